@@ -1,0 +1,20 @@
+// Code page 866, the character set of every text this package writes.
+//
+// Source files hold the Russian texts in UTF-8; they are turned into code
+// page 866 where they are written, and typed or read lines are code page 866
+// bytes throughout the programs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lp {
+
+// UTF-8 text to code page 866 bytes. ASCII passes unchanged; a character
+// that code page 866 does not hold becomes '?'.
+std::string to_cp866(std::string_view utf8);
+
+// Code page 866 bytes to UTF-8 (every one of the 256 bytes has a meaning).
+std::string from_cp866(std::string_view cp866);
+
+}  // namespace lp

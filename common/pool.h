@@ -1,0 +1,114 @@
+// The solver's pool: 7000 signed 16-bit words that hold every array of a
+// solve, with typed views that read and write int16, real4 and real8 arrays
+// at a word position counted from 1. A real4 takes two words and a real8
+// four; values are copied in and out byte by byte, so no alignment is
+// assumed and nothing is ever cast.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+namespace lp {
+
+inline constexpr int kPoolWords = 7000;
+
+class Pool {
+ public:
+  Pool() { words_.fill(0); }
+  // Word at position pos (1..kPoolWords).
+  std::int16_t& word(int pos) {
+    check(pos, 1);
+    return words_[static_cast<std::size_t>(pos - 1)];
+  }
+  std::int16_t word(int pos) const {
+    check(pos, 1);
+    return words_[static_cast<std::size_t>(pos - 1)];
+  }
+  // Raw bytes of `count` words starting at pos, for loading and copying.
+  std::uint8_t* bytes(int pos, int count) {
+    check(pos, count);
+    return reinterpret_cast<std::uint8_t*>(words_.data() + (pos - 1));
+  }
+  const std::uint8_t* bytes(int pos, int count) const {
+    check(pos, count);
+    return reinterpret_cast<const std::uint8_t*>(words_.data() + (pos - 1));
+  }
+  void clear() { words_.fill(0); }
+
+ private:
+  static void check(int pos, int count) {
+    if (pos < 1 || count < 0 || pos - 1 + count > kPoolWords)
+      throw std::out_of_range("pool position outside the pool");
+  }
+  std::array<std::int16_t, kPoolWords> words_;
+};
+
+// Words taken by one element of each type.
+template <class T>
+inline constexpr int kWordsOf = sizeof(T) / 2;
+
+// A proxy for one real element: reads and writes through memcpy.
+template <class T>
+class PoolRef {
+ public:
+  explicit PoolRef(std::uint8_t* p) : p_(p) {}
+  operator T() const {
+    T v;
+    std::memcpy(&v, p_, sizeof v);
+    return v;
+  }
+  PoolRef& operator=(T v) {
+    std::memcpy(p_, &v, sizeof v);
+    return *this;
+  }
+  PoolRef& operator=(const PoolRef& o) { return *this = static_cast<T>(o); }
+  PoolRef& operator+=(T v) { return *this = static_cast<T>(*this) + v; }
+  PoolRef& operator-=(T v) { return *this = static_cast<T>(*this) - v; }
+  PoolRef& operator*=(T v) { return *this = static_cast<T>(*this) * v; }
+  PoolRef& operator/=(T v) { return *this = static_cast<T>(*this) / v; }
+
+ private:
+  std::uint8_t* p_;
+};
+
+// A typed array in the pool: element i (from 1) of `length` elements that
+// start at word `start`. The whole array must lie inside the pool; the
+// index is checked in debug builds.
+template <class T>
+class PoolArray {
+ public:
+  PoolArray() = default;
+  PoolArray(Pool& pool, int start, int length) : pool_(&pool), start_(start), length_(length) {
+    if (length < 0) throw std::out_of_range("negative pool array length");
+    if (length > 0) pool.bytes(start, length * kWordsOf<T>);  // checks the extent
+  }
+  int start() const { return start_; }
+  int length() const { return length_; }
+
+  decltype(auto) operator()(int i) const {
+    assert(pool_ != nullptr && i >= 1 && i <= length_);
+    if constexpr (std::is_same_v<T, std::int16_t>) {
+      return static_cast<std::int16_t&>(pool_->word(start_ + i - 1));
+    } else {
+      return PoolRef<T>(pool_->bytes(start_ + (i - 1) * kWordsOf<T>, kWordsOf<T>));
+    }
+  }
+  // Element i as a plain value.
+  T get(int i) const { return static_cast<T>((*this)(i)); }
+  void set(int i, T v) const { (*this)(i) = v; }
+
+ private:
+  Pool* pool_ = nullptr;
+  int start_ = 1;
+  int length_ = 0;
+};
+
+using I16Array = PoolArray<std::int16_t>;
+using R4Array = PoolArray<float>;
+using R8Array = PoolArray<double>;
+
+}  // namespace lp

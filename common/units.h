@@ -1,0 +1,93 @@
+// Console, units and files.
+//
+// Unit 0 is the console (standard output and standard input); units 1 to 9
+// are named files in the current directory, opened and closed by the
+// programs; unit 6 is never opened, so a write to it asks for a file name.
+// Text files hold lines whose separator comes before each line (the line
+// control of the layout strings); record files hold framed records.
+//
+// A file opened as new is written under a temporary name in the same
+// directory and takes its own name only when it is closed and kept, so that
+// no file is ever left half written and no older file is lost before the new
+// one is complete.
+//
+// Every way a program ends goes through an exception (Stop) that the main
+// function's run_program turns into the exit status: 0 for the program's
+// normal-end code, 1 for any other stop, 2 after a file error report.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout.h"
+
+namespace lp {
+
+inline constexpr int kConsole = 0;
+
+enum class FileKind { text, record };
+
+// How a program ended; thrown by stop() and file_error(), caught by run_program.
+struct Stop {
+  int status;
+};
+
+// The program's normal-end stop codes (exit status 0), for example {"30"}.
+void set_normal_end(std::initializer_list<std::string_view> codes);
+
+// Runs a program's body, closes every unit and returns the exit status.
+int run_program(void (*body)());
+
+// Opens a unit on a named file (name in code page 866; trailing blanks are
+// not part of it). An all-blank name asks for the name on the console.
+// open_old: the file must exist. open_new: written whole at close.
+void open_old(int unit, std::string_view name, FileKind kind);
+void open_new(int unit, std::string_view name, FileKind kind);
+// Closes a unit, keeping or deleting the file. Closing a closed unit is a no-op.
+void close_unit(int unit, bool keep = true);
+bool unit_open(int unit);
+// The name under which a unit is open (for messages).
+std::string unit_name(int unit);
+
+// Writes and reads with layout strings (Part of every program's dialogue).
+void write(int unit, std::string_view layout, const OutList& values = {});
+void read(int unit, std::string_view layout, const InList& targets = {});
+// Reads one raw line of a text unit (without its line end); false at end of file.
+bool read_line(int unit, std::string& line);
+// Line number of the last line read from a text unit (for error reports).
+long line_number(int unit);
+
+// Record files: one record per call. A read asks for exactly `size` bytes;
+// a record of another length, a damaged frame or the end of the file is a
+// file error report naming the file.
+void write_record(int unit, std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> read_record(int unit, std::size_t size);
+// Reads the next record whatever its length, at most max_size bytes.
+std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size);
+// True when a record file has no record left.
+bool at_end(int unit);
+
+// Dialogue helpers.
+bool ask_yes_no(std::string_view question_layout);
+// Prints the question and reads 13 characters with "(13A1)".
+std::string ask_file_name(std::string_view question_layout);
+void pause();
+
+[[noreturn]] void stop(std::string_view code);
+[[noreturn]] void stop();
+// The file error report: one line naming the error and the file, then the end.
+[[noreturn]] void file_error(std::string_view what, std::string_view file);
+
+// The name of a 13-character name buffer: the characters before trailing blanks.
+std::string trim_name(std::string_view buffer);
+
+// Tests: route the console through these streams (nullptr restores stdio)
+// and forget every unit.
+void set_console(std::istream* in, std::ostream* out);
+void reset_units();
+
+}  // namespace lp

@@ -1,0 +1,9 @@
+// The shared records of the working storage.
+#include "storage.h"
+
+namespace lp {
+
+Ctl CTL;
+TypLetters TYP;
+
+}  // namespace lp
