@@ -40,4 +40,8 @@ void write_model_file(int unit, const ModelFile& model);
 // (beyond their lengths) and only the header, row and column names are kept.
 ModelFile read_model_file(int unit, bool names_only = false);
 
+// True when the named file exists and begins as a model file does (framed
+// records of 52 and 96 bytes); never ends the program.
+bool is_model_file(std::string_view name);
+
 }  // namespace lp

@@ -82,6 +82,11 @@ void pause();
 // The file error report: one line naming the error and the file, then the end.
 [[noreturn]] void file_error(std::string_view what, std::string_view file);
 
+// True when a file of this name exists (name in code page 866).
+bool file_exists(std::string_view name);
+// True when both names lead to the same existing file (any path to it).
+bool same_file(std::string_view a, std::string_view b);
+
 // The name of a 13-character name buffer: the characters before trailing blanks.
 std::string trim_name(std::string_view buffer);
 
