@@ -1,0 +1,158 @@
+// The model file: writer, validating reader and recognition.
+#include "modelfile.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "cp866.h"
+#include "units.h"
+
+namespace lp {
+namespace {
+
+Bytes words_bytes(const std::vector<int16>& v) {
+  Bytes b(2 * v.size());
+  for (std::size_t k = 0; k < v.size(); ++k) put_i16(b, 2 * k, v[k]);
+  return b;
+}
+
+Bytes names_bytes(const std::vector<std::string>& names) {
+  Bytes b;
+  for (const auto& n : names) {
+    std::string n8 = name8(n);
+    b.insert(b.end(), n8.begin(), n8.end());
+  }
+  return b;
+}
+
+[[noreturn]] void bad(int unit, const std::string& what) {
+  file_error("not a valid model file: " + what, unit_name(unit));
+}
+
+bool bound_code_ok(int code) {
+  switch (code) {
+    case 1: case 4: case 5: case 6: case 12: case 13: case 14: case 15:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string model_file_name(const std::string& name) {
+  std::size_t blank = name.find(' ');
+  return name.substr(0, blank == std::string::npos ? name.size() : blank) + ".DAT";
+}
+
+void write_model_file(int unit, const ModelFile& m) {
+  write_record(unit, m.hdr.encode());
+  std::string names = m.vecnames;
+  names.resize(kVecNameBytes, ' ');
+  write_record(unit, Bytes(names.begin(), names.end()));
+  std::string types = m.rowtype;
+  if (types.size() % 2 != 0) types.push_back(' ');
+  write_record(unit, Bytes(types.begin(), types.end()));
+  write_record(unit, words_bytes(m.colst));
+  write_record(unit, words_bytes(m.rowno));
+  Bytes elem(4 * m.elem.size());
+  for (std::size_t k = 0; k < m.elem.size(); ++k) put_r4(elem, 4 * k, m.elem[k]);
+  write_record(unit, elem);
+  write_record(unit, names_bytes(m.rownames));
+  write_record(unit, names_bytes(m.colnames));
+}
+
+ModelFile read_model_file(int unit, bool names_only) {
+  ModelFile m;
+  // Record 1: the header and its counts.
+  m.hdr = ProbHdr::decode(read_record(unit, kProbHdrBytes));
+  const ProbHdr& h = m.hdr;
+  if (h.M < 1 || h.M > kMaxRows) bad(unit, "row count " + std::to_string(h.M));
+  if (h.N < 0 || h.N > kMaxCols) bad(unit, "column count " + std::to_string(h.N));
+  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors ||
+      h.NBNDV < 0 || h.NBNDV > kMaxVectors)
+    bad(unit, "vector counts");
+  if (h.NZ < 0 || h.NZ > kMaxEntries) bad(unit, "entry count " + std::to_string(h.NZ));
+  if (h.NCOEF < 0 || h.NCOEF > h.NZ) bad(unit, "coefficient count");
+  const int nvec = h.N + h.NRHSV + h.NRNGV + h.NBNDV;
+  if (h.NCOLST != nvec + 1) bad(unit, "start position count");
+  for (int k = 1; k <= kMaxVectors; ++k) {
+    auto slot = static_cast<std::size_t>(k - 1);
+    if (h.RHSVEC[slot] != (k <= h.NRHSV ? h.N + k : 0) ||
+        h.RNGVEC[slot] != (k <= h.NRNGV ? h.N + h.NRHSV + k : 0) ||
+        h.BNDVEC[slot] != (k <= h.NBNDV ? h.N + h.NRHSV + h.NRNGV + k : 0))
+      bad(unit, "vector numbers");
+  }
+  const auto M = static_cast<std::size_t>(h.M);
+  const auto N = static_cast<std::size_t>(h.N);
+  const auto NZ = static_cast<std::size_t>(h.NZ);
+  const auto NCOLST = static_cast<std::size_t>(h.NCOLST);
+
+  // Record 2: the vector names.
+  Bytes r2 = read_record(unit, kVecNameBytes);
+  m.vecnames.assign(r2.begin(), r2.end());
+  // Record 3: the row types, padded to an even length.
+  Bytes r3 = read_record(unit, (M + 1) / 2 * 2);
+  m.rowtype.assign(r3.begin(), r3.begin() + static_cast<std::ptrdiff_t>(M));
+  // Records 4 to 6: the store.
+  Bytes r4 = read_record(unit, 2 * NCOLST);
+  Bytes r5 = read_record(unit, 2 * NZ);
+  Bytes r6 = read_record(unit, 4 * NZ);
+  m.colst.resize(NCOLST);
+  for (std::size_t k = 0; k < NCOLST; ++k) m.colst[k] = get_i16(r4, 2 * k);
+  m.rowno.resize(NZ);
+  for (std::size_t k = 0; k < NZ; ++k) m.rowno[k] = get_i16(r5, 2 * k);
+  m.elem.resize(NZ);
+  for (std::size_t k = 0; k < NZ; ++k) m.elem[k] = get_r4(r6, 4 * k);
+  if (!names_only) {
+    for (char c : m.rowtype)
+      if (c != 'P' && c != 'X' && c != 'M' && c != 'F') bad(unit, "row type letter");
+    if (m.colst[0] != 1 || m.colst[NCOLST - 1] != h.NZ + 1) bad(unit, "vector start positions");
+    for (std::size_t k = 1; k < NCOLST; ++k)
+      if (m.colst[k] < m.colst[k - 1]) bad(unit, "vector start positions decrease");
+    // Columns, right-hand sides and ranges hold row numbers; bound sets hold pairs.
+    const int nrowvec = h.N + h.NRHSV + h.NRNGV;
+    for (int v = 1; v <= nvec; ++v) {
+      int first = m.colst[static_cast<std::size_t>(v - 1)];
+      int last = m.colst[static_cast<std::size_t>(v)] - 1;
+      if (v > nrowvec && (last - first + 1) % 2 != 0) bad(unit, "bound set of odd length");
+      for (int e = first; e <= last; ++e) {
+        int r = m.rowno[static_cast<std::size_t>(e - 1)];
+        if (v <= nrowvec) {
+          if (r < 1 || r > h.M) bad(unit, "row number " + std::to_string(r));
+        } else if ((e - first) % 2 == 0) {
+          if (r < 1 || r > h.N) bad(unit, "bound column " + std::to_string(r));
+        } else if (!bound_code_ok(r)) {
+          bad(unit, "bound code " + std::to_string(r));
+        }
+      }
+    }
+  }
+  // Records 7 and 8: the names.
+  Bytes r7 = read_record(unit, 8 * M);
+  Bytes r8 = read_record(unit, 8 * N);
+  m.rownames.resize(M);
+  for (std::size_t i = 0; i < M; ++i) m.rownames[i].assign(r7.begin() + 8 * i, r7.begin() + 8 * i + 8);
+  m.colnames.resize(N);
+  for (std::size_t j = 0; j < N; ++j) m.colnames[j].assign(r8.begin() + 8 * j, r8.begin() + 8 * j + 8);
+  return m;
+}
+
+bool is_model_file(std::string_view name) {
+  std::ifstream f(std::filesystem::path(from_cp866(trim_name(name))), std::ios::binary);
+  if (!f) return false;
+  // Framed records of 52 and then 96 bytes.
+  for (std::uint32_t want : {52u, 96u}) {
+    std::uint8_t b[4];
+    if (!f.read(reinterpret_cast<char*>(b), 4)) return false;
+    std::uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    if (n != want) return false;
+    f.seekg(n, std::ios::cur);
+    if (!f.read(reinterpret_cast<char*>(b), 4)) return false;
+    std::uint32_t t = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    if (t != want) return false;
+  }
+  return true;
+}
+
+}  // namespace lp

@@ -1,0 +1,171 @@
+// The start file and the basis file: writers and validating readers.
+#include "startfile.h"
+
+#include <algorithm>
+
+#include "units.h"
+
+namespace lp {
+namespace {
+
+[[noreturn]] void bad(int unit, const std::string& what) {
+  file_error("not a valid start file: " + what, unit_name(unit));
+}
+
+// An array of `count` elements of `words` words each at `start` must lie
+// inside the loaded words 1..S.
+void check_extent(int unit, const char* what, int start, int count, int words, int S) {
+  if (count < 0) bad(unit, std::string("negative length of ") + what);
+  if (count == 0) return;
+  long last = static_cast<long>(start) + static_cast<long>(count) * words - 1;
+  if (start < 1 || last > S) bad(unit, std::string("position of ") + what + " outside the loaded pool");
+}
+
+}  // namespace
+
+EtaLayout eta_layout(int S) {
+  EtaLayout e;
+  e.S = S;
+  int E = (kPoolWords + 1 - S) / 5;
+  e.V = S + 4 * ((E + 2) / 4) + 1;
+  e.MAXEL = std::max(0, std::min(E, (kPoolWords + 1 - e.V) / 4));
+  return e;
+}
+
+void write_start_file(int unit, const StartFile& s) {
+  write_record(unit, s.hdr.encode());
+  Bytes ctl = s.ctl.encode();
+  ctl.resize(kCtlStoredBytes);
+  write_record(unit, ctl);
+  write_record(unit, s.dir.encode());
+  std::string typ = s.typ;
+  typ.resize(kTypLetters, ' ');
+  write_record(unit, Bytes(typ.begin(), typ.end()));
+  std::string names = s.vecnames;
+  names.resize(kVecNameBytes, ' ');
+  write_record(unit, Bytes(names.begin(), names.end()));
+  int S = s.dir(kDirETAROW);
+  if (S < 1 || S > kPoolWords) file_error("start file pool size out of range", unit_name(unit));
+  const std::uint8_t* p = s.kore.bytes(1, S);
+  write_record(unit, std::span<const std::uint8_t>(p, static_cast<std::size_t>(2 * S)));
+}
+
+void read_start_file(int unit, StartFile& s) {
+  // Records 1 to 5: header, control block, directory, type letters, names.
+  s.hdr = ProbHdr::decode(read_record(unit, kProbHdrBytes));
+  s.ctl = Ctl::decode(read_record(unit, kCtlStoredBytes));
+  s.dir = KoreDir::decode(read_record(unit, 2 * kDirWords));
+  Bytes typ = read_record(unit, kTypLetters);
+  s.typ.assign(typ.begin(), typ.end());
+  Bytes names = read_record(unit, kVecNameBytes);
+  s.vecnames.assign(names.begin(), names.end());
+
+  const ProbHdr& h = s.hdr;
+  const int M = h.M;
+  const int N = h.N;
+  if (M < 1 || M > kMaxRows) bad(unit, "row count " + std::to_string(M));
+  if (N < 0 || N > kMaxCols) bad(unit, "column count " + std::to_string(N));
+  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors ||
+      h.NBNDV < 0 || h.NBNDV > kMaxVectors)
+    bad(unit, "vector counts");
+  if (h.NZ < 0) bad(unit, "entry count");
+  if (h.NCOLST < N + 1) bad(unit, "start position count");
+  if (h.MODE < -1 || h.MODE > 2) bad(unit, "simplex mode");
+  if (s.ctl.IOBJ < 1 || s.ctl.IOBJ > M) bad(unit, "objective row " + std::to_string(s.ctl.IOBJ));
+  for (int k = 1; k <= kTypLetters; ++k) {
+    char c = s.typ[static_cast<std::size_t>(k - 1)];
+    bool used = k <= N || (k > kTypRowBase && k <= kTypRowBase + M);
+    if (used ? std::string_view("FXPMLZ").find(c) == std::string_view::npos : c != ' ')
+      bad(unit, "type letter " + std::to_string(k));
+  }
+
+  // Record 6: the pool words, S of them.
+  const KoreDir& d = s.dir;
+  const int S = d(kDirETAROW);
+  if (S < 1 || S > kPoolWords) bad(unit, "pool size " + std::to_string(S));
+  Bytes words = read_record(unit, static_cast<std::size_t>(2 * S));
+  s.kore.clear();
+  std::copy(words.begin(), words.end(), s.kore.bytes(1, S));
+
+  // Every array the directory names lies inside what was loaded.
+  const int NRHS = d(kDirNRHS), NRNG = d(kDirNRNG), NBND = d(kDirNBND);
+  check_extent(unit, "LIMIT", d(kDirLIMIT), M, 2, S);
+  check_extent(unit, "MAP", d(kDirMAP), M + N, 1, S);
+  check_extent(unit, "BASIS", d(kDirBASIS), M, 1, S);
+  check_extent(unit, "ST", d(kDirST), M, 1, S);
+  check_extent(unit, "PI", d(kDirPI), M, 4, S);
+  check_extent(unit, "BETA", d(kDirBETA), M, 4, S);
+  check_extent(unit, "ALPHA", d(kDirALPHA), M, 4, S);
+  check_extent(unit, "COLST", d(kDirCOLST), h.NCOLST, 1, S);
+  check_extent(unit, "ROWNO", d(kDirROWNO), h.NZ, 1, S);
+  check_extent(unit, "ELEM", d(kDirELEM), h.NZ, 2, S);
+  check_extent(unit, "RHSROW", d(kDirRHSROW), NRHS, 1, S);
+  check_extent(unit, "RHSVAL", d(kDirRHSVAL), NRHS, 2, S);
+  check_extent(unit, "RNGVAL", d(kDirRNGVAL), NRNG, 2, S);
+  check_extent(unit, "RNGROW", d(kDirRNGROW), NRNG, 1, S);
+  check_extent(unit, "BNDVAL", d(kDirBNDVAL), NBND, 2, S);
+  check_extent(unit, "BNDCOL", d(kDirBNDCOL), NBND, 1, S);
+  if (NBND % 2 != 0) bad(unit, "bound list of odd length");
+  if (eta_layout(S).MAXEL < 1) bad(unit, "no room left for the eta file");
+
+  // The vector store: COLST rises from 1 to NZ+1; columns, right-hand sides
+  // and ranges hold row numbers 1..M.
+  I16Array colst(s.kore, d(kDirCOLST), h.NCOLST);
+  I16Array rowno(s.kore, d(kDirROWNO), h.NZ);
+  if (colst(1) != 1 || colst(h.NCOLST) != h.NZ + 1) bad(unit, "vector start positions");
+  for (int k = 2; k <= h.NCOLST; ++k)
+    if (colst(k) < colst(k - 1)) bad(unit, "vector start positions decrease");
+  const int nrowvec = std::min(h.NCOLST - 1, N + h.NRHSV + h.NRNGV);
+  for (int e = 1; e < colst(nrowvec + 1); ++e)
+    if (rowno(e) < 1 || rowno(e) > M) bad(unit, "row number of entry " + std::to_string(e));
+
+  // The lists.
+  I16Array rhsrow(s.kore, d(kDirRHSROW), NRHS);
+  for (int k = 1; k <= NRHS; ++k)
+    if (rhsrow(k) < 1 || rhsrow(k) > M) bad(unit, "right-hand-side row");
+  I16Array rngrow(s.kore, d(kDirRNGROW), NRNG);
+  for (int k = 1; k <= NRNG; ++k)
+    if (rngrow(k) < 1 || rngrow(k) > M) bad(unit, "range row");
+  I16Array bndcol(s.kore, d(kDirBNDCOL), NBND);
+  for (int p = 1; 2 * p <= NBND; ++p) {
+    if (bndcol(2 * p - 1) < 1 || bndcol(2 * p - 1) > N) bad(unit, "bound column");
+    if (bndcol(2 * p) < 1 || bndcol(2 * p) > 6) bad(unit, "bound code");
+  }
+
+  // The basis: MAP codes and the variables named in BASIS.
+  I16Array map(s.kore, d(kDirMAP), M + N);
+  for (int k = 1; k <= M + N; ++k)
+    if (map(k) < -1 || map(k) > 2) bad(unit, "MAP code of variable " + std::to_string(k));
+  I16Array basis(s.kore, d(kDirBASIS), M);
+  for (int i = 1; i <= M; ++i)
+    if (basis(i) < 1 || basis(i) > M + N) bad(unit, "BASIS entry " + std::to_string(i));
+}
+
+void write_basis_file(int unit, const BasisFile& b) {
+  std::vector<std::uint8_t> bytes(2 * (b.map.size() + 2));
+  put_i16(bytes, 0, b.M);
+  put_i16(bytes, 2, b.N);
+  for (std::size_t k = 0; k < b.map.size(); ++k) put_i16(bytes, 4 + 2 * k, b.map[k]);
+  write_record(unit, bytes);
+}
+
+BasisFile read_basis_file(int unit) {
+  Bytes r = read_record_any(unit, 2 * (kMaxRows + kMaxCols + 2));
+  auto bad_basis = [unit](const std::string& what) {
+    file_error("not a valid basis file: " + what, unit_name(unit));
+  };
+  if (r.size() < 4 || r.size() % 2 != 0) bad_basis("record length");
+  BasisFile b;
+  b.M = get_i16(r, 0);
+  b.N = get_i16(r, 2);
+  if (b.M < 1 || b.M > kMaxRows || b.N < 0 || b.N > kMaxCols) bad_basis("sizes");
+  if (r.size() != 2 * static_cast<std::size_t>(b.M + b.N + 2)) bad_basis("record length");
+  b.map.resize(static_cast<std::size_t>(b.M + b.N));
+  for (std::size_t k = 0; k < b.map.size(); ++k) {
+    b.map[k] = get_i16(r, 4 + 2 * k);
+    if (b.map[k] < -1 || b.map[k] > 2) bad_basis("MAP code of variable " + std::to_string(k + 1));
+  }
+  return b;
+}
+
+}  // namespace lp

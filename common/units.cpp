@@ -1,0 +1,465 @@
+// Console, units and files: every byte the programs write or read passes here.
+#include "units.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "cp866.h"
+
+namespace lp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One open unit.
+struct Unit {
+  std::string name;  // as the program gave it, code page 866, without trailing blanks
+  fs::path path;     // the file's own path
+  fs::path temp;     // where a new file is written until it is closed and kept
+  FileKind kind = FileKind::text;
+  bool writing = false;
+  std::fstream stream;
+  long lines_read = 0;
+  std::uintmax_t size = 0;  // size of a record file opened for reading
+};
+
+struct Console {
+  std::istream* in = &std::cin;
+  std::ostream* out = &std::cout;
+  // Nothing written yet, or the last console action was a read: a
+  // blank-controlled line then gets no CR LF in front.
+  bool fresh = true;
+  bool utf8 = false;
+};
+
+struct State {
+  Console console;
+  std::map<int, std::unique_ptr<Unit>> units;
+  std::set<std::string> normal_end;
+  bool charset_read = false;
+};
+
+State& state() {
+  static State s;
+  if (!s.charset_read) {
+    s.charset_read = true;
+    const char* cs = std::getenv("LP_CONSOLE_CHARSET");
+    if (cs != nullptr) {
+      std::string v(cs);
+      std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::toupper(c); });
+      s.console.utf8 = (v == "UTF-8" || v == "UTF8");
+    }
+  }
+  return s;
+}
+
+// Writes bytes (code page 866) on the screen, in UTF-8 when asked for.
+void console_put(std::string_view bytes) {
+  Console& c = state().console;
+  if (c.utf8) {
+    std::string u = from_cp866(bytes);
+    c.out->write(u.data(), static_cast<std::streamsize>(u.size()));
+  } else {
+    c.out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  c.out->flush();
+}
+
+std::string strip_cr(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+fs::path path_of(std::string_view name) { return fs::path(from_cp866(name)); }
+
+// A temporary name beside the file, unique to this process and unit.
+fs::path temp_path(const fs::path& p, int unit) {
+  fs::path t = p;
+  t += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(unit);
+  return t;
+}
+
+Unit* find_unit(int unit) {
+  auto& u = state().units;
+  auto it = u.find(unit);
+  return it == u.end() ? nullptr : it->second.get();
+}
+
+// Reads one typed line; the end of standard input is an error, not an answer.
+std::string console_line() {
+  Console& c = state().console;
+  std::string line;
+  if (!std::getline(*c.in, line)) {
+    c.fresh = true;
+    file_error("end of input while a typed line was awaited", "console (standard input)");
+  }
+  c.fresh = true;
+  line = strip_cr(std::move(line));
+  if (c.utf8) line = to_cp866(line);
+  return line;
+}
+
+// Asks for a file name when a file is opened with a blank name.
+std::string name_or_ask(std::string_view name) {
+  std::string n = trim_name(name);
+  while (n.find_first_not_of(' ') == std::string::npos) {
+    Console& c = state().console;
+    console_put(c.fresh ? "" : "\r\n");
+    console_put("File name missing or blank - Please enter name");
+    c.fresh = false;
+    n = trim_name(console_line());
+  }
+  return n;
+}
+
+Unit& writable_unit(int unit) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr) {
+    // A write to a unit that is not open opens it as a new text file whose
+    // name the user types.
+    Console& c = state().console;
+    console_put(c.fresh ? "" : "\r\n");
+    console_put("UNIT " + std::to_string(unit) + "? ");
+    c.fresh = false;
+    std::string n = console_line();
+    open_new(unit, n, FileKind::text);
+    u = find_unit(unit);
+  }
+  if (!u->writing) file_error("file is open for reading, not writing", u->name);
+  return *u;
+}
+
+Unit& readable_unit(int unit, FileKind kind) {
+  Unit* u = find_unit(unit);
+  if (u == nullptr) file_error("unit " + std::to_string(unit) + " is not open", "unit " + std::to_string(unit));
+  if (u->writing) file_error("file is open for writing, not reading", u->name);
+  if (u->kind != kind)
+    file_error(kind == FileKind::record ? "not a record file" : "not a text file", u->name);
+  return *u;
+}
+
+void close_all() {
+  auto& units = state().units;
+  std::vector<int> open;
+  for (auto& [k, u] : units) open.push_back(k);
+  for (int k : open) {
+    Unit* u = find_unit(k);
+    // Text files keep what was written; a record file that was being
+    // written is incomplete and is never left behind.
+    close_unit(k, !(u->writing && u->kind == FileKind::record));
+  }
+  Console& c = state().console;
+  if (!c.fresh) console_put("\r\n");
+  c.fresh = true;
+}
+
+[[noreturn]] void end_program(int status) { throw Stop{status}; }
+
+}  // namespace
+
+void set_normal_end(std::initializer_list<std::string_view> codes) {
+  state().normal_end.clear();
+  for (auto c : codes) state().normal_end.insert(std::string(c));
+}
+
+int run_program(void (*body)()) {
+  int status = 0;
+  try {
+    try {
+      body();
+    } catch (const FieldError& e) {
+      file_error(e.what(), "input");
+    }
+  } catch (const Stop& s) {
+    status = s.status;
+  } catch (const std::exception& e) {
+    Console& c = state().console;
+    console_put(c.fresh ? "" : "\r\n");
+    console_put(std::string("Internal error: ") + e.what());
+    c.fresh = false;
+    status = 3;
+  }
+  try {
+    close_all();
+  } catch (const Stop& s) {
+    if (status == 0) status = s.status;
+  }
+  return status;
+}
+
+void open_old(int unit, std::string_view name, FileKind kind) {
+  std::string n = name_or_ask(name);
+  if (find_unit(unit) != nullptr) close_unit(unit, true);
+  auto u = std::make_unique<Unit>();
+  u->name = n;
+  u->path = path_of(n);
+  u->kind = kind;
+  std::error_code ec;
+  if (!fs::is_regular_file(u->path, ec)) file_error("file does not exist", n);
+  u->size = fs::file_size(u->path, ec);
+  u->stream.open(u->path, std::ios::in | std::ios::binary);
+  if (!u->stream) file_error("file cannot be opened for reading", n);
+  state().units[unit] = std::move(u);
+}
+
+void open_new(int unit, std::string_view name, FileKind kind) {
+  std::string n = name_or_ask(name);
+  if (find_unit(unit) != nullptr) close_unit(unit, true);
+  auto u = std::make_unique<Unit>();
+  u->name = n;
+  u->path = path_of(n);
+  u->temp = temp_path(u->path, unit);
+  u->kind = kind;
+  u->writing = true;
+  u->stream.open(u->temp, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!u->stream) file_error("file cannot be created", n);
+  state().units[unit] = std::move(u);
+}
+
+void close_unit(int unit, bool keep) {
+  auto& units = state().units;
+  auto it = units.find(unit);
+  if (it == units.end()) return;
+  std::unique_ptr<Unit> u = std::move(it->second);
+  units.erase(it);
+  if (!u->writing) {
+    u->stream.close();
+    // Deleting a file that was opened for reading removes it.
+    if (!keep) {
+      std::error_code ec;
+      fs::remove(u->path, ec);
+    }
+    return;
+  }
+  // A text file ends with a line end, which suits every tool.
+  if (u->kind == FileKind::text) u->stream.write("\r\n", 2);
+  u->stream.flush();
+  bool ok = static_cast<bool>(u->stream);
+  u->stream.close();
+  std::error_code ec;
+  if (!keep) {
+    fs::remove(u->temp, ec);
+    return;
+  }
+  if (!ok) {
+    fs::remove(u->temp, ec);
+    file_error("file could not be written", u->name);
+  }
+  fs::rename(u->temp, u->path, ec);
+  if (ec) {
+    fs::remove(u->temp, ec);
+    file_error("file could not be written", u->name);
+  }
+}
+
+bool unit_open(int unit) { return find_unit(unit) != nullptr; }
+
+std::string unit_name(int unit) {
+  Unit* u = find_unit(unit);
+  return u == nullptr ? std::string() : u->name;
+}
+
+void write(int unit, std::string_view layout, const OutList& values) {
+  std::vector<std::string> lines = format_lines(layout, values);
+  if (unit == kConsole) {
+    Console& c = state().console;
+    for (const auto& line : lines) {
+      console_put(line_bytes(line, c.fresh));
+      c.fresh = false;
+    }
+    return;
+  }
+  Unit& u = writable_unit(unit);
+  if (u.kind != FileKind::text) file_error("not a text file", u.name);
+  for (const auto& line : lines) {
+    std::string b = line_bytes(line, false);
+    u.stream.write(b.data(), static_cast<std::streamsize>(b.size()));
+  }
+  if (!u.stream) file_error("file could not be written", u.name);
+}
+
+bool read_line(int unit, std::string& line) {
+  if (unit == kConsole) {
+    line = console_line();
+    return true;
+  }
+  Unit& u = readable_unit(unit, FileKind::text);
+  if (!std::getline(u.stream, line)) return false;
+  ++u.lines_read;
+  line = strip_cr(std::move(line));
+  return true;
+}
+
+long line_number(int unit) {
+  Unit* u = find_unit(unit);
+  return u == nullptr ? 0 : u->lines_read;
+}
+
+void read(int unit, std::string_view layout, const InList& targets) {
+  auto next = [unit]() {
+    std::string line;
+    if (!read_line(unit, line)) file_error("end of file", unit_name(unit));
+    return line;
+  };
+  try {
+    parse_lines(layout, next, targets);
+  } catch (const FieldError& e) {
+    if (unit == kConsole) file_error(std::string("typed line: ") + e.what(), "console (standard input)");
+    file_error(std::string(e.what()) + " in line " + std::to_string(line_number(unit)),
+               unit_name(unit));
+  }
+}
+
+void write_record(int unit, std::span<const std::uint8_t> bytes) {
+  Unit& u = writable_unit(unit);
+  if (u.kind != FileKind::record) file_error("not a record file", u.name);
+  std::uint8_t len[4];
+  auto n = static_cast<std::uint32_t>(bytes.size());
+  for (int k = 0; k < 4; ++k) len[k] = static_cast<std::uint8_t>(n >> (8 * k));
+  u.stream.write(reinterpret_cast<const char*>(len), 4);
+  u.stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  u.stream.write(reinterpret_cast<const char*>(len), 4);
+  if (!u.stream) file_error("file could not be written", u.name);
+}
+
+namespace {
+
+// Reads a 4-byte length of a record frame; false at a clean end of file.
+bool read_length(Unit& u, std::uint32_t& n, bool end_allowed) {
+  std::uint8_t b[4];
+  u.stream.read(reinterpret_cast<char*>(b), 4);
+  std::streamsize got = u.stream.gcount();
+  if (got == 0 && end_allowed) return false;
+  if (got != 4) file_error("record file ends inside a record", u.name);
+  n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+  return true;
+}
+
+std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact, bool want_exact) {
+  std::uint32_t n = 0;
+  if (!read_length(u, n, true)) file_error("end of file: a record is missing", u.name);
+  auto pos = static_cast<std::uintmax_t>(u.stream.tellg());
+  if (n > max_size || pos + n + 4 > u.size) {
+    if (pos + n + 4 > u.size) file_error("record file ends inside a record", u.name);
+    file_error("record longer than expected (" + std::to_string(n) + " bytes)", u.name);
+  }
+  if (want_exact && n != exact)
+    file_error("record of " + std::to_string(n) + " bytes where " + std::to_string(exact) +
+                   " were expected",
+               u.name);
+  std::vector<std::uint8_t> data(n);
+  u.stream.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(n));
+  if (static_cast<std::uint32_t>(u.stream.gcount()) != n) file_error("record file ends inside a record", u.name);
+  std::uint32_t tail = 0;
+  read_length(u, tail, false);
+  if (tail != n) file_error("damaged record frame (lengths disagree)", u.name);
+  return data;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> read_record(int unit, std::size_t size) {
+  Unit& u = readable_unit(unit, FileKind::record);
+  return read_framed(u, size, size, true);
+}
+
+std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
+  Unit& u = readable_unit(unit, FileKind::record);
+  return read_framed(u, max_size, 0, false);
+}
+
+bool at_end(int unit) {
+  Unit& u = readable_unit(unit, FileKind::record);
+  return u.stream.peek() == std::char_traits<char>::eof();
+}
+
+bool ask_yes_no(std::string_view question_layout) {
+  write(kConsole, question_layout);
+  std::string answer(1, ' ');
+  read(kConsole, "(A1)", {answer});
+  return answer[0] == 'D';
+}
+
+std::string ask_file_name(std::string_view question_layout) {
+  write(kConsole, question_layout);
+  std::string line = console_line();
+  std::string name = line.substr(0, std::min<std::size_t>(13, line.size()));
+  name.resize(13, ' ');
+  return name;
+}
+
+void pause() {
+  write(kConsole, "(' Pause.'/' Please press <return> to continue.')");
+  console_line();
+}
+
+void stop(std::string_view code) {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put(code);
+  c.fresh = false;
+  end_program(state().normal_end.count(std::string(code)) ? 0 : 1);
+}
+
+void stop() {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put("Stop - Program terminated.");
+  c.fresh = false;
+  end_program(1);
+}
+
+void file_error(std::string_view what, std::string_view file) {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put("File error: " + std::string(what) + " - " + std::string(file));
+  c.fresh = false;
+  end_program(2);
+}
+
+std::string trim_name(std::string_view buffer) {
+  std::size_t e = buffer.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(buffer.substr(0, e + 1));
+}
+
+bool file_exists(std::string_view name) {
+  std::error_code ec;
+  return fs::exists(path_of(trim_name(name)), ec);
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+  std::error_code ec;
+  bool eq = fs::equivalent(path_of(trim_name(a)), path_of(trim_name(b)), ec);
+  return !ec && eq;
+}
+
+void set_console(std::istream* in, std::ostream* out) {
+  Console& c = state().console;
+  c.in = in != nullptr ? in : &std::cin;
+  c.out = out != nullptr ? out : &std::cout;
+  c.fresh = true;
+}
+
+void reset_units() {
+  auto& units = state().units;
+  for (auto& [k, u] : units) {
+    u->stream.close();
+    if (u->writing) {
+      std::error_code ec;
+      fs::remove(u->temp, ec);
+    }
+  }
+  units.clear();
+  state().console.fresh = true;
+}
+
+}  // namespace lp
