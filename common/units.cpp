@@ -170,7 +170,7 @@ void set_normal_end(std::initializer_list<std::string_view> codes) {
   for (auto c : codes) state().normal_end.insert(std::string(c));
 }
 
-int run_program(void (*body)()) {
+int run_program(const std::function<void()>& body) {
   int status = 0;
   try {
     try {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -40,7 +41,7 @@ struct Stop {
 void set_normal_end(std::initializer_list<std::string_view> codes);
 
 // Runs a program's body, closes every unit and returns the exit status.
-int run_program(void (*body)());
+int run_program(const std::function<void()>& body);
 
 // Opens a unit on a named file (name in code page 866; trailing blanks are
 // not part of it). An all-blank name asks for the name on the console.
