@@ -48,24 +48,24 @@ std::string event_text(int code);
 // Advances the parameter by CTL.THETA, cut at the next report point and at
 // PEND; returns the event in code and the advance made in CTL.THETA. With
 // PROW = 0 the basic values move along GAMMA.
-void RNUDEL(int16 M, const R8Array& BETA, const R8Array& GAMMA, int16& code);
+void RNUDEL(const int16& M, const R8Array& BETA, const R8Array& GAMMA, int16& code);
 
 // The parametric iteration log on the console and in the report (unit 3):
 // code < 0 the heading only; code > 0 the event text and the line; 0 the line.
-void RLPLOG(int16 M, const R8Array& BETA, int16 NETEL, int16 code);
+void RLPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code);
 
 // After FIXVEC: adds PVAL times the parametric column (DVAL, DROW, ND) to the
 // right-hand side in BETA and loads -d into GAMMA, ready for FTRAN.
-void RLDGUM(int16 M, const R4Array& DVAL, const I16Array& DROW, int16 ND, const R8Array& GAMMA,
-            const R8Array& BETA);
+void RLDGUM(const int16& M, const R4Array& DVAL, const I16Array& DROW, const int16& ND,
+            const R8Array& GAMMA, const R8Array& BETA);
 
 // After a basis change in mode 2: the entering variable's value at its limit
 // and the new eta vector (left in ALPHA by UPDATE) applied to GAMMA.
-void UPDGAM(int16 M, const R8Array& BETA, const R8Array& ALPHA, const R8Array& GAMMA);
+void UPDGAM(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const R8Array& GAMMA);
 
 // The multipliers of the objective row plus PVAL times row PROW in PI and,
 // for any kind other than 1, those of row PROW alone, negated, in ALPHA.
-void PBTRAN(int16 M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW, int16& NETEL,
-            int16 kind, const R8Array& ALPHA);
+void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
+            int16& NETEL, const int16& kind, const R8Array& ALPHA);
 
 }  // namespace lp

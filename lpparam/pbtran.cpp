@@ -60,8 +60,8 @@ void backward_pass(int M, const R8Array& PI, const R8Array* second, const R8Arra
 
 }  // namespace
 
-void PBTRAN(int16 M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW, int16& NETEL,
-            int16 kind, const R8Array& ALPHA) {
+void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
+            int16& NETEL, const int16& kind, const R8Array& ALPHA) {
   // A file that holds no eta vector is shown with length 0.
   if (NETEL == 1) NETEL = 0;
   const int rows = std::min<int>(M, PI.length());

@@ -12,8 +12,8 @@
 
 namespace lp {
 
-void RLDGUM(int16 M, const R4Array& DVAL, const I16Array& DROW, int16 ND, const R8Array& GAMMA,
-            const R8Array& BETA) {
+void RLDGUM(const int16& M, const R4Array& DVAL, const I16Array& DROW, const int16& ND,
+            const R8Array& GAMMA, const R8Array& BETA) {
   // GAMMA starts empty.
   const int rows = std::min<int>({M, GAMMA.length(), BETA.length()});
   for (int i = 1; i <= rows; ++i) GAMMA.set(i, 0.0);

@@ -11,14 +11,13 @@
 #include <algorithm>
 
 #include "param.h"
+#include "report.h"
 #include "storage.h"
 #include "units.h"
 
 namespace lp {
 
 namespace {
-
-constexpr int kReport = 3;
 
 constexpr const char* kHeading =
     "(//1H0,' итер   вв.  выв.      параметр   функционал'        ,' недопустим. "
@@ -28,12 +27,12 @@ constexpr const char* kLineLayout = "(1H ,3I5,F14.4,1X,F15.5,4I5)";
 
 void both(std::string_view layout, const OutList& values) {
   write(kConsole, layout, values);
-  write(kReport, layout, values);
+  write(kReportUnit, layout, values);
 }
 
 }  // namespace
 
-void RLPLOG(int16 M, const R8Array& BETA, int16 NETEL, int16 code) {
+void RLPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code) {
   // The heading alone.
   if (code < 0) {
     both(kHeading, {});

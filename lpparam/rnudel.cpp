@@ -22,7 +22,7 @@
 
 namespace lp {
 
-void RNUDEL(int16 M, const R8Array& BETA, const R8Array& GAMMA, int16& code) {
+void RNUDEL(const int16& M, const R8Array& BETA, const R8Array& GAMMA, int16& code) {
   // The tolerance is held as a 4-byte real and widened.
   const real8 eps = static_cast<real8>(5.0e-9f);
   const real8 a = PBLK.PINC + CTL.THETA;

@@ -14,7 +14,7 @@
 
 namespace lp {
 
-void UPDGAM(int16 M, const R8Array& BETA, const R8Array& ALPHA, const R8Array& GAMMA) {
+void UPDGAM(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const R8Array& GAMMA) {
   const int rows = std::min<int>({M, BETA.length(), ALPHA.length(), GAMMA.length()});
   const int p = CTL.IPIV;
   if (p < 1 || p > rows) return;
