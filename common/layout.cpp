@@ -1,0 +1,765 @@
+// The layout-string formatter.
+//
+// A layout string is parsed once into a tree of items (literals, field
+// descriptors, column moves, record breaks and repeated groups) and kept in
+// a cache keyed by the string. A write walks the tree and the values
+// together and collects lines; a read walks it and the targets together and
+// takes one line per record.
+//
+// Rules of the walk, the same for writes and reads:
+// - a field descriptor takes the next value (or target);
+// - when the values run out, the walk stops at the next field descriptor,
+//   at the closing parenthesis of a group that would start another
+//   repetition, or at the final closing parenthesis, whichever comes first;
+//   literals, column moves and record breaks before that point still take
+//   effect (so "(8(' MAP=',I4))" ends its last line after the last number,
+//   not with a dangling " MAP=", and "(' X'/)" still ends its line);
+// - when the final closing parenthesis is reached and values remain, the
+//   current line ends and the walk starts again at the last top-level group
+//   (with its repeat count), or at the beginning when there is none.
+//
+// Numbers are rounded half away from zero on the exact binary value they
+// hold. A negative value keeps its minus sign only when some printed digit
+// is not zero: -0.000001 with F12.5 prints as ".00000", never "-.00000".
+#include "layout.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "cp866.h"
+
+namespace lp {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The parsed layout.
+
+enum class Kind { literal, int_field, fixed_field, exp_field, text_field, skip, tab, slash, group };
+
+struct Node {
+  Kind kind = Kind::literal;
+  int repeat = 1;      // repeat count of a field, a group or a record break
+  int w = 0;           // field width, columns to skip, column to move to
+  int d = 0;           // decimals (F, D, E) or minimum digits (I, -1 when absent)
+  bool has_w = false;  // A with a width (Aw) or without one (A)
+  char exp_letter = 'D';
+  std::string text;         // literal text (code page 866)
+  std::vector<Node> items;  // group contents
+};
+
+struct Layout {
+  Node root;                     // the whole list as one group
+  std::size_t restart = 0;       // index in root.items where a restart begins
+  bool has_fields = false;       // any field descriptor at all
+  bool restart_has_fields = false;
+};
+
+bool is_field(Kind k) {
+  return k == Kind::int_field || k == Kind::fixed_field || k == Kind::exp_field ||
+         k == Kind::text_field;
+}
+
+bool contains_field(const std::vector<Node>& items, std::size_t from = 0) {
+  for (std::size_t i = from; i < items.size(); ++i) {
+    if (is_field(items[i].kind)) return true;
+    if (items[i].kind == Kind::group && contains_field(items[i].items)) return true;
+  }
+  return false;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view original, std::string text) : original_(original), s_(std::move(text)) {}
+
+  Layout parse() {
+    Layout layout;
+    skip_blanks();
+    if (!take('(')) fail("does not begin with '('");
+    layout.root.kind = Kind::group;
+    layout.root.items = parse_list();
+    skip_blanks();
+    if (pos_ != s_.size()) fail("has text after its closing parenthesis");
+    // The restart point is the last group at the top level.
+    const auto& items = layout.root.items;
+    for (std::size_t i = items.size(); i-- > 0;) {
+      if (items[i].kind == Kind::group) {
+        layout.restart = i;
+        break;
+      }
+    }
+    layout.has_fields = contains_field(items);
+    layout.restart_has_fields = contains_field(items, layout.restart);
+    return layout;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) const {
+    throw LayoutError("layout string \"" + std::string(original_) + "\" " + why);
+  }
+
+  void skip_blanks() {
+    while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+  }
+  bool take(char c) {
+    skip_blanks();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  char peek_upper() {
+    skip_blanks();
+    if (pos_ >= s_.size()) return '\0';
+    const char c = s_[pos_];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  bool at_digit() {
+    skip_blanks();
+    return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9';
+  }
+  // An unsigned number; blanks between its digits are ignored.
+  int number() {
+    if (!at_digit()) fail("lacks a number at position " + std::to_string(pos_ + 1));
+    long v = 0;
+    while (at_digit()) {
+      v = v * 10 + (s_[pos_] - '0');
+      if (v > 100000) fail("has a number that is too large");
+      ++pos_;
+    }
+    return static_cast<int>(v);
+  }
+
+  // Items up to and including the closing parenthesis of the list.
+  std::vector<Node> parse_list() {
+    std::vector<Node> items;
+    for (;;) {
+      const char c = peek_upper();
+      if (c == '\0') fail("lacks its closing parenthesis");
+      if (c == ')') {
+        ++pos_;
+        return items;
+      }
+      // Commas only separate items; a '/' is an item of its own.
+      if (c == ',') {
+        ++pos_;
+        continue;
+      }
+      items.push_back(parse_item());
+    }
+  }
+
+  Node parse_item() {
+    Node n;
+    // A literal in apostrophes; '' stands for one apostrophe.
+    if (peek_upper() == '\'') {
+      ++pos_;
+      n.kind = Kind::literal;
+      for (;;) {
+        if (pos_ >= s_.size()) fail("has a literal without its closing apostrophe");
+        const char c = s_[pos_++];
+        if (c == '\'') {
+          if (pos_ < s_.size() && s_[pos_] == '\'') {
+            n.text.push_back('\'');
+            ++pos_;
+            continue;
+          }
+          break;
+        }
+        n.text.push_back(c);
+      }
+      return n;
+    }
+    // An optional count: repeat, skip width or Hollerith length.
+    std::optional<int> count;
+    if (at_digit()) count = number();
+    const char c = peek_upper();
+    if (c == '\0') fail("ends inside an item");
+    ++pos_;
+    switch (c) {
+      case 'H': {
+        // nH: exactly the n characters that follow, blanks included.
+        if (!count || *count == 0) fail("has an H without its length");
+        if (pos_ + static_cast<std::size_t>(*count) > s_.size()) fail("has a short H literal");
+        n.kind = Kind::literal;
+        n.text = s_.substr(pos_, static_cast<std::size_t>(*count));
+        pos_ += static_cast<std::size_t>(*count);
+        return n;
+      }
+      case 'X':
+        n.kind = Kind::skip;
+        n.w = count.value_or(1);
+        return n;
+      case 'T':
+        if (count) fail("has a count before T");
+        n.kind = Kind::tab;
+        n.w = number();
+        if (n.w < 1) fail("has T0");
+        return n;
+      case '/':
+        n.kind = Kind::slash;
+        break;
+      case '(':
+        n.kind = Kind::group;
+        n.items = parse_list();
+        break;
+      case 'I':
+        n.kind = Kind::int_field;
+        n.w = number();
+        n.d = -1;
+        if (take('.')) n.d = number();
+        break;
+      case 'F':
+      case 'D':
+      case 'E':
+        n.kind = c == 'F' ? Kind::fixed_field : Kind::exp_field;
+        n.exp_letter = c;
+        n.w = number();
+        if (!take('.')) fail(std::string("has ") + c + " without its decimals");
+        n.d = number();
+        break;
+      case 'A':
+        n.kind = Kind::text_field;
+        n.has_w = at_digit();
+        if (n.has_w) n.w = number();
+        break;
+      default:
+        fail(std::string("has an unknown item '") + s_[pos_ - 1] + "'");
+    }
+    if (count) {
+      if (*count == 0) fail("has a repeat count of zero");
+      n.repeat = *count;
+    }
+    if (is_field(n.kind) && n.kind != Kind::text_field && n.w == 0) fail("has a field of width 0");
+    if (n.kind == Kind::text_field && n.has_w && n.w == 0) fail("has A0");
+    return n;
+  }
+
+  std::string_view original_;
+  std::string s_;
+  std::size_t pos_ = 0;
+};
+
+// Parsed layouts by their UTF-8 text; the programs run one thread, and the
+// set of layout strings is the fixed set of the program's own texts.
+const Layout& parsed(std::string_view layout) {
+  static std::map<std::string, std::unique_ptr<Layout>, std::less<>> cache;
+  const auto it = cache.find(layout);
+  if (it != cache.end()) return *it->second;
+  auto p = std::make_unique<Layout>(Parser(layout, to_cp866(layout)).parse());
+  const Layout& ref = *p;
+  cache.emplace(std::string(layout), std::move(p));
+  return ref;
+}
+
+// ---------------------------------------------------------------------------
+// The walk, shared by writes and reads.
+
+class Walker {
+ public:
+  virtual ~Walker() = default;
+  virtual bool has_more() const = 0;
+  virtual void field(const Node& n) = 0;
+  virtual void literal(const std::string& text) = 0;
+  virtual void skip(int n) = 0;
+  virtual void tab(int column) = 0;
+  virtual void slash() = 0;
+};
+
+// Walks items from `from`; false when it stopped because the values ran out.
+bool walk_items(const std::vector<Node>& items, std::size_t from, Walker& w) {
+  for (std::size_t i = from; i < items.size(); ++i) {
+    const Node& n = items[i];
+    switch (n.kind) {
+      case Kind::literal:
+        w.literal(n.text);
+        break;
+      case Kind::skip:
+        w.skip(n.w);
+        break;
+      case Kind::tab:
+        w.tab(n.w);
+        break;
+      case Kind::slash:
+        for (int r = 0; r < n.repeat; ++r) w.slash();
+        break;
+      case Kind::group:
+        for (int r = 0; r < n.repeat; ++r) {
+          // Another repetition begins only while values remain.
+          if (r > 0 && !w.has_more()) return false;
+          if (!walk_items(n.items, 0, w)) return false;
+        }
+        break;
+      default:
+        for (int r = 0; r < n.repeat; ++r) {
+          if (!w.has_more()) return false;
+          w.field(n);
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+void walk(std::string_view text, Walker& w) {
+  const Layout& layout = parsed(text);
+  // First pass over the whole list.
+  if (!walk_items(layout.root.items, 0, w)) return;
+  // Values remain at the final parenthesis: new line, restart at the last group.
+  while (w.has_more()) {
+    if (!layout.restart_has_fields) {
+      throw LayoutError("layout string \"" + std::string(text) +
+                        "\" has no field for the remaining values");
+    }
+    w.slash();
+    if (!walk_items(layout.root.items, layout.restart, w)) return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Numbers to text.
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
+
+std::string right_justify(const std::string& s, int w) {
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Adds one to a string of decimal digits; true when it grew by a digit.
+bool increment_digits(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      return false;
+    }
+  }
+  digits.insert(digits.begin(), '1');
+  return true;
+}
+
+bool any_nonzero(const std::string& digits) {
+  return digits.find_first_not_of("0.") != std::string::npos;
+}
+
+// The exact decimal expansion of a non-negative finite value with at least
+// min_frac digits after the point (a double has a finite expansion).
+std::string exact_fixed(double a, int min_frac) {
+  int e = 0;
+  std::frexp(a, &e);
+  const int frac_bits = a == 0.0 ? 0 : std::max(0, 53 - e);
+  const int precision = std::max(min_frac, std::min(frac_bits, 1100));
+  std::vector<char> buf(static_cast<std::size_t>(precision) + 400);
+  std::snprintf(buf.data(), buf.size(), "%.*f", precision, a);
+  return std::string(buf.data());
+}
+
+std::string format_int(long v, int w, int min_digits) {
+  const bool neg = v < 0;
+  // Magnitude as unsigned so that the most negative value has one too.
+  unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  std::string digits = mag == 0 && min_digits == 0 ? "" : std::to_string(mag);
+  if (min_digits > 0 && static_cast<int>(digits.size()) < min_digits) {
+    digits.insert(0, static_cast<std::size_t>(min_digits) - digits.size(), '0');
+  }
+  return right_justify((neg ? "-" : "") + digits, w);
+}
+
+std::string format_fixed(double v, int w, int d) {
+  if (!std::isfinite(v)) return stars(w);
+  const double a = std::fabs(v);
+  // A value of w or more integer digits can never fit.
+  if (w < 300 && a >= std::pow(10.0, w)) return stars(w);
+  const std::string exact = exact_fixed(a, d + 1);
+  const std::size_t point = exact.find('.');
+  std::string int_part = exact.substr(0, point);
+  const std::string frac = point == std::string::npos ? std::string() : exact.substr(point + 1);
+  // Round half away from zero at d decimals on the exact digits.
+  std::string digits = int_part + frac.substr(0, static_cast<std::size_t>(d));
+  if (frac.size() > static_cast<std::size_t>(d) && frac[static_cast<std::size_t>(d)] >= '5') {
+    increment_digits(digits);
+  }
+  int_part = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
+  const std::string frac_part = digits.substr(digits.size() - static_cast<std::size_t>(d));
+  const std::size_t first = int_part.find_first_not_of('0');
+  int_part = first == std::string::npos ? "" : int_part.substr(first);
+  // No digit before the point below magnitude 1, except when no digit at all would remain.
+  if (int_part.empty() && d == 0) int_part = "0";
+  const bool neg = std::signbit(v) && any_nonzero(digits);
+  return right_justify((neg ? "-" : "") + int_part + "." + frac_part, w);
+}
+
+std::string format_exp(double v, int w, int d, char letter) {
+  if (!std::isfinite(v)) return stars(w);
+  const double a = std::fabs(v);
+  std::string mant(static_cast<std::size_t>(d), '0');
+  long exponent = 0;
+  if (a != 0.0) {
+    // Exact significant digits of the value, then d of them rounded.
+    std::vector<char> buf(1200);
+    std::snprintf(buf.data(), buf.size(), "%.800e", a);
+    const std::string s(buf.data());
+    const std::size_t epos = s.find('e');
+    std::string sig = s.substr(0, 1) + s.substr(2, epos - 2);
+    exponent = std::strtol(s.c_str() + epos + 1, nullptr, 10) + 1;
+    mant = sig.substr(0, static_cast<std::size_t>(d));
+    if (sig.size() > static_cast<std::size_t>(d) && sig[static_cast<std::size_t>(d)] >= '5') {
+      if (increment_digits(mant)) {
+        mant.pop_back();
+        ++exponent;
+      }
+    }
+  }
+  const bool neg = std::signbit(v) && any_nonzero(mant);
+  std::string out = (neg ? "-" : "") + std::string(".") + mant;
+  const long mag = std::labs(exponent);
+  if (mag > 999) return stars(w);
+  const std::string edigits = std::to_string(mag);
+  if (mag <= 99) {
+    out += letter;
+    out += exponent < 0 ? '-' : '+';
+    out += (mag < 10 ? "0" : "") + edigits;
+  } else {
+    // Three exponent digits take the place of the letter.
+    out += exponent < 0 ? '-' : '+';
+    out += edigits;
+  }
+  return right_justify(out, w);
+}
+
+std::string format_text(const std::string& s, const Node& n) {
+  if (!n.has_w) return s;
+  const auto w = static_cast<std::size_t>(n.w);
+  if (s.size() >= w) return s.substr(0, w);
+  return std::string(w - s.size(), ' ') + s;
+}
+
+std::string describe(const Node& n) {
+  switch (n.kind) {
+    case Kind::int_field:
+      return "I" + std::to_string(n.w);
+    case Kind::fixed_field:
+      return "F" + std::to_string(n.w) + "." + std::to_string(n.d);
+    case Kind::exp_field:
+      return std::string(1, n.exp_letter) + std::to_string(n.w) + "." + std::to_string(n.d);
+    default:
+      return n.has_w ? "A" + std::to_string(n.w) : "A";
+  }
+}
+
+std::string format_value(const Node& n, const Out& value) {
+  const auto& v = value.value();
+  switch (n.kind) {
+    case Kind::int_field:
+      if (const long* i = std::get_if<long>(&v)) return format_int(*i, n.w, n.d);
+      throw LayoutError("a value that is not an integer given to " + describe(n));
+    case Kind::fixed_field:
+    case Kind::exp_field: {
+      double x = 0.0;
+      if (const double* r = std::get_if<double>(&v)) {
+        x = *r;
+      } else if (const long* i = std::get_if<long>(&v)) {
+        x = static_cast<double>(*i);
+      } else {
+        throw LayoutError("a text value given to " + describe(n));
+      }
+      return n.kind == Kind::fixed_field ? format_fixed(x, n.w, n.d)
+                                         : format_exp(x, n.w, n.d, n.exp_letter);
+    }
+    default:
+      if (const std::string* s = std::get_if<std::string>(&v)) return format_text(*s, n);
+      throw LayoutError("a number given to " + describe(n));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The write.
+
+class LineWriter : public Walker {
+ public:
+  explicit LineWriter(const OutList& values) : values_(values) {}
+
+  bool has_more() const override { return next_ < values_.size(); }
+  void field(const Node& n) override { put(format_value(n, values_[next_++])); }
+  void literal(const std::string& text) override { put(text); }
+  void skip(int n) override { move_to(pos_ + static_cast<std::size_t>(n)); }
+  void tab(int column) override { move_to(static_cast<std::size_t>(column - 1)); }
+  void slash() override {
+    lines_.push_back(std::move(line_));
+    line_.clear();
+    pos_ = 0;
+  }
+  std::vector<std::string> finish() {
+    lines_.push_back(std::move(line_));
+    return std::move(lines_);
+  }
+
+ private:
+  // Moves the position, filling with blanks up to it.
+  void move_to(std::size_t p) {
+    pos_ = p;
+    if (line_.size() < pos_) line_.resize(pos_, ' ');
+  }
+  // Writes at the position, over what a move back left there.
+  void put(const std::string& s) {
+    if (line_.size() < pos_) line_.resize(pos_, ' ');
+    if (line_.size() < pos_ + s.size()) line_.resize(pos_ + s.size(), ' ');
+    line_.replace(pos_, s.size(), s);
+    pos_ += s.size();
+  }
+
+  const OutList& values_;
+  std::size_t next_ = 0;
+  std::vector<std::string> lines_;
+  std::string line_;
+  std::size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The read.
+
+// The digits, point and exponent of a numeric field, checked.
+struct NumberText {
+  bool negative = false;
+  std::string digits;  // all mantissa digits
+  int after_point = -1;  // digits after a typed point, -1 without one
+  long exponent = 0;
+  bool has_exponent = false;
+};
+
+NumberText scan_number(std::string_view field, bool blanks_are_zeros) {
+  // Leading blanks never count; later blanks are zeros or nothing.
+  std::string t;
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c == ' ') {
+      if (blanks_are_zeros) t.push_back('0');
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+      // Control characters typed in a field are taken as nothing.
+    } else {
+      t.push_back(c);
+    }
+  }
+  const auto bad = [&]() {
+    return FieldError("the field \"" + std::string(field) + "\" is not a number");
+  };
+  NumberText n;
+  std::size_t p = 0;
+  if (p < t.size() && (t[p] == '+' || t[p] == '-')) n.negative = t[p++] == '-';
+  for (; p < t.size(); ++p) {
+    const char c = t[p];
+    if (c >= '0' && c <= '9') {
+      n.digits.push_back(c);
+      if (n.after_point >= 0) ++n.after_point;
+    } else if (c == '.' && n.after_point < 0) {
+      n.after_point = 0;
+    } else {
+      break;
+    }
+  }
+  // A sign or a point without any digit is not a number; an empty field is zero.
+  if (n.digits.empty() && !t.empty()) throw bad();
+  if (p < t.size()) {
+    // The exponent: E or D with an optionally signed integer, or a sign alone.
+    const char c = t[p];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      ++p;
+    } else if (c != '+' && c != '-') {
+      throw bad();
+    }
+    bool eneg = false;
+    if (p < t.size() && (t[p] == '+' || t[p] == '-')) eneg = t[p++] == '-';
+    if (p >= t.size()) throw bad();
+    long e = 0;
+    for (; p < t.size(); ++p) {
+      if (t[p] < '0' || t[p] > '9') throw bad();
+      if (e < 100000) e = e * 10 + (t[p] - '0');
+    }
+    n.exponent = eneg ? -e : e;
+    n.has_exponent = true;
+  }
+  return n;
+}
+
+}  // namespace
+
+double read_real_field(std::string_view field, int decimals, bool blanks_are_zeros) {
+  const NumberText n = scan_number(field, blanks_are_zeros);
+  if (n.digits.empty()) return n.negative ? -0.0 : 0.0;
+  // A typed point overrides the decimals of the descriptor.
+  const long scale = n.after_point >= 0 ? n.after_point : decimals;
+  const std::string text = (n.negative ? "-" : "") + n.digits + "e" +
+                           std::to_string(n.exponent - scale);
+  errno = 0;
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(v) || (errno == ERANGE && std::fabs(v) > 1.0)) {
+    throw FieldError("the number \"" + std::string(field) + "\" is too large");
+  }
+  return v;
+}
+
+long read_int_field(std::string_view field, bool blanks_are_zeros) {
+  const NumberText n = scan_number(field, blanks_are_zeros);
+  if (n.after_point >= 0 || n.has_exponent) {
+    throw FieldError("the field \"" + std::string(field) + "\" is not an integer");
+  }
+  long v = 0;
+  for (const char c : n.digits) {
+    if (v > (LONG_MAX - 9) / 10) {
+      throw FieldError("the number \"" + std::string(field) + "\" is too large");
+    }
+    v = v * 10 + (c - '0');
+  }
+  return n.negative ? -v : v;
+}
+
+namespace {
+
+class LineReader : public Walker {
+ public:
+  LineReader(const std::function<std::string()>& next_line, const InList& targets)
+      : next_line_(next_line), targets_(targets) {
+    take_line();
+  }
+
+  bool has_more() const override { return next_ < targets_.size(); }
+  void literal(const std::string&) override {}
+  void skip(int n) override { pos_ += static_cast<std::size_t>(n); }
+  void tab(int column) override { pos_ = static_cast<std::size_t>(column - 1); }
+  void slash() override { take_line(); }
+
+  void field(const Node& n) override {
+    const auto& target = targets_[next_++].target();
+    if (n.kind == Kind::text_field) {
+      std::string* const* s = std::get_if<std::string*>(&target);
+      if (s == nullptr) throw LayoutError("a numeric target given to " + describe(n));
+      read_text(n, **s);
+      return;
+    }
+    // The columns of the field; beyond the end of the line they are blanks.
+    const auto w = static_cast<std::size_t>(n.w);
+    const bool inside = pos_ + w <= line_.size();
+    const std::string_view cols =
+        pos_ < line_.size() ? std::string_view(line_).substr(pos_, w) : std::string_view();
+    pos_ += w;
+    if (n.kind == Kind::int_field) {
+      const long v = read_int_field(cols, inside);
+      if (int* const* p = std::get_if<int*>(&target)) {
+        if (v < INT_MIN || v > INT_MAX) too_large(cols);
+        **p = static_cast<int>(v);
+      } else if (std::int16_t* const* p16 = std::get_if<std::int16_t*>(&target)) {
+        if (v < INT16_MIN || v > INT16_MAX) too_large(cols);
+        **p16 = static_cast<std::int16_t>(v);
+      } else if (float* const* pf = std::get_if<float*>(&target)) {
+        **pf = static_cast<float>(v);
+      } else if (double* const* pd = std::get_if<double*>(&target)) {
+        **pd = static_cast<double>(v);
+      } else {
+        throw LayoutError("a text target given to " + describe(n));
+      }
+      return;
+    }
+    const double v = read_real_field(cols, n.d, inside);
+    if (float* const* pf = std::get_if<float*>(&target)) {
+      if (std::fabs(v) > static_cast<double>(FLT_MAX)) too_large(cols);
+      **pf = static_cast<float>(v);
+    } else if (double* const* pd = std::get_if<double*>(&target)) {
+      **pd = v;
+    } else {
+      throw LayoutError("a target that is not real given to " + describe(n));
+    }
+  }
+
+ private:
+  [[noreturn]] static void too_large(std::string_view cols) {
+    throw FieldError("the number \"" + std::string(cols) + "\" is too large");
+  }
+
+  void take_line() {
+    line_ = next_line_();
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    pos_ = 0;
+  }
+
+  // Aw into an item of length L: w >= L keeps the rightmost L characters of
+  // the field, w < L the w characters left-justified and padded with blanks.
+  void read_text(const Node& n, std::string& item) {
+    const std::size_t len = item.size();
+    const std::size_t w = n.has_w ? static_cast<std::size_t>(n.w) : len;
+    std::string cols = pos_ < line_.size() ? line_.substr(pos_, w) : std::string();
+    cols.resize(w, ' ');
+    pos_ += w;
+    if (w >= len) {
+      item = cols.substr(w - len);
+    } else {
+      item = cols + std::string(len - w, ' ');
+    }
+  }
+
+  const std::function<std::string()>& next_line_;
+  const InList& targets_;
+  std::size_t next_ = 0;
+  std::string line_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+void text_items(OutList& list, std::string_view text, std::size_t item_length) {
+  if (item_length == 0) throw LayoutError("text items of length 0");
+  for (std::size_t i = 0; i < text.size(); i += item_length) {
+    std::string item(text.substr(i, item_length));
+    item.resize(item_length, ' ');
+    list.emplace_back(item);
+  }
+}
+
+std::vector<std::string> format_lines(std::string_view layout, const OutList& values) {
+  LineWriter writer(values);
+  walk(layout, writer);
+  return writer.finish();
+}
+
+void parse_lines(std::string_view layout, const std::function<std::string()>& next_line,
+                 const InList& targets) {
+  LineReader reader(next_line, targets);
+  walk(layout, reader);
+}
+
+std::string line_bytes(std::string_view line, bool console_fresh) {
+  // An empty line has no control character and acts as a blank-controlled one.
+  const char control = line.empty() ? ' ' : line.front();
+  const std::string rest(line.empty() ? std::string_view() : line.substr(1));
+  switch (control) {
+    case '0':
+      return "\r\n\n" + rest;
+    case '1':
+      return "\r\n\f\b \r" + rest;
+    case '+':
+      return "\r" + rest;
+    default:
+      return console_fresh ? rest : "\r\n" + rest;
+  }
+}
+
+std::string format_field(std::string_view descriptor, const Out& value) {
+  const Layout& layout = parsed("(" + std::string(descriptor) + ")");
+  const auto& items = layout.root.items;
+  if (items.size() != 1 || !is_field(items[0].kind) || items[0].repeat != 1) {
+    throw LayoutError("\"" + std::string(descriptor) + "\" is not one field descriptor");
+  }
+  return format_value(items[0], value);
+}
+
+}  // namespace lp
