@@ -1,0 +1,71 @@
+// LPLOG: the iteration log of the primal and dual simplex runs.
+//
+// For the current iteration it shows the entering variable JIN (flagged "U"
+// when it comes down from its upper limit), the leaving variable JOUT
+// (flagged "U" when it leaves at its upper limit), the reduced cost DJ, the
+// objective value OBJVAL = -(OBJSGN * BETA(IOBJ)) or, while the basis is
+// primal infeasible, the sum of infeasibilities SINF, the counts of primal
+// and dual infeasibilities and the size of the eta file (NETA vectors,
+// NETEL elements). A negative code writes the column heading instead; a
+// positive code writes one of six outcome texts before the line.
+//
+// Reads CTL and BETA; writes CTL.OBJVAL. Output on the console (unit 0) and
+// the report file (unit 3), in that order. No stop codes.
+#include <array>
+#include <string>
+
+#include "cp866.h"
+#include "report.h"
+#include "units.h"
+
+namespace lp {
+namespace {
+
+constexpr std::string_view kHeading =
+    "(//1H0,'итер  вв .   выв.      оценка     функционал'        ,' недопустим. "
+    "число,длина',//'                     ',25X,        'прямые,дв.  столб. файла')";
+constexpr std::string_view kOutcome = "(1H0,3A8)";
+constexpr std::string_view kLine = "(1H ,I4,1X,A1,I3,I5,A1,F14.4,1X,F15.5,4I5)";
+
+constexpr std::array<std::string_view, 6> kOutcomeTexts = {
+    "допустимое решение.",  "недопустимое решение.",   "решение не ограничено",
+    "оптимальное решение.", "предусмотренный останов", "дв. алгоритм прекращен",
+};
+
+// Writes one line on the console and then on the report file.
+void both(std::string_view layout, const OutList& values) {
+  write(kConsole, layout, values);
+  write(kReportUnit, layout, values);
+}
+
+}  // namespace
+
+void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code) {
+  (void)M;
+  // Heading only.
+  if (code < 0) {
+    both(kHeading, {});
+    return;
+  }
+  // Outcome text: 24 characters in three pieces of 8.
+  if (code > 0 && code <= static_cast<int16>(kOutcomeTexts.size())) {
+    std::string text = to_cp866(kOutcomeTexts[static_cast<std::size_t>(code - 1)]);
+    text.resize(24, ' ');
+    OutList pieces;
+    text_items(pieces, text, 8);
+    both(kOutcome, pieces);
+  }
+  // Objective value from the objective row's logical.
+  CTL.OBJVAL = 0.0F;
+  if (CTL.IOBJ >= 1 && CTL.IOBJ <= BETA.length())
+    CTL.OBJVAL = static_cast<real4>(-(static_cast<real8>(CTL.OBJSGN) * BETA.get(CTL.IOBJ)));
+  // The sum of infeasibilities stands in while the basis is infeasible.
+  real4 shown = CTL.NINF != 0 ? CTL.SINF : CTL.OBJVAL;
+  // Direction flags of the entering and the leaving variable.
+  std::string inflag = CTL.INUP == 1 ? "U" : " ";
+  std::string outflag = CTL.OUTUP == 1 ? "U" : " ";
+  both(kLine, {CTL.ITER, inflag, CTL.JIN, CTL.JOUT, outflag, CTL.DJ, shown, CTL.NINF, CTL.NDINF,
+               CTL.NETA, NETEL});
+}
+
+}  // namespace lp

@@ -1,0 +1,264 @@
+// LPOUT: the solution report of a solve.
+//
+// One line per variable: first the logical of every row (its value, the
+// row's lower and upper limit and its dual value, the price PI), then every
+// structural column (its value, its lower and upper limit and its reduced
+// cost), each with its name from the model file, its number, its state (at
+// lower limit, basic, at upper limit, fixed, as the row activity or column
+// value is printed) and a marker for a variable outside its limits (" ** ")
+// or a zero-one column (" ZO "). Rows and columns of type M are held negated
+// in the working storage and are shown back with their own signs.
+//
+// Reads BETA, PI, BASIS, MAP, the lists and the matrix; overwrites ALPHA
+// with the right-hand side by row (moved by PVAL along DVAL/DROW when
+// MODE = 2). Reads the model file on unit 4 and closes it; writes the report
+// on unit 3. The model file of another size, or a short one, is the file
+// error report. Stops: "490" a basic logical missing from BASIS, "491" a
+// logical at its upper limit without a range, "492" a basic column missing
+// from BASIS, "493" a row number in the lists outside the model (damaged
+// data).
+#include <cmath>
+#include <string>
+
+#include "layout.h"
+#include "modelfile.h"
+#include "report.h"
+#include "units.h"
+
+namespace lp {
+namespace {
+
+constexpr std::string_view kPoint = "      .     ";
+constexpr std::string_view kNone = "   (NONE)   ";
+constexpr std::string_view kGap = "    ";
+
+// A number field of 12 characters for a value rounded to real4.
+std::string number_field(real8 value) {
+  real4 v = static_cast<real4>(value);
+  real4 a = std::fabs(v);
+  if (a == CTL.BIG) return std::string(kNone);
+  if (a < CTL.TOLZ) return std::string(kPoint);
+  if (a < 100000.0F) return format_field("F12.5", v);
+  return format_field("D12.5", v);
+}
+
+// The value of a logical as real8 text (never "(NONE)").
+std::string logical_field(real8 v) {
+  if (std::fabs(v) < 100000.0) return format_field("F12.5", v);
+  return format_field("D12.5", v);
+}
+
+// State text of a MAP code; `negated` for rows not of type M and for
+// columns of type M (the printed value runs against the stored one).
+std::string_view state_text(int16 code, bool row, bool type_m) {
+  switch (code) {
+    case -1:
+      return row != type_m ? " UL " : " LL ";
+    case 1:
+      return row != type_m ? " LL " : " UL ";
+    case 2:
+      return !row && type_m ? " LL " : " FX ";
+    default:
+      return " BS ";
+  }
+}
+
+// Position of variable k in BASIS, 0 if it is not basic there.
+int position_of(const I16Array& BASIS, int M, int k) {
+  for (int p = 1; p <= M; ++p)
+    if (BASIS.get(p) == k) return p;
+  return 0;
+}
+
+// Writes one report line of 80 characters in twenty groups of four.
+void write_line(const std::string& line) {
+  OutList items;
+  text_items(items, line, 4);
+  write(kReportUnit, "(20A4)", items);
+}
+
+}  // namespace
+
+void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
+           const R8Array& ALPHA, const R8Array& PI, const I16Array& BASIS, const I16Array& MAP,
+           const I16Array& WORK, const int16& L4N, const I16Array& RNGROW, const R4Array& RNGVAL,
+           const int16& NRNG, const I16Array& BNDCOL, const R4Array& BNDVAL, const int16& NBND,
+           const I16Array& RHSROW, const R4Array& RHSVAL, const int16& NRHS, const I16Array& COLST,
+           const int16& NCOLST, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
+           const int16& MODE, const R4Array& DVAL, const I16Array& DROW, const int16& ND,
+           const real8& PVAL) {
+  (void)MN;
+  (void)WORK;
+  (void)L4N;
+  (void)NCOLST;
+  (void)NZ;
+  const real8 big = CTL.BIG;
+  const real8 tolz = CTL.TOLZ;
+  const real8 tolp = CTL.TOLP;
+  auto row_ok = [&](int r) {
+    if (r < 1 || r > M) stop("493");
+    return r;
+  };
+
+  // Row heading.
+  write(kReportUnit,
+        "('  секция строк'//'  строка       N тип доп.переменная'    ,' нижняя граница  "
+        "верхняя граница   дв. оценка'/)");
+
+  // Right-hand side by row (a row listed twice keeps the later value).
+  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  for (int k = 1; k <= NRHS; ++k) ALPHA.set(row_ok(RHSROW.get(k)), RHSVAL.get(k));
+  if (MODE == 2) {
+    for (int k = 1; k <= ND; ++k) {
+      int r = row_ok(DROW.get(k));
+      ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(DVAL.get(k)) * PVAL);
+    }
+  }
+
+  // Names from the model file, which must belong to this model.
+  ModelFile model = read_model_file(kModelUnit, true);
+  std::string model_name = unit_name(kModelUnit);
+  close_unit(kModelUnit, true);
+  if (model.hdr.M != M || model.hdr.N != N ||
+      model.rownames.size() != static_cast<std::size_t>(M) ||
+      model.colnames.size() != static_cast<std::size_t>(N))
+    file_error("the model file does not belong to this model (other M or N)", model_name);
+
+  // Row section.
+  for (int i = 1; i <= M; ++i) {
+    // Start values; an equality row has both limits at its right-hand side.
+    char typ = TYP(kTypRowBase + i);
+    real8 s = 0.0;
+    real8 lower = -big;
+    real8 upper = ALPHA.get(i);
+    real8 dual = PI.get(i);
+    bool flip = typ == 'M';
+    if (typ == 'X') lower = upper;
+    int16 code = MAP.get(i);
+    std::string line = "    " + name8(model.rownames[static_cast<std::size_t>(i - 1)]) +
+                       format_field("I4", i) + std::string(state_text(code, true, flip));
+    // Value of the logical by its state.
+    std::string value;
+    if (code == -1 || code == 2) {
+      value = kPoint;
+    } else if (code == 1) {
+      int k = 0;
+      for (int q = 1; q <= NRNG; ++q)
+        if (RNGROW.get(q) == i) {
+          k = q;
+          break;
+        }
+      if (k == 0) stop("491");
+      s = RNGVAL.get(k);
+      value = logical_field(flip ? -s : s);
+    } else {
+      int k = position_of(BASIS, M, i);
+      if (k == 0) stop("490");
+      s = BETA.get(k);
+      value = std::fabs(s) <= tolz ? std::string(kPoint) : logical_field(flip ? -s : s);
+    }
+    // Limits: a free row has none; a ranged row runs from rhs - range to rhs.
+    if (typ == 'F') {
+      upper = big;
+    } else if (NRNG != 0) {
+      for (int q = 1; q <= NRNG; ++q)
+        if (RNGROW.get(q) == i) {
+          lower = upper - static_cast<real8>(RNGVAL.get(q));
+          break;
+        }
+    }
+    if (flip) {
+      real8 t = lower;
+      lower = -upper;
+      upper = -t;
+      dual = -dual;
+    }
+    // Marker of a logical outside its range.
+    if (typ != 'F' && (s <= -tolp || s > (upper - lower) + tolp)) line.replace(0, 4, " ** ");
+    line += value + std::string(kGap) + number_field(lower) + std::string(kGap) +
+            number_field(upper) + std::string(kGap) + number_field(dual);
+    write_line(line);
+  }
+
+  // Column heading.
+  write(kReportUnit,
+        "('  секция столбцов'//' столбец       N тип  переменная'    ,'   нижняя граница  "
+        "верхняя граница   дв. оценка'/)");
+
+  // Column section.
+  for (int j = 1; j <= N; ++j) {
+    char typ = TYP(j);
+    bool flip = typ == 'M';
+    int16 code = MAP.get(M + j);
+    std::string marker = "    ";
+    real8 lower = 0.0;
+    real8 upper = big;
+    real8 x0 = 0.0;
+    std::string line = name8(model.colnames[static_cast<std::size_t>(j - 1)]) +
+                       format_field("I4", M + j) + std::string(state_text(code, false, flip));
+    // Reduced cost from the prices.
+    real8 d = 0.0;
+    for (int p = COLST.get(j); p < COLST.get(j + 1); ++p)
+      d += static_cast<real8>(ELEM.get(p)) * PI.get(row_ok(ROWNO.get(p)));
+    // Limits and base value from the column's first bound pair.
+    if (NBND != 0) {
+      for (int p = 1; p <= NBND; p += 2) {
+        if (BNDCOL.get(p) != j) continue;
+        if (p + 1 > BNDCOL.length() || p + 1 > BNDVAL.length()) stop("493");
+        int16 c = BNDCOL.get(p + 1);
+        real4 b1 = BNDVAL.get(p);
+        real4 b2 = BNDVAL.get(p + 1);
+        switch (c) {
+          case 2:
+            lower = upper = x0 = b1;
+            break;
+          case 3:
+          case 4:
+            lower = x0 = b1;
+            upper = big;
+            break;
+          case 5:
+          case 6:
+            lower = x0 = b1;
+            upper = static_cast<real4>(b1 + b2);
+            if (c == 6) marker = " ZO ";
+            break;
+          default:
+            lower = -big;
+            upper = big;
+            x0 = 0.0;
+            break;
+        }
+        break;
+      }
+    }
+    // Value by the column's state.
+    real8 x = x0;
+    if (code == 1) {
+      x = upper;
+    } else if (code != -1 && code != 2) {
+      int k = position_of(BASIS, M, M + j);
+      if (k == 0) stop("492");
+      x = x0 + BETA.get(k);
+    }
+    // Columns of type M are shown with their own sign.
+    if (flip) {
+      x = -x;
+      real8 t = lower;
+      lower = -upper;
+      upper = -t;
+      d = -d;
+    }
+    // Marker of a value outside its limits, in real4.
+    real4 xv = static_cast<real4>(x);
+    if (xv < static_cast<real4>(lower) - CTL.TOLP || xv > static_cast<real4>(upper) + CTL.TOLP)
+      marker = " ** ";
+    write_line(marker + line + number_field(x) + std::string(kGap) + number_field(lower) +
+               std::string(kGap) + number_field(upper) + std::string(kGap) + number_field(d));
+  }
+
+  // End line.
+  write(kReportUnit, "('  Вывод данных завершен')");
+}
+
+}  // namespace lp
