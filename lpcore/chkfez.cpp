@@ -1,0 +1,94 @@
+// CHKFEZ: primal feasibility of the current basic solution.
+//
+// Each basic variable is classified by its value x = BETA(i): a free
+// variable is always feasible; an equality logical is feasible while
+// TOLP > |x|; any other variable is below its lower limit 0 when
+// x <= -TOLP and above its upper limit when x - LIMIT(i) > TOLP (LIMIT 0.0
+// meaning none). The infeasible positions are counted (NINF), their amounts
+// (real4) summed (SINF), and the first position of the largest amount is
+// IPIV with its variable in JOUT; OUTUP = 1 when that variable is above its
+// upper limit and is not an equality logical (it leaves at that limit in
+// the dual method). NINF = -1 reports a basis that has just become
+// feasible (the previous NINF was not 0).
+//
+// Reads BETA, LIMIT, BASIS, TYP, CTL TOLP and NINF. Returns ST and CTL
+// NINF, SINF, IPIV, OUTUP, JOUT (JOUT only when infeasible).
+//
+// Stops: "600" a basic variable outside 1..M+250 or an array shorter than M.
+#include <cmath>
+
+#include "core.h"
+#include "guard.h"
+#include "storage.h"
+
+namespace lp {
+
+using core::need;
+
+void CHKFEZ(const int16& M, const R8Array& BETA, const R4Array& LIMIT, const I16Array& ST,
+            const I16Array& BASIS) {
+  constexpr const char* kBad = "600";
+  need(core::rows_ok(M) && BETA.length() >= M && LIMIT.length() >= M && ST.length() >= M &&
+           BASIS.length() >= M,
+       kBad);
+  // Start afresh, remembering the previous count.
+  const int16 previous = CTL.NINF;
+  CTL.NINF = 0;
+  CTL.SINF = 0.0f;
+  real4 largest = 0.0f;
+  CTL.IPIV = 0;
+  CTL.OUTUP = 0;
+  const real8 tolp = CTL.TOLP;
+  for (int i = 1; i <= M; ++i) {
+    // The variable in this position and its type.
+    const int k = BASIS(i);
+    need(core::variable_ok(k, M), kBad);
+    const char t = core::type_of(k, M);
+    const real8 x = BETA.get(i);
+    int16 st = 0;
+    real4 amount = 0.0f;
+    if (t == 'F') {
+      // A free variable is never infeasible.
+      st = 0;
+    } else if (k <= M && t == 'X') {
+      // An equality logical must be 0 within TOLP.
+      if (tolp > std::abs(x)) {
+        st = 0;
+      } else if (x < 0) {
+        st = -1;
+        amount = static_cast<real4>(-x);
+      } else {
+        st = 1;
+        amount = static_cast<real4>(x);
+      }
+    } else if (x <= -tolp) {
+      // Below the lower limit 0.
+      st = -1;
+      amount = static_cast<real4>(-x);
+    } else if (LIMIT.get(i) != 0.0f) {
+      // Above the upper limit by more than TOLP.
+      amount = static_cast<real4>(x - static_cast<real8>(LIMIT.get(i)));
+      if (static_cast<real8>(amount) > tolp) st = 1;
+    }
+    ST(i) = st;
+    // Count and sum the infeasibility; the first largest one is kept.
+    if (st != 0) {
+      CTL.SINF += amount;
+      ++CTL.NINF;
+      if (amount > largest) {
+        largest = amount;
+        CTL.IPIV = static_cast<int16>(i);
+      }
+    }
+  }
+  // Feasible now after having been infeasible: a one-shot signal.
+  if (CTL.NINF == 0 && previous != 0) CTL.NINF = -1;
+  // The leaving candidate of the dual method.
+  if (CTL.NINF > 0 && CTL.IPIV >= 1) {
+    CTL.JOUT = BASIS(CTL.IPIV);
+    const bool equality = CTL.JOUT <= M && TYP(kTypRowBase + CTL.JOUT) == 'X';
+    if (ST(CTL.IPIV) == 1 && !equality) CTL.OUTUP = 1;
+  }
+}
+
+}  // namespace lp

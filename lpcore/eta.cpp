@@ -1,0 +1,190 @@
+// The eta file of the product-form inverse: FTRAN, BTRAN and ADDETA.
+//
+// FTRAN forms V := E_NETA ... E_1 V in place: for each eta vector in file
+// order the pivot component x = V(p) is taken out and, unless |x| < TOLZ,
+// x times the eta column is added (the pivot's own element among them).
+// BTRAN forms the row vector pi := c E_NETA ... E_1 for the right-hand side
+// c that the mode selects, walking the file backwards: each eta vector
+// replaces the pivot component by the inner product of pi with its column;
+// in the dual modes a second row (the signed row IPIV of the inverse) is
+// carried along in ALPHA. ADDETA turns a transformed column into the eta
+// vector of a pivot and appends it over the old end mark.
+//
+// Reads CTL: NETA, TOLZ, BIG (all three), IOBJ, OBJSGN, NINF, OUTUP, IPIV
+// (BTRAN). Changes: V (FTRAN); PI, ALPHA, NETEL, OUTUP (BTRAN); ALPHA, the
+// file, NETEL, NETA (ADDETA).
+//
+// Stops: "300" FTRAN (entry 1 not a header; an entry outside 1..M or the
+// file), "200" BTRAN (entry NETEL not the end mark; an entry, IOBJ or IPIV
+// outside its array). ADDETA never stops; it returns its result.
+#include "eta.h"
+
+#include <cmath>
+
+#include "guard.h"
+#include "storage.h"
+
+namespace lp {
+
+using core::need;
+using core::within;
+
+void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Array& ETAROW,
+           const int16& NETEL) {
+  (void)M;
+  (void)NETEL;
+  // An empty file leaves V as it is.
+  if (CTL.NETA == 0) return;
+  const real8 big = CTL.BIG;
+  const real8 tolz = CTL.TOLZ;
+  const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
+  const int rows = V.length();
+  // Entry 1 must be the header of the first eta vector.
+  need(size >= 1 && ETAROW(1) > 0 && ETAVAL.get(1) == big, "300");
+  // Apply the eta vectors in file order, NETA times (none when NETA < 0).
+  int k = 1;
+  for (int e = 1; e <= CTL.NETA; ++e) {
+    // Take out the pivot component at the header.
+    need(within(k, 1, size), "300");
+    const int p = ETAROW(k);
+    need(within(p, 1, rows), "300");
+    const real8 x = V.get(p);
+    V.set(p, 0.0);
+    if (std::abs(x) >= tolz) {
+      // Add x times the eta column; the first entry after the header is
+      // always an element.
+      do {
+        ++k;
+        need(k <= size, "300");
+        const int i = ETAROW(k);
+        need(within(i, 1, rows), "300");
+        V.set(i, V.get(i) + x * ETAVAL.get(k));
+        ++k;
+        need(k <= size, "300");
+      } while (std::abs(ETAVAL.get(k)) != big);
+    } else {
+      // A small pivot component is dropped: skip to the next marker.
+      do {
+        ++k;
+        need(k <= size, "300");
+      } while (std::abs(ETAVAL.get(k)) != big);
+    }
+  }
+}
+
+void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array& ETAVAL,
+           const I16Array& ETAROW, int16& NETEL, const int16& MODE, const R8Array& ALPHA) {
+  need(core::rows_ok(M) && PI.length() >= M && ST.length() >= M, "200");
+  const real8 big = CTL.BIG;
+  // A file that holds no eta vector is shown with length 0.
+  if (NETEL == 1) NETEL = 0;
+  // Set up the right-hand side by the mode.
+  need(within(CTL.IOBJ, 1, M), "200");
+  const bool dual = MODE < 0 || MODE == 2;
+  if (MODE == 0) {
+    for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST(i)));
+    if (CTL.NINF == 0) PI.set(CTL.IOBJ, CTL.OBJSGN);
+  } else {
+    for (int i = 1; i <= M; ++i) PI.set(i, 0.0);
+    PI.set(CTL.IOBJ, CTL.OBJSGN);
+  }
+  if (dual) {
+    need(ALPHA.length() >= M && within(CTL.IPIV, 1, M), "200");
+    for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+    if (MODE < 0) {
+      ALPHA.set(CTL.IPIV, static_cast<real8>(ST(CTL.IPIV)));
+    } else {
+      // Mode 2: the row is signed by OUTUP; the special value -1 counts as 0
+      // for OUTUP itself and gives the sign +1.
+      real8 s = CTL.OUTUP == 0 ? -1.0 : 1.0;
+      if (CTL.OUTUP < 0) {
+        CTL.OUTUP = 0;
+        s = 1.0;
+      }
+      ALPHA.set(CTL.IPIV, s);
+    }
+  }
+  // An empty file leaves the right-hand side as it is.
+  if (CTL.NETA == 0) return;
+  const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
+  int k = NETEL;
+  need(within(k, 1, size), "200");
+  // The single pass starts at the end mark.
+  if (!dual) need(ETAROW(k) == 0 && ETAVAL.get(k) == -big, "200");
+  // Walk the eta vectors from the last back to the first.
+  for (int e = 1; e <= CTL.NETA; ++e) {
+    --k;
+    need(k >= 1, "200");
+    real8 s = 0.0;
+    real8 t = 0.0;
+    // Inner products over the stored elements, back to the header.
+    do {
+      const int i = ETAROW(k);
+      need(within(i, 1, M), "200");
+      const real8 v = ETAVAL.get(k);
+      s += PI.get(i) * v;
+      if (dual) t += ALPHA.get(i) * v;
+      --k;
+      need(k >= 1, "200");
+    } while (ETAVAL.get(k) != big);
+    // At the header: the pivot component takes the inner product.
+    const int p = ETAROW(k);
+    need(within(p, 1, M), "200");
+    PI.set(p, s);
+    if (dual) ALPHA.set(p, t);
+  }
+}
+
+EtaResult ADDETA(const int16& M, const R8Array& ALPHA, const R8Array& ETAVAL,
+                 const I16Array& ETAROW, int16& NETEL, const int16& MAXEL, const int16& p,
+                 bool negated) {
+  if (!core::rows_ok(M) || ALPHA.length() < M || !within(p, 1, M)) return EtaResult::bad_index;
+  if (MAXEL > ETAROW.length() || MAXEL > ETAVAL.length()) return EtaResult::bad_index;
+  const real8 big = CTL.BIG;
+  const real8 tolz = CTL.TOLZ;
+  // Turn the transformed column into the eta vector of the pivot.
+  const real8 t = -(1.0 / ALPHA.get(p));
+  ALPHA.set(p, negated ? 1.0 : -1.0);
+  for (int i = 1; i <= M; ++i) ALPHA.set(i, t * ALPHA.get(i));
+  // Overflow: the incomplete vector is not counted; a file that held no
+  // complete vector reports -1 so that the caller sees it.
+  auto overflow = [&]() {
+    CTL.NETA = CTL.NETA > 0 ? static_cast<int16>(-CTL.NETA)
+                            : (CTL.NETA == 0 ? static_cast<int16>(-1) : CTL.NETA);
+    return EtaResult::overflow;
+  };
+  // Without a complete vector the file restarts at entry 1; otherwise the
+  // new header goes over the end mark.
+  if (CTL.NETA <= 0) {
+    NETEL = 1;
+    if (MAXEL < 1) return overflow();
+  } else {
+    if (!within(NETEL, 1, MAXEL)) return EtaResult::no_end_mark;
+    if (ETAROW(NETEL) != 0 || ETAVAL.get(NETEL) != -big) return EtaResult::no_end_mark;
+  }
+  // The header.
+  ETAROW(NETEL) = p;
+  ETAVAL.set(NETEL, big);
+  // The elements above TOLZ, in increasing position.
+  int count = 0;
+  for (int i = 1; i <= M; ++i) {
+    const real8 v = ALPHA.get(i);
+    if (tolz < std::abs(v)) {
+      if (NETEL == MAXEL) return overflow();
+      ++NETEL;
+      ETAVAL.set(NETEL, v);
+      ETAROW(NETEL) = static_cast<int16>(i);
+      ++count;
+    }
+  }
+  if (count == 0) return EtaResult::empty;
+  // The new end mark.
+  if (NETEL == MAXEL) return overflow();
+  ++NETEL;
+  ETAROW(NETEL) = 0;
+  ETAVAL.set(NETEL, -big);
+  ++CTL.NETA;
+  return EtaResult::appended;
+}
+
+}  // namespace lp

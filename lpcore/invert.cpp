@@ -1,0 +1,332 @@
+// INVERT: builds the eta file from scratch for the basis that MAP marks.
+//
+// Every variable with MAP code 0 is meant to be basic. Logicals of basic
+// rows and of free rows take their own positions first; they need no eta
+// vector. The basic structural columns become candidates with counts of
+// their non-zeros in the open rows (CCNT) and the rows get counts of their
+// non-zeros in the candidate columns (RCNT). Column singletons reserve their
+// row at once and are pivoted last (their eta vectors formed from the stored
+// column, in reverse order of reservation); row singletons are pivoted next
+// in a chain, straight from the stored column; what remains (the bump) is
+// pivoted one column at a time after an FTRAN, on the row of smallest count
+// if its transformed element passes TOLPIV, otherwise on the open row of
+// largest magnitude above TOLPIV/5. Columns that find no pivot are
+// dependent: a message on unit 3 and MAP code -1. Open rows get their
+// logicals (MAP code 0).
+//
+// Reads MAP, the matrix (COLST, ROWNO, ELEM; exact zeros ignored), TYP,
+// CTL TOLPIV, TOLZ, BIG. Returns BASIS, MAP, the eta file (NETEL), NETA:
+// the number of eta vectors, or negative when the file had no room (then
+// BASIS must not be used). RCNT, CCNT and CLIST are work arrays (the
+// storage of PI); ALPHA is a work column. MN, NZ, NCOLST are not used.
+// More than M structurals marked basic: the first M are candidates, the
+// others are reported dependent.
+//
+// Stops: "500" a column singleton without a non-zero in an open row, "501"
+// a row singleton without a candidate column, "502" the eta file does not
+// end with its end mark, "503" an empty eta vector, "505" a row number,
+// column start or size outside its array.
+#include <cmath>
+
+#include "core.h"
+#include "guard.h"
+#include "storage.h"
+#include "units.h"
+
+namespace lp {
+
+namespace {
+
+using core::need;
+using core::within;
+
+constexpr const char* kBad = "505";
+
+// The working state of one inversion.
+struct Inverter {
+  int M, N;
+  const R8Array& ALPHA;
+  const I16Array& BASIS;
+  const I16Array& MAP;
+  const I16Array& RCNT;
+  const I16Array& CCNT;
+  const I16Array& CLIST;
+  const I16Array& ETAROW;
+  const R8Array& ETAVAL;
+  int16& NETEL;
+  const int16& MAXEL;
+  const I16Array& ROWNO;
+  const R4Array& ELEM;
+  const I16Array& COLST;
+  int ncand = 0;   // candidates at CLIST(1..ncand)
+  int nstack = 0;  // reserved rows at CLIST(M), CLIST(M-1), ...
+
+  // Element range of column j.
+  void range(int j, int& first, int& last) const {
+    core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
+  }
+  // Row of element e, checked.
+  int row(int e) const {
+    const int r = ROWNO(e);
+    need(within(r, 1, M), kBad);
+    return r;
+  }
+  bool open(int r) const { return BASIS(r) == 0; }
+  // True when column j has a non-zero in row r.
+  bool has(int j, int r) const {
+    int first, last;
+    range(j, first, last);
+    for (int e = first; e <= last; ++e)
+      if (ELEM.get(e) != 0.0f && row(e) == r) return true;
+    return false;
+  }
+  // Reports column j dependent.
+  void dependent(int j) const {
+    write(3, "(1x,'СТР/СТЛБ ',I4,'лин--зависим. Удален из базиса')", {M + j});
+    MAP(M + j) = -1;
+  }
+  // Removes list position l: the last candidate moves into it.
+  void remove(int l) {
+    CLIST(l) = CLIST(ncand);
+    CCNT(l) = CCNT(ncand);
+    --ncand;
+  }
+  // Copies the non-zeros of column j into a cleared ALPHA.
+  void load(int j) const {
+    for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+    int first, last;
+    range(j, first, last);
+    for (int e = first; e <= last; ++e) {
+      const real4 v = ELEM.get(e);
+      if (v != 0.0f) ALPHA.set(row(e), v);
+    }
+  }
+  // Appends the eta vector of ALPHA with pivot IPIV; false on overflow.
+  bool append() {
+    switch (ADDETA(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL, MAXEL, CTL.IPIV, false)) {
+      case EtaResult::appended: return true;
+      case EtaResult::overflow: return false;
+      case EtaResult::no_end_mark: stop("502");
+      case EtaResult::empty: stop("503");
+      case EtaResult::bad_index: stop(kBad);
+    }
+    return false;
+  }
+  bool run();
+};
+
+// The steps of the inversion; false when the eta file overflowed.
+bool Inverter::run() {
+  // Step 1: logicals of basic rows and of free rows take their positions.
+  CTL.NETA = 0;
+  for (int i = 1; i <= M; ++i) {
+    BASIS(i) = 0;
+    if (MAP(i) == 0 || TYP(kTypRowBase + i) == 'F') BASIS(i) = static_cast<int16>(i);
+  }
+
+  // Step 2: candidates and counts; a column with no non-zero in an open row
+  // is dependent; the last column singleton found is remembered.
+  for (int i = 1; i <= M; ++i) RCNT(i) = 0;
+  int single = 0;  // list position of the remembered column singleton
+  int marked = 0;  // structurals marked basic so far
+  for (int j = 1; j <= N; ++j) {
+    if (MAP(M + j) != 0) continue;
+    // Beyond the first M structurals marked basic there is no room.
+    if (++marked > M) {
+      dependent(j);
+      continue;
+    }
+    ++ncand;
+    CLIST(ncand) = static_cast<int16>(j);
+    CCNT(ncand) = 0;
+    int first, last;
+    range(j, first, last);
+    for (int e = first; e <= last; ++e) {
+      if (ELEM.get(e) == 0.0f) continue;
+      const int r = row(e);
+      if (!open(r)) continue;
+      ++CCNT(ncand);
+      ++RCNT(r);
+    }
+    if (CCNT(ncand) == 0) {
+      dependent(j);
+      --ncand;
+    } else if (CCNT(ncand) == 1) {
+      single = ncand;
+    }
+  }
+
+  bool bump = ncand > 0;
+  // Step 3: column singletons reserve their rows; their eta vectors wait.
+  while (ncand > 0 && single != 0) {
+    // Its first non-zero in an open row.
+    const int j = CLIST(single);
+    int first, last, r = 0;
+    range(j, first, last);
+    for (int e = first; e <= last && r == 0; ++e)
+      if (ELEM.get(e) != 0.0f && open(row(e))) r = row(e);
+    need(r != 0, "500");
+    // Reserve the row and push it on the stack.
+    BASIS(r) = static_cast<int16>(-j);
+    RCNT(r) = 0;
+    remove(single);
+    single = 0;
+    ++nstack;
+    CLIST(M - nstack + 1) = static_cast<int16>(r);
+    // One pass over the candidates: the reserved row no longer counts. A
+    // column removed here is replaced by the last one, which is then looked
+    // at in its new place, so that every column's count stays exact.
+    int l = 1;
+    while (l <= ncand) {
+      if (has(CLIST(l), r)) --CCNT(l);
+      if (CCNT(l) == 0) {
+        dependent(CLIST(l));
+        remove(l);
+        continue;
+      }
+      if (CCNT(l) == 1) single = l;
+      ++l;
+    }
+  }
+  if (ncand == 0) bump = false;
+
+  if (bump) {
+    // Step 4: row singletons, in a chain.
+    int r = 0;
+    for (;;) {
+      if (r == 0) {
+        // The first row with a count of 1.
+        for (int i = 1; i <= M && r == 0; ++i)
+          if (RCNT(i) == 1) r = i;
+        if (r == 0) break;
+      }
+      CTL.IPIV = static_cast<int16>(r);
+      // The candidate that covers the row.
+      int l = 0;
+      for (int q = 1; q <= ncand && l == 0; ++q)
+        if (has(CLIST(q), r)) l = q;
+      need(l != 0, "501");
+      const int j = CLIST(l);
+      remove(l);
+      // Load the column; the rows it covers lose one count each.
+      load(j);
+      int next = 0;
+      int first, last;
+      range(j, first, last);
+      for (int e = first; e <= last; ++e) {
+        if (ELEM.get(e) == 0.0f) continue;
+        const int q = row(e);
+        if (!open(q)) continue;
+        if (--RCNT(q) == 1) next = q;
+      }
+      // Pivot on it straight from the stored column.
+      BASIS(r) = static_cast<int16>(M + j);
+      if (!append()) return false;
+      r = next;
+    }
+
+    // Step 5: the bump, one column at a time.
+    while (ncand > 0) {
+      // Row choice: the open row of smallest positive count.
+      int r5 = 0;
+      for (int i = 1; i <= M; ++i)
+        if (open(i) && RCNT(i) >= 1 && (r5 == 0 || RCNT(i) < RCNT(r5))) r5 = i;
+      // Column choice: the candidate of smallest count in that row.
+      int l = 0;
+      if (r5 == 0) {
+        l = 1;
+      } else {
+        for (int q = 1; q <= ncand; ++q)
+          if (CCNT(q) >= 1 && has(CLIST(q), r5) && (l == 0 || CCNT(q) < CCNT(l))) l = q;
+        if (l == 0) {
+          // Nothing covers the row: every candidate left is dependent.
+          for (int q = 1; q <= ncand; ++q) dependent(CLIST(q));
+          ncand = 0;
+          break;
+        }
+      }
+      // Take the column out of the list and its counts out of the rows.
+      const int j = CLIST(l);
+      remove(l);
+      load(j);
+      int first, last;
+      range(j, first, last);
+      for (int e = first; e <= last; ++e)
+        if (ELEM.get(e) != 0.0f && open(row(e))) --RCNT(row(e));
+      // Transform it by the eta vectors so far.
+      if (NETEL == 0) NETEL = 1;
+      FTRAN(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL);
+      // Pivot test, with the largest open element above TOLPIV/5 as the
+      // replacement.
+      const real8 tolpiv = CTL.TOLPIV;
+      if (r5 != 0 && std::abs(ALPHA.get(r5)) >= tolpiv) {
+        CTL.IPIV = static_cast<int16>(r5);
+      } else {
+        real8 t = CTL.TOLPIV / 5.0f;
+        int best = 0;
+        for (int i = 1; i <= M; ++i) {
+          if (open(i) && std::abs(ALPHA.get(i)) > t) {
+            t = std::abs(ALPHA.get(i));
+            best = i;
+          }
+        }
+        if (best == 0) {
+          dependent(j);
+          continue;
+        }
+        CTL.IPIV = static_cast<int16>(best);
+      }
+      // The pivot row no longer counts for the candidates left.
+      for (int q = 1; q <= ncand; ++q)
+        if (has(CLIST(q), CTL.IPIV)) --CCNT(q);
+      BASIS(CTL.IPIV) = static_cast<int16>(M + j);
+      RCNT(CTL.IPIV) = 0;
+      if (!append()) return false;
+    }
+  }
+
+  // Step 6: the deferred column singletons, last reserved first.
+  while (nstack > 0) {
+    const int r = CLIST(M - nstack + 1);
+    --nstack;
+    need(within(r, 1, M), kBad);
+    const int j = -BASIS(r);
+    need(within(j, 1, N), kBad);
+    BASIS(r) = static_cast<int16>(M + j);
+    CTL.IPIV = static_cast<int16>(r);
+    load(j);
+    if (!append()) return false;
+  }
+
+  // Step 7: open rows get their logicals.
+  for (int i = 1; i <= M; ++i) {
+    if (BASIS(i) == 0) {
+      BASIS(i) = static_cast<int16>(i);
+      MAP(i) = 0;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void INVERT(const int16& M, const int16& N, const int16& MN, const R8Array& ALPHA,
+            const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT,
+            const I16Array& CCNT, const I16Array& CLIST, const I16Array& ETAROW,
+            const R8Array& ETAVAL, int16& NETEL, const int16& MAXEL, const I16Array& ROWNO,
+            const R4Array& ELEM, const int16& NZ, const I16Array& COLST, const int16& NCOLST) {
+  (void)MN;
+  (void)NZ;
+  (void)NCOLST;
+  // Sizes: every array must hold what the row and column counts ask for.
+  need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
+  need(ALPHA.length() >= M && BASIS.length() >= M && MAP.length() >= M + N &&
+           RCNT.length() >= M && CCNT.length() >= M && CLIST.length() >= M &&
+           COLST.length() >= N + 1,
+       kBad);
+  Inverter inv{M,     N,      ALPHA,  BASIS, MAP,   RCNT, CCNT, CLIST,
+               ETAROW, ETAVAL, NETEL, MAXEL, ROWNO, ELEM, COLST};
+  inv.run();
+}
+
+}  // namespace lp

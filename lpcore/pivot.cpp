@@ -1,0 +1,109 @@
+// PIVOT: the ratio test of the bounded-variable primal simplex method.
+//
+// Increasing the entering variable by t changes the basic variable in
+// position i by -t * ALPHA(i). For each position whose |ALPHA(i)| reaches
+// TOLPIV and whose variable is not free, the ratio r = x / ALPHA(i) is
+// formed with x = BETA(i) (reaching 0) or BETA(i) - LIMIT(i) (reaching its
+// upper limit, when it has one and ALPHA(i) <= 0). A variable already at
+// that bound within TOLP gets the shifted numerator +-TOLP so that it blocks
+// without a negative ratio; an unbounded variable moving up from 0 never
+// blocks, a fixed one (type X) does. Ratios below -TOLZ are skipped; the
+// smallest ratio wins, ties keep the earlier position. The entering
+// variable's own upper limit UBIN wins ties (bound flip, IPIV = 0). With a
+// shifted numerator the step is recomputed from the true values.
+//
+// Reads BETA, ALPHA, BASIS, LIMIT, TYP, CTL TOLPIV, TOLP, TOLZ, BIG, UBIN,
+// INUP, JIN. Returns CTL THETA, IPIV, JOUT (0: unbounded; JIN: bound flip),
+// OUTUP (1: leaves at its upper limit; -1: in MODE 2 a fixed variable
+// blocking from below).
+//
+// Stops: "602" a basic variable outside 1..M+250 or an array shorter than M.
+#include <cmath>
+
+#include "core.h"
+#include "guard.h"
+#include "storage.h"
+
+namespace lp {
+
+using core::need;
+
+void PIVOT(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16Array& BASIS,
+           const R4Array& LIMIT, const int16& MODE) {
+  constexpr const char* kBad = "602";
+  need(core::rows_ok(M) && BETA.length() >= M && ALPHA.length() >= M && BASIS.length() >= M &&
+           LIMIT.length() >= M,
+       kBad);
+  // Start: nothing blocks yet.
+  CTL.JOUT = 0;
+  CTL.OUTUP = 0;
+  CTL.IPIV = 0;
+  int shifted = 0;
+  CTL.THETA = CTL.BIG;
+  const real8 tolpiv = CTL.TOLPIV;
+  const real8 tolp = CTL.TOLP;
+  const real8 tolz = CTL.TOLZ;
+  for (int i = 1; i <= M; ++i) {
+    const real8 a = ALPHA.get(i);
+    const int k = BASIS(i);
+    need(core::variable_ok(k, M), kBad);
+    const char t = core::type_of(k, M);
+    // Small elements and free variables never block.
+    int s = 0;
+    if (std::abs(a) < tolpiv || t == 'F') continue;
+    // The bound it moves towards.
+    real8 x = BETA.get(i);
+    int16 u = 0;
+    if (LIMIT.get(i) != 0.0f && a <= 0) {
+      x = BETA.get(i) - static_cast<real8>(LIMIT.get(i));
+      u = 1;
+    }
+    // Already at that bound within TOLP: a shifted numerator.
+    if (std::abs(x) <= tolp) {
+      if (a > 0) {
+        x = tolp;
+        s = 1;
+      } else if (u == 1) {
+        x = -tolp;
+        s = 1;
+      } else if (t == 'X') {
+        x = -tolp;
+        s = 1;
+        if (MODE == 2) u = -1;
+      } else {
+        continue;
+      }
+    }
+    // Its ratio; clearly negative ratios do not count.
+    const real8 r = x / a;
+    if (r < -tolz) continue;
+    if (r < CTL.THETA) {
+      CTL.THETA = r;
+      CTL.IPIV = static_cast<int16>(i);
+      shifted = s;
+      CTL.OUTUP = u;
+    }
+  }
+  // The entering variable reaches its own upper limit first.
+  const real8 ubin = CTL.UBIN;
+  if (CTL.UBIN != 0.0f && ubin <= CTL.THETA) {
+    CTL.THETA = ubin;
+    CTL.IPIV = 0;
+    CTL.OUTUP = CTL.INUP == 0 ? 1 : 0;
+    CTL.JOUT = CTL.JIN;
+    return;
+  }
+  // Nothing blocks: unbounded.
+  if (CTL.IPIV == 0) return;
+  CTL.JOUT = BASIS(CTL.IPIV);
+  // A shifted choice takes the step from the true values.
+  if (shifted == 1) {
+    const int p = CTL.IPIV;
+    if (CTL.OUTUP == 1)
+      CTL.THETA = (BETA.get(p) - static_cast<real8>(LIMIT.get(p))) / ALPHA.get(p);
+    else
+      CTL.THETA = BETA.get(p) / ALPHA.get(p);
+  }
+}
+
+}  // namespace lp
