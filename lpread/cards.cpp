@@ -1,0 +1,128 @@
+// Card fields, number fields, file names and bound pairs of the translator.
+#include "cards.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+
+#include "layout.h"
+
+namespace lpread {
+
+std::string card_field(std::string_view card, int col, int width) {
+  std::string f(static_cast<std::size_t>(width), ' ');
+  auto from = static_cast<std::size_t>(col - 1);
+  if (from < card.size()) {
+    std::string_view part = card.substr(from, static_cast<std::size_t>(width));
+    f.replace(0, part.size(), part);
+  }
+  return f;
+}
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+CardKind card_kind(std::string_view card) {
+  if (card.empty() || card[0] == ' ') return CardKind::data;
+  if (card[0] == '*') return CardKind::comment;
+  return CardKind::header;
+}
+
+CardValue read_card_value(std::string_view card, int col) {
+  constexpr int kWidth = 12;
+  CardValue cv;
+  cv.typed = card_field(card, col, kWidth);
+  auto from = static_cast<std::size_t>(col - 1);
+  double v = 0.0;
+  if (card.size() < from + kWidth) {
+    // The field reaches beyond the end of the card: its blanks count as nothing.
+    std::string_view part = from < card.size() ? card.substr(from) : std::string_view();
+    v = lp::read_real_field(part, 5, false);
+  } else {
+    // Within the card: blanks inside the number count as zeros, those after
+    // its last character count as nothing.
+    std::string_view f = std::string_view(cv.typed);
+    std::size_t end = f.find_last_not_of(' ');
+    f = end == std::string_view::npos ? std::string_view() : f.substr(0, end + 1);
+    v = lp::read_real_field(f, 5, true);
+  }
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
+    throw lp::FieldError("number does not fit a 4-byte real: " + cv.typed);
+  cv.value = static_cast<float>(v);
+  cv.without_point = !is_blank(cv.typed) && cv.typed.find('.') == std::string::npos;
+  return cv;
+}
+
+std::string listing_name_for(std::string_view mps_name) {
+  std::string name(mps_name);
+  if (name.size() < 3) return name + ".LST";
+  name[name.size() - 3] = 'L';
+  name[name.size() - 2] = 'S';
+  return name;
+}
+
+bool model_name_ok(std::string_view name8) {
+  std::size_t last = name8.find_last_not_of(' ');
+  if (last == std::string_view::npos) return false;
+  std::string_view used = name8.substr(0, last + 1);
+  return used.find(' ') == std::string_view::npos && used.find('/') == std::string_view::npos &&
+         used.find('\\') == std::string_view::npos;
+}
+
+std::string model_file_for(std::string_view name8) {
+  std::string name;
+  for (char c : name8)
+    if (c != ' ') name.push_back(c);
+  return name + ".DAT";
+}
+
+bool model_name_reserved(std::string_view name8) {
+  static constexpr std::array<std::string_view, 5> kOwn = {"LPTEMP", "BASIS", "LPOUT", "RLPOUT",
+                                                           "PLPOUT"};
+  std::size_t last = name8.find_last_not_of(' ');
+  std::string_view used = last == std::string_view::npos ? std::string_view() : name8.substr(0, last + 1);
+  for (auto own : kOwn)
+    if (used == own) return true;
+  return false;
+}
+
+int bound_type(std::string_view letters) {
+  static constexpr std::array<std::string_view, 7> kTypes = {"LO", "UP", "FX", "FR",
+                                                             "MI", "ZO", "PL"};
+  for (std::size_t k = 0; k < kTypes.size(); ++k)
+    if (letters == kTypes[k]) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+BoundPair first_bound(int type, float v) {
+  switch (type) {
+    case kUP:
+      return v != 0.0f ? BoundPair{0.0f, 5, v} : BoundPair{0.0f, 4, 0.0f};
+    case kFX:
+      return {v, 12, 0.0f};
+    case kFR:
+      return {0.0f, 1, 0.0f};
+    case kMI:
+      return {0.0f, 4, 0.0f};
+    case kZO:
+      return {0.0f, 6, 1.0f};
+    default:  // LO, and a card of unknown type taken as LO
+      return {v, 13, 0.0f};
+  }
+}
+
+bool second_bound(int type, float v, BoundPair& pair) {
+  if (type == kLO && pair.code == 5) {
+    pair = {v, 15, pair.second - v};
+  } else if (type == kUP && pair.code == 13) {
+    pair = {pair.first, 15, v - pair.first};
+  } else if (type == kUP && pair.code == 4) {
+    pair = {-v, 14, pair.second};
+  } else if (type == kMI && pair.code == 5) {
+    pair = {-pair.second, 14, 0.0f};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lpread

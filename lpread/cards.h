@@ -1,0 +1,62 @@
+// Card fields, number fields and file names of the translator: the small
+// pure pieces that the dialogue and the section reader share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lpread {
+
+// Columns col..col+width-1 (col counted from 1) of a card, filled with
+// blanks where the card is shorter.
+std::string card_field(std::string_view card, int col, int width);
+bool is_blank(std::string_view text);
+
+// What kind of card a line is: a comment ("*" in column 1), a header
+// (column 1 neither blank nor "*") or a data card (column 1 blank; an empty
+// line is a data card too).
+enum class CardKind { comment, header, data };
+CardKind card_kind(std::string_view card);
+
+// One value field of a card: 12 columns read with F12.5, where the blanks
+// after the last non-blank character count as nothing (as beyond the end of
+// the card), so that a value does not depend on what follows it.
+struct CardValue {
+  float value = 0.0f;
+  bool without_point = false;  // digits given but no decimal point
+  std::string typed;           // the 12 columns as they stand
+};
+// Throws lp::FieldError for a field that is not a number or does not fit a
+// 4-byte real.
+CardValue read_card_value(std::string_view card, int col);
+
+// The listing name for an MPS file name: the two characters before the last
+// become "LS" (MODEL.DAT gives MODEL.LST); a name of fewer than three
+// characters gets ".LST" appended.
+std::string listing_name_for(std::string_view mps_name);
+
+// True when an 8-character model name can name a file: not blank, no
+// leading or embedded blank, no "/" and no backslash.
+bool model_name_ok(std::string_view name8);
+// The model file name: the non-blank characters of the name, then ".DAT".
+std::string model_file_for(std::string_view name8);
+// Model names whose file belongs to the package's own files.
+bool model_name_reserved(std::string_view name8);
+
+// Bound codes of a pair and the rules for one or two consecutive cards.
+enum BoundType : int { kLO = 1, kUP, kFX, kFR, kMI, kZO, kPL };
+// The type index (1..7) of the two letters, or 0 when they name no type.
+int bound_type(std::string_view letters);
+
+struct BoundPair {
+  float first = 0.0f;
+  int code = 0;
+  float second = 0.0f;
+};
+// The pair of a first card for a column.
+BoundPair first_bound(int type, float v);
+// Combines a second card with the pair of the first; false when the two
+// cards do not combine (then the pair stays as it is).
+bool second_bound(int type, float v, BoundPair& pair);
+
+}  // namespace lpread

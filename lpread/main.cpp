@@ -1,0 +1,8 @@
+// lpread: translates one MPS file into a listing and a model file.
+#include "run.h"
+#include "units.h"
+
+int main() {
+  lp::set_normal_end({"30"});
+  return lp::run_program(lpread::run_translator);
+}
