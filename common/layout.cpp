@@ -55,9 +55,9 @@ struct Node {
 };
 
 struct Layout {
-  Node root;                     // the whole list as one group
-  std::size_t restart = 0;       // index in root.items where a restart begins
-  bool has_fields = false;       // any field descriptor at all
+  Node root;                // the whole list as one group
+  std::size_t restart = 0;  // index in root.items where a restart begins
+  bool has_fields = false;  // any field descriptor at all
   bool restart_has_fields = false;
 };
 
@@ -326,7 +326,9 @@ void walk(std::string_view text, Walker& w) {
 // ---------------------------------------------------------------------------
 // Numbers to text.
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w), '*'); }
+std::string stars(int w) {
+  return std::string(static_cast<std::size_t>(w), '*');
+}
 
 std::string right_justify(const std::string& s, int w) {
   if (static_cast<int>(s.size()) > w) return stars(w);
@@ -530,7 +532,7 @@ class LineWriter : public Walker {
 // The digits, point and exponent of a numeric field, checked.
 struct NumberText {
   bool negative = false;
-  std::string digits;  // all mantissa digits
+  std::string digits;    // all mantissa digits
   int after_point = -1;  // digits after a typed point, -1 without one
   long exponent = 0;
   bool has_exponent = false;
@@ -599,8 +601,8 @@ double read_real_field(std::string_view field, int decimals, bool blanks_are_zer
   if (n.digits.empty()) return n.negative ? -0.0 : 0.0;
   // A typed point overrides the decimals of the descriptor.
   const long scale = n.after_point >= 0 ? n.after_point : decimals;
-  const std::string text = (n.negative ? "-" : "") + n.digits + "e" +
-                           std::to_string(n.exponent - scale);
+  const std::string text =
+      (n.negative ? "-" : "") + n.digits + "e" + std::to_string(n.exponent - scale);
   errno = 0;
   const double v = std::strtod(text.c_str(), nullptr);
   if (std::isinf(v) || (errno == ERANGE && std::fabs(v) > 1.0)) {

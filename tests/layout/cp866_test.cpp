@@ -1,8 +1,8 @@
+#include "cp866.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "cp866.h"
 
 namespace {
 
