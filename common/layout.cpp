@@ -308,8 +308,7 @@ bool walk_items(const std::vector<Node>& items, std::size_t from, Walker& w) {
   return true;
 }
 
-void walk(std::string_view text, Walker& w) {
-  const Layout& layout = parsed(text);
+void walk(const Layout& layout, std::string_view text, Walker& w) {
   // First pass over the whole list.
   if (!walk_items(layout.root.items, 0, w)) return;
   // Values remain at the final parenthesis: new line, restart at the last group.
@@ -598,7 +597,7 @@ NumberText scan_number(std::string_view field, bool blanks_are_zeros) {
 
 double read_real_field(std::string_view field, int decimals, bool blanks_are_zeros) {
   const NumberText n = scan_number(field, blanks_are_zeros);
-  if (n.digits.empty()) return n.negative ? -0.0 : 0.0;
+  if (n.digits.empty()) return 0.0;
   // A typed point overrides the decimals of the descriptor.
   const long scale = n.after_point >= 0 ? n.after_point : decimals;
   const std::string text =
@@ -728,15 +727,18 @@ void text_items(OutList& list, std::string_view text, std::size_t item_length) {
 }
 
 std::vector<std::string> format_lines(std::string_view layout, const OutList& values) {
+  const Layout& parsed_layout = parsed(layout);
   LineWriter writer(values);
-  walk(layout, writer);
+  walk(parsed_layout, layout, writer);
   return writer.finish();
 }
 
 void parse_lines(std::string_view layout, const std::function<std::string()>& next_line,
                  const InList& targets) {
+  // The layout is checked before the first line is taken.
+  const Layout& parsed_layout = parsed(layout);
   LineReader reader(next_line, targets);
-  walk(layout, reader);
+  walk(parsed_layout, layout, reader);
 }
 
 std::string line_bytes(std::string_view line, bool console_fresh) {

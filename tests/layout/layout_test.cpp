@@ -459,3 +459,14 @@ TEST(FieldReaders, BlanksAsZerosOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadLines, BadLayoutTakesNoLine) {
+  int v = 0;
+  LineSource src{{"12"}};
+  EXPECT_THROW(lp::parse_lines("(I4", src.fn(), {v}), lp::LayoutError);
+  EXPECT_EQ(src.calls, 0U);
+}
+
+}  // namespace
