@@ -231,7 +231,7 @@ class Parser {
         if (n.has_w) n.w = number();
         break;
       default:
-        fail(std::string("has an unknown item '") + s_[pos_ - 1] + "'");
+        fail("has an unknown item '" + from_cp866(std::string_view(&s_[pos_ - 1], 1)) + "'");
     }
     if (count) {
       if (*count == 0) fail("has a repeat count of zero");
