@@ -101,8 +101,9 @@ std::string line_bytes(std::string_view line, bool console_fresh);
 std::string format_field(std::string_view descriptor, const Out& value);
 
 // Reads one numeric field of w columns as a real. The field text is what
-// stands in the columns; beyond_end tells that the field reached past the
-// end of the line (then its blanks count as nothing, otherwise as zeros).
+// stands in the columns; blanks_are_zeros is true for a field that lies
+// wholly within the line (its blanks count as zeros) and false for one that
+// reaches past the end of the line (its blanks count as nothing).
 // decimals is the d of the descriptor. Throws FieldError.
 double read_real_field(std::string_view field, int decimals, bool blanks_are_zeros);
 long read_int_field(std::string_view field, bool blanks_are_zeros);
