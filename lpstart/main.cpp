@@ -1,0 +1,8 @@
+// lpstart: prepares the start file of a solve from a model file.
+#include "dialogue.h"
+#include "units.h"
+
+int main() {
+  lp::set_normal_end({"20"});
+  return lp::run_program(lp::lpstart::lpstart_body);
+}

@@ -1,0 +1,37 @@
+// The console texts of lpstart, as layout strings.
+#pragma once
+
+namespace lp::lpstart {
+
+inline constexpr const char* kAskModelFile = "(' НАЗОВИТЕ ИМЯ ФАЙЛА МОДЕЛИ'/)";
+inline constexpr const char* kAskObjective = "(' ЦЕЛЕВАЯ СТРОКА (ПУСТО - ПЕРВАЯ СВОБОДНАЯ)'/)";
+inline constexpr const char* kAskMaximize = "(' МАКСИМИЗИРОВАТЬ? (DA/НЕТ)')";
+inline constexpr const char* kAskRhs = "(' ВЕКТОР ПРАВЫХ ЧАСТЕЙ (ПУСТО - ПЕРВЫЙ)'/)";
+inline constexpr const char* kAskRange = "(' ВЕКТОР ДИАПАЗОНОВ (ПУСТО - ПЕРВЫЙ)'/)";
+inline constexpr const char* kAskBounds = "(' НАБОР ОГРАНИЧЕНИЙ (ПУСТО - ПЕРВЫЙ)'/)";
+inline constexpr const char* kAskDual = "(' ДВОЙСТВЕННЫЙ МЕТОД? (DA/НЕТ)')";
+inline constexpr const char* kAskChange = "(' ИЗМЕНИТЬ ПАРАМЕТРЫ? (DA/НЕТ)')";
+inline constexpr const char* kAskTolerances = "(' TOLP,TOLD,TOLPIV,TOLCHK,TOLZ (5F12.0)'/)";
+inline constexpr const char* kAskLogDump = "(' ЧАСТОТА ЖУРНАЛА, ОТЛАДКА С, ПО (3I5)'/)";
+inline constexpr const char* kReadName = "(A8)";
+inline constexpr const char* kReadTolerances = "(5F12.0)";
+inline constexpr const char* kReadLogDump = "(3I5)";
+
+inline constexpr const char* kNoSuchName = "(' Несуществующее имя ***'/)";
+inline constexpr const char* kNotFree = "(' Не свободный тип ***')";
+inline constexpr const char* kNoFreeRow = "(' Нет свободной строки ***')";
+inline constexpr const char* kBadValue = "(' Неверное значение ***')";
+inline constexpr const char* kBoundsClash = "('  *** Границы столбца ',A8,' не сочетаются ***')";
+inline constexpr const char* kLowerAboveUpper =
+    "('  *** Нижняя граница больше верхней: ',A8,' ***')";
+inline constexpr const char* kDoesNotFit = "(' Модель не помещается в рабочую память ***')";
+inline constexpr const char* kModelIsStartFile =
+    "(' Файл модели не может называться LPTEMP.DAT ***')";
+inline constexpr const char* kWritten =
+    "(' LPTEMP.DAT: ',I4,' строк,',I4,' столбцов, память эта-файла',I5)";
+
+// Stop codes: a refused answer or model, and the normal end.
+inline constexpr const char* kStopRefused = "399";
+inline constexpr const char* kStopDone = "20";
+
+}  // namespace lp::lpstart

@@ -1,0 +1,400 @@
+// Start file from a model file.
+//
+// Turns the model of the translator into the solver's working storage:
+//   - rows: the model letters P, X, M, F with the chosen range vector become
+//     the type letters P, X, M, F or L (ranged row); a row of type M is held
+//     negated (its entries in every column and every right-hand-side vector
+//     change sign) so that its logical, like that of a P row, is not negative;
+//   - columns: the pairs of the chosen bound set (model codes 1, 4, 5, 6, 12,
+//     13, 14, 15; several pairs of one column are merged in store order)
+//     become a type letter and one bound entry with a solver code 1, 2, 3, 5
+//     or 6, a lower value LO and a width UP; a column that can only decrease
+//     from its limit is negated (type M);
+//   - the right-hand-side list holds the chosen vector in solver form, the
+//     range list the range of every L row;
+//   - the pool holds LIMIT, MAP, BASIS, ST, PI, BETA, ALPHA, COLST, ROWNO,
+//     ELEM and the three lists one after the other from word 1; KOREDIR word
+//     11 (S, the start of the eta file) follows the last of them;
+//   - the starting basis is the slack basis: every logical basic in its own
+//     position, every structural non-basic at its lower limit, NETA = 0.
+//
+// Reads a validated ModelFile and the dialogue's Choices; returns the six
+// records. Stop "399" (with its message) for bounds that do not combine, a
+// lower bound above the upper bound, or a model that does not fit the pool.
+#include "translate.h"
+
+#include <cmath>
+#include <vector>
+
+#include "messages.h"
+#include "units.h"
+
+namespace lp::lpstart {
+namespace {
+
+// Solver bound codes (their meaning is fixed by FIXVEC).
+constexpr int kFree = 1;
+constexpr int kFixed = 2;
+constexpr int kLower = 3;
+constexpr int kUpper = 5;
+constexpr int kZeroOne = 6;
+
+// Model bound codes (the translator's record of the cards given).
+constexpr int kMFree = 1;     // FR
+constexpr int kMMinus = 4;    // MI, or UP with 0
+constexpr int kMUp = 5;       // UP u
+constexpr int kMZeroOne = 6;  // ZO
+constexpr int kMFix = 12;     // FX f
+constexpr int kMLo = 13;      // LO l
+constexpr int kMMiUp = 14;    // x <= u, first value -u
+constexpr int kMLoUp = 15;    // l <= x <= l + w
+
+// One pair of a model bound set: the code and its two values.
+struct ModelBound {
+  int code = 0;
+  real4 first = 0.0F;
+  real4 second = 0.0F;
+};
+
+// What a row becomes.
+struct RowForm {
+  char typ = 'P';
+  bool negate = false;  // type M: held negated
+  real4 range = 0.0F;   // type L: the width of the logical
+  double shift = 0.0;   // added to the right-hand side (ranged rows)
+};
+
+// What a column becomes.
+struct ColForm {
+  char typ = 'P';
+  bool negate = false;
+  bool bounded = false;  // has a bound entry
+  int code = kLower;
+  real4 lo = 0.0F;
+  real4 up = 0.0F;
+};
+
+// A value negated without producing -0.0, so that equal models give equal bytes.
+real4 negated(real4 v) {
+  return v == 0.0F ? 0.0F : -v;
+}
+
+[[noreturn]] void refuse(const char* layout, const OutList& values = {}) {
+  write(kConsole, layout, values);
+  stop(kStopRefused);
+}
+
+// Entries first..last (1-based positions) of vector v of the store.
+struct Span {
+  int first = 1;
+  int last = 0;
+};
+Span vector_span(const ModelFile& m, int v) {
+  return {m.colst[static_cast<std::size_t>(v - 1)], m.colst[static_cast<std::size_t>(v)] - 1};
+}
+int rowno_at(const ModelFile& m, int e) {
+  return m.rowno[static_cast<std::size_t>(e - 1)];
+}
+real4 elem_at(const ModelFile& m, int e) {
+  return m.elem[static_cast<std::size_t>(e - 1)];
+}
+
+// Merges a later pair of the same column into the pair found so far, by the
+// rules the translator applies to a second bound card: LO after UP u, UP
+// after LO, UP after MI, MI after UP u. A stored code 4 stands for MI or for
+// UP with 0; it is taken as whichever of the two the combination allows.
+bool merge_bounds(ModelBound& cur, const ModelBound& next) {
+  if (cur.code == kMUp && next.code == kMLo) {  // LO v after UP b
+    cur = {kMLoUp, next.first, cur.second - next.first};
+  } else if (cur.code == kMLo && (next.code == kMUp || next.code == kMMinus)) {  // UP v after LO a
+    cur = {kMLoUp, cur.first, next.second - cur.first};
+  } else if (cur.code == kMMinus && (next.code == kMUp || next.code == kMMinus)) {  // UP after MI
+    cur = {kMMiUp, negated(next.second), cur.second};
+  } else if (cur.code == kMUp && next.code == kMMinus) {  // MI after UP b
+    cur = {kMMiUp, negated(cur.second), 0.0F};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Translates a column's merged model pair into its type and solver entry.
+ColForm column_form(const ModelBound& b, const std::string& name) {
+  ColForm c;
+  c.bounded = true;
+  switch (b.code) {
+    case kMFree:  // free
+      c.typ = 'F', c.code = kFree;
+      break;
+    case kMMinus:  // x <= 0: the negated column is >= 0
+      c.typ = 'M', c.negate = true, c.code = kLower;
+      break;
+    case kMUp:
+      if (b.second > 0.0F) {  // 0 <= x <= u
+        c.typ = 'L', c.code = kUpper, c.up = b.second;
+      } else {  // x <= u <= 0: the negated column is >= -u
+        c.typ = 'M', c.negate = true, c.code = kLower, c.lo = negated(b.second);
+      }
+      break;
+    case kMZeroOne:  // 0 <= x <= 1
+      c.typ = 'Z', c.code = kZeroOne, c.up = 1.0F;
+      break;
+    case kMFix:  // x = f
+      c.typ = 'X', c.code = kFixed, c.lo = b.first;
+      break;
+    case kMLo:  // x >= l
+      c.typ = 'P', c.code = kLower, c.lo = b.first;
+      break;
+    case kMMiUp:  // x <= u, stored as -u: the negated column is >= -u
+      c.typ = 'M', c.negate = true, c.code = kLower, c.lo = b.first;
+      break;
+    case kMLoUp:  // l <= x <= l + w
+      if (b.second < 0.0F) refuse(kLowerAboveUpper, {name});
+      if (b.second == 0.0F) {
+        c.typ = 'X', c.code = kFixed, c.lo = b.first;
+      } else {
+        c.typ = 'L', c.code = kUpper, c.lo = b.first, c.up = b.second;
+      }
+      break;
+    default:
+      refuse(kBoundsClash, {name});
+  }
+  return c;
+}
+
+// Row forms from the model letters and the chosen range vector (0: none).
+std::vector<RowForm> row_forms(const ModelFile& m, int irng) {
+  const int M = m.hdr.M;
+  std::vector<double> range(static_cast<std::size_t>(M + 1), 0.0);
+  std::vector<bool> ranged(static_cast<std::size_t>(M + 1), false);
+  // Sum the range entries of each row (a row may be named twice, first with 0.0).
+  if (irng > 0) {
+    Span s = vector_span(m, m.hdr.RNGVEC[static_cast<std::size_t>(irng - 1)]);
+    for (int e = s.first; e <= s.last; ++e) {
+      auto i = static_cast<std::size_t>(rowno_at(m, e));
+      range[i] += elem_at(m, e);
+      ranged[i] = true;
+    }
+  }
+  std::vector<RowForm> rows(static_cast<std::size_t>(M + 1));
+  for (int i = 1; i <= M; ++i) {
+    auto ui = static_cast<std::size_t>(i);
+    char t = m.rowtype[ui - 1];
+    RowForm& f = rows[ui];
+    f.typ = t;
+    // A free row ignores its range; an unranged row keeps its letter.
+    if (t == 'F' || !ranged[ui]) {
+      f.negate = (t == 'M');
+      continue;
+    }
+    auto r = static_cast<real4>(range[ui]);
+    // A range of 0.0 leaves only the right-hand side: an equality row.
+    if (r == 0.0F) {
+      f.typ = 'X';
+      continue;
+    }
+    f.typ = 'L';
+    f.range = std::fabs(r);
+    if (t == 'M') f.shift = f.range;
+    if (t == 'X' && r > 0.0F) f.shift = r;
+  }
+  return rows;
+}
+
+// Column forms from the chosen bound set (0: none).
+std::vector<ColForm> column_forms(const ModelFile& m, int ibnd) {
+  const int N = m.hdr.N;
+  std::vector<ColForm> cols(static_cast<std::size_t>(N + 1));
+  if (ibnd == 0) return cols;
+  // Gather the pairs of each column in store order.
+  std::vector<std::vector<ModelBound>> pairs(static_cast<std::size_t>(N + 1));
+  Span s = vector_span(m, m.hdr.BNDVEC[static_cast<std::size_t>(ibnd - 1)]);
+  for (int e = s.first; e + 1 <= s.last; e += 2) {
+    auto j = static_cast<std::size_t>(rowno_at(m, e));
+    pairs[j].push_back({rowno_at(m, e + 1), elem_at(m, e), elem_at(m, e + 1)});
+  }
+  // Merge each column's pairs and translate the result.
+  for (int j = 1; j <= N; ++j) {
+    const auto& p = pairs[static_cast<std::size_t>(j)];
+    if (p.empty()) continue;
+    const std::string& name = m.colnames[static_cast<std::size_t>(j - 1)];
+    ModelBound b = p.front();
+    for (std::size_t k = 1; k < p.size(); ++k)
+      if (!merge_bounds(b, p[k])) refuse(kBoundsClash, {name});
+    cols[static_cast<std::size_t>(j)] = column_form(b, name);
+  }
+  return cols;
+}
+
+// The pool's arrays, laid out one after the other.
+struct Layout {
+  KoreDir dir;
+  long end = 1;  // first free word: S
+  int take(long words) {
+    long start = end;
+    end += words;
+    return static_cast<int>(start);
+  }
+};
+
+}  // namespace
+
+StartFile make_start_file(const ModelFile& m, const Choices& ch) {
+  const ProbHdr& h = m.hdr;
+  const int M = h.M;
+  const int N = h.N;
+  std::vector<RowForm> rows = row_forms(m, ch.irng);
+  std::vector<ColForm> cols = column_forms(m, ch.ibnd);
+
+  // Right-hand side by row in model form; a row may be named twice.
+  std::vector<double> b(static_cast<std::size_t>(M + 1), 0.0);
+  std::vector<bool> named(static_cast<std::size_t>(M + 1), false);
+  if (ch.irhs > 0) {
+    Span s = vector_span(m, h.RHSVEC[static_cast<std::size_t>(ch.irhs - 1)]);
+    for (int e = s.first; e <= s.last; ++e) {
+      auto i = static_cast<std::size_t>(rowno_at(m, e));
+      b[i] += elem_at(m, e);
+      named[i] = true;
+    }
+  }
+  // Count the list entries: named or ranged rows, L rows, bounded columns.
+  int NRHS = 0, NRNG = 0, NBND = 0;
+  for (int i = 1; i <= M; ++i) {
+    const RowForm& f = rows[static_cast<std::size_t>(i)];
+    if (named[static_cast<std::size_t>(i)] || f.typ == 'L') ++NRHS;
+    if (f.typ == 'L') ++NRNG;
+  }
+  for (int j = 1; j <= N; ++j)
+    if (cols[static_cast<std::size_t>(j)].bounded) NBND += 2;
+
+  // Lay the arrays out from word 1 in the directory's order.
+  Layout L;
+  KoreDir& d = L.dir;
+  d(kDirLIMIT) = static_cast<int16>(L.take(2L * M));
+  d(kDirMAP) = static_cast<int16>(L.take(M + N));
+  d(kDirBASIS) = static_cast<int16>(L.take(M));
+  d(kDirST) = static_cast<int16>(L.take(M));
+  d(kDirPI) = static_cast<int16>(L.take(4L * M));
+  d(kDirBETA) = static_cast<int16>(L.take(4L * M));
+  d(kDirALPHA) = static_cast<int16>(L.take(4L * M));
+  d(kDirCOLST) = static_cast<int16>(L.take(h.NCOLST));
+  d(kDirROWNO) = static_cast<int16>(L.take(h.NZ));
+  d(kDirELEM) = static_cast<int16>(L.take(2L * h.NZ));
+  d(kDirRHSROW) = static_cast<int16>(L.take(NRHS));
+  d(kDirRHSVAL) = static_cast<int16>(L.take(2L * NRHS));
+  d(kDirNRHS) = static_cast<int16>(NRHS);
+  d(kDirRNGVAL) = static_cast<int16>(L.take(2L * NRNG));
+  d(kDirRNGROW) = static_cast<int16>(L.take(NRNG));
+  d(kDirNRNG) = static_cast<int16>(NRNG);
+  d(kDirBNDVAL) = static_cast<int16>(L.take(2L * NBND));
+  d(kDirBNDCOL) = static_cast<int16>(L.take(NBND));
+  d(kDirNBND) = static_cast<int16>(NBND);
+  // The eta file must get room, and the report's work area of 4N words from
+  // S on must lie inside the pool.
+  const long S = L.end;
+  if (S > kPoolWords || kPoolWords + 1 - S < 4L * N || eta_layout(static_cast<int>(S)).MAXEL < 1)
+    refuse(kDoesNotFit);
+  d(kDirETAROW) = static_cast<int16>(S);
+
+  StartFile st;
+  st.dir = d;
+  Pool& kore = st.kore;
+
+  // Header: the model's, with no errors and the chosen mode.
+  st.hdr = h;
+  st.hdr.NERR = 0;
+  st.hdr.MODE = static_cast<int16>(ch.dual ? -1 : 0);
+
+  // Control block: objective, right-hand side, tolerances, log and dumps.
+  Ctl& c = st.ctl;
+  c.IOBJ = static_cast<int16>(ch.IOBJ);
+  c.IRHS = static_cast<int16>(ch.irhs);
+  c.OBJSGN = ch.maximize ? -1.0F : 1.0F;
+  c.ITER = static_cast<int16>(ch.ITER);
+  c.NETA = 0;
+  c.TOLP = ch.TOLP;
+  c.TOLD = ch.TOLD;
+  c.TOLPIV = ch.TOLPIV;
+  c.TOLCHK = ch.TOLCHK;
+  c.TOLZ = ch.TOLZ;
+  c.BIG = ch.BIG;
+  c.LOGFRQ = static_cast<int16>(ch.LOGFRQ);
+  c.DMPFROM = static_cast<int16>(ch.DMPFROM);
+
+  // Type letters: columns from 1, rows from 251.
+  for (int j = 1; j <= N; ++j)
+    st.typ[static_cast<std::size_t>(j - 1)] = cols[static_cast<std::size_t>(j)].typ;
+  for (int i = 1; i <= M; ++i)
+    st.typ[static_cast<std::size_t>(kTypRowBase + i - 1)] = rows[static_cast<std::size_t>(i)].typ;
+  st.vecnames = m.vecnames;
+
+  // Starting basis: every logical basic in its own position, every
+  // structural at its lower limit (FIXVEC fixes the fixed ones).
+  I16Array map(kore, d(kDirMAP), M + N);
+  I16Array basis(kore, d(kDirBASIS), M);
+  for (int i = 1; i <= M; ++i) {
+    map(i) = 0;
+    basis(i) = static_cast<int16>(i);
+  }
+  for (int j = 1; j <= N; ++j) map(M + j) = -1;
+
+  // The whole vector store, with the sign changes of M rows and M columns:
+  // columns change sign for both, right-hand-side vectors for M rows.
+  I16Array colst(kore, d(kDirCOLST), h.NCOLST);
+  I16Array rowno(kore, d(kDirROWNO), h.NZ);
+  R4Array elem(kore, d(kDirELEM), h.NZ);
+  for (int k = 1; k <= h.NCOLST; ++k) colst(k) = m.colst[static_cast<std::size_t>(k - 1)];
+  for (int e = 1; e <= h.NZ; ++e) {
+    rowno(e) = rowno_at(m, e);
+    elem(e) = elem_at(m, e);
+  }
+  const int nrows_vec = N + h.NRHSV;  // vectors whose entries are rows of the matrix or rhs
+  for (int v = 1; v <= nrows_vec; ++v) {
+    Span s = vector_span(m, v);
+    bool col_negated = v <= N && cols[static_cast<std::size_t>(v)].negate;
+    for (int e = s.first; e <= s.last; ++e) {
+      bool flip = rows[static_cast<std::size_t>(rowno_at(m, e))].negate != col_negated;
+      if (flip) elem(e) = negated(elem_at(m, e));
+    }
+  }
+
+  // Right-hand-side list: named and ranged rows in row order, in solver form.
+  I16Array rhsrow(kore, d(kDirRHSROW), NRHS);
+  R4Array rhsval(kore, d(kDirRHSVAL), NRHS);
+  I16Array rngrow(kore, d(kDirRNGROW), NRNG);
+  R4Array rngval(kore, d(kDirRNGVAL), NRNG);
+  int kr = 0, kg = 0;
+  for (int i = 1; i <= M; ++i) {
+    auto ui = static_cast<std::size_t>(i);
+    const RowForm& f = rows[ui];
+    if (named[ui] || f.typ == 'L') {
+      ++kr;
+      auto bi = static_cast<real4>(b[ui]);
+      double v = (f.negate ? -static_cast<double>(bi) : static_cast<double>(bi)) + f.shift;
+      rhsrow(kr) = static_cast<int16>(i);
+      rhsval(kr) = v == 0.0 ? 0.0F : static_cast<real4>(v);
+    }
+    if (f.typ == 'L') {
+      ++kg;
+      rngrow(kg) = static_cast<int16>(i);
+      rngval(kg) = f.range;
+    }
+  }
+
+  // Bound list: one pair per bounded column (column, code; LO, UP).
+  I16Array bndcol(kore, d(kDirBNDCOL), NBND);
+  R4Array bndval(kore, d(kDirBNDVAL), NBND);
+  int p = 0;
+  for (int j = 1; j <= N; ++j) {
+    const ColForm& f = cols[static_cast<std::size_t>(j)];
+    if (!f.bounded) continue;
+    bndcol(p + 1) = static_cast<int16>(j);
+    bndcol(p + 2) = static_cast<int16>(f.code);
+    bndval(p + 1) = f.lo;
+    bndval(p + 2) = f.up;
+    p += 2;
+  }
+  return st;
+}
+
+}  // namespace lp::lpstart

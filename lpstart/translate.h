@@ -1,0 +1,37 @@
+// The model in the solver's form: from the model file and the answers of the
+// dialogue to the six records of the start file.
+#pragma once
+
+#include "modelfile.h"
+#include "records.h"
+#include "startfile.h"
+
+namespace lp::lpstart {
+
+// What the dialogue chose. Vector numbers k count within their kind (1..4);
+// 0 means the model has no vector of that kind.
+struct Choices {
+  int IOBJ = 1;
+  int irhs = 0;
+  int irng = 0;
+  int ibnd = 0;
+  bool maximize = false;
+  bool dual = false;
+  real4 TOLP = 1.0E-5F;
+  real4 TOLD = 1.0E-5F;
+  real4 TOLPIV = 1.0E-6F;
+  real4 TOLCHK = 1.0E-4F;
+  real4 TOLZ = 1.0E-8F;
+  real4 BIG = 1.0E30F;
+  int LOGFRQ = 1;
+  int DMPFROM = 0;
+  int ITER = 0;  // last iteration of the dump window, 0 = no dumps
+};
+
+// Builds the start file. The model must have passed read_model_file.
+// Writes a message and stops with "399" when a column's bounds do not
+// combine, a lower bound lies above its upper bound, or the model leaves no
+// room for the eta file.
+StartFile make_start_file(const ModelFile& model, const Choices& choices);
+
+}  // namespace lp::lpstart

@@ -1,0 +1,124 @@
+// The real programs run with typed answers on standard input in a temporary
+// directory: lpstart on model files written here, and, where lpread is
+// built, every shared MPS model through lpread and lpstart.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "lpstart_fixture.h"
+
+namespace lpstart_test {
+namespace {
+
+// Runs a program in the current directory with the typed lines on its
+// standard input; returns the exit status and what it printed.
+Outcome run_binary(const std::string& bin, const std::string& typed) {
+  spit("typed.txt", typed);
+  std::string cmd = "'" + bin + "' < typed.txt > console.txt 2>&1";
+  int rc = std::system(cmd.c_str());
+  Outcome r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.raw = slurp("console.txt");
+  r.console = lp::from_cp866(r.raw);
+  std::filesystem::remove("typed.txt");
+  std::filesystem::remove("console.txt");
+  return r;
+}
+
+Model small_model() {
+  Model md;
+  md.name = "SMALL";
+  md.rows = {{"COST", 'F'}, {"CAP", 'P'}, {"DEM", 'M'}, {"BAL", 'X'}};
+  md.cols = {{"X1", {{"COST", 1.0F}, {"CAP", 1.0F}, {"DEM", 1.0F}}},
+             {"X2", {{"COST", 2.0F}, {"CAP", 1.0F}, {"BAL", 1.0F}}}};
+  md.rhs = {{"RHS", {{"CAP", 10.0F}, {"DEM", 2.0F}, {"BAL", 3.0F}}}};
+  md.rng = {{"RNG", {{"CAP", 4.0F}}}};
+  md.bnd = {{"BND", {{"X1", 5, 0.0F, 6.0F}, {"X2", 4, 0.0F, 0.0F}}}};
+  return md;
+}
+
+TEST_F(LpstartTest, ProgramWritesTheSameStartFileAsTheDialogueInProcess) {
+  write_model(small_model().build());
+  const std::string typed = lines({"SMALL.DAT", "", "DA", "", "", "", "", ""});
+  Outcome r = run_binary(LPSTART_BIN, typed);
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(r.raw, lp::to_cp866("НАЗОВИТЕ ИМЯ ФАЙЛА МОДЕЛИ\r\n"
+                                "ЦЕЛЕВАЯ СТРОКА (ПУСТО - ПЕРВАЯ СВОБОДНАЯ)\r\n"
+                                "МАКСИМИЗИРОВАТЬ? (DA/НЕТ)"
+                                "ВЕКТОР ПРАВЫХ ЧАСТЕЙ (ПУСТО - ПЕРВЫЙ)\r\n"
+                                "ВЕКТОР ДИАПАЗОНОВ (ПУСТО - ПЕРВЫЙ)\r\n"
+                                "НАБОР ОГРАНИЧЕНИЙ (ПУСТО - ПЕРВЫЙ)\r\n"
+                                "ДВОЙСТВЕННЫЙ МЕТОД? (DA/НЕТ)"
+                                "ИЗМЕНИТЬ ПАРАМЕТРЫ? (DA/НЕТ)"
+                                "LPTEMP.DAT:    4 строк,   2 столбцов, память эта-файла 1371\r\n"
+                                "20\r\n"));
+  const std::string from_program = slurp(lp::kStartFileName);
+  EXPECT_EQ(files(), (std::vector<std::string>{"LPTEMP.DAT", "SMALL.DAT"}));
+
+  // The in-process run writes the very same bytes.
+  std::filesystem::remove(lp::kStartFileName);
+  ASSERT_EQ(run_lpstart(typed).status, 0);
+  EXPECT_EQ(slurp(lp::kStartFileName), from_program);
+
+  auto st = load_start();
+  ASSERT_TRUE(st);
+  Arrays a(*st);
+  EXPECT_EQ(st->ctl.OBJSGN, -1.0F);
+  EXPECT_EQ(std::string(st->typ.substr(0, 2)), "LM");
+  EXPECT_EQ(std::string(st->typ.substr(250, 4)), "FLMX");
+  EXPECT_EQ(a.rhs(2), 10.0F);
+  EXPECT_EQ(a.range(2), 4.0F);
+  EXPECT_EQ(a.rhs(3), -2.0F);
+  EXPECT_EQ(a.rhs(4), 3.0F);
+}
+
+TEST_F(LpstartTest, ProgramStopCodesAndExitStatus) {
+  write_model(small_model().build());
+  Outcome r = run_binary(LPSTART_BIN, lines({"SMALL.DAT", "CAP"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find("Не свободный тип ***\r\n399\r\n"), std::string::npos) << r.console;
+
+  spit("SMALL.DAT", slurp("SMALL.DAT").substr(0, 100));
+  r = run_binary(LPSTART_BIN, lines({"SMALL.DAT", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_NE(r.console.find("SMALL.DAT"), std::string::npos);
+  EXPECT_EQ(files(), std::vector<std::string>{"SMALL.DAT"});
+}
+
+#ifdef LPREAD_BIN
+// The shared models: name, rows, columns (from their description).
+struct Shared {
+  const char* name;
+  int M;
+  int N;
+};
+const std::vector<Shared> kShared = {
+    {"AFIRO", 28, 32}, {"SC50A", 51, 48}, {"KB2", 44, 41}, {"ADLITTLE", 57, 97}, {"BLEND", 75, 83}};
+
+TEST_F(LpstartTest, EverySharedModelGoesThroughLpreadAndLpstart) {
+  for (const Shared& m : kShared) {
+    SCOPED_TRACE(m.name);
+    std::string mps = std::string(m.name) + ".MPS";
+    std::filesystem::path src = std::filesystem::path(LP_MODELS_DIR) / mps;
+    if (!std::filesystem::exists(src)) GTEST_SKIP() << "no " << src;
+    std::filesystem::copy_file(src, mps, std::filesystem::copy_options::overwrite_existing);
+    Outcome t = run_binary(LPREAD_BIN, lines({mps, "80"}));
+    ASSERT_EQ(t.status, 0) << t.console;
+    std::string model = std::string(m.name) + ".DAT";
+    ASSERT_TRUE(std::filesystem::exists(model));
+    Outcome r = run_binary(LPSTART_BIN, lines({model, "", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(r.status, 0) << r.console;
+    auto st = load_start();
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->hdr.M, m.M);
+    EXPECT_EQ(st->hdr.N, m.N);
+    EXPECT_EQ(st->hdr.NERR, 0);
+    EXPECT_EQ(st->typ[static_cast<std::size_t>(249 + st->ctl.IOBJ)], 'F');
+    EXPECT_GT(lp::eta_layout(st->dir(lp::kDirETAROW)).MAXEL, 0);
+    std::filesystem::remove(lp::kStartFileName);
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace lpstart_test
