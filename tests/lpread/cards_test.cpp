@@ -1,0 +1,147 @@
+// Card fields, number fields, file names and bound pairs of the translator.
+#include <gtest/gtest.h>
+
+#include "cards.h"
+#include "layout.h"
+
+namespace lpread {
+namespace {
+
+// A card with a text placed so that it ends in column `last`.
+std::string card_ending_at(std::string_view text, int last, std::string_view tail = "") {
+  std::string card(static_cast<std::size_t>(last) - text.size(), ' ');
+  return card + std::string(text) + std::string(tail);
+}
+
+TEST(CardKind, CommentHeaderAndData) {
+  EXPECT_EQ(card_kind("* cost figures, in thousands"), CardKind::comment);
+  EXPECT_EQ(card_kind("ROWS"), CardKind::header);
+  EXPECT_EQ(card_kind(" N  COST"), CardKind::data);
+  EXPECT_EQ(card_kind(""), CardKind::data);
+}
+
+TEST(CardField, PadsBeyondTheCard) {
+  EXPECT_EQ(card_field(" L  LIM1", 5, 8), "LIM1    ");
+  EXPECT_EQ(card_field(" L", 5, 8), "        ");
+  EXPECT_EQ(card_field("ABCDEFGHIJ", 1, 8), "ABCDEFGH");
+}
+
+struct ValueCase {
+  std::string card;
+  float value;
+  bool without_point;
+};
+
+TEST(CardValue, ReadingRules) {
+  const std::string pair2 = "   LIM1               1.0";
+  const ValueCase cases[] = {
+      // "2" without a point ending in column 36: the last five digits are decimals.
+      {card_ending_at("2", 36), 0.00002f, true},
+      {card_ending_at("2.", 36), 2.0f, false},
+      // A value written from column 25 does not depend on what follows it.
+      {card_ending_at("1.5E-2", 30, "      " + pair2), 0.015f, false},
+      {card_ending_at("1.5E-2", 30), 0.015f, false},
+      {card_ending_at("1", 25, "           " + pair2), 0.00001f, true},
+      {card_ending_at("-4.25", 36), -4.25f, false},
+      {card_ending_at(".301", 36), 0.301f, false},
+      // A blank field, and a field cut by the end of the card.
+      {std::string(40, ' '), 0.0f, false},
+      {std::string(24, ' '), 0.0f, false},
+      {card_ending_at("12", 28), 0.00012f, true},
+      // A blank inside a number counts as a zero.
+      {card_ending_at("1 5.", 36), 105.0f, false},
+  };
+  for (const auto& c : cases) {
+    CardValue v = read_card_value(c.card, 25);
+    EXPECT_FLOAT_EQ(v.value, c.value) << "card [" << c.card << "]";
+    EXPECT_EQ(v.without_point, c.without_point) << "card [" << c.card << "]";
+    EXPECT_EQ(v.typed.size(), 12u);
+  }
+}
+
+TEST(CardValue, NotANumberAndOverflowAreFieldErrors) {
+  EXPECT_THROW(read_card_value(card_ending_at("in thousands", 36), 25), lp::FieldError);
+  EXPECT_THROW(read_card_value(card_ending_at("1.0E39", 36), 25), lp::FieldError);
+  EXPECT_NO_THROW(read_card_value(card_ending_at("1.0E38", 36), 25));
+}
+
+TEST(FileNames, ListingName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"TEST.DAT", "TEST.LST"}, {"A.MPS", "A.LSS"}, {"MODEL.DAT", "MODEL.LST"},
+      {"ABC", "LSC"},           {"AB", "AB.LST"},   {"A", "A.LST"},
+  };
+  for (const auto& [mps, listing] : cases) EXPECT_EQ(listing_name_for(mps), listing) << mps;
+}
+
+TEST(FileNames, ModelName) {
+  EXPECT_EQ(model_file_for("PLAN1   "), "PLAN1.DAT");
+  EXPECT_EQ(model_file_for("ABCDEFGH"), "ABCDEFGH.DAT");
+  const std::pair<std::string, bool> cases[] = {
+      {"PLAN1   ", true}, {"ABCDEFGH", true}, {"        ", false}, {" PLAN1  ", false},
+      {"PL AN1  ", false}, {"A/B     ", false}, {"A\\B     ", false},
+  };
+  for (const auto& [name, ok] : cases) EXPECT_EQ(model_name_ok(name), ok) << name;
+  EXPECT_TRUE(model_name_reserved("LPTEMP  "));
+  EXPECT_TRUE(model_name_reserved("BASIS   "));
+  EXPECT_TRUE(model_name_reserved("PLPOUT  "));
+  EXPECT_FALSE(model_name_reserved("LPTEMP1 "));
+}
+
+TEST(Bounds, TypesAndFirstCards) {
+  EXPECT_EQ(bound_type("LO"), kLO);
+  EXPECT_EQ(bound_type("PL"), kPL);
+  EXPECT_EQ(bound_type("lo"), 0);
+  EXPECT_EQ(bound_type("  "), 0);
+  struct Case {
+    int type;
+    float v;
+    BoundPair pair;
+  };
+  const Case cases[] = {
+      {kLO, 2.0f, {2.0f, 13, 0.0f}}, {kUP, 3.0f, {0.0f, 5, 3.0f}}, {kUP, 0.0f, {0.0f, 4, 0.0f}},
+      {kFX, 7.0f, {7.0f, 12, 0.0f}}, {kFR, 9.0f, {0.0f, 1, 0.0f}}, {kMI, 9.0f, {0.0f, 4, 0.0f}},
+      {kZO, 9.0f, {0.0f, 6, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    BoundPair p = first_bound(c.type, c.v);
+    EXPECT_EQ(p.code, c.pair.code) << c.type;
+    EXPECT_FLOAT_EQ(p.first, c.pair.first) << c.type;
+    EXPECT_FLOAT_EQ(p.second, c.pair.second) << c.type;
+  }
+}
+
+TEST(Bounds, SecondCards) {
+  struct Case {
+    int type1;
+    float v1;
+    int type2;
+    float v2;
+    bool combines;
+    BoundPair pair;
+  };
+  const Case cases[] = {
+      {kUP, 10.0f, kLO, 2.0f, true, {2.0f, 15, 8.0f}},
+      {kLO, 1.0f, kUP, 4.0f, true, {1.0f, 15, 3.0f}},
+      {kUP, 0.0f, kUP, 5.0f, true, {-5.0f, 14, 0.0f}},
+      {kMI, 0.0f, kUP, 5.0f, true, {-5.0f, 14, 0.0f}},
+      {kUP, 5.0f, kMI, 0.0f, true, {-5.0f, 14, 0.0f}},
+      {kLO, 1.0f, kFX, 2.0f, false, {1.0f, 13, 0.0f}},
+      {kFR, 0.0f, kUP, 2.0f, false, {0.0f, 1, 0.0f}},
+      {kUP, 0.0f, kMI, 0.0f, false, {0.0f, 4, 0.0f}},
+      {kZO, 0.0f, kLO, 1.0f, false, {0.0f, 6, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    BoundPair p = first_bound(c.type1, c.v1);
+    EXPECT_EQ(second_bound(c.type2, c.v2, p), c.combines) << c.type1 << " " << c.type2;
+    EXPECT_EQ(p.code, c.pair.code) << c.type1 << " " << c.type2;
+    EXPECT_FLOAT_EQ(p.first, c.pair.first) << c.type1 << " " << c.type2;
+    EXPECT_FLOAT_EQ(p.second, c.pair.second) << c.type1 << " " << c.type2;
+  }
+  // A third card finds code 14 or 15 and does not combine.
+  BoundPair p{2.0f, 15, 8.0f};
+  EXPECT_FALSE(second_bound(kUP, 9.0f, p));
+  EXPECT_FALSE(second_bound(kLO, 1.0f, p));
+}
+
+}  // namespace
+}  // namespace lpread
