@@ -1,0 +1,215 @@
+// The solution report: every row and column state, the markers, "(NONE)",
+// the exponent form, the right-hand side rules and the model file checks.
+#include <gtest/gtest.h>
+
+#include "report_fixture.h"
+
+namespace lp::testing {
+namespace {
+
+// Five rows: the objective (F), a limit row (P, rhs 4), a G row held negated
+// (M, rhs -2), a ranged row (L, rhs 5, range 3) and an equality (X, rhs 1);
+// five columns of types P, L (bound code 5: 1..3), Z (code 6), M and P.
+Tiny report_model() {
+  Tiny t;
+  t.name = "REPMODEL";
+  t.rowtyp = "FPMLX";
+  t.coltyp = "PLZMP";
+  t.rownames = {"OBJ", "LIM1", "GEQ", "RNG", "EQ"};
+  t.colnames = {"X1", "X2", "X3", "X4", "X5"};
+  t.cols = {{{1, 2.0F}, {2, 1.0F}},
+            {{1, -1.0F}, {2, 1.0F}, {3, -1.0F}},
+            {{1, 3.0F}, {4, 1.0F}},
+            {{1, 1.5F}, {3, -1.0F}},
+            {{2, 1.0F}}};
+  t.rhs = {{2, 4.0F}, {3, -2.0F}, {4, 5.0F}, {5, 1.0F}};
+  t.rng = {{4, 3.0F}};
+  t.bnd = {{2, 5, 1.0F, 2.0F}, {3, 6, 0.0F, 1.0F}};
+  t.map = {0, 0, -1, 1, 2, 0, 0, 1, -1, 0};
+  t.basis = {1, 2, 6, 7, 10};
+  return t;
+}
+
+class LpoutTest : public SessionTest {
+ protected:
+  void run(int16 mode = 0, const R4Array& dval = R4Array(), const I16Array& drow = I16Array(),
+           int16 nd = 0, real8 pval = 0.0) {
+    Session& x = s();
+    open_old(kModelUnit, model_file_name(x.hdr.NAME), FileKind::record);
+    LPOUT(x.M, x.N, x.MN, x.BETA, x.ALPHA, x.PI, x.BASIS, x.MAP, x.WORK, x.L4N, x.RNGROW, x.RNGVAL,
+          x.NRNG, x.BNDCOL, x.BNDVAL, x.NBND, x.RHSROW, x.RHSVAL, x.NRHS, x.COLST, x.NCOLST,
+          x.ROWNO, x.ELEM, x.NZ, mode, dval, drow, nd, pval);
+  }
+  void values() {
+    s().BETA.set(1, -12.5);
+    s().BETA.set(2, 1.5);
+    s().BETA.set(3, -0.5);
+    s().BETA.set(4, 0.5);
+    s().BETA.set(5, 100000.0);
+    s().PI.set(1, 1.0);
+  }
+};
+
+const std::string kRowHeading =
+    line(' ', " секция строк") + "\r\n" +
+    line(' ', " строка       N тип доп.переменная нижняя граница  верхняя граница   дв. оценка") +
+    "\r\n";
+const std::string kColHeading =
+    line(' ', " секция столбцов") + "\r\n" +
+    line(' ', "столбец       N тип  переменная   нижняя граница  верхняя граница   дв. оценка") +
+    "\r\n";
+
+TEST_F(LpoutTest, EveryStateAndMarker) {
+  load(report_model());
+  values();
+  run();
+  // Each line is 80 characters; the first (a blank) is the line control.
+  std::string expected =
+      kRowHeading +
+      line(' ', "   OBJ        1 BS    -12.50000       (NONE)          (NONE)            1.00000") +
+      line(' ', "   LIM1       2 BS      1.50000       (NONE)            4.00000          .     ") +
+      line(' ', "   GEQ        3 LL       .              2.00000       (NONE)             .     ") +
+      line(' ', "   RNG        4 LL      3.00000         2.00000         5.00000          .     ") +
+      line(' ', "   EQ         5 FX       .              1.00000         1.00000          .     ") +
+      kColHeading +
+      line(' ', "** X1         6 BS      -.50000          .            (NONE)            2.00000") +
+      line(' ', "   X2         7 BS      1.50000         1.00000         3.00000        -1.00000") +
+      line(' ', "ZO X3         8 UL      1.00000          .              1.00000         3.00000") +
+      line(' ', "   X4         9 UL       .            (NONE)             .             -1.50000") +
+      line(' ', "   X5        10 BS   .10000D+06          .            (NONE)             .     ") +
+      line(' ', " Вывод данных завершен") + "\r\n";
+  EXPECT_EQ(report(), expected);
+  // The right-hand side by row is left in ALPHA; nothing goes to the console.
+  EXPECT_EQ(s().ALPHA.get(3), -2.0);
+  EXPECT_EQ(console(), "");
+  // No scratch file is made.
+  EXPECT_FALSE(std::filesystem::exists("HELP.VXN"));
+}
+
+struct NumberCase {
+  double value;
+  const char* field;
+};
+
+class NumberFieldTest : public LpoutTest, public ::testing::WithParamInterface<NumberCase> {};
+
+// The reduced cost of column 5 is its price in row 2: every number-field rule.
+TEST_P(NumberFieldTest, ReducedCost) {
+  load(report_model());
+  values();
+  s().PI.set(2, GetParam().value);
+  run();
+  std::string r = report();
+  std::size_t at = r.find("   X5        10 BS   .10000D+06          .            (NONE)    ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(r.substr(at + 67, 12), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberFieldTest,
+    ::testing::Values(NumberCase{1e30, "   (NONE)   "}, NumberCase{-1e30, "   (NONE)   "},
+                      NumberCase{1e-9, "      .     "}, NumberCase{-1e-9, "      .     "},
+                      NumberCase{100000.0, "  .10000D+06"}, NumberCase{-100000.0, " -.10000D+06"},
+                      NumberCase{99999.5, " 99999.50000"}, NumberCase{-0.25, "     -.25000"},
+                      NumberCase{1e-8, "      .00000"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(LpoutTest, LaterRightHandSideEntryWinsAndParametricColumn) {
+  Tiny t = report_model();
+  t.rhs.push_back({2, 7.0F});
+  load(t);
+  values();
+  // A parametric column of 0.5 in row 2 at PVAL 2: the limit shows 7 + 1.
+  R4Array dval(s().kore, s().S, 1);
+  I16Array drow(s().kore, s().S + 2, 1);
+  dval.set(1, 0.5F);
+  drow.set(1, 2);
+  run(2, dval, drow, 1, 2.0);
+  EXPECT_NE(report().find("   LIM1       2 BS      1.50000       (NONE)            8.00000"),
+            std::string::npos);
+  EXPECT_EQ(dval.get(1), 0.5F);
+}
+
+TEST_F(LpoutTest, ParametricColumnUnusedOutsideModeTwo) {
+  Tiny t = report_model();
+  t.rhs.push_back({2, 7.0F});
+  load(t);
+  values();
+  R4Array dval(s().kore, s().S, 1);
+  I16Array drow(s().kore, s().S + 2, 1);
+  dval.set(1, 0.5F);
+  drow.set(1, 2);
+  run(0, dval, drow, 1, 2.0);
+  EXPECT_NE(report().find("   LIM1       2 BS      1.50000       (NONE)            7.00000"),
+            std::string::npos);
+}
+
+TEST_F(LpoutTest, ViolatedRowsAreMarked) {
+  Tiny t = report_model();
+  t.map = {0, 0, 0, 1, 2, 0, 0, 1, -1, -1};
+  t.basis = {1, 2, 6, 7, 3};
+  load(t);
+  values();
+  s().BETA.set(2, -0.5);  // a P row's logical below 0
+  s().BETA.set(5, 0.0);   // the G row's logical at 0 (basic)
+  run();
+  std::string r = report();
+  EXPECT_NE(r.find("\r\n** LIM1       2 BS      -.50000"), std::string::npos);
+  EXPECT_NE(r.find("   GEQ        3 BS       .              2.00000"), std::string::npos);
+}
+
+TEST_F(LpoutTest, StopsWhenMapAndBasisDisagree) {
+  struct Case {
+    std::vector<int16> map, basis;
+    std::vector<std::pair<int, float>> rng;
+    const char* code;
+  };
+  const Case cases[] = {
+      {{0, 0, -1, 1, 0, 0, 0, 1, -1, -1}, {1, 2, 6, 7, 10}, {{4, 3.0F}}, "490"},
+      {{0, 0, -1, 1, 2, 0, 0, 1, -1, 0}, {1, 2, 6, 7, 10}, {{2, 3.0F}}, "491"},
+      {{0, 0, -1, 1, 2, 0, 0, 1, 0, -1}, {1, 2, 6, 7, 10}, {{4, 3.0F}}, "492"},
+  };
+  for (const Case& c : cases) {
+    reset_units();
+    Tiny t = report_model();
+    t.map = c.map;
+    t.basis = c.basis;
+    t.rng = c.rng;
+    load(t);
+    values();
+    EXPECT_EQ(stop_code([&] { run(); }), c.code);
+  }
+}
+
+TEST_F(LpoutTest, ModelFileOfAnotherSizeIsAFileError) {
+  Tiny t = report_model();
+  load(t);
+  // Replace the model file by one with a row less.
+  Tiny other = t;
+  other.rowtyp = "FPML";
+  other.rownames.pop_back();
+  other.cols[4] = {{2, 1.0F}};
+  open_new(1, "REPMODEL.DAT", FileKind::record);
+  write_model_file(1, other.model());
+  close_unit(1, true);
+  values();
+  std::size_t before = console_.str().size();
+  EXPECT_THROW(run(), Stop);
+  EXPECT_NE(console_.str().substr(before).find("REPMODEL.DAT"), std::string::npos);
+  // The row section was never written with foreign names.
+  EXPECT_EQ(report().find("LIM1"), std::string::npos);
+}
+
+TEST_F(LpoutTest, ShortModelFileIsAFileError) {
+  Tiny t = report_model();
+  load(t);
+  std::string bytes = slurp("REPMODEL.DAT");
+  spit("REPMODEL.DAT", bytes.substr(0, bytes.size() - 20));
+  values();
+  std::size_t before = console_.str().size();
+  EXPECT_THROW(run(), Stop);
+  EXPECT_NE(console_.str().substr(before).find("File error"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lp::testing
