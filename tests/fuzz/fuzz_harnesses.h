@@ -1,0 +1,20 @@
+// The fuzz harnesses: each takes one input and returns 0 (libFuzzer's
+// convention); a fault aborts. One entry point per fuzz binary calls one of
+// them; the regression test calls them all on the kept inputs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lp::fuzz {
+
+int fuzz_start_file(const std::uint8_t* data, std::size_t size);
+int fuzz_basis_file(const std::uint8_t* data, std::size_t size);
+int fuzz_model_file(const std::uint8_t* data, std::size_t size);
+int fuzz_layout_read(const std::uint8_t* data, std::size_t size);
+int fuzz_mps(const std::uint8_t* data, std::size_t size);
+
+// Reads "LPTEMP.DAT" of the working directory; a refusal is a fault.
+void fuzz_written_start_file();
+
+}  // namespace lp::fuzz
