@@ -120,5 +120,99 @@ TEST_F(LpstartTest, EverySharedModelGoesThroughLpreadAndLpstart) {
 }
 #endif
 
+#ifdef LPSOLVE_BIN
+// One line of the solution report, by the name it shows.
+struct ReportLine {
+  std::string state, value, lower, upper;
+};
+std::map<std::string, ReportLine> report_lines(const std::string& text) {
+  std::map<std::string, ReportLine> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(at, end - at);
+    at = end + 2;
+    // A report line shows 79 characters: the line control blank is not kept.
+    if (l.size() != 79) continue;
+    std::string name = l.substr(3, 8);
+    name.erase(name.find_last_not_of(' ') + 1);
+    lines[name] = {l.substr(15, 4), l.substr(19, 12), l.substr(35, 12), l.substr(51, 12)};
+  }
+  return lines;
+}
+
+// A model whose slack basis is optimal at once (every cost 0, every row
+// feasible at 0): the solver's report shows the limits the start file gave
+// every row and column, which must be the model's own.
+TEST_F(LpstartTest, SolvedReportShowsTheModelsOwnLimitsBack) {
+  Model md;
+  md.rows = {{"COST", 'F'}, {"P", 'P'},  {"M", 'M'},   {"X", 'X'},
+             {"PR", 'P'},   {"MR", 'M'}, {"XRP", 'X'}, {"XRN", 'X'}};
+  md.cols = {{"FR", {{"COST", 0.0F}}},   {"MI", {{"COST", 0.0F}}},
+             {"UP", {{"COST", 0.0F}}},   {"UPNEG", {{"COST", 0.0F}}},
+             {"ZO", {{"COST", 0.0F}}},   {"FX", {{"COST", 0.0F}}},
+             {"LO", {{"COST", 0.0F}}},   {"MIUP", {{"COST", 0.0F}}},
+             {"LOUP", {{"COST", 0.0F}}}, {"NONE", {{"COST", 0.0F}, {"P", 1.0F}}}};
+  md.rhs = {
+      {"RHS",
+       {{"P", 4.0F}, {"M", -1.0F}, {"PR", 2.0F}, {"MR", -2.0F}, {"XRP", -1.0F}, {"XRN", 1.0F}}}};
+  md.rng = {{"RNG", {{"PR", 5.0F}, {"MR", 3.0F}, {"XRP", 2.0F}, {"XRN", -2.0F}}}};
+  md.bnd = {{"BND",
+             {{"FR", 1, 0.0F, 0.0F},
+              {"MI", 4, 0.0F, 0.0F},
+              {"UP", 5, 0.0F, 3.0F},
+              {"UPNEG", 5, 0.0F, -2.0F},
+              {"ZO", 6, 0.0F, 1.0F},
+              {"FX", 12, 2.5F, 0.0F},
+              {"LO", 13, 1.5F, 0.0F},
+              {"MIUP", 14, -4.0F, 0.0F},
+              {"LOUP", 15, 1.0F, 3.0F}}}};
+  write_model(md.build());
+  ASSERT_EQ(run_binary(LPSTART_BIN, lines({"TEST.DAT", "", "", "", "", "", "", ""})).status, 0);
+  Outcome s = run_binary(LPSOLVE_BIN, lines({"DA", "", "NET", "DA", "DA"}));
+  ASSERT_EQ(s.status, 0) << s.console;
+  auto report = report_lines(lp::from_cp866(slurp("LPOUT.DAT")));
+  const std::string none = "   (NONE)   ", zero = "      .     ";
+  auto num = [](const char* v) { return std::string(12 - std::string(v).size(), ' ') + v; };
+  // name: lower limit, upper limit, and for columns the value at the start.
+  const std::vector<std::tuple<std::string, std::string, std::string>> rows = {
+      {"COST", none, none},
+      {"P", none, num("4.00000")},
+      {"M", num("-1.00000"), none},
+      {"X", zero, zero},
+      {"PR", num("-3.00000"), num("2.00000")},
+      {"MR", num("-2.00000"), num("1.00000")},
+      {"XRP", num("-1.00000"), num("1.00000")},
+      {"XRN", num("-1.00000"), num("1.00000")},
+  };
+  for (const auto& [name, lower, upper] : rows) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(report.count(name));
+    EXPECT_EQ(report[name].lower, lower);
+    EXPECT_EQ(report[name].upper, upper);
+  }
+  const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cols = {
+      {"FR", none, none, zero},
+      {"MI", none, zero, zero},
+      {"UP", zero, num("3.00000"), zero},
+      {"UPNEG", none, num("-2.00000"), num("-2.00000")},
+      {"ZO", zero, num("1.00000"), zero},
+      {"FX", num("2.50000"), num("2.50000"), num("2.50000")},
+      {"LO", num("1.50000"), none, num("1.50000")},
+      {"MIUP", none, num("4.00000"), num("4.00000")},
+      {"LOUP", num("1.00000"), num("4.00000"), num("1.00000")},
+      {"NONE", zero, none, zero},
+  };
+  for (const auto& [name, lower, upper, value] : cols) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(report.count(name));
+    EXPECT_EQ(report[name].lower, lower);
+    EXPECT_EQ(report[name].upper, upper);
+    EXPECT_EQ(report[name].value, value);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace lpstart_test
