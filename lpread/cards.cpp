@@ -19,7 +19,9 @@ std::string card_field(std::string_view card, int col, int width) {
   return f;
 }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 CardKind card_kind(std::string_view card) {
   if (card.empty() || card[0] == ' ') return CardKind::data;
@@ -79,7 +81,8 @@ bool model_name_reserved(std::string_view name8) {
   static constexpr std::array<std::string_view, 5> kOwn = {"LPTEMP", "BASIS", "LPOUT", "RLPOUT",
                                                            "PLPOUT"};
   std::size_t last = name8.find_last_not_of(' ');
-  std::string_view used = last == std::string_view::npos ? std::string_view() : name8.substr(0, last + 1);
+  std::string_view used =
+      last == std::string_view::npos ? std::string_view() : name8.substr(0, last + 1);
   for (auto own : kOwn)
     if (used == own) return true;
   return false;

@@ -28,7 +28,8 @@ inline constexpr std::string_view kBadSection =
     "('  *** ',A8,' следует ->',A8,' Имя секции неправильно ***')";
 inline constexpr std::string_view kBadRowType =
     "('  *** ',A1, 'для строки',A8,'-- неправильный тип *** ')";
-inline constexpr std::string_view kDupRow = "('  *** ',A8,' -двойное имя строки. Игнорируется ***')";
+inline constexpr std::string_view kDupRow =
+    "('  *** ',A8,' -двойное имя строки. Игнорируется ***')";
 inline constexpr std::string_view kRow101 = "('0  *** ',A8,' 101-ая строка ***')";
 inline constexpr std::string_view kNoRow =
     "('  *** Определена не строка. редактирование закончено ***')";

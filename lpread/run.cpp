@@ -67,7 +67,8 @@ void run_translator() {
 
   // 5. Line 1: the model name, echoed on the console.
   std::string line;
-  if (!lp::read_line(kInput, line)) lp::file_error("end of file in the model name line", t.mps_name);
+  if (!lp::read_line(kInput, line))
+    lp::file_error("end of file in the model name line", t.mps_name);
   t.NAME = card_field(line, 1, 8);
   lp::write(kConsole, msg::kModelEcho, chars_of(t.NAME));
 

@@ -5,17 +5,24 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+// POSIX <limits.h> defines NZERO (the default nice value) as a macro; the
+// counter of zero coefficients keeps its own name here.
+#ifdef NZERO
+#undef NZERO
+#endif
+
 namespace lpread {
 
 inline constexpr int kMaxRows = 100;
-inline constexpr int kMaxVec = 250;    // columns, and vectors of every kind together
-inline constexpr int kMaxKind = 4;     // right-hand sides, ranges, bound sets each
-inline constexpr int kMaxNz = 1500;    // entries of the store
-inline constexpr int kMaxBlk = 10;     // vectors of one listing block
+inline constexpr int kMaxVec = 250;  // columns, and vectors of every kind together
+inline constexpr int kMaxKind = 4;   // right-hand sides, ranges, bound sets each
+inline constexpr int kMaxNz = 1500;  // entries of the store
+inline constexpr int kMaxBlk = 10;   // vectors of one listing block
 
 // Section indexes, in their fixed order.
 enum Section : int { kRows = 1, kColumns = 2, kRhs = 3, kRanges = 4, kBounds = 5, kEndata = 6 };

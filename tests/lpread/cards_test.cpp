@@ -1,7 +1,8 @@
 // Card fields, number fields, file names and bound pairs of the translator.
+#include "cards.h"
+
 #include <gtest/gtest.h>
 
-#include "cards.h"
 #include "layout.h"
 
 namespace lpread {
@@ -77,7 +78,7 @@ TEST(FileNames, ModelName) {
   EXPECT_EQ(model_file_for("PLAN1   "), "PLAN1.DAT");
   EXPECT_EQ(model_file_for("ABCDEFGH"), "ABCDEFGH.DAT");
   const std::pair<std::string, bool> cases[] = {
-      {"PLAN1   ", true}, {"ABCDEFGH", true}, {"        ", false}, {" PLAN1  ", false},
+      {"PLAN1   ", true},  {"ABCDEFGH", true},  {"        ", false},  {" PLAN1  ", false},
       {"PL AN1  ", false}, {"A/B     ", false}, {"A\\B     ", false},
   };
   for (const auto& [name, ok] : cases) EXPECT_EQ(model_name_ok(name), ok) << name;

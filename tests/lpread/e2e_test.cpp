@@ -100,7 +100,8 @@ class Lpread : public ::testing::Test {
   std::string text(const std::string& name) const { return lp::from_cp866(get(name)); }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -227,14 +228,10 @@ TEST_F(Lpread, ExampleConsoleLogAndListingByteForByte) {
   EXPECT_EQ(get("INP.LOG"), lp::to_cp866("\r\nНАЗОВИТЕ ИМЯ ФАЙЛА ДАННЫХ\r\n\r\nX.MPS       \r\n"));
   const std::string page = "\r\n\f\b \r";
   EXPECT_EQ(get("EX.LSS"),
-            lp::to_cp866(page + "     COLUMNS     1 TO   1" +
-                         "\r\n\n               X1      " +
-                         "\r\nCOST         1.00000" +
-                         "\r\nLIM1         1.00000" +
-                         page + "     RHS         1 TO   1" +
-                         "\r\n\n               RHS1    " +
-                         "\r\nCOST     N             " +
-                         "\r\nLIM1     L      4.00000" +
+            lp::to_cp866(page + "     COLUMNS     1 TO   1" + "\r\n\n               X1      " +
+                         "\r\nCOST         1.00000" + "\r\nLIM1         1.00000" + page +
+                         "     RHS         1 TO   1" + "\r\n\n               RHS1    " +
+                         "\r\nCOST     N             " + "\r\nLIM1     L      4.00000" +
                          "\r\nНабор векторов ограничений:  BND1    \r\n" +
                          "\r\n   UP  X1           3.00000\r\n" +
                          "\r\n\r\n\r\nстроки столбцы правые диапазоны ограни- коефф.плотно-сть" +
@@ -309,7 +306,8 @@ TEST_F(Lpread, NoRowIsAPlainStopWithoutStatistics) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.console.ends_with("\r\nStop - Program terminated.\r\n"));
   EXPECT_EQ(lines("T.LSS"),
-            (std::vector<std::string>{"", " *** Определена не строка. редактирование закончено ***", ""}));
+            (std::vector<std::string>{"", " *** Определена не строка. редактирование закончено ***",
+                                      ""}));
   EXPECT_FALSE(has("T.DAT"));
 }
 
@@ -324,14 +322,17 @@ TEST_F(Lpread, EndOfFileBeforeRowsIsAFileError) {
 // --- Rows -------------------------------------------------------------------
 
 TEST_F(Lpread, RowTypesInColumnsTwoAndThree) {
-  std::string body = "ROWS\n N  COST\n L  R1\n  E R2\n GL R3\n G  R4\n N  R5\nCOLUMNS\n" +
+  std::string body = "ROWS\n N  COST\n L  R1\n  E R2\n GL R3\n G  R4\n N  R5\n  NR6\nCOLUMNS\n" +
                      vcard("X1", "COST", "1.") + "ENDATA\n";
   Outcome r = translate(mps("T", "", body));
   EXPECT_EQ(r.status, 0);
-  lp::ModelFile m = model("T.DAT");
-  EXPECT_EQ(m.rowtype, "FPXPMF");
-  // RHS pages show the letters as read; the model file holds the recoded ones.
-  EXPECT_EQ(get("T.DAT").substr(4 + 52 + 4 + 4 + 96 + 4, 4 + 6).substr(4), "FPXPMF");
+  EXPECT_EQ(model("T.DAT").rowtype, "FPXPMFF");
+  // Seven rows: record 3 holds the recoded letters and one padding byte.
+  std::string bytes = get("T.DAT");
+  const std::size_t rec3 = (4 + 52 + 4) + (4 + 96 + 4);
+  ASSERT_GT(bytes.size(), rec3 + 12);
+  EXPECT_EQ(bytes.substr(rec3, 4), std::string("\x08\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(rec3 + 4, 7), "FPXPMFF");
 }
 
 TEST_F(Lpread, RowErrors) {
@@ -344,16 +345,20 @@ TEST_F(Lpread, RowErrors) {
   std::string many;
   for (int i = 1; i <= 101; ++i) many += rcard("L", "R" + std::to_string(i));
   const Case cases[] = {
-      {"wrong type", rcard("N", "COST") + rcard("Q", "R1"),
-       {" *** Qдля строкиR1      -- неправильный тип *** "}, 1},
-      {"duplicate", rcard("N", "COST") + rcard("L", "R1") + rcard("G", "R1"),
-       {" *** R1       -двойное имя строки. Игнорируется ***"}, 1},
+      {"wrong type",
+       rcard("N", "COST") + rcard("Q", "R1"),
+       {" *** Qдля строкиR1      -- неправильный тип *** "},
+       1},
+      {"duplicate",
+       rcard("N", "COST") + rcard("L", "R1") + rcard("G", "R1"),
+       {" *** R1       -двойное имя строки. Игнорируется ***"},
+       1},
       {"101st row", rcard("N", "COST") + many, {"  *** R100     101-ая строка ***"}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Outcome r = translate(mps("T", "", "ROWS\n" + c.rows + "COLUMNS\n" + vcard("X1", "COST", "1.") +
-                                       "ENDATA\n"));
+    Outcome r = translate(
+        mps("T", "", "ROWS\n" + c.rows + "COLUMNS\n" + vcard("X1", "COST", "1.") + "ENDATA\n"));
     EXPECT_EQ(r.status, 1);
     for (const auto& msg : c.messages) EXPECT_TRUE(listing_has(msg)) << listing_dump();
     char count[8];
@@ -382,26 +387,37 @@ TEST_F(Lpread, VectorErrors) {
     int nerr;
   };
   const Case cases[] = {
-      {"undefined row", "COLUMNS\n" + vcard("X1", "COST", "1.", "NOROW", "2."),
-       {" *** NOROW    в COLUMNS  X1        - неопределенная строка ***"}, 1},
-      {"duplicate coefficient", "COLUMNS\n" + vcard("X1", "LIM1", "3.", "LIM1", "2.5"),
-       {"(LIM1    ,X1      )=  2.5000 двойной коэф. Игнорируется *"}, 1},
+      {"undefined row",
+       "COLUMNS\n" + vcard("X1", "COST", "1.", "NOROW", "2."),
+       {" *** NOROW    в COLUMNS  X1        - неопределенная строка ***"},
+       1},
+      {"duplicate coefficient",
+       "COLUMNS\n" + vcard("X1", "LIM1", "3.", "LIM1", "2.5"),
+       {"(LIM1    ,X1      )=  2.5000 двойной коэф. Игнорируется *"},
+       1},
       {"split column",
        "COLUMNS\n" + vcard("X1", "COST", "1.") + vcard("X2", "COST", "1.") +
            vcard("X1", "LIM1", "1."),
-       {" ***COLUMNS  X1       двойное имя, раскалывающее столбец ***"}, 1},
-      {"blank column name", "COLUMNS\n" + vcard("", "COST", "1.") + vcard("X1", "COST", "1."),
-       {" *** Пустое имя вектора в секции COLUMNS  ***"}, 1},
-      {"251st column", "COLUMNS\n" + cols251,
-       {"  ***  C251     вCOLUMNS   251-ый столбец ***"}, 1},
-      {"251st vector", "COLUMNS\n" + cols250 + "RHS\n" + vcard("RHS1", "LIM1", "1."),
-       {"  ***  RHS1     вRHS       251-ый столбец ***"}, 1},
-      {"5th right-hand side", "COLUMNS\n" + vcard("X1", "LIM1", "1.") + "RHS\n" + rhs5,
-       {"  ***  RHS5     - 5-ый вектор в RHS      ***"}, 1},
+       {" ***COLUMNS  X1       двойное имя, раскалывающее столбец ***"},
+       1},
+      {"blank column name",
+       "COLUMNS\n" + vcard("", "COST", "1.") + vcard("X1", "COST", "1."),
+       {" *** Пустое имя вектора в секции COLUMNS  ***"},
+       1},
+      {"251st column", "COLUMNS\n" + cols251, {"  ***  C251     вCOLUMNS   251-ый столбец ***"}, 1},
+      {"251st vector",
+       "COLUMNS\n" + cols250 + "RHS\n" + vcard("RHS1", "LIM1", "1."),
+       {"  ***  RHS1     вRHS       251-ый столбец ***"},
+       1},
+      {"5th right-hand side",
+       "COLUMNS\n" + vcard("X1", "LIM1", "1.") + "RHS\n" + rhs5,
+       {"  ***  RHS5     - 5-ый вектор в RHS      ***"},
+       1},
       {"duplicate range name",
        "COLUMNS\n" + vcard("X1", "LIM1", "1.") + "RANGES\n" + vcard("R1", "LIM1", "1.") +
            vcard("R2", "LIM1", "1.") + vcard("R1", "COST", "1."),
-       {" ***RANGES   R1       двойное имя, раскалывающее столбец ***"}, 1},
+       {" ***RANGES   R1       двойное имя, раскалывающее столбец ***"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -441,7 +457,8 @@ TEST_F(Lpread, StoreLimit) {
   Outcome r = translate(mps("T", "NOLIST", rows + cols + "ENDATA\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(listing_has("  ***Расширенная матрица помещается вCOLUMNS  ***")) << listing_dump();
-  EXPECT_TRUE(listing_has("  100      16       0       0       0    1500     .9375")) << listing_dump();
+  EXPECT_TRUE(listing_has("  100      16       0       0       0    1500     .9375"))
+      << listing_dump();
   EXPECT_FALSE(has("T.DAT"));
 
   // In BOUNDS a new pair needs room for two entries: 1499 entries leave none.
@@ -450,8 +467,8 @@ TEST_F(Lpread, StoreLimit) {
   for (int j = 1; left > 0; ++j)
     for (int i = 1; i <= 100 && left > 0; ++i, --left)
       cols2 += vcard("C" + std::to_string(j), "R" + std::to_string(i), "1.");
-  Outcome r2 = translate(mps("T", "NOLIST", rows + cols2 + "BOUNDS\n" + bcard("UP", "B", "C1", "1.") +
-                                            "ENDATA\n"));
+  Outcome r2 = translate(
+      mps("T", "NOLIST", rows + cols2 + "BOUNDS\n" + bcard("UP", "B", "C1", "1.") + "ENDATA\n"));
   EXPECT_EQ(r2.status, 1);
   EXPECT_TRUE(listing_has("  ***Расширенная матрица помещается вBOUNDS   ***")) << listing_dump();
 }
@@ -487,27 +504,56 @@ TEST_F(Lpread, BoundPairs) {
   std::string cols = "COLUMNS\n";
   for (int j = 1; j <= 7; ++j) cols += vcard("X" + std::to_string(j), "COST", "1.");
   const BoundCase cases[] = {
-      {"UP then LO", bcard("UP", "B", "X7", "10.") + bcard("LO", "B", "X7", "2."),
-       {7, 15}, {2.0f, 8.0f}, {}, 0},
-      {"LO then UP", bcard("LO", "B", "X3", "1.") + bcard("UP", "B", "X3", "4."),
-       {3, 15}, {1.0f, 3.0f}, {}, 0},
-      {"MI then UP", bcard("MI", "B", "X2") + bcard("UP", "B", "X2", "5."),
-       {2, 14}, {-5.0f, 0.0f}, {}, 0},
-      {"UP then MI", bcard("UP", "B", "X2", "5.") + bcard("MI", "B", "X2"),
-       {2, 14}, {-5.0f, 0.0f}, {}, 0},
-      {"UP 0 then UP", bcard("UP", "B", "X4", "0.") + bcard("UP", "B", "X4", "5."),
-       {4, 14}, {-5.0f, 0.0f}, {" ** UP 0 для X4       означает MI (x <= 0); x = 0: FX 0"}, 0},
+      {"UP then LO",
+       bcard("UP", "B", "X7", "10.") + bcard("LO", "B", "X7", "2."),
+       {7, 15},
+       {2.0f, 8.0f},
+       {},
+       0},
+      {"LO then UP",
+       bcard("LO", "B", "X3", "1.") + bcard("UP", "B", "X3", "4."),
+       {3, 15},
+       {1.0f, 3.0f},
+       {},
+       0},
+      {"MI then UP",
+       bcard("MI", "B", "X2") + bcard("UP", "B", "X2", "5."),
+       {2, 14},
+       {-5.0f, 0.0f},
+       {},
+       0},
+      {"UP then MI",
+       bcard("UP", "B", "X2", "5.") + bcard("MI", "B", "X2"),
+       {2, 14},
+       {-5.0f, 0.0f},
+       {},
+       0},
+      {"UP 0 then UP",
+       bcard("UP", "B", "X4", "0.") + bcard("UP", "B", "X4", "5."),
+       {4, 14},
+       {-5.0f, 0.0f},
+       {" ** UP 0 для X4       означает MI (x <= 0); x = 0: FX 0"},
+       0},
       {"single cards",
        bcard("FR", "B", "X1") + bcard("MI", "B", "X2") + bcard("UP", "B", "X3", "2.5") +
            bcard("ZO", "B", "X4", "7.") + bcard("FX", "B", "X5", "3.") +
            bcard("LO", "B", "X6", "-1.") + bcard("PL", "B", "X7"),
        {1, 1, 2, 4, 3, 5, 4, 6, 5, 12, 6, 13},
-       {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.5f, 0.0f, 1.0f, 3.0f, 0.0f, -1.0f, 0.0f}, {}, 0},
-      {"separate pairs", bcard("UP", "B", "X1", "1.") + bcard("UP", "B", "X2", "2.") +
-           bcard("LO", "B", "X1", "0.5"),
-       {1, 5, 2, 5, 1, 13}, {0.0f, 1.0f, 0.0f, 2.0f, 0.5f, 0.0f}, {}, 0},
-      {"new set, same column", bcard("UP", "B1", "X1", "4.") + bcard("LO", "B2", "X1", "1."),
-       {1, 5, 1, 13}, {0.0f, 4.0f, 1.0f, 0.0f}, {}, 0},
+       {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 2.5f, 0.0f, 1.0f, 3.0f, 0.0f, -1.0f, 0.0f},
+       {},
+       0},
+      {"separate pairs",
+       bcard("UP", "B", "X1", "1.") + bcard("UP", "B", "X2", "2.") + bcard("LO", "B", "X1", "0.5"),
+       {1, 5, 2, 5, 1, 13},
+       {0.0f, 1.0f, 0.0f, 2.0f, 0.5f, 0.0f},
+       {},
+       0},
+      {"new set, same column",
+       bcard("UP", "B1", "X1", "4.") + bcard("LO", "B2", "X1", "1."),
+       {1, 5, 1, 13},
+       {0.0f, 4.0f, 1.0f, 0.0f},
+       {},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -525,21 +571,44 @@ TEST_F(Lpread, BadBoundCards) {
   std::string rows = "ROWS\n" + rcard("N", "COST");
   std::string cols = "COLUMNS\n" + vcard("X1", "COST", "1.") + vcard("X2", "COST", "1.");
   const BoundCase cases[] = {
-      {"LO then FX", bcard("LO", "B", "X1", "1.") + bcard("FX", "B", "X1", "2."), {}, {},
-       {"  Индикатор границы для того же столбца неправилен **"}, 1},
-      {"third card", bcard("UP", "B", "X1", "4.") + bcard("LO", "B", "X1", "1.") +
-           bcard("UP", "B", "X1", "3."), {}, {},
-       {"  Индикатор границы для того же столбца неправилен **"}, 1},
-      {"unknown type", bcard("XX", "B", "X1", "1."), {}, {},
-       {" *** Индикатор границы в следующей линии неверен", "   XX  X1           1.00000"}, 1},
-      {"undefined column", bcard("UP", "B", "NOCOL", "1."), {}, {},
-       {" ***Имя столбца в следующей строке не определено ***"}, 1},
-      {"fifth bound set", bcard("UP", "B1", "X1", "1.") + bcard("UP", "B2", "X1", "1.") +
+      {"LO then FX",
+       bcard("LO", "B", "X1", "1.") + bcard("FX", "B", "X1", "2."),
+       {},
+       {},
+       {"  Индикатор границы для того же столбца неправилен **"},
+       1},
+      {"third card",
+       bcard("UP", "B", "X1", "4.") + bcard("LO", "B", "X1", "1.") + bcard("UP", "B", "X1", "3."),
+       {},
+       {},
+       {"  Индикатор границы для того же столбца неправилен **"},
+       1},
+      {"unknown type",
+       bcard("XX", "B", "X1", "1."),
+       {},
+       {},
+       {" *** Индикатор границы в следующей линии неверен", "   XX  X1           1.00000"},
+       1},
+      {"undefined column",
+       bcard("UP", "B", "NOCOL", "1."),
+       {},
+       {},
+       {" ***Имя столбца в следующей строке не определено ***"},
+       1},
+      {"fifth bound set",
+       bcard("UP", "B1", "X1", "1.") + bcard("UP", "B2", "X1", "1.") +
            bcard("UP", "B3", "X1", "1.") + bcard("UP", "B4", "X1", "1.") +
-           bcard("UP", "B5", "X1", "1."), {}, {},
-       {"  ***  B5       - 5-ый вектор в BOUNDS   ***"}, 1},
-      {"RANGES after BOUNDS", bcard("UP", "B", "X1", "1.") + "RANGES\n", {}, {},
-       {" *** RANGES   следует ->BOUNDS   Имя секции неправильно ***"}, 1},
+           bcard("UP", "B5", "X1", "1."),
+       {},
+       {},
+       {"  ***  B5       - 5-ый вектор в BOUNDS   ***"},
+       1},
+      {"RANGES after BOUNDS",
+       bcard("UP", "B", "X1", "1.") + "RANGES\n",
+       {},
+       {},
+       {" *** RANGES   следует ->BOUNDS   Имя секции неправильно ***"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -558,7 +627,8 @@ TEST_F(Lpread, BadBoundCards) {
 TEST_F(Lpread, NumberReading) {
   std::string body = "ROWS\n" + rcard("N", "COST") + rcard("L", "LIM1") + "COLUMNS\n" +
                      vcard("X1", "COST", "2", "LIM1", "2.") +
-                     at(at(at(at("    X2", 15, "COST"), 25, "1.5E-2"), 40, "LIM1"), 50, "1") + "\n" + "ENDATA\n";
+                     at(at(at(at("    X2", 15, "COST"), 25, "1.5E-2"), 40, "LIM1"), 50, "1") +
+                     "\n" + "ENDATA\n";
   Outcome r = translate(mps("T", "", body));
   EXPECT_EQ(r.status, 0);
   lp::ModelFile m = model("T.DAT");
@@ -580,8 +650,9 @@ TEST_F(Lpread, ValueThatIsNoNumberIsAFileErrorWithItsLine) {
   EXPECT_NE(r.console.find("T.MPS"), std::string::npos) << r.console;
   EXPECT_FALSE(has("T.DAT"));
 
-  Outcome r2 = translate(mps("T", "", "ROWS\n" + rcard("N", "COST") + "COLUMNS\n" +
-                                      vcard("X1", "COST", "1.0E39") + "ENDATA\n"));
+  Outcome r2 = translate(mps(
+      "T", "",
+      "ROWS\n" + rcard("N", "COST") + "COLUMNS\n" + vcard("X1", "COST", "1.0E39") + "ENDATA\n"));
   EXPECT_EQ(r2.status, 2);
   EXPECT_NE(r2.console.find("line 6"), std::string::npos) << r2.console;
 }
@@ -664,8 +735,8 @@ TEST_F(Lpread, Commands) {
   EXPECT_TRUE(r.console.ends_with("CMD=NOLIST\r\n30\r\n")) << r.console;
   EXPECT_EQ(lines("T.LSS"),
             (std::vector<std::string>{"", "", "", stats_lines("")[0], stats_lines("")[1],
-                                      "    2       1       0       0       1       2    1.0000",
-                                      "", totals, ""}))
+                                      "    2       1       0       0       1       2    1.0000", "",
+                                      totals, ""}))
       << listing_dump();
   EXPECT_TRUE(has("T.DAT"));
   // A blank command: question, listing and model file.
@@ -694,7 +765,8 @@ TEST_F(Lpread, StatisticsAndDensity) {
                      vcard("X2", "R1", "1.", "R2", "0.") + "ENDATA\n";
   Outcome r = translate(mps("T", "", body));
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(listing_has("    3       2       0       0       0       4     .6667")) << listing_dump();
+  EXPECT_TRUE(listing_has("    3       2       0       0       0       4     .6667"))
+      << listing_dump();
   EXPECT_TRUE(listing_has("     4 Общее число спецификаций,   1  Коэфф.=0.0")) << listing_dump();
   lp::ModelFile m = model("T.DAT");
   EXPECT_EQ(m.hdr.NRNGV, 0);
@@ -703,7 +775,8 @@ TEST_F(Lpread, StatisticsAndDensity) {
   // No column at all: density 0.
   r = translate(mps("T", "", "ROWS\n" + rcard("N", "COST") + "COLUMNS\nENDATA\n"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(listing_has("    1       0       0       0       0       0     .0000")) << listing_dump();
+  EXPECT_TRUE(listing_has("    1       0       0       0       0       0     .0000"))
+      << listing_dump();
 }
 
 // --- Files and names ---------------------------------------------------------
@@ -727,7 +800,8 @@ TEST_F(Lpread, ListingThatWouldReplaceTheInputStops) {
   put("MODEL.LST", text);
   Outcome r = run("MODEL.LST\n80\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.console.ends_with("*** Имя листинга совпадает с именем входного файла ***\r\n0\r\n"))
+  EXPECT_TRUE(
+      r.console.ends_with("*** Имя листинга совпадает с именем входного файла ***\r\n0\r\n"))
       << r.console;
   EXPECT_EQ(get("MODEL.LST"), text);
   EXPECT_EQ(files(), (std::vector<std::string>{"INP.LOG", "MODEL.LST"}));
@@ -751,8 +825,8 @@ TEST_F(Lpread, MissingMpsFileIsAFileError) {
 }
 
 TEST_F(Lpread, ModelFileNameChecks) {
-  const std::string body = "ROWS\n" + rcard("N", "COST") + "COLUMNS\n" + vcard("X1", "COST", "1.") +
-                           "ENDATA\n";
+  const std::string body =
+      "ROWS\n" + rcard("N", "COST") + "COLUMNS\n" + vcard("X1", "COST", "1.") + "ENDATA\n";
   struct Case {
     const char* what;
     const char* mps_name;
@@ -760,7 +834,8 @@ TEST_F(Lpread, ModelFileNameChecks) {
     std::string message;
   };
   const Case cases[] = {
-      {"model file is the input", "PLAN1.DAT", "PLAN1", " *** Файл модели совпадает с входным файлом ***"},
+      {"model file is the input", "PLAN1.DAT", "PLAN1",
+       " *** Файл модели совпадает с входным файлом ***"},
       {"blank name", "T.MPS", "", " *** Недопустимое имя модели:          ***"},
       {"leading blank", "T.MPS", " PLAN", " *** Недопустимое имя модели:  PLAN    ***"},
       {"inner blank", "T.MPS", "PL AN", " *** Недопустимое имя модели: PL AN    ***"},
@@ -818,7 +893,7 @@ TEST_F(Lpread, SharedModelsTranslateAndReadBack) {
     int rows, cols, nrhsv, nbndv;
   };
   const Case cases[] = {
-      {"AFIRO", 28, 32, 1, 0}, {"SC50A", 51, 48, 1, 0},     {"KB2", 44, 41, 0, 1},
+      {"AFIRO", 28, 32, 1, 0},    {"SC50A", 51, 48, 1, 0}, {"KB2", 44, 41, 0, 1},
       {"ADLITTLE", 57, 97, 1, 0}, {"BLEND", 75, 83, 1, 0},
   };
   fs::path models(LP_MODELS_DIR);
@@ -849,7 +924,10 @@ TEST_F(Lpread, SharedModelsTranslateAndReadBack) {
         continue;
       }
       if (section == "COLUMNS" || section == "RHS")
-        pairs += (line.size() > 39 && line.substr(39, 8).find_first_not_of(' ') != std::string::npos) ? 2 : 1;
+        pairs +=
+            (line.size() > 39 && line.substr(39, 8).find_first_not_of(' ') != std::string::npos)
+                ? 2
+                : 1;
       if (section == "BOUNDS") ++bounds;
     }
     EXPECT_EQ(m.hdr.NZ, pairs + 2 * bounds);
@@ -859,7 +937,8 @@ TEST_F(Lpread, SharedModelsTranslateAndReadBack) {
     std::string listing = std::string(c.file) + ".LSS";
     char totals[64];
     std::snprintf(totals, sizeof totals, "%6d", m.hdr.NZ);
-    EXPECT_TRUE(listing_has(std::string(totals) + " Общее число спецификаций,   0  Коэфф.=0.0", listing));
+    EXPECT_TRUE(
+        listing_has(std::string(totals) + " Общее число спецификаций,   0  Коэфф.=0.0", listing));
   }
 }
 
