@@ -338,5 +338,20 @@ TEST_F(LpstartTest, ModelWithoutVectorsAsksNoVectorQuestions) {
   EXPECT_EQ(a.NRHS() + a.NRNG() + a.NBND(), 0);
 }
 
+TEST_F(LpstartTest, ModelWithoutColumnsStillGetsAStartFile) {
+  Model md;
+  md.rows = {{"COST", 'F'}, {"LIM", 'M'}};
+  md.rhs = {{"RHS", {{"LIM", 2.0F}}}};
+  write_model(md.build());
+  Outcome r = run_lpstart(lines({"TEST.DAT", "", "", "", "", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  auto st = load_start();
+  ASSERT_TRUE(st);
+  Arrays a(*st);
+  EXPECT_EQ(a.N, 0);
+  EXPECT_EQ(a.rhs(2), -2.0F);
+  EXPECT_EQ(a.row_typ(2), 'M');
+}
+
 }  // namespace
 }  // namespace lpstart_test
