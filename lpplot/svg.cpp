@@ -1,0 +1,330 @@
+// The picture of a parametric run: the objective as a function of the
+// parameter, piecewise linear with a corner at every basis change.
+//
+// Reads the points of the log (parameter, value, iteration count, number of
+// infeasibilities, event code) and returns the lines of an SVG document. The
+// points are drawn in the order of the log lines, each with its numbers in
+// data attributes; the curve joins them in parameter order (a stable sort,
+// so points of equal parameter keep the order of the log). A point whose
+// basis was infeasible shows the sum of infeasibilities, not the objective:
+// it gets a square marker of its own colour, and its curve pieces are
+// dashed and never joined to the objective curve. A basis change is a point
+// whose iteration count differs from that of the line before it.
+#include "svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cp866.h"
+
+namespace lp::plot {
+namespace {
+
+// The page and the plot area inside it, in pixels.
+constexpr double kWidth = 960;
+constexpr double kHeight = 660;
+constexpr double kLeft = 110;
+constexpr double kRight = 920;
+constexpr double kTop = 80;
+constexpr double kBottom = 500;
+
+constexpr const char* kCurveColour = "#1f5fbf";
+constexpr const char* kInfeasibleColour = "#c62828";
+constexpr const char* kEventColour = "#6d6d6d";
+
+std::string num(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s(buf);
+  if (s == "-0.00") s = "0.00";
+  return s;
+}
+
+std::string utf8(std::string_view cp866) {
+  return xml_escape(from_cp866(cp866));
+}
+
+// Maps values of one axis onto pixels.
+struct Scale {
+  Axis axis;
+  double from;  // pixel of axis.lo
+  double to;    // pixel of axis.hi
+  double operator()(double v) const {
+    return from + (v - axis.lo) / (axis.hi - axis.lo) * (to - from);
+  }
+};
+
+// The ticks of an axis: lo, lo + step, ... up to hi.
+std::vector<double> ticks(const Axis& a) {
+  std::vector<double> t;
+  const long n = std::lround((a.hi - a.lo) / a.step);
+  for (long k = 0; k <= n && k <= 50; ++k) t.push_back(a.lo + static_cast<double>(k) * a.step);
+  return t;
+}
+
+bool basis_change(const std::vector<LogPoint>& pts, std::size_t i) {
+  return i > 0 && pts[i].iter != pts[i - 1].iter;
+}
+
+}  // namespace
+
+std::string xml_escape(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        // XML has no place for control characters other than tab.
+        if ((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\t') out += c;
+    }
+  }
+  return out;
+}
+
+Axis nice_axis(double lo, double hi) {
+  // A range of one value is widened around it.
+  if (!(hi > lo)) {
+    double pad = std::fabs(lo) * 0.1;
+    if (pad < 1e-6) pad = 1.0;
+    lo -= pad;
+    hi += pad;
+  }
+  // A step of 1, 2 or 5 times a power of ten, about six ticks.
+  const double raw = (hi - lo) / 6.0;
+  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / mag;
+  const double step = (f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0) * mag;
+  Axis a;
+  a.step = step;
+  a.lo = std::floor(lo / step + 1e-9) * step;
+  a.hi = std::ceil(hi / step - 1e-9) * step;
+  if (!(a.hi > a.lo)) a.hi = a.lo + step;
+  a.decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 12);
+  return a;
+}
+
+std::string tick_label(double v, int decimals) {
+  char buf[64];
+  if (decimals <= 6 && std::fabs(v) < 1e9) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+  }
+  std::string s(buf);
+  // No minus sign before a zero.
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+std::vector<std::string> svg_document(const Report& report) {
+  const std::vector<LogPoint>& pts = report.points;
+  std::vector<std::string> out;
+  bool any_infeasible = false;
+  bool any_event = false;
+  bool any_change = false;
+  // The ranges of both axes, the values widened a little so that no point
+  // sits on the frame.
+  double xmin = pts.empty() ? 0.0 : pts[0].param, xmax = xmin;
+  double ymin = pts.empty() ? 0.0 : pts[0].value, ymax = ymin;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    xmin = std::min(xmin, pts[i].param);
+    xmax = std::max(xmax, pts[i].param);
+    ymin = std::min(ymin, pts[i].value);
+    ymax = std::max(ymax, pts[i].value);
+    any_infeasible = any_infeasible || pts[i].ninf != 0;
+    any_event = any_event || pts[i].event != 0;
+    any_change = any_change || basis_change(pts, i);
+  }
+  const double ypad = (ymax - ymin) * 0.04;
+  const Scale sx{nice_axis(xmin, xmax), kLeft, kRight};
+  const Scale sy{nice_axis(ymin - ypad, ymax + ypad), kBottom, kTop};
+
+  // The page, the title and the line below it.
+  out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) +
+                "\" height=\"" + num(kHeight) + "\" viewBox=\"0 0 " + num(kWidth) + " " +
+                num(kHeight) +
+                "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">");
+  out.push_back("<title>" + utf8(report.title) + "</title>");
+  out.push_back("<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
+                "\" fill=\"white\"/>");
+  out.push_back("<text id=\"title\" x=\"" + num(kWidth / 2) +
+                "\" y=\"34\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">" +
+                utf8(report.title) + "</text>");
+  out.push_back("<text id=\"subtitle\" x=\"" + num(kWidth / 2) +
+                "\" y=\"58\" text-anchor=\"middle\" font-size=\"13\" fill=\"#444444\">" +
+                utf8(report.subtitle) + "</text>");
+
+  // Grid, frame, ticks and their labels.
+  out.push_back("<g id=\"grid\" stroke=\"#e6e6e6\" stroke-width=\"1\">");
+  for (double t : ticks(sx.axis))
+    out.push_back("<line x1=\"" + num(sx(t)) + "\" y1=\"" + num(kTop) + "\" x2=\"" + num(sx(t)) +
+                  "\" y2=\"" + num(kBottom) + "\"/>");
+  for (double t : ticks(sy.axis))
+    out.push_back("<line x1=\"" + num(kLeft) + "\" y1=\"" + num(sy(t)) + "\" x2=\"" + num(kRight) +
+                  "\" y2=\"" + num(sy(t)) + "\"/>");
+  out.push_back("</g>");
+  out.push_back("<g id=\"axes\" stroke=\"black\" stroke-width=\"1\" font-size=\"12\">");
+  out.push_back("<rect x=\"" + num(kLeft) + "\" y=\"" + num(kTop) + "\" width=\"" +
+                num(kRight - kLeft) + "\" height=\"" + num(kBottom - kTop) + "\" fill=\"none\"/>");
+  for (double t : ticks(sx.axis)) {
+    const std::string x = num(sx(t));
+    out.push_back("<line x1=\"" + x + "\" y1=\"" + num(kBottom) + "\" x2=\"" + x + "\" y2=\"" +
+                  num(kBottom + 6) + "\"/>");
+    out.push_back("<text class=\"tick x\" x=\"" + x + "\" y=\"" + num(kBottom + 21) +
+                  "\" text-anchor=\"middle\" stroke=\"none\">" +
+                  xml_escape(tick_label(t, sx.axis.decimals)) + "</text>");
+  }
+  for (double t : ticks(sy.axis)) {
+    const std::string y = num(sy(t));
+    out.push_back("<line x1=\"" + num(kLeft - 6) + "\" y1=\"" + y + "\" x2=\"" + num(kLeft) +
+                  "\" y2=\"" + y + "\"/>");
+    out.push_back("<text class=\"tick y\" x=\"" + num(kLeft - 10) + "\" y=\"" + num(sy(t) + 4) +
+                  "\" text-anchor=\"end\" stroke=\"none\">" +
+                  xml_escape(tick_label(t, sy.axis.decimals)) + "</text>");
+  }
+  out.push_back("</g>");
+  out.push_back("<text id=\"xlabel\" x=\"" + num((kLeft + kRight) / 2) + "\" y=\"" +
+                num(kBottom + 48) + "\" text-anchor=\"middle\" font-size=\"14\">параметр</text>");
+  out.push_back("<text id=\"ylabel\" transform=\"translate(28," + num((kTop + kBottom) / 2) +
+                ") rotate(-90)\" text-anchor=\"middle\" font-size=\"14\">функционал</text>");
+
+  // The event texts at the report points: a dashed line across the plot and
+  // the text along it; texts of points that fall together share one line.
+  out.push_back("<g id=\"events\" font-size=\"11\" fill=\"" + std::string(kEventColour) + "\">");
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (pts[i].event == 0) continue;
+    const double x = sx(pts[i].param);
+    bool drawn_before = false;
+    for (std::size_t k = 0; k < i; ++k)
+      if (pts[k].event != 0 && std::fabs(sx(pts[k].param) - x) < 14) drawn_before = true;
+    if (drawn_before) continue;
+    std::string text;
+    for (std::size_t k = i; k < pts.size(); ++k) {
+      if (pts[k].event == 0 || std::fabs(sx(pts[k].param) - x) >= 14) continue;
+      const std::string name = utf8(event_name(pts[k].event));
+      if (text.find(name) != std::string::npos) continue;
+      text += (text.empty() ? "" : "; ") + name;
+    }
+    out.push_back("<line class=\"event\" x1=\"" + num(x) + "\" y1=\"" + num(kTop) + "\" x2=\"" +
+                  num(x) + "\" y2=\"" + num(kBottom) + "\" stroke=\"" + kEventColour +
+                  "\" stroke-dasharray=\"3 3\"/>");
+    // Inside the frame: left of the line, except at the left edge.
+    const double tx = x - kLeft < 16 ? x + 13 : x - 5;
+    out.push_back("<text class=\"event\" transform=\"translate(" + num(tx) + "," + num(kTop + 6) +
+                  ") rotate(-90)\" text-anchor=\"end\">" + text + "</text>");
+  }
+  out.push_back("</g>");
+
+  // The curve in parameter order, in pieces of equal feasibility.
+  std::vector<std::size_t> order(pts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return pts[a].param < pts[b].param; });
+  out.push_back("<g id=\"curve\" fill=\"none\" stroke-width=\"2\">");
+  for (std::size_t s = 0; s < order.size();) {
+    const bool infeasible = pts[order[s]].ninf != 0;
+    std::size_t e = s;
+    while (e < order.size() && (pts[order[e]].ninf != 0) == infeasible) ++e;
+    if (e - s >= 2) {
+      std::string line = infeasible ? "<polyline class=\"infeasible\" stroke=\"" +
+                                          std::string(kInfeasibleColour) +
+                                          "\" stroke-dasharray=\"6 4\" points=\""
+                                    : "<polyline class=\"objective\" stroke=\"" +
+                                          std::string(kCurveColour) + "\" points=\"";
+      for (std::size_t k = s; k < e; ++k)
+        line +=
+            (k == s ? "" : " ") + num(sx(pts[order[k]].param)) + "," + num(sy(pts[order[k]].value));
+      out.push_back(line + "\"/>");
+    }
+    s = e;
+  }
+  out.push_back("</g>");
+
+  // Every log line as a point, in the order of the log; filled at a basis
+  // change, a square where the basis was infeasible.
+  out.push_back("<g id=\"points\" stroke-width=\"1.5\">");
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const LogPoint& p = pts[i];
+    const double x = sx(p.param), y = sy(p.value);
+    const bool change = basis_change(pts, i);
+    const char* colour = p.ninf != 0 ? kInfeasibleColour : kCurveColour;
+    const std::string data = " data-iter=\"" + std::to_string(p.iter) + "\" data-param=\"" +
+                             xml_escape(p.param_text) + "\" data-value=\"" +
+                             xml_escape(p.value_text) + "\" data-ninf=\"" + std::to_string(p.ninf) +
+                             "\" data-event=\"" + std::to_string(p.event) + "\"";
+    const std::string paint =
+        std::string(" fill=\"") + (change ? colour : "white") + "\" stroke=\"" + colour + "\"";
+    if (p.ninf != 0) {
+      out.push_back("<rect class=\"point infeasible\" x=\"" + num(x - 4) + "\" y=\"" + num(y - 4) +
+                    "\" width=\"8\" height=\"8\"" + paint + data + "/>");
+    } else {
+      out.push_back("<circle class=\"point\" cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" +
+                    (change ? "4.5" : "3.5") + "\"" + paint + data + "/>");
+    }
+  }
+  out.push_back("</g>");
+
+  // The iteration numbers at the basis changes.
+  out.push_back("<g id=\"iterations\" font-size=\"10\" text-anchor=\"middle\">");
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (!basis_change(pts, i)) continue;
+    out.push_back("<text class=\"iteration\" x=\"" + num(sx(pts[i].param)) + "\" y=\"" +
+                  num(sy(pts[i].value) - 9) + "\">" + std::to_string(pts[i].iter) + "</text>");
+  }
+  out.push_back("</g>");
+
+  // The legend below the axis label, two entries to a row.
+  struct Entry {
+    std::string sample;  // the drawing of the entry, at the origin
+    std::string text;
+  };
+  std::vector<Entry> legend;
+  legend.push_back({"<line x1=\"0\" y1=\"0\" x2=\"28\" y2=\"0\" stroke=\"" +
+                        std::string(kCurveColour) +
+                        "\" stroke-width=\"2\"/><circle cx=\"14\" cy=\"0\" r=\"3.5\" "
+                        "fill=\"white\" stroke=\"" +
+                        kCurveColour + "\" stroke-width=\"1.5\"/>",
+                    "функционал, базис допустим (строка журнала)"});
+  if (any_change)
+    legend.push_back({"<circle cx=\"14\" cy=\"0\" r=\"4.5\" fill=\"" + std::string(kCurveColour) +
+                          "\" stroke=\"" + kCurveColour + "\"/>",
+                      "смена базиса, над точкой номер итерации"});
+  if (any_infeasible)
+    legend.push_back({"<line x1=\"0\" y1=\"0\" x2=\"28\" y2=\"0\" stroke=\"" +
+                          std::string(kInfeasibleColour) +
+                          "\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/><rect x=\"10\" "
+                          "y=\"-4\" width=\"8\" height=\"8\" fill=\"white\" stroke=\"" +
+                          kInfeasibleColour + "\" stroke-width=\"1.5\"/>",
+                      "базис недопустим: показана сумма недопустимостей"});
+  if (any_event)
+    legend.push_back({"<line x1=\"14\" y1=\"-8\" x2=\"14\" y2=\"8\" stroke=\"" +
+                          std::string(kEventColour) + "\" stroke-dasharray=\"3 3\"/>",
+                      "точка отчета и ее событие"});
+  out.push_back("<g id=\"legend\" font-size=\"12\">");
+  for (std::size_t k = 0; k < legend.size(); ++k) {
+    const double x = kLeft + static_cast<double>(k % 2) * 410;
+    const double y = kBottom + 88 + static_cast<double>(k / 2) * 26;
+    out.push_back("<g class=\"entry\" transform=\"translate(" + num(x) + "," + num(y) + ")\">" +
+                  legend[k].sample + "<text x=\"38\" y=\"4\">" + legend[k].text + "</text></g>");
+  }
+  out.push_back("</g>");
+  out.push_back("</svg>");
+  return out;
+}
+
+}  // namespace lp::plot
