@@ -1,0 +1,446 @@
+// lprhs and lpobj end to end: the real programs run with typed answers on
+// standard input in a temporary directory, after lpread, lpstart and lpsolve
+// have turned the example model (two right-hand-side vectors, two free rows)
+// into a start file and an optimal "BASIS.DAT". Checked: the header lines,
+// the reports at every report point and at the end, step 0, a negative step
+// with its debug question, a falling end value, every refusal with its
+// message and stop code, and, at every report point p, the report against
+// lpsolve's optimum of the same model written with b + p*d (lprhs) or with
+// the objective row plus p times row PROW (lpobj).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "test_util.h"
+
+namespace lp {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::slurp;
+using testing::spit;
+using testing::TempDir;
+
+std::string cp(std::string_view utf8) {
+  return to_cp866(utf8);
+}
+
+struct Prog {
+  int status;
+  std::string console;
+};
+
+// Runs a program in the current directory with the typed lines.
+Prog run(const char* exe, const std::string& typed) {
+  spit("typed.txt", typed);
+  const std::string cmd = std::string(exe) + " < typed.txt > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
+}
+
+// The last line the console showed (the stop code).
+std::string last_line(const std::string& console) {
+  std::string s = console;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  const auto p = s.find_last_of('\n');
+  return p == std::string::npos ? s : s.substr(p + 1);
+}
+
+// One card of the COLUMNS, RHS or RANGES section in its fixed columns.
+std::string card(const std::string& vec, const std::string& r1, double v1,
+                 const std::string& r2 = "", double v2 = 0.0) {
+  auto num = [](double v) {
+    std::ostringstream o;
+    o.precision(10);
+    o << std::showpoint << v;
+    std::string t = o.str();
+    return std::string(12 - std::min<std::size_t>(12, t.size()), ' ') + t.substr(0, 12);
+  };
+  std::string s(61, ' ');
+  s.replace(4, vec.size(), vec);
+  s.replace(14, r1.size(), r1);
+  s.replace(24, 12, num(v1));
+  if (!r2.empty()) {
+    s.replace(39, r2.size(), r2);
+    s.replace(49, 12, num(v2));
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s + "\n";
+}
+
+const char* kBounds = "BOUNDS\n UP BND       X2                 8.0\nENDATA\n";
+
+// The example model with one right-hand side b + p*d.
+std::string rhs_model(double p) {
+  return "PARAM\n\nROWS\n N  COST\n N  PROFIT\n L  LIM1\n L  LIM2\n G  LIM3\nCOLUMNS\n" +
+         card("X1", "COST", -3.0, "PROFIT", 1.0) + card("X1", "LIM1", 1.0, "LIM2", 1.0) +
+         card("X2", "COST", -2.0, "PROFIT", -1.0) + card("X2", "LIM1", 1.0, "LIM3", 1.0) +
+         card("X3", "COST", -4.0, "LIM1", 1.0) + card("X3", "LIM2", 3.0) + "RHS\n" +
+         card("RHS1", "LIM1", 10.0 + p, "LIM2", 12.0 - p) + card("RHS1", "LIM3", 1.0 + 0.5 * p) +
+         kBounds;
+}
+
+// The example model whose objective (its first free row) is COST + q*PROFIT.
+std::string objective_model(double q) {
+  return "PARAM\n\nROWS\n N  COMB\n N  COST\n N  PROFIT\n L  LIM1\n L  LIM2\n G  LIM3\nCOLUMNS\n" +
+         card("X1", "COMB", -3.0 + q, "COST", -3.0) + card("X1", "PROFIT", 1.0, "LIM1", 1.0) +
+         card("X1", "LIM2", 1.0) + card("X2", "COMB", -2.0 - q, "COST", -2.0) +
+         card("X2", "PROFIT", -1.0, "LIM1", 1.0) + card("X2", "LIM3", 1.0) +
+         card("X3", "COMB", -4.0, "COST", -4.0) + card("X3", "LIM1", 1.0, "LIM2", 3.0) + "RHS\n" +
+         card("RHS1", "LIM1", 10.0, "LIM2", 12.0) + card("RHS1", "LIM3", 1.0) + kBounds;
+}
+
+// lpread, lpstart and lpsolve on PARAM.MPS in the current directory.
+void solve_pipeline(const std::string& mps) {
+  spit("PARAM.MPS", mps);
+  ASSERT_EQ(run(LPREAD_EXE, "PARAM.MPS\n80\n").status, 0);
+  ASSERT_EQ(run(LPSTART_EXE, "PARAM.DAT\n\nN\n\n\nN\nN\n").status, 0);
+  Prog solve = run(LPSOLVE_EXE, "D\n\nN\n");
+  ASSERT_EQ(solve.status, 0) << solve.console;
+  ASSERT_EQ(last_line(solve.console), "2");
+  ASSERT_TRUE(fs::exists("BASIS.DAT"));
+}
+
+// One line of a solution report: value, lower, upper, dual (NaN for "(NONE)").
+struct Line {
+  double value, lower, upper, dual;
+};
+using Report = std::map<std::string, Line>;
+
+double field(const std::string& f) {
+  if (f.find("(NONE)") != std::string::npos) return NAN;
+  std::string t;
+  for (char c : f) t.push_back(c == 'D' ? 'E' : c);
+  if (t.find_first_not_of(" .") == std::string::npos) return 0.0;
+  return std::strtod(t.c_str(), nullptr);
+}
+
+// Every report in a report file, rows and columns by name.
+std::vector<Report> reports(const std::string& file) {
+  std::vector<Report> all;
+  std::istringstream in(file);
+  std::string line;
+  bool inside = false;
+  const std::string rows = cp(" секция строк");
+  const std::string end = cp(" Вывод данных завершен");
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(rows, 0) == 0) {
+      all.emplace_back();
+      inside = true;
+      continue;
+    }
+    if (line.rfind(end, 0) == 0) inside = false;
+    // A report line: 79 visible characters, the number in positions 13-16.
+    if (!inside || line.size() != 79) continue;
+    const std::string number = line.substr(11, 4);
+    if (number.find_first_of("0123456789") == std::string::npos) continue;
+    std::string name = line.substr(3, 8);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    all.back()[name] = {field(line.substr(19, 12)), field(line.substr(35, 12)),
+                        field(line.substr(51, 12)), field(line.substr(67, 12))};
+  }
+  return all;
+}
+
+void expect_near_or_none(double a, double b, const std::string& what) {
+  if (std::isnan(a) || std::isnan(b)) {
+    EXPECT_TRUE(std::isnan(a) && std::isnan(b)) << what;
+  } else {
+    EXPECT_NEAR(a, b, 1e-4) << what;
+  }
+}
+
+// The report that lpsolve writes for a model, solved in a directory of its own.
+Report solved_report(const std::string& mps, const std::string& dirname) {
+  const fs::path home = fs::current_path();
+  fs::create_directory(dirname);
+  fs::current_path(dirname);
+  solve_pipeline(mps);
+  auto r = reports(slurp("LPOUT.DAT"));
+  fs::current_path(home);
+  return r.empty() ? Report{} : r.back();
+}
+
+// The event texts of a report file in the order they appear.
+std::vector<int> events(const std::string& file) {
+  const char* texts[] = {"(предусмотренный вывод)", "BASIS на BASIS   файл",
+                         "приращение параметра",    "параметр достиг абс.мах.",
+                         "параметр не ограничен",   "параметр на границе"};
+  std::vector<std::pair<std::size_t, int>> found;
+  for (int code = 1; code <= 6; ++code) {
+    const std::string t = "\r\n\n" + cp(texts[code - 1]);
+    for (auto p = file.find(t); p != std::string::npos; p = file.find(t, p + 1))
+      found.emplace_back(p, code);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<int> codes;
+  for (auto [p, c] : found) codes.push_back(c);
+  return codes;
+}
+
+std::size_t count(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The record of "BASIS.DAT" for M rows and N columns with these codes.
+std::string basis_record(int M, int N, const std::vector<int>& map) {
+  std::string data;
+  auto put = [&](int v) {
+    data.push_back(static_cast<char>(v & 0xFF));
+    data.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  put(M);
+  put(N);
+  for (int c : map) put(c);
+  std::string len(4, '\0');
+  for (int k = 0; k < 4; ++k)
+    len[static_cast<std::size_t>(k)] = static_cast<char>(data.size() >> (8 * k));
+  return len + data + len;
+}
+
+class ParamRun : public ::testing::Test {
+ protected:
+  void SetUp() override { solve_pipeline(slurp(EXAMPLE_MPS)); }
+  TempDir dir;
+};
+
+TEST_F(ParamRun, RhsReportsAtFourEightAndTheEndMatchLpsolve) {
+  Prog p = run(LPRHS_EXE, "RHS2\n0\n10\n4\n");
+  ASSERT_EQ(p.status, 0) << p.console;
+  EXPECT_EQ(last_line(p.console), "4");
+  const std::string out = slurp("RLPOUT.DAT");
+  // The two header lines.
+  const std::string header = "\r\n" + cp("Столбец параметризации: RHS2    ") + "\r\n" +
+                             cp("Параметры:") + "    .0000(   4.0000)  10.0000\r\n";
+  EXPECT_EQ(out.substr(0, header.size()), header);
+  // Reports at 4 and 8 (report points) and at 10 (the end value).
+  EXPECT_EQ(events(out), (std::vector<int>{3, 3, 6}));
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 3U);
+  const double points[] = {4, 8, 10};
+  const double objective[] = {36, 28, 22};
+  for (int k = 0; k < 3; ++k) {
+    const double p = points[k];
+    EXPECT_NEAR(got[static_cast<std::size_t>(k)]["COST"].value, objective[k], 1e-4) << p;
+    Report want = solved_report(rhs_model(p), "rhs" + std::to_string(k));
+    ASSERT_EQ(want.size(), 8U);
+    for (const auto& [name, line] : want) {
+      const Line& mine = got[static_cast<std::size_t>(k)][name];
+      const std::string what = name + " at " + std::to_string(p);
+      expect_near_or_none(mine.value, line.value, what + " value");
+      expect_near_or_none(mine.lower, line.lower, what + " lower");
+      expect_near_or_none(mine.upper, line.upper, what + " upper");
+      expect_near_or_none(mine.dual, line.dual, what + " dual");
+    }
+  }
+}
+
+TEST_F(ParamRun, ObjectiveReportsAtFourEightAndTheEndMatchLpsolve) {
+  Prog p = run(LPOBJ_EXE, "  2\n0\n10.0\n4.0\n");
+  ASSERT_EQ(p.status, 0) << p.console;
+  EXPECT_EQ(last_line(p.console), "2");
+  const std::string out = slurp("PLPOUT.DAT");
+  const std::string header = "\r\n" + cp("Строка параметризации:   2") + "\r\n" +
+                             cp("Параметры параметризации:") + "    .0000(   4.0000)  10.0000\r\n";
+  EXPECT_EQ(out.substr(0, header.size()), header);
+  // Nothing limits the parameter after the last basis change: the end value
+  // is reached with code 5, after the report points 4 and 8.
+  EXPECT_EQ(events(out), (std::vector<int>{3, 3, 5}));
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 3U);
+  const double points[] = {4, 8, 10};
+  const double objective[] = {56, 88, 104};
+  for (int k = 0; k < 3; ++k) {
+    const double q = points[k];
+    Report& mine = got[static_cast<std::size_t>(k)];
+    const double combined = mine["COST"].value + q * mine["PROFIT"].value;
+    EXPECT_NEAR(combined, objective[k], 1e-4) << q;
+    Report want = solved_report(objective_model(q), "obj" + std::to_string(k));
+    ASSERT_EQ(want.size(), 9U);
+    EXPECT_NEAR(combined, want["COMB"].value, 1e-4) << q;
+    for (const char* name : {"LIM1", "LIM2", "LIM3", "X1", "X2", "X3"}) {
+      const Line& a = mine[name];
+      const Line& b = want[name];
+      const std::string what = std::string(name) + " at " + std::to_string(q);
+      expect_near_or_none(a.value, b.value, what + " value");
+      expect_near_or_none(a.lower, b.lower, what + " lower");
+      expect_near_or_none(a.upper, b.upper, what + " upper");
+      expect_near_or_none(a.dual, b.dual, what + " dual");
+    }
+  }
+}
+
+TEST_F(ParamRun, StepZeroGivesOneReportAtTheEnd) {
+  Prog r = run(LPRHS_EXE, "RHS2\n0\n10\n0\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::string out = slurp("RLPOUT.DAT");
+  EXPECT_NE(out.find(cp("Параметры:") + "    .0000(*********)  10.0000\r\n"), std::string::npos);
+  EXPECT_EQ(events(out), (std::vector<int>{6}));
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_NEAR(got[0]["COST"].value, 22.0, 1e-4);
+
+  Prog o = run(LPOBJ_EXE, "  2\n0\n10.0\n0\n");
+  ASSERT_EQ(o.status, 0) << o.console;
+  out = slurp("PLPOUT.DAT");
+  EXPECT_EQ(events(out), (std::vector<int>{5}));
+  got = reports(out);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_NEAR(got[0]["COST"].value + 10 * got[0]["PROFIT"].value, 104.0, 1e-4);
+}
+
+TEST_F(ParamRun, NegativeStepAsksForTheDumpWindow) {
+  Prog r = run(LPRHS_EXE, "RHS2\n0\n10\n-4\n  1  2\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("\r\n" + cp("ОТЛАДКА ? ")), std::string::npos);
+  std::string out = slurp("RLPOUT.DAT");
+  EXPECT_NE(out.find(cp("Параметры:") + "    .0000(   4.0000)  10.0000\r\n"), std::string::npos);
+  // Iterations 1 and 2 are dumped three times each.
+  const std::string title = "\r\n\f\b \r" + cp(" область разгрузки");
+  EXPECT_EQ(count(out, title + "  1"), 2U);
+  EXPECT_EQ(count(out, title + "  2"), 2U);
+  EXPECT_EQ(count(out, title + "  3"), 2U);
+  EXPECT_EQ(events(out), (std::vector<int>{3, 3, 6}));
+
+  Prog o = run(LPOBJ_EXE, "  2\n0\n10.0\n-4.0\n  2  2\n");
+  ASSERT_EQ(o.status, 0) << o.console;
+  EXPECT_NE(o.console.find(cp("ОТЛАДКА ?")), std::string::npos);
+  out = slurp("PLPOUT.DAT");
+  EXPECT_EQ(count(out, title), 3U);
+  EXPECT_EQ(events(out), (std::vector<int>{3, 3, 5}));
+}
+
+TEST_F(ParamRun, FallingEndValue) {
+  // Back to -1: the basis stays feasible there; one report with code 6.
+  Prog r = run(LPRHS_EXE, "RHS2\n0\n-1\n4\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::string out = slurp("RLPOUT.DAT");
+  EXPECT_EQ(events(out), (std::vector<int>{6}));
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_NEAR(got[0]["COST"].value, 28.75, 1e-4);
+  EXPECT_NEAR(got[0]["X1"].value, 6.25, 1e-4);
+  // Back to -10: the basis is infeasible there; reported with code 2.
+  r = run(LPRHS_EXE, "RHS2\n0\n-10\n4\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find(cp("\r\nДвойственная недопустимость.")), std::string::npos);
+  out = slurp("RLPOUT.DAT");
+  EXPECT_NE(out.find(cp("\r\nПровести повторную оптимизацию")), std::string::npos);
+  EXPECT_EQ(events(out), (std::vector<int>{2}));
+  EXPECT_EQ(reports(out).size(), 1U);
+  // lpobj back to -5: the basis is not optimal there.
+  Prog o = run(LPOBJ_EXE, "  2\n0\n-5.0\n1.0\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.console.find(cp("Двойственная недопустимостъ.")), std::string::npos);
+  EXPECT_EQ(last_line(o.console), "399");
+}
+
+struct Refusal {
+  const char* what;
+  bool rhs;                // lprhs, else lpobj
+  const char* typed;       // the answers
+  const char* message;     // what the console shows (UTF-8), or empty
+  const char* code;        // the stop code
+  std::vector<int> basis;  // a BASIS.DAT to write first (M, N, codes), or empty
+};
+
+class Refusals : public ParamRun, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refusals, StopWithMessageAndCode) {
+  const Refusal& c = GetParam();
+  if (!c.basis.empty()) {
+    std::vector<int> map(c.basis.begin() + 2, c.basis.end());
+    spit("BASIS.DAT", basis_record(c.basis[0], c.basis[1], map));
+  }
+  Prog p = run(c.rhs ? LPRHS_EXE : LPOBJ_EXE, c.typed);
+  EXPECT_EQ(p.status, 1) << c.what;
+  EXPECT_EQ(last_line(p.console), c.code) << c.what << "\n" << p.console;
+  if (*c.message != '\0') {
+    // The blank control character in front of the message is not shown.
+    EXPECT_NE(p.console.find(cp(c.message + 1)), std::string::npos) << c.what;
+  }
+}
+
+// Feasible at 0 but not optimal: X2 basic instead of X1 and X3.
+const std::vector<int> kNotOptimal = {5, 3, 0, 0, 0, 0, -1, -1, 0, -1};
+// Every logical basic: row LIM3 (at least 1) is violated.
+const std::vector<int> kAllLogical = {5, 3, 0, 0, 0, 0, 0, -1, -1, -1};
+const std::vector<int> kOtherSize = {5, 4, 0, 0, 0, 0, 0, -1, -1, -1, -1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(
+        Refusal{"unknown vector", true, "RHSX\n", " Несуществующее имя ***", "399", {}},
+        Refusal{"name must match all 8 characters",
+                true,
+                "RHS\n",
+                " Несуществующее имя ***",
+                "399",
+                {}},
+        Refusal{"the model's own vector",
+                true,
+                "RHS1\n",
+                " Имя такое же, как у вектора правых частей ***",
+                "399",
+                {}},
+        Refusal{"basis of other sizes", true, "RHS2\n", " Базис не для этой модели ***", "399",
+                kOtherSize},
+        Refusal{"infeasible at the start value",
+                true,
+                "RHS2\n20\n30\n4\n",
+                " Двойственная недопустимость.",
+                "399",
+                {}},
+        Refusal{"basis not optimal", true, "RHS2\n0\n10\n4\n", " ДВОЙСТВЕННАЯ НЕДОПУСТИМОСТЬ",
+                "399", kNotOptimal},
+        Refusal{"row 0", false, "  0\n", " Несуществующий номер ***", "399", {}},
+        Refusal{"row M+1", false, "  6\n", " Несуществующий номер ***", "399", {}},
+        Refusal{
+            "the objective row", false, "  1\n", " Такой же как и целевой функции ***", "399", {}},
+        Refusal{"a constraint row", false, "  3\n", " Не свободный тип ***", "399", {}},
+        Refusal{"basis of other sizes (lpobj)", false, "  2\n", " Базис не для этой модели ***",
+                "399", kOtherSize},
+        Refusal{"infeasible at the start (lpobj)", false, "  2\n0\n10.0\n4.0\n",
+                " Прямая недопустимостъ.Провести повторную оптимизацию", "399", kAllLogical},
+        Refusal{"not optimal at the start value",
+                false,
+                "  2\n5.0\n10.0\n4.0\n",
+                " Двойственная недопустимостъ.",
+                "399",
+                {}}));
+
+TEST_F(ParamRun, StartFileWithErrorsIsRefused) {
+  // NERR, bytes 48-49 of the header record (after its 4-byte length).
+  std::string start = slurp("LPTEMP.DAT");
+  start[4 + 48] = 1;
+  spit("LPTEMP.DAT", start);
+  Prog r = run(LPRHS_EXE, "RHS2\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(last_line(r.console), "1");
+  EXPECT_EQ(r.console.find(cp("УКАЖИТЕ")), std::string::npos);  // refused before the dialogue
+  // lpobj refuses after its dialogue.
+  Prog o = run(LPOBJ_EXE, "  2\n0\n10.0\n4.0\n");
+  EXPECT_EQ(o.status, 1);
+  // The whole dialogue: the prompts of lpobj end no line, and the code
+  // follows the last typed answer.
+  EXPECT_EQ(o.console, cp("УКАЖИТЕ НОМЕР СТРОКИ,МЕНЯЮЩЕЙ ЦФ") +
+                           cp("УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)") +
+                           cp("УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)") +
+                           cp("УКАЖИТЕ ШАГ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)") + "1\r\n");
+  EXPECT_FALSE(fs::exists("PLPOUT.DAT"));
+}
+
+}  // namespace
+}  // namespace lp
