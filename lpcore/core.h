@@ -29,10 +29,10 @@ namespace lp {
 // int16 work arrays of M words each, borrowed from the storage of PI (PI,
 // PI + M words, PI + 2M words). NETA >= 0 on success, negative on overflow.
 void INVERT(const int16& M, const int16& N, const int16& MN, const R8Array& ALPHA,
-            const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT,
-            const I16Array& CCNT, const I16Array& CLIST, const I16Array& ETAROW,
-            const R8Array& ETAVAL, int16& NETEL, const int16& MAXEL, const I16Array& ROWNO,
-            const R4Array& ELEM, const int16& NZ, const I16Array& COLST, const int16& NCOLST);
+            const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT, const I16Array& CCNT,
+            const I16Array& CLIST, const I16Array& ETAROW, const R8Array& ETAVAL, int16& NETEL,
+            const int16& MAXEL, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
+            const I16Array& COLST, const int16& NCOLST);
 
 // Carries out the basis change chosen by PRICE and PIVOT (or CHKFEZ and
 // PRICE in dual mode): moves BETA by THETA (computed here in dual mode,
@@ -51,11 +51,11 @@ void UPDATE(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16
 // basic fixed column is replaced by its row's logical (message on unit 6,
 // NETA = -1).
 void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
-            const R4Array& LIMIT, const R4Array& RHSVAL, const I16Array& RHSROW,
-            const int16& NRHS, const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG,
-            const R4Array& BNDVAL, const I16Array& BNDCOL, const int16& NBND,
-            const I16Array& MAP, const R4Array& ELEM, const I16Array& ROWNO, const int16& NZ,
-            const I16Array& COLST, const int16& NCOLST, const I16Array& BASIS);
+            const R4Array& LIMIT, const R4Array& RHSVAL, const I16Array& RHSROW, const int16& NRHS,
+            const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
+            const I16Array& BNDCOL, const int16& NBND, const I16Array& MAP, const R4Array& ELEM,
+            const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
+            const I16Array& BASIS);
 
 // Classifies every basic variable as feasible (ST 0), below 0 (-1) or above
 // its limit (+1), sets NINF, SINF, the position IPIV of the largest
@@ -76,8 +76,8 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI, const R8Array& ALP
 // INUP = 1) and sets UBIN, its upper limit (ranged row, Z or L column).
 void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array& ELEM,
            const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
-           const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG,
-           const R4Array& BNDVAL, const I16Array& BNDCOL, const int16& NBND);
+           const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
+           const I16Array& BNDCOL, const int16& NBND);
 
 // The primal ratio test on the transformed column ALPHA: sets THETA, IPIV,
 // JOUT and OUTUP; a bound flip of the entering variable gives IPIV = 0 and

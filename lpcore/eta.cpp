@@ -53,8 +53,8 @@ void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Arr
     if (std::abs(x) >= tolz) {
       // Add x times the eta column; the first entry after the header is
       // always an element.
+      ++k;
       do {
-        ++k;
         need(k <= size, "300");
         const int i = ETAROW(k);
         need(within(i, 1, rows), "300");

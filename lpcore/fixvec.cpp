@@ -32,18 +32,18 @@ using core::need;
 using core::within;
 
 void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
-            const R4Array& LIMIT, const R4Array& RHSVAL, const I16Array& RHSROW,
-            const int16& NRHS, const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG,
-            const R4Array& BNDVAL, const I16Array& BNDCOL, const int16& NBND,
-            const I16Array& MAP, const R4Array& ELEM, const I16Array& ROWNO, const int16& NZ,
-            const I16Array& COLST, const int16& NCOLST, const I16Array& BASIS) {
+            const R4Array& LIMIT, const R4Array& RHSVAL, const I16Array& RHSROW, const int16& NRHS,
+            const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
+            const I16Array& BNDCOL, const int16& NBND, const I16Array& MAP, const R4Array& ELEM,
+            const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
+            const I16Array& BASIS) {
   (void)MN;
   (void)NZ;
   (void)NCOLST;
   constexpr const char* kBad = "299";
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
-  need(BETA.length() >= M && LIMIT.length() >= M && BASIS.length() >= M &&
-           MAP.length() >= M + N && COLST.length() >= N + 1,
+  need(BETA.length() >= M && LIMIT.length() >= M && BASIS.length() >= M && MAP.length() >= M + N &&
+           COLST.length() >= N + 1,
        kBad);
   need(within(NRHS, 0, RHSVAL.length()) && NRHS <= RHSROW.length(), kBad);
   need(within(NRNG, 0, RNGVAL.length()) && NRNG <= RNGROW.length(), kBad);
@@ -58,7 +58,8 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
       if (RNGROW(k) == i) range_at = k;
     const bool equality = TYP(kTypRowBase + i) == 'X';
     switch (MAP(i)) {
-      case -1: break;
+      case -1:
+        break;
       case 0:
         if (range_at != 0) LIMIT.set(i, RNGVAL.get(range_at));
         BASIS(i) = static_cast<int16>(i);
@@ -121,7 +122,8 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
         contributes = false;
       } else if (c == 2) {
         // A basic fixed column: the row's logical takes its position.
-        write(6, "('0столбец',I3,' -базисный, но фиксированный.'              ,//' заменить на LGL')",
+        write(6,
+              "('0столбец',I3,' -базисный, но фиксированный.'              ,//' заменить на LGL')",
               {var});
         BASIS(pos) = static_cast<int16>(pos);
         MAP(pos) = 0;

@@ -104,11 +104,16 @@ struct Inverter {
   // Appends the eta vector of ALPHA with pivot IPIV; false on overflow.
   bool append() {
     switch (ADDETA(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL, MAXEL, CTL.IPIV, false)) {
-      case EtaResult::appended: return true;
-      case EtaResult::overflow: return false;
-      case EtaResult::no_end_mark: stop("502");
-      case EtaResult::empty: stop("503");
-      case EtaResult::bad_index: stop(kBad);
+      case EtaResult::appended:
+        return true;
+      case EtaResult::overflow:
+        return false;
+      case EtaResult::no_end_mark:
+        stop("502");
+      case EtaResult::empty:
+        stop("503");
+      case EtaResult::bad_index:
+        stop(kBad);
     }
     return false;
   }
@@ -311,20 +316,19 @@ bool Inverter::run() {
 }  // namespace
 
 void INVERT(const int16& M, const int16& N, const int16& MN, const R8Array& ALPHA,
-            const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT,
-            const I16Array& CCNT, const I16Array& CLIST, const I16Array& ETAROW,
-            const R8Array& ETAVAL, int16& NETEL, const int16& MAXEL, const I16Array& ROWNO,
-            const R4Array& ELEM, const int16& NZ, const I16Array& COLST, const int16& NCOLST) {
+            const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT, const I16Array& CCNT,
+            const I16Array& CLIST, const I16Array& ETAROW, const R8Array& ETAVAL, int16& NETEL,
+            const int16& MAXEL, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
+            const I16Array& COLST, const int16& NCOLST) {
   (void)MN;
   (void)NZ;
   (void)NCOLST;
   // Sizes: every array must hold what the row and column counts ask for.
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
-  need(ALPHA.length() >= M && BASIS.length() >= M && MAP.length() >= M + N &&
-           RCNT.length() >= M && CCNT.length() >= M && CLIST.length() >= M &&
-           COLST.length() >= N + 1,
+  need(ALPHA.length() >= M && BASIS.length() >= M && MAP.length() >= M + N && RCNT.length() >= M &&
+           CCNT.length() >= M && CLIST.length() >= M && COLST.length() >= N + 1,
        kBad);
-  Inverter inv{M,     N,      ALPHA,  BASIS, MAP,   RCNT, CCNT, CLIST,
+  Inverter inv{M,      N,      ALPHA, BASIS, MAP,   RCNT, CCNT, CLIST,
                ETAROW, ETAVAL, NETEL, MAXEL, ROWNO, ELEM, COLST};
   inv.run();
 }

@@ -25,8 +25,8 @@ using core::within;
 
 void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array& ELEM,
            const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
-           const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG,
-           const R4Array& BNDVAL, const I16Array& BNDCOL, const int16& NBND) {
+           const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
+           const I16Array& BNDCOL, const int16& NBND) {
   (void)NZ;
   (void)NCOLST;
   constexpr const char* kBad = "402";

@@ -71,10 +71,14 @@ void UPDATE(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16
   // basis change is still recorded.
   switch (ADDETA(M, ALPHA, ETAVAL, ETAROW, NETEL, MAXEL, CTL.IPIV, CTL.INUP == 1)) {
     case EtaResult::appended:
-    case EtaResult::overflow: break;
-    case EtaResult::no_end_mark: stop("500");
-    case EtaResult::empty: stop("501");
-    case EtaResult::bad_index: stop(kBad);
+    case EtaResult::overflow:
+      break;
+    case EtaResult::no_end_mark:
+      stop("500");
+    case EtaResult::empty:
+      stop("501");
+    case EtaResult::bad_index:
+      stop(kBad);
   }
   // Basis bookkeeping.
   BASIS(ipiv) = CTL.JIN;
