@@ -223,10 +223,14 @@ std::vector<std::string> svg_document(const Report& report) {
     out.push_back("<line class=\"event\" x1=\"" + num(x) + "\" y1=\"" + num(kTop) + "\" x2=\"" +
                   num(x) + "\" y2=\"" + num(kBottom) + "\" stroke=\"" + kEventColour +
                   "\" stroke-dasharray=\"3 3\"/>");
-    // Inside the frame: left of the line, except at the left edge.
+    // Inside the frame: left of the line, except at the left edge; at the
+    // top when the point lies in the lower half of the plot, else at the
+    // bottom, so that the text keeps off the curve there.
     const double tx = x - kLeft < 16 ? x + 13 : x - 5;
-    out.push_back("<text class=\"event\" transform=\"translate(" + num(tx) + "," + num(kTop + 6) +
-                  ") rotate(-90)\" text-anchor=\"end\">" + text + "</text>");
+    const bool top = sy(pts[i].value) > (kTop + kBottom) / 2;
+    out.push_back("<text class=\"event\" transform=\"translate(" + num(tx) + "," +
+                  num(top ? kTop + 6 : kBottom - 6) + ") rotate(-90)\" text-anchor=\"" +
+                  (top ? "end" : "start") + "\">" + text + "</text>");
   }
   out.push_back("</g>");
 
@@ -276,6 +280,21 @@ std::vector<std::string> svg_document(const Report& report) {
       out.push_back("<circle class=\"point\" cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" +
                     (change ? "4.5" : "3.5") + "\"" + paint + data + "/>");
     }
+  }
+  out.push_back("</g>");
+
+  // The markers of the basis changes once more on top, so that a later
+  // line at the same place does not hide them.
+  out.push_back("<g id=\"changes\" stroke-width=\"1.5\">");
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (!basis_change(pts, i)) continue;
+    const double x = sx(pts[i].param), y = sy(pts[i].value);
+    const std::string colour = pts[i].ninf != 0 ? kInfeasibleColour : kCurveColour;
+    const std::string paint = " fill=\"" + colour + "\" stroke=\"" + colour + "\"/>";
+    out.push_back(pts[i].ninf != 0 ? "<rect class=\"change\" x=\"" + num(x - 4) + "\" y=\"" +
+                                         num(y - 4) + "\" width=\"8\" height=\"8\"" + paint
+                                   : "<circle class=\"change\" cx=\"" + num(x) + "\" cy=\"" +
+                                         num(y) + "\" r=\"4.5\"" + paint);
   }
   out.push_back("</g>");
 
