@@ -289,10 +289,10 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   d(kDirBNDVAL) = static_cast<int16>(L.take(2L * NBND));
   d(kDirBNDCOL) = static_cast<int16>(L.take(NBND));
   d(kDirNBND) = static_cast<int16>(NBND);
-  // The eta file must get room, and the report's work area of 4N words from
-  // S on must lie inside the pool.
+  // The eta file must get room. (The report's work area from S on need not
+  // hold 4N words: the report keeps the names in a buffer of its own.)
   const long S = L.end;
-  if (S > kPoolWords || kPoolWords + 1 - S < 4L * N || eta_layout(static_cast<int>(S)).MAXEL < 1)
+  if (S > kPoolWords || eta_layout(static_cast<int>(S)).MAXEL < 1)
     refuse(kDoesNotFit);
   d(kDirETAROW) = static_cast<int16>(S);
 

@@ -250,8 +250,14 @@ Model largest_model(int nz) {
 }
 
 TEST_F(LpstartTest, ModelThatDoesNotFitThePoolIsRefused) {
-  write_model(largest_model(1500).build());
-  Outcome r = run_lpstart(lines({"TEST.DAT", "", "", "", ""}));
+  // 1000 entries and an upper bound on each of the 250 columns: S would be
+  // 17*100 + 250 + 252 + 3*1500 + 3*500 + 1 = 8203.
+  Model bounded = largest_model(1000);
+  Model::Set set{"BND", {}};
+  for (const auto& c : bounded.cols) set.pairs.push_back({c.name, 5, 0.0F, 2.0F});
+  bounded.bnd.push_back(set);
+  write_model(bounded.build());
+  Outcome r = run_lpstart(lines({"TEST.DAT", "", "", "", "", ""}));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.console.find("Модель не помещается в рабочую память ***"), std::string::npos)
       << r.console;
@@ -265,6 +271,15 @@ TEST_F(LpstartTest, ModelThatDoesNotFitThePoolIsRefused) {
   ASSERT_TRUE(st);
   EXPECT_EQ(st->dir(lp::kDirETAROW), 5202);
   EXPECT_NE(r.console.find("LPTEMP.DAT:  100 строк, 250 столбцов, память эта-файла  359"),
+            std::string::npos)
+      << r.console;
+  // 1500 entries leave S = 6702: less than the 4N words of the report's work
+  // area (the report keeps the names in a buffer of its own), but room for
+  // 59 eta elements, so the model is taken.
+  write_model(largest_model(1500).build());
+  r = run_lpstart(lines({"TEST.DAT", "", "", "", ""}));
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("LPTEMP.DAT:  100 строк, 250 столбцов, память эта-файла   59"),
             std::string::npos)
       << r.console;
 }
