@@ -1,1 +1,438 @@
+// lpsolve end to end, as a user runs it: the real programs with typed
+// answers on standard input in a temporary directory, checked on the
+// console, the report "LPOUT.DAT" and the basis file "BASIS.DAT".
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "startfile.h"
+#include "test_util.h"
+#include "tiny.h"
+
+namespace lp::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string console;  // UTF-8
+};
+
+// Runs a program in the current directory with the typed lines.
+Result run(const char* exe, const std::vector<std::string>& typed) {
+  std::string in;
+  for (const auto& l : typed) in += to_cp866(l) + "\n";
+  spit("typed.txt", in);
+  std::string cmd = std::string("'") + exe + "' < typed.txt > console.txt 2>&1";
+  int rc = std::system(cmd.c_str());
+  int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return {status, from_cp866(slurp("console.txt"))};
+}
+
+std::string report() {
+  return from_cp866(slurp("LPOUT.DAT"));
+}
+
+// The lines of the report file as written (separators before each line),
+// in code page 866, so that lengths count characters.
+std::vector<std::string> lines_of(const std::string& utf8) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : to_cp866(utf8)) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else if (c != '\r' && c != '\f' && c != '\b') {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+// The log lines of the report: ITER in columns 1-4 (after the control
+// character), the functional in columns 38-52.
+struct LogLine {
+  int iter;
+  double functional;
+  int neta, netel;
+};
+std::vector<LogLine> log_lines(const std::string& text) {
+  std::vector<LogLine> out;
+  for (const auto& l : lines_of(text)) {
+    if (l.size() != 65) continue;
+    LogLine x{};
+    double dj = 0;
+    int ninf = 0, ndinf = 0;
+    // Strip the U flags so that the fields read as numbers.
+    std::string clean = l;
+    if (clean[5] == 'U') clean[5] = ' ';
+    if (clean[14] == 'U') clean[14] = ' ';
+    std::istringstream c(clean);
+    int jin_n = 0, jout_n = 0;
+    if (!(c >> x.iter >> jin_n >> jout_n >> dj >> x.functional >> ninf >> ndinf >> x.neta >>
+          x.netel))
+      continue;
+    out.push_back(x);
+  }
+  return out;
+}
+
+// The text just before the last log line (the outcome text of the end).
+std::string last_outcome(const std::string& text) {
+  std::vector<std::string> ls = lines_of(text);
+  for (std::size_t k = ls.size(); k-- > 1;)
+    if (ls[k].size() == 65) return ls[k - 1].size() == 24 ? from_cp866(ls[k - 1]) : "";
+  return "";
+}
+
+BasisFile basis_file() {
+  reset_units();
+  open_old(4, kBasisFileName, FileKind::record);
+  BasisFile b = read_basis_file(4);
+  close_unit(4, true);
+  return b;
+}
+
+// ---------------------------------------------------------------- models
+
+struct Shared {
+  const char* name;
+  double optimum;
+  bool no_room;  // the inverse outgrows the pool: the run ends for want of room
+};
+
+class SharedModelTest : public ::testing::TestWithParam<Shared> {};
+
+TEST_P(SharedModelTest, ReadStartSolveAndSolveAgainFromTheBasis) {
+  const Shared& m = GetParam();
+  TempDir dir;
+  fs::copy_file(fs::path(MODELS_DIR) / (std::string(m.name) + ".MPS"),
+                m.name + std::string(".MPS"));
+  // lpread: the MPS file and the listing width.
+  Result r = run(LPREAD_EXE, {std::string(m.name) + ".MPS", "80"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  // lpstart: the model file, then the first free row, minimise, first vectors, primal.
+  r = run(LPSTART_EXE, {std::string(m.name) + ".DAT", "", "", "", "", "", "", ""});
+  ASSERT_EQ(r.status, 0) << r.console;
+  // lpsolve: go on, no old basis, keep the threshold, yes to every question.
+  std::vector<std::string> typed = {"DA", "", "НЕТ"};
+  for (int k = 0; k < 20; ++k) typed.push_back("DA");
+  r = run(LPSOLVE_EXE, typed);
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(r.console.ends_with("\r\n2\r\n")) << r.console;
+  std::string rep = report();
+  EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+  ASSERT_TRUE(fs::exists(kBasisFileName));
+  BasisFile b = basis_file();
+  EXPECT_EQ(b.map.size(), static_cast<std::size_t>(b.M + b.N));
+  std::vector<LogLine> log = log_lines(rep);
+  ASSERT_FALSE(log.empty());
+  if (m.no_room) {
+    EXPECT_NE(rep.find("\r\n*** Недостаточное пространство для инверсии\r\n секция строк"),
+              std::string::npos);
+    EXPECT_NE(r.console.find("\r\n*** Недостаточное пространство для инверсии\r\n2\r\n"),
+              std::string::npos);
+    return;
+  }
+  EXPECT_EQ(last_outcome(rep), "оптимальное решение.    ");
+  EXPECT_NEAR(log.back().functional, m.optimum, 1e-6 * std::fabs(m.optimum));
+  // The same on the console.
+  EXPECT_NE(r.console.find("оптимальное решение.    "), std::string::npos);
+
+  // Again from the saved basis: few iterations, the same optimum.
+  r = run(LPSOLVE_EXE, {"DA", "BASIS.DAT", "N"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  rep = report();
+  log = log_lines(rep);
+  ASSERT_FALSE(log.empty());
+  EXPECT_LE(log.back().iter, 3);
+  EXPECT_EQ(last_outcome(rep), "оптимальное решение.    ");
+  EXPECT_NEAR(log.back().functional, m.optimum, 1e-6 * std::fabs(m.optimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SharedModelTest,
+                         ::testing::Values(Shared{"AFIRO", -464.7531428571, false},
+                                           Shared{"SC50A", -64.575077059, false},
+                                           Shared{"KB2", -1749.9001299, false},
+                                           Shared{"ADLITTLE", 225494.96316, false},
+                                           Shared{"BLEND", -30.812149846, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LpsolveQuestions, NoAtTheFiftyIterationQuestionEndsWithTheReport) {
+  TempDir dir;
+  fs::copy_file(fs::path(MODELS_DIR) / "ADLITTLE.MPS", "ADLITTLE.MPS");
+  ASSERT_EQ(run(LPREAD_EXE, {"ADLITTLE.MPS", "80"}).status, 0);
+  ASSERT_EQ(run(LPSTART_EXE, {"ADLITTLE.DAT", "", "", "", "", "", ""}).status, 0);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "", "HET"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.console.find("\r\n50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)"), std::string::npos);
+  std::string rep = report();
+  std::vector<LogLine> log = log_lines(rep);
+  ASSERT_GE(log.size(), 2U);
+  // The question comes at iteration 50; the last line is a plain one (code 0).
+  EXPECT_EQ(log.back().iter, 50);
+  EXPECT_EQ(log[log.size() - 2].iter, 50);
+  EXPECT_EQ(last_outcome(rep), "");
+  EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+  EXPECT_TRUE(fs::exists(kBasisFileName));
+}
+
+// ---------------------------------------------------------- tiny models
+
+// min -x1 - x2 subject to x1 + 2 x2 <= 4 (row 2), 3 x1 + x2 <= 6 (row 3).
+Tiny small_lp() {
+  Tiny t;
+  t.name = "SMALL";
+  t.rowtyp = "FPP";
+  t.coltyp = "PP";
+  t.rownames = {"COST", "LIM1", "LIM2"};
+  t.colnames = {"X1", "X2"};
+  t.cols = {{{1, -1.0F}, {2, 1.0F}, {3, 3.0F}}, {{1, -1.0F}, {2, 2.0F}, {3, 1.0F}}};
+  t.rhs = {{2, 4.0F}, {3, 6.0F}};
+  return t;
+}
+
+class TinyRun : public ::testing::Test {
+ protected:
+  void write(const Tiny& t) {
+    reset_units();
+    t.write_files();
+  }
+  TempDir dir_;
+};
+
+TEST_F(TinyRun, OptimalWithEveryLogLine) {
+  write(small_lp());
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0);
+  // The dialogue, byte for byte (console in code page 866).
+  EXPECT_TRUE(
+      r.console.starts_with("PЕШАЕТСЯ ЗАДАЧА : SMALL   .  ПРОДОЛЖАТЬ? (DA/HET)"
+                            "ЕСЛИ ЕСТЬ СТАРЫЙ БАЗИС,ВВЕДИТЕ  ИМЯ ФАЙЛА"
+                            "БУДЕТЕ ИЗМЕНЯТЬ ПОРОГ ТОЧНОСТИ? (DA/НЕТ)"
+                            "\r\n\r\n\nитер  вв .   выв."))
+      << r.console;
+  std::string rep = report();
+  // Optimum -2.8 at x1 = 1.6, x2 = 1.2.
+  EXPECT_EQ(last_outcome(rep), "оптимальное решение.    ");
+  std::vector<LogLine> log = log_lines(rep);
+  ASSERT_EQ(log.size(), 4U);
+  EXPECT_EQ(log[1].iter, 1);
+  EXPECT_EQ(log[2].iter, 2);
+  EXPECT_DOUBLE_EQ(log.back().functional, -2.8);
+  EXPECT_NE(rep.find("\r\n   X1         4 BS      1.60000"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("\r\n   X2         5 BS      1.20000"), std::string::npos) << rep;
+  BasisFile b = basis_file();
+  EXPECT_EQ(b.M, 3);
+  EXPECT_EQ(b.N, 2);
+  EXPECT_EQ(b.map, (std::vector<int16>{0, -1, -1, 0, 0}));
+  // The whole record: M, N and MAP as 16-bit words.
+  EXPECT_EQ(slurp(kBasisFileName).substr(4, 14), hex("03 00 02 00 00 00 FF FF FF FF 00 00 00 00"));
+}
+
+TEST_F(TinyRun, InfeasibleEndsWithCodeTwo) {
+  Tiny t = small_lp();
+  // x1 + x2 >= 10, held negated: -x1 - x2 <= -10 (type M).
+  t.rowtyp = "FPPM";
+  t.rownames.push_back("NEED");
+  t.cols[0].push_back({4, -1.0F});
+  t.cols[1].push_back({4, -1.0F});
+  t.rhs.push_back({4, -10.0F});
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(last_outcome(report()), "недопустимое решение.   ");
+  EXPECT_TRUE(fs::exists(kBasisFileName));
+  EXPECT_NE(report().find("\r\n** NEED"), std::string::npos);
+}
+
+TEST_F(TinyRun, UnboundedEndsWithCodeThree) {
+  Tiny t = small_lp();
+  t.rowtyp = "FP";
+  t.rownames = {"COST", "LIM1"};
+  t.cols = {{{1, -1.0F}, {2, 1.0F}}, {{1, -1.0F}, {2, -1.0F}}};
+  t.rhs = {{2, 4.0F}};
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(last_outcome(report()), "решение не ограничено   ");
+  EXPECT_TRUE(fs::exists(kBasisFileName));
+}
+
+TEST_F(TinyRun, DualStartReachesFeasibilityThenPrimal) {
+  // min x1 + 2 x2 subject to x1 + x2 >= 2 and x2 >= 0.5 (both held negated).
+  Tiny t;
+  t.name = "DUAL";
+  t.rowtyp = "FMM";
+  t.coltyp = "PP";
+  t.cols = {{{1, 1.0F}, {2, -1.0F}}, {{1, 2.0F}, {2, -1.0F}, {3, -1.0F}}};
+  t.rhs = {{2, -2.0F}, {3, -0.5F}};
+  t.mode = -1;
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0);
+  std::string rep = report();
+  std::size_t dual_end = rep.find("дв. алгоритм прекращен  ");
+  std::size_t optimal = rep.find("оптимальное решение.    ");
+  ASSERT_NE(dual_end, std::string::npos) << rep;
+  ASSERT_NE(optimal, std::string::npos);
+  EXPECT_LT(dual_end, optimal);
+  // Optimum 2.5 at x1 = 1.5, x2 = 0.5.
+  EXPECT_DOUBLE_EQ(log_lines(rep).back().functional, 2.5);
+}
+
+TEST_F(TinyRun, ConfirmationAnswers) {
+  struct Case {
+    const char* answer;
+    bool goes_on;
+  };
+  for (Case c : {Case{"DA", true}, Case{"D", true}, Case{"Dx", true}, Case{"da", false},
+                 Case{"ДА", false}, Case{"", false}, Case{"N", false}}) {
+    write(small_lp());
+    Result r = run(LPSOLVE_EXE, {c.answer, "", "N"});
+    if (c.goes_on) {
+      EXPECT_EQ(r.status, 0) << c.answer;
+      EXPECT_TRUE(r.console.ends_with("\r\n2\r\n")) << c.answer;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.answer;
+      EXPECT_TRUE(r.console.ends_with("(DA/HET)222\r\n")) << c.answer << r.console;
+      EXPECT_FALSE(fs::exists("LPOUT.DAT"));
+    }
+    fs::remove("LPOUT.DAT");
+  }
+}
+
+TEST_F(TinyRun, StartFileWithErrorsStopsOneAfterTheQuestion) {
+  Tiny t = small_lp();
+  t.nerr = 2;
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console, "PЕШАЕТСЯ ЗАДАЧА : SMALL   .  ПРОДОЛЖАТЬ? (DA/HET)1\r\n");
+}
+
+TEST_F(TinyRun, OldBasisForOtherSizesStops399) {
+  write(small_lp());
+  reset_units();
+  open_new(4, "OLD.BAS", FileKind::record);
+  write_basis_file(4, BasisFile{4, 2, {0, 0, 0, 0, -1, -1}});
+  close_unit(4, true);
+  Result r = run(LPSOLVE_EXE, {"DA", "OLD.BAS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.console.ends_with("ИМЯ ФАЙЛА*** Базис не для этой модели ***\r\n399\r\n"))
+      << r.console;
+}
+
+TEST_F(TinyRun, OldBasisIsInvertedFirstAndFreeRowsStayBasic) {
+  write(small_lp());
+  // The optimal basis, but with the objective's logical marked non-basic.
+  reset_units();
+  open_new(4, "OLD.BAS", FileKind::record);
+  write_basis_file(4, BasisFile{3, 2, {-1, -1, -1, 0, 0}});
+  close_unit(4, true);
+  Result r = run(LPSOLVE_EXE, {"DA", "OLD.BAS   ", "N"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  std::string rep = report();
+  std::vector<LogLine> log = log_lines(rep);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().iter, 0);
+  EXPECT_EQ(log.front().neta, 2);
+  EXPECT_DOUBLE_EQ(log.back().functional, -2.8);
+  EXPECT_EQ(last_outcome(rep), "оптимальное решение.    ");
+  EXPECT_EQ(basis_file().map, (std::vector<int16>{0, -1, -1, 0, 0}));
+}
+
+TEST_F(TinyRun, MissingOldBasisIsAFileError) {
+  write(small_lp());
+  Result r = run(LPSOLVE_EXE, {"DA", "NONE.BAS"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.console.find("NONE.BAS"), std::string::npos);
+}
+
+TEST_F(TinyRun, Threshold) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  for (Case c : {Case{".001", true}, Case{"1     ", true}, Case{"1", true}, Case{"0", false},
+                 Case{"-.5", false}, Case{"", false}, Case{"abc", false}}) {
+    write(small_lp());
+    Result r = run(LPSOLVE_EXE, {"DA", "", "DA", c.typed});
+    if (c.accepted) {
+      EXPECT_EQ(r.status, 0) << c.typed << r.console;
+    } else {
+      EXPECT_EQ(r.status, 1) << c.typed;
+      EXPECT_TRUE(
+          r.console.ends_with("ВВЕДИТЕ ПОРОГ ТОЧНОСТИ (REAL)Неверное значение ***\r\n399\r\n"))
+          << c.typed << r.console;
+    }
+  }
+}
+
+TEST_F(TinyRun, EtaFileTooSmallForTheFirstInversion) {
+  Tiny t = small_lp();
+  // Both columns basic from the start, and room for two eta elements only.
+  t.map = {0, -1, -1, 0, 0};
+  t.basis = {1, 4, 5};
+  t.neta = -1;
+  t.pad_words = 0;
+  StartFile s = t.start();
+  int S = s.dir(kDirETAROW);
+  t.pad_words = 7001 - 10 - S;
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(r.console.ends_with("(DA/НЕТ)*** Недостаточное пространство для инверсии\r\n2\r\n"))
+      << r.console;
+  std::string rep = report();
+  // The report shows the start file's basis, whose values were never computed.
+  EXPECT_NE(rep.find("\r\n*** Недостаточное пространство для инверсии\r\n секция строк"),
+            std::string::npos);
+  EXPECT_NE(rep.find("\r\n   X1         4 BS       .     "), std::string::npos) << rep;
+  EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+  // No iteration was begun: no basis file.
+  EXPECT_FALSE(fs::exists(kBasisFileName));
+}
+
+TEST_F(TinyRun, RegionDumpsInsideTheWindow) {
+  Tiny t = small_lp();
+  t.dmpfrom = 2;
+  t.dmpto = 2;
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0);
+  std::string rep = report();
+  // Iteration 2 only: dumps 1, 2 and 3, each on a new page, GAMMA zeros.
+  EXPECT_EQ(rep.find(" область разгрузки  1\r\n"), rep.rfind(" область разгрузки  1\r\n"));
+  EXPECT_NE(rep.find("\r\n\f\b \r область разгрузки  1\r\n"), std::string::npos);
+  EXPECT_NE(rep.find(" область разгрузки  2"), std::string::npos);
+  EXPECT_NE(rep.find(" область разгрузки  3"), std::string::npos);
+  EXPECT_NE(rep.find("       .0000000\r\n"), std::string::npos);
+  EXPECT_EQ(r.console.find("область"), std::string::npos);
+}
+
+TEST_F(TinyRun, LogFrequencyZeroPrintsOnlyEvents) {
+  Tiny t = small_lp();
+  t.logfrq = 0;
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0);
+  std::vector<LogLine> log = log_lines(report());
+  // The start line and the end line only.
+  ASSERT_EQ(log.size(), 2U);
+  EXPECT_EQ(log.front().iter, 0);
+  EXPECT_EQ(log.back().iter, 2);
+}
+
+}  // namespace
+}  // namespace lp::testing
