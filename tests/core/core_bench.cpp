@@ -8,24 +8,24 @@
 namespace lp::coretest {
 namespace {
 
-// 100 rows, 120 sparse columns (about 4 non-zeros each), 80 of them basic
-// together with 20 logicals.
+// 100 rows, 100 sparse columns: a diagonal element, a few below it and now
+// and then one anywhere (a small bump); 80 columns basic with 20 logicals.
 Model bench_model() {
   std::mt19937 rng(7);
   Model m;
   m.M = 100;
-  m.N = 120;
+  m.N = 100;
   m.rowtyp = std::string(100, 'P');
   m.rowtyp[0] = 'F';
-  m.cols.resize(120);
-  for (int j = 1; j <= 120; ++j) {
+  m.cols.resize(100);
+  for (int j = 1; j <= 100; ++j) {
     auto& c = m.cols[static_cast<std::size_t>(j - 1)];
     int diag = 1 + (j - 1) % 100;
     for (int r = 1; r <= 100; ++r)
-      if (r == diag || rng() % 100 < 3)
+      if (r == diag || (r > diag && rng() % 100 < 3) || rng() % 1000 < 3)
         c.push_back({r, static_cast<float>(r == diag ? 5 + rng() % 5 : 1 + rng() % 3)});
   }
-  m.map.assign(220, -1);
+  m.map.assign(200, -1);
   for (int i = 1; i <= 20; ++i) m.map[static_cast<std::size_t>(i - 1)] = 0;
   for (int j = 21; j <= 100; ++j) m.map[static_cast<std::size_t>(100 + j - 1)] = 0;
   return m;
@@ -35,7 +35,7 @@ void BM_Invert(benchmark::State& state) {
   reset_shared();
   Model m = bench_model();
   Work w(m);
-  std::vector<int16> map(221);
+  std::vector<int16> map(201);
   for (int k = 1; k <= w.MN; ++k) map[static_cast<std::size_t>(k)] = w.MAP(k);
   for (auto _ : state) {
     for (int k = 1; k <= w.MN; ++k) w.MAP(k) = map[static_cast<std::size_t>(k)];
