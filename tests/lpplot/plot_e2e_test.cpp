@@ -1,0 +1,130 @@
+// lpplot on real parametric runs of the example model PLAN.MPS: the
+// pipeline of the README (lpread, lpstart, lpsolve), then lprhs along the
+// right-hand side DELTA and lpobj along the free row COST2, each followed by
+// lpplot on its report. The points of each picture are compared with the
+// log lines of the report, found here by their words rather than their
+// columns, so that the check does not repeat the program's own reading.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "test_util.h"
+
+namespace {
+
+using lp::from_cp866;
+using lp::to_cp866;
+using lp::testing::slurp;
+using lp::testing::spit;
+using lp::testing::TempDir;
+
+struct Prog {
+  int status;
+  std::string console;
+};
+
+// Runs a program in the current directory with the typed lines.
+Prog run(const char* exe, const std::string& typed) {
+  spit("typed.txt", typed);
+  const std::string cmd = std::string(exe) + " < typed.txt > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
+}
+
+// A point: iteration, parameter, value, infeasibilities, event code.
+struct Point {
+  std::string iter, param, value, ninf, event;
+  bool operator==(const Point&) const = default;
+};
+
+// The log lines of a report (UTF-8 text): nine numbers, three integers, the
+// parameter with 4 decimals, the value with 5 and four integers; the event
+// text, when the line before it (past the empty one) is one.
+std::vector<Point> log_lines(const std::string& report) {
+  const std::vector<std::string> events = {"(предусмотренный вывод)", "BASIS на BASIS   файл",
+                                           "приращение параметра",    "параметр достиг абс.мах.",
+                                           "параметр не ограничен",   "параметр на границе"};
+  const std::regex log(
+      "^ *(-?[0-9]+) +-?[0-9]+ +-?[0-9]+ +(-?[0-9]*\\.[0-9]{4}) +(-?[0-9]*\\.[0-9]{5}) +"
+      "(-?[0-9]+) +-?[0-9]+ +-?[0-9]+ +-?[0-9]+$");
+  std::vector<Point> out;
+  std::istringstream in(report);
+  std::string line, before;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_match(line, m, log)) {
+      std::string code = "0";
+      for (std::size_t k = 0; k < events.size(); ++k)
+        if (before.rfind(events[k], 0) == 0 &&
+            before.find_first_not_of(' ', events[k].size()) == std::string::npos)
+          code = std::to_string(k + 1);
+      out.push_back({m[1], m[2], m[3], m[4], code});
+    }
+    if (!line.empty()) before = line;
+  }
+  return out;
+}
+
+std::vector<Point> shown_points(const std::string& svg) {
+  std::vector<Point> out;
+  const std::regex point(
+      "class=\"point[^\"]*\"[^>]*data-iter=\"([^\"]*)\" data-param=\"([^\"]*)\" "
+      "data-value=\"([^\"]*)\" data-ninf=\"([^\"]*)\" data-event=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), point); it != std::sregex_iterator();
+       ++it)
+    out.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4], (*it)[5]});
+  return out;
+}
+
+bool well_formed(const std::string& file) {
+  const std::string py =
+      "python3 -c \"import xml.dom.minidom,sys; xml.dom.minidom.parse(sys.argv[1])\" " + file;
+  if (std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0)
+    return std::system(py.c_str()) == 0;
+  return std::system(("xmllint --noout " + file).c_str()) == 0;
+}
+
+TEST(LpplotExample, PicturesOfBothParametricRuns) {
+  TempDir dir;
+  std::filesystem::copy_file(EXAMPLE_MPS, "PLAN.MPS");
+  ASSERT_EQ(run(LPREAD_EXE, "PLAN.MPS\n80\n").status, 0);
+  ASSERT_EQ(run(LPSTART_EXE, "PLAN.DAT\n\nN\n\n\nN\nN\n").status, 0);
+  ASSERT_EQ(run(LPSOLVE_EXE, "DA\n\nN\n").status, 0);
+  struct Case {
+    const char* program;
+    std::string typed;  // the answers of the parametric program
+    std::string report, picture, title;
+  };
+  const std::vector<Case> cases = {
+      {LPRHS_EXE, "DELTA\n0\n10\n2\n", "RLPOUT.DAT", "RLPOUT.SVG", "Столбец параметризации: DELTA"},
+      {LPOBJ_EXE, "  2\n0.0\n3.0\n1.0\n", "PLPOUT.DAT", "PLPOUT.SVG", "Строка параметризации:   2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    const Prog param = run(c.program, c.typed);
+    ASSERT_EQ(param.status, 0) << from_cp866(param.console);
+    const std::vector<Point> lines = log_lines(from_cp866(slurp(c.report)));
+    ASSERT_GE(lines.size(), 3u);
+    // The blank answer names RLPOUT.DAT; the other report is typed.
+    const Prog plot = run(LPPLOT_EXE, c.report == "RLPOUT.DAT" ? "\n" : c.report + "\n");
+    EXPECT_EQ(plot.status, 0);
+    char count[8];
+    std::snprintf(count, sizeof count, "%4zu", lines.size());
+    EXPECT_EQ(plot.console, to_cp866("НАЗОВИТЕ ИМЯ ФАЙЛА ОТЧЕТА (ПУСТО - RLPOUT.DAT)\r\n") + count +
+                                to_cp866(" точек, рисунок в ") + c.picture + "\r\n10\r\n");
+    const std::string svg = slurp(c.picture);
+    EXPECT_EQ(shown_points(svg), lines);
+    EXPECT_TRUE(well_formed(c.picture));
+    EXPECT_NE(svg.find("<title>" + c.title + "</title>"), std::string::npos);
+  }
+}
+
+}  // namespace
