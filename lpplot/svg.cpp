@@ -51,7 +51,10 @@ struct Scale {
   double from;  // pixel of axis.lo
   double to;    // pixel of axis.hi
   double operator()(double v) const {
-    return from + (v - axis.lo) / (axis.hi - axis.lo) * (to - from);
+    // An axis too narrow for the precision of its numbers puts all in the middle.
+    const double span = axis.hi - axis.lo;
+    if (!(span > 0.0)) return (from + to) / 2;
+    return from + (v - axis.lo) / span * (to - from);
   }
 };
 
