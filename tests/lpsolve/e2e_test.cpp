@@ -404,6 +404,27 @@ TEST_F(TinyRun, EtaFileTooSmallForTheFirstInversion) {
   EXPECT_FALSE(fs::exists(kBasisFileName));
 }
 
+TEST_F(TinyRun, NoRoomForALoadedBasisReportsTheStartFilesBasis) {
+  Tiny t = small_lp();
+  StartFile s = t.start();
+  t.pad_words = 7001 - 10 - s.dir(kDirETAROW);
+  write(t);
+  reset_units();
+  open_new(4, "OLD.BAS", FileKind::record);
+  write_basis_file(4, BasisFile{3, 2, {0, -1, -1, 0, 0}});
+  close_unit(4, true);
+  Result r = run(LPSOLVE_EXE, {"DA", "OLD.BAS", "N"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  std::string rep = report();
+  // The start file's basis (every logical basic, both columns at 0), not
+  // the loaded MAP with the start file's BASIS.
+  EXPECT_NE(rep.find("\r\n   LIM1       2 BS"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("\r\n   X1         4 LL"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("\r\n   X2         5 LL"), std::string::npos) << rep;
+  EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+  EXPECT_FALSE(fs::exists(kBasisFileName));
+}
+
 TEST_F(TinyRun, RegionDumpsInsideTheWindow) {
   Tiny t = small_lp();
   t.dmpfrom = 2;
