@@ -48,8 +48,11 @@ std::string logical_field(real8 v) {
   return format_field("D12.5", v);
 }
 
-// State text of a MAP code; `negated` for rows not of type M and for
-// columns of type M (the printed value runs against the stored one).
+// State text of a MAP code, as the row activity or the column value is
+// printed: a row's logical is the right-hand side minus the activity, and
+// rows and columns of type M are held negated, so the limit named for
+// codes -1 and +1 is swapped for rows not of type M and for columns of
+// type M; a fixed column of type M shows " LL ".
 std::string_view state_text(int16 code, bool row, bool type_m) {
   switch (code) {
     case -1:
