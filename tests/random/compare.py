@@ -1,0 +1,493 @@
+#!/usr/bin/env python3
+"""Random models through lpread, lpstart and lpsolve, as a user runs them,
+against glpsol on the same model.
+
+For every seed: the generator (gen_model.py) writes the package's MPS file;
+lpread translates it (file name, listing width 80), lpstart makes the start
+file (objective row, sense, vectors and method typed by name), lpsolve
+solves it (go on, no old basis, keep the threshold; DA at the first ten
+50-iteration questions, then NET). glpsol solves the same model written in
+this package's meaning. Compared:
+
+- the outcome: optimal, infeasible or unbounded;
+- for optimal runs, the objective of the reported basis: the basic variables
+  are solved afresh in double precision from the report's states (every
+  non-basic row at the limit it is shown at, every non-basic column at its
+  bound), and c.x must agree with glpsol's optimum within 1e-6 relative
+  (1e-6 absolute near zero); the log's last objective must agree with it to
+  the digits the log prints;
+- the report's primal values: every column within its bounds and every row
+  activity computed from them within the row's limits, within the
+  feasibility tolerance plus what the printed digits can be off by; no
+  variable marked " ** ".
+
+Outcomes that the rules of the package explain are counted apart and are no
+disagreement: no room for the inverse (the 7000-word pool), a model that
+does not fit the pool (lpstart), a run ended at the 50-iteration question.
+
+  compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
+             [--seeds 1-300] [--jobs N] [--keep DIR] [--verbose]
+
+Exit status 0 when no disagreement was found (1 otherwise, 77 when glpsol
+is missing). Every failure prints its seed; `--seeds S --keep DIR` replays it
+and keeps the files.
+"""
+
+import argparse
+import concurrent.futures
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_model  # noqa: E402
+
+INF = math.inf
+TOLP = 1e-5
+ASK50_YES = 10  # DA answers at the 50-iteration question before a NET
+
+OUTCOME_TEXTS = {
+    'недопустимое решение.': 'infeasible',
+    'решение не ограничено': 'unbounded',
+    'оптимальное решение.': 'optimal',
+    'предусмотренный останов': 'checkfail',
+}
+NO_ROOM = 'Недостаточное пространство для инверсии'
+REPEATED = 'Повторяющиеся ошибки'
+POOL_FULL = 'Модель не помещается в рабочую память'
+ASK50 = '50 ИТЕРАЦИЙ'
+CHECK_AFTER_INVERT = 'Проверьте ошибки после инверсии'
+
+
+class Result:
+    def __init__(self, seed, klass):
+        self.seed = seed
+        self.klass = klass
+        self.status = 'agree'    # agree / documented / DISAGREE
+        self.package = None
+        self.glpk = None
+        self.notes = []
+        self.iterations = 0
+
+    def line(self):
+        return 'seed %d (%s): %s: package %s, glpsol %s%s' % (
+            self.seed, self.klass, self.status, self.package, self.glpk,
+            ('; ' + '; '.join(self.notes)) if self.notes else '')
+
+
+def run(cmd, typed, cwd, timeout=60):
+    p = subprocess.run(cmd, input=typed.encode('cp866'), cwd=cwd, capture_output=True,
+                       timeout=timeout)
+    return p.returncode, p.stdout.decode('cp866', 'replace'), p.stderr.decode('utf-8', 'replace')
+
+
+def number_field(text):
+    t = text.strip()
+    if t == '(NONE)':
+        return None  # +-BIG
+    if t in ('.', ''):
+        return 0.0
+    if set(t) == {'*'}:
+        return math.nan
+    return float(t.replace('D', 'E'))
+
+
+def parse_report(text):
+    """Rows and columns of the solution report: (name, state, value, marker)."""
+    lines = text.replace('\r', '').split('\n')
+    rows, cols = [], []
+    section = None
+    for line in lines:
+        if 'секция строк' in line:
+            section = rows
+            continue
+        if 'секция столбцов' in line:
+            section = cols
+            continue
+        if 'Вывод данных завершен' in line:
+            break
+        if section is None or len(line) < 31:
+            continue
+        num = line[11:15].strip()
+        if not num.isdigit():
+            continue
+        section.append({'marker': line[0:3], 'name': line[3:11], 'state': line[15:19].strip(),
+                        'value': number_field(line[19:31]), 'raw': line})
+    return rows, cols
+
+
+def package_outcome(report, console):
+    if NO_ROOM in report or NO_ROOM in console:
+        return 'noroom'
+    last = None
+    for m in re.finditer('|'.join(re.escape(t) for t in OUTCOME_TEXTS), report):
+        last = OUTCOME_TEXTS[m.group(0)]
+    if REPEATED in report or CHECK_AFTER_INVERT in report:
+        return 'checkfail'
+    if console.count(ASK50) > ASK50_YES:
+        return 'stopped'
+    return last
+
+
+def last_log_objective(report):
+    """The "функционал" column of the last log line."""
+    val = None
+    for line in report.replace('\r', '').split('\n'):
+        m = re.match(r'^ *(\d+) [ U] *(-?\d+) *(-?\d+)[ U] *(\S+) +(\S+) +(-?\d+) +(-?\d+) +(-?\d+) +(-?\d+)\s*$', line)
+        if m:
+            val = m.group(5)
+    if val is None or '*' in val:
+        return None
+    return float(val)
+
+
+def solve_dense(a, b):
+    """Gaussian elimination with partial pivoting; None when singular."""
+    n = len(b)
+    a = [row[:] + [b[k]] for k, row in enumerate(a)]
+    for c in range(n):
+        p = max(range(c, n), key=lambda r: abs(a[r][c]))
+        if abs(a[p][c]) < 1e-300:
+            return None
+        a[c], a[p] = a[p], a[c]
+        piv = a[c][c]
+        for r in range(c + 1, n):
+            f = a[r][c] / piv
+            if f != 0.0:
+                ra, rc = a[r], a[c]
+                for k in range(c, n + 1):
+                    ra[k] -= f * rc[k]
+    x = [0.0] * n
+    for r in range(n - 1, -1, -1):
+        s = a[r][n] - sum(a[r][k] * x[k] for k in range(r + 1, n))
+        x[r] = s / a[r][r]
+    return x
+
+
+def print_error(v):
+    """How far a printed value can be from the value it shows."""
+    if v is None or math.isnan(v):
+        return INF
+    # The report rounds to a 4-byte real first, then to the printed digits.
+    if abs(v) >= 100000.0:
+        return abs(v) * 5e-5
+    return 5e-6 + 6e-8 * abs(v)
+
+
+def check_optimal(model, rows, cols, res):
+    """Solves the reported basis afresh and checks the printed values."""
+    rl = model.row_limits()
+    cl = model.col_limits()
+    amat = model.matrix()
+    c = model.objective()
+    m, n = len(model.rows), len(model.cols)
+    if len(rows) != m or len(cols) != n:
+        res.notes.append('report has %d rows, %d columns' % (len(rows), len(cols)))
+        return False
+    ok = True
+    # Non-basic columns at the bound they are shown at.
+    x = [None] * n
+    for j, col in enumerate(cols):
+        lo, hi = cl[j]
+        st, v = col['state'], col['value']
+        if st == 'BS':
+            continue
+        cands = [b for b in (lo, hi, 0.0) if b not in (-INF, INF)]
+        if st == 'LL' and lo != -INF:
+            x[j] = lo
+        elif st == 'UL' and hi != INF:
+            x[j] = hi
+        elif st == 'FX' and lo == hi:
+            x[j] = lo
+        elif st == 'LL' and lo == -INF and hi == INF:
+            x[j] = 0.0
+        else:
+            res.notes.append('column %s shown %s with limits %s' % (model.cols[j], st, (lo, hi)))
+            return False
+        if v is not None and abs(v - x[j]) > print_error(x[j]) + 1e-9 and cands:
+            res.notes.append('column %s printed %r, at its bound %r' % (model.cols[j], v, x[j]))
+            ok = False
+    basic = [j for j in range(n) if x[j] is None]
+    eq_rows = []
+    for i, row in enumerate(rows):
+        if model.rows[i][1] == 'N':
+            continue
+        lo, hi = rl[i]
+        st = row['state']
+        if st == 'BS':
+            continue
+        if st == 'LL' and lo != -INF:
+            eq_rows.append((i, lo))
+        elif st == 'UL' and hi != INF:
+            eq_rows.append((i, hi))
+        elif st == 'FX' and lo == hi:
+            eq_rows.append((i, lo))
+        else:
+            res.notes.append('row %s shown %s with limits %s' % (model.rows[i][0], st, (lo, hi)))
+            return False
+    if len(eq_rows) != len(basic):
+        res.notes.append('basis not square: %d tight rows, %d basic columns' %
+                         (len(eq_rows), len(basic)))
+        return False
+    pos = {j: k for k, j in enumerate(basic)}
+    a = [[0.0] * len(basic) for _ in eq_rows]
+    b = []
+    for r, (i, limit) in enumerate(eq_rows):
+        rhs = limit
+        for j, v in amat[i]:
+            if j in pos:
+                a[r][pos[j]] += v
+            else:
+                rhs -= v * x[j]
+        b.append(rhs)
+    if basic:
+        xb = solve_dense(a, b)
+        if xb is None:
+            res.notes.append('reported basis is singular')
+            return False
+        for j, v in zip(basic, xb):
+            x[j] = v
+    res.x = x
+    obj = sum(cj * xj for cj, xj in zip(c, x))
+    res.objective = obj
+    # The reported values: columns within bounds, rows within limits.
+    xp = [col['value'] if col['value'] is not None else x[j] for j, col in enumerate(cols)]
+    for j, col in enumerate(cols):
+        lo, hi = cl[j]
+        v = xp[j]
+        tol = TOLP + print_error(v) + 1e-6 * abs(v)
+        if (lo != -INF and v < lo - tol) or (hi != INF and v > hi + tol):
+            res.notes.append('column %s = %r outside %s' % (model.cols[j], v, (lo, hi)))
+            ok = False
+        if col['marker'].strip() == '**':
+            res.notes.append('column %s marked **' % model.cols[j])
+            ok = False
+        # The printed value agrees with the basis solved afresh.
+        if abs(v - x[j]) > TOLP + print_error(v) + 1e-6 * abs(x[j]):
+            res.notes.append('column %s printed %r, basis gives %r' % (model.cols[j], v, x[j]))
+            ok = False
+    for i, row in enumerate(rows):
+        if model.rows[i][1] == 'N':
+            continue
+        lo, hi = rl[i]
+        act = sum(v * xp[j] for j, v in amat[i])
+        slack = sum(abs(v) * print_error(xp[j]) for j, v in amat[i])
+        size = sum(abs(v * xp[j]) for j, v in amat[i])
+        tol = TOLP + slack + 1e-6 * size
+        if (lo != -INF and act < lo - tol) or (hi != INF and act > hi + tol):
+            res.notes.append('row %s activity %r outside %s' % (model.rows[i][0], act, (lo, hi)))
+            ok = False
+        if row['marker'].strip() == '**':
+            res.notes.append('row %s marked **' % model.rows[i][0])
+            ok = False
+    return ok
+
+
+def glpsol_outcome(workdir, model):
+    path = os.path.join(workdir, 'glpk.mps')
+    with open(path, 'w') as f:
+        f.write(model.glpk_mps())
+    sol = os.path.join(workdir, 'glpk.sol')
+    cmd = ['glpsol', '--freemps', path, '--max' if model.maximize else '--min', '--nopresol',
+           '--tmlim', '60', '-w', sol]
+    p = subprocess.run(cmd, cwd=workdir, capture_output=True, timeout=120)
+    with open(os.path.join(workdir, 'glpk.out'), 'wb') as f:
+        f.write(p.stdout)
+    if p.returncode != 0 or not os.path.exists(sol):
+        return 'error', None
+    with open(sol) as f:
+        for line in f:
+            if line.startswith('s bas'):
+                parts = line.split()
+                pst, dst, obj = parts[4], parts[5], float(parts[6])
+                if pst == 'f' and dst == 'f':
+                    return 'optimal', obj
+                if pst == 'n' or pst == 'i':
+                    return 'infeasible', None
+                if dst == 'n':
+                    return 'unbounded', None
+                return 'undefined', None
+    return 'error', None
+
+
+def compare_seed(seed, bins, keep_dir, verbose):
+    model = gen_model.make_model(seed)
+    res = Result(seed, model.klass)
+    work = tempfile.mkdtemp(prefix='lprandom%d_' % seed)
+    try:
+        _compare(model, bins, work, res)
+    except subprocess.TimeoutExpired as e:
+        res.status = 'DISAGREE'
+        res.notes.append('timeout: %s' % (e.cmd[0] if isinstance(e.cmd, list) else e.cmd))
+    except Exception as e:  # a fault of the comparison itself counts as a failure
+        res.status = 'DISAGREE'
+        res.notes.append('comparison failed: %r' % (e,))
+    if res.status == 'DISAGREE' or keep_dir:
+        dest = os.path.join(keep_dir or tempfile.gettempdir(), 'seed%d' % seed)
+        if os.path.exists(dest):
+            shutil.rmtree(dest)
+        shutil.copytree(work, dest)
+        res.notes.append('files in %s' % dest)
+    shutil.rmtree(work, ignore_errors=True)
+    return res
+
+
+def _compare(model, bins, work, res):
+    with open(os.path.join(work, 'MODEL.MPS'), 'w', encoding='cp866') as f:
+        f.write(model.package_mps())
+    res.glpk, glpk_obj = glpsol_outcome(work, model)
+
+    rc, out, err = run([bins['lpread']], 'MODEL.MPS\n80\n', work)
+    if rc != 0:
+        res.status, res.package = 'DISAGREE', 'lpread exit %d' % rc
+        res.notes.append(out.strip().split('\n')[-1] + err[-500:])
+        return
+    model_file = gen_model_file(model)
+    typed = '\n'.join(model.lpstart_answers(model_file)) + '\n'
+    rc, out, err = run([bins['lpstart']], typed, work)
+    if rc != 0:
+        if POOL_FULL in out:
+            res.status, res.package = 'documented', 'model does not fit the pool'
+            return
+        res.status, res.package = 'DISAGREE', 'lpstart exit %d' % rc
+        res.notes.append(out.strip().split('\n')[-1] + err[-500:])
+        return
+    typed = 'DA\n\nNET\n' + 'DA\n' * ASK50_YES + 'NET\n'
+    rc, out, err = run([bins['lpsolve']], typed, work, timeout=120)
+    report = ''
+    if os.path.exists(os.path.join(work, 'LPOUT.DAT')):
+        with open(os.path.join(work, 'LPOUT.DAT'), 'rb') as f:
+            report = f.read().decode('cp866', 'replace')
+    if rc != 0 or err.strip():
+        res.status, res.package = 'DISAGREE', 'lpsolve exit %d' % rc
+        res.notes.append((out.strip().split('\n') or [''])[-1] + err[-800:])
+        return
+    res.package = package_outcome(report, out)
+    if res.package in ('noroom', 'stopped'):
+        res.status = 'documented'
+        return
+    if res.package == 'checkfail':
+        # The accuracy thresholds are absolute (TOLCHK on residuals and
+        # reduced costs): a badly scaled model can fail them.
+        res.status = 'documented' if model.klass == 'scaled' else 'DISAGREE'
+        res.notes.append('the accuracy checks failed')
+        return
+    if res.package != res.glpk:
+        res.status = 'DISAGREE'
+        # Feasible only within the package's feasibility tolerance (TOLP
+        # 1e-5), which is looser than glpsol's (1e-7 relative).
+        if res.package == 'optimal' and res.glpk == 'infeasible':
+            inf = glpk_last_infeasibility(work)
+            rows, cols = parse_report(report)
+            if inf is not None and inf <= TOLP and check_optimal(model, rows, cols, res):
+                res.status = 'documented'
+                res.notes.append('infeasible by %.2g only: within TOLP' % inf)
+        return
+    if model.expect and model.expect != res.glpk:
+        res.notes.append('made %s' % model.expect)
+    if res.package != 'optimal':
+        return
+    rows, cols = parse_report(report)
+    if not check_optimal(model, rows, cols, res):
+        res.status = 'DISAGREE'
+        return
+    tol = 1e-6 * max(1.0, abs(glpk_obj))
+    if abs(res.objective - glpk_obj) > tol:
+        res.status = 'DISAGREE'
+        res.notes.append('objective %.10g, glpsol %.10g' % (res.objective, glpk_obj))
+        return
+    # The log's last line shows OBJVAL = -OBJSGN x (the objective row's
+    # logical, b - c.x), a 4-byte real: c.x when minimising, -c.x when
+    # maximising (the function the method minimises).
+    logged = last_log_objective(report)
+    if logged is not None:
+        want = -res.objective if model.maximize else res.objective
+        if abs(logged - want) > 1e-5 + 1.2e-7 * abs(want):
+            res.status = 'DISAGREE'
+            res.notes.append('log shows %r, basis gives %.10g' % (logged, want))
+
+
+def glpk_last_infeasibility(work):
+    """The sum of infeasibilities on glpsol's last iteration line."""
+    inf = None
+    with open(os.path.join(work, 'glpk.out'), errors='replace') as f:
+        for line in f:
+            m = re.search(r'inf = +([-+0-9.e]+)', line)
+            if m:
+                inf = float(m.group(1))
+    return inf
+
+
+def gen_model_file(model):
+    return model.name + '.DAT'
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument('--bin-dir')
+    ap.add_argument('--lpread')
+    ap.add_argument('--lpstart')
+    ap.add_argument('--lpsolve')
+    ap.add_argument('--seeds', default='1-300')
+    ap.add_argument('--jobs', type=int, default=os.cpu_count() or 4)
+    ap.add_argument('--keep', help='keep every model\'s files in this directory')
+    ap.add_argument('--failures', help='keep the files of failing models in this directory')
+    ap.add_argument('--verbose', action='store_true')
+    args = ap.parse_args()
+    if shutil.which('glpsol') is None:
+        print('glpsol not found (Debian package glpk-utils): comparison skipped')
+        return 77
+    bins = {}
+    for prog in ('lpread', 'lpstart', 'lpsolve'):
+        p = getattr(args, prog) or (args.bin_dir and find_binary(args.bin_dir, prog))
+        if not p or not os.path.exists(p):
+            print('%s not found' % prog)
+            return 2
+        bins[prog] = os.path.abspath(p)
+    seeds = gen_model.parse_seeds(args.seeds)
+    keep = os.path.abspath(args.keep) if args.keep else None
+    fail_dir = os.path.abspath(args.failures) if args.failures else None
+    counts = {}
+    outcomes = {}
+    bad = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as ex:
+        futs = [ex.submit(compare_seed, s, bins, keep, args.verbose) for s in seeds]
+        for f in futs:
+            r = f.result()
+            counts[r.status] = counts.get(r.status, 0) + 1
+            key = r.package if r.status != 'DISAGREE' else 'disagree'
+            outcomes[key] = outcomes.get(key, 0) + 1
+            if r.status == 'DISAGREE':
+                bad.append(r)
+                if fail_dir:
+                    os.makedirs(fail_dir, exist_ok=True)
+                    src = [n for n in r.notes if n.startswith('files in ')]
+                    if src:
+                        d = src[0][len('files in '):]
+                        dest = os.path.join(fail_dir, os.path.basename(d))
+                        if d != dest:
+                            shutil.rmtree(dest, ignore_errors=True)
+                            shutil.copytree(d, dest)
+            if args.verbose or r.status != 'agree':
+                print(r.line(), flush=True)
+    print('models: %d; agree: %d; documented outcomes: %d; disagreements: %d' % (
+        len(seeds), counts.get('agree', 0), counts.get('documented', 0), len(bad)))
+    print('outcomes: ' + ', '.join('%s %d' % kv for kv in sorted(outcomes.items(), key=str)))
+    for r in bad:
+        print('FAILED ' + r.line())
+    return 1 if bad else 0
+
+
+def find_binary(d, prog):
+    for cand in (os.path.join(d, prog, prog), os.path.join(d, prog)):
+        if os.path.isfile(cand) and os.access(cand, os.X_OK):
+            return cand
+    return None
+
+
+if __name__ == '__main__':
+    sys.exit(main())
