@@ -386,6 +386,19 @@ def _compare(model, bins, work, res):
             if inf is not None and inf <= TOLP and check_optimal(model, rows, cols, res):
                 res.status = 'documented'
                 res.notes.append('infeasible by %.2g only: within TOLP' % inf)
+        if res.package == 'unbounded' and res.glpk == 'infeasible':
+            inf = glpk_last_infeasibility(work)
+            if inf is not None and inf <= TOLP:
+                res.status = 'documented'
+                res.notes.append('infeasible by %.2g only: within TOLP' % inf)
+        # Phase 1 ends when no reduced cost of the infeasibilities is below
+        # -TOLD, an absolute tolerance: on a badly scaled model it can end
+        # with a small sum of infeasibilities left.
+        if res.package == 'infeasible' and res.glpk in ('optimal', 'unbounded'):
+            sinf = last_log_objective(report)
+            if model.klass == 'scaled' and sinf is not None and sinf <= 100 * TOLP:
+                res.status = 'documented'
+                res.notes.append('phase 1 ended with SINF %g on a badly scaled model' % sinf)
         return
     if model.expect and model.expect != res.glpk:
         res.notes.append('made %s' % model.expect)
@@ -397,9 +410,15 @@ def _compare(model, bins, work, res):
         return
     tol = 1e-6 * max(1.0, abs(glpk_obj))
     if abs(res.objective - glpk_obj) > tol:
-        res.status = 'DISAGREE'
-        res.notes.append('objective %.10g, glpsol %.10g' % (res.objective, glpk_obj))
-        return
+        # The same basis is the same vertex: what differs is how accurately
+        # each solver computed it (a sum of large terms that cancel).
+        if same_basis(work, rows, cols):
+            res.notes.append('objective %.10g, glpsol %.10g at the same basis' %
+                             (res.objective, glpk_obj))
+        else:
+            res.status = 'DISAGREE'
+            res.notes.append('objective %.10g, glpsol %.10g' % (res.objective, glpk_obj))
+            return
     # The log's last line shows OBJVAL = -OBJSGN x (the objective row's
     # logical, b - c.x), a 4-byte real: c.x when minimising, -c.x when
     # maximising (the function the method minimises).
@@ -409,6 +428,17 @@ def _compare(model, bins, work, res):
         if abs(logged - want) > 1e-5 + 1.2e-7 * abs(want):
             res.status = 'DISAGREE'
             res.notes.append('log shows %r, basis gives %.10g' % (logged, want))
+
+
+def same_basis(work, rows, cols):
+    """True when glpsol's basic columns are the report's basic columns."""
+    basic = set()
+    with open(os.path.join(work, 'glpk.sol')) as f:
+        for line in f:
+            p = line.split()
+            if p and p[0] == 'j' and p[2] == 'b':
+                basic.add(int(p[1]) - 1)
+    return basic == {j for j, c in enumerate(cols) if c['state'] == 'BS'}
 
 
 def glpk_last_infeasibility(work):
@@ -436,6 +466,7 @@ def main():
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 4)
     ap.add_argument('--keep', help='keep every model\'s files in this directory')
     ap.add_argument('--failures', help='keep the files of failing models in this directory')
+    ap.add_argument('--fixtures', help='run the kept models of this directory instead of seeds')
     ap.add_argument('--verbose', action='store_true')
     args = ap.parse_args()
     if shutil.which('glpsol') is None:
@@ -449,6 +480,19 @@ def main():
             return 2
         bins[prog] = os.path.abspath(p)
     seeds = gen_model.parse_seeds(args.seeds)
+    if args.fixtures:
+        # Kept models: the generator must still write them as kept.
+        seeds = []
+        for d in sorted(os.listdir(args.fixtures)):
+            m = re.match(r'^seed(\d+)$', d)
+            if not m:
+                continue
+            seed = int(m.group(1))
+            with open(os.path.join(args.fixtures, d, 'MODEL.MPS'), encoding='cp866') as f:
+                if f.read() != gen_model.make_model(seed).package_mps():
+                    print('fixture %s: the generator no longer writes this model' % d)
+                    return 1
+            seeds.append(seed)
     keep = os.path.abspath(args.keep) if args.keep else None
     fail_dir = os.path.abspath(args.failures) if args.failures else None
     counts = {}

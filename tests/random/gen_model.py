@@ -372,7 +372,8 @@ def _make_model(seed, budget):
     if klass in ('small', 'infeasible', 'unbounded', 'degenerate'):
         nrow, ncol = rnd.randint(1, 10), rnd.randint(1, 14)
     elif klass == 'large':
-        nrow, ncol = rnd.randint(40, MAX_ROWS - 4), rnd.randint(60, MAX_COLS)
+        # Columns and the vectors of the other kinds share 250 vector numbers.
+        nrow, ncol = rnd.randint(40, MAX_ROWS - 4), rnd.randint(60, MAX_COLS - 12)
     else:
         nrow, ncol = rnd.randint(5, 40), rnd.randint(5, 60)
     nfree = 1 + (rnd.random() < 0.35) + (rnd.random() < 0.15)
