@@ -364,6 +364,47 @@ std::string exact_fixed(double a, int min_frac) {
   return std::string(buf.data());
 }
 
+// True when a value may lie exactly halfway between two numbers of
+// `decimals` decimals: only a value with at most decimals+1 binary fraction
+// digits can (a tie needs a finite decimal expansion ending in 5 there).
+bool may_be_tie(double a, int decimals) {
+  const double scaled = std::ldexp(a, std::max(0, decimals + 1));
+  return scaled == std::floor(scaled);
+}
+
+// The value with exactly d decimals, correctly rounded.
+std::string fixed_digits(double a, int d) {
+  // Most values of a report: scale in extended precision and round by the
+  // fraction, unless it lies too near one half for the scaling error
+  // (below 1e-6 for products under 1e12) to be ruled out.
+  if (d <= 12) {
+    static const long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L,  1e5L, 1e6L,
+                                         1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L};
+    const long double p = static_cast<long double>(a) * kPow10[d];
+    if (p < 1e12L) {
+      const long double whole = std::floor(p);
+      const long double frac = p - whole;
+      if (std::fabs(frac - 0.5L) > 1e-6L) {
+        auto n = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
+        std::string digits = std::to_string(n);
+        if (digits.size() <= static_cast<std::size_t>(d))
+          digits.insert(0, static_cast<std::size_t>(d) + 1 - digits.size(), '0');
+        if (d == 0) return digits;
+        digits.insert(digits.size() - static_cast<std::size_t>(d), 1, '.');
+        return digits;
+      }
+    }
+  }
+  // Away from a tie, the correctly rounded digits of the C library are the
+  // digits rounded half away from zero; only a possible tie needs the
+  // exact expansion.
+  if (may_be_tie(a, d)) return exact_fixed(a, d + 1);
+  char buf[400];
+  const int n = std::snprintf(buf, sizeof buf, "%.*f", d, a);
+  if (n < 0 || n >= static_cast<int>(sizeof buf)) return exact_fixed(a, d + 1);
+  return std::string(buf, static_cast<std::size_t>(n));
+}
+
 std::string format_int(long v, int w, int min_digits) {
   const bool neg = v < 0;
   // Magnitude as unsigned so that the most negative value has one too.
@@ -380,7 +421,7 @@ std::string format_fixed(double v, int w, int d) {
   const double a = std::fabs(v);
   // A value of w or more integer digits can never fit.
   if (w < 300 && a >= std::pow(10.0, w)) return stars(w);
-  const std::string exact = exact_fixed(a, d + 1);
+  const std::string exact = fixed_digits(a, d);
   const std::size_t point = exact.find('.');
   std::string int_part = exact.substr(0, point);
   const std::string frac = point == std::string::npos ? std::string() : exact.substr(point + 1);
@@ -405,9 +446,14 @@ std::string format_exp(double v, int w, int d, char letter) {
   std::string mant(static_cast<std::size_t>(d), '0');
   long exponent = 0;
   if (a != 0.0) {
-    // Exact significant digits of the value, then d of them rounded.
-    std::vector<char> buf(1200);
-    std::snprintf(buf.data(), buf.size(), "%.800e", a);
+    // Significant digits of the value, then d of them rounded: the exact
+    // expansion only where the value may be a tie at d digits (the decimal
+    // exponent is taken one lower than it can be, so the test errs on the
+    // side of the exact expansion).
+    const int e10 = static_cast<int>(std::floor(std::log10(a)));
+    const bool exact = d < 1 || d > 30 || may_be_tie(a, std::max(0, d - e10 + 1));
+    std::vector<char> buf(exact ? 1200 : 64);
+    std::snprintf(buf.data(), buf.size(), "%.*e", exact ? 800 : d - 1, a);
     const std::string s(buf.data());
     const std::size_t epos = s.find('e');
     std::string sig = s.substr(0, 1) + s.substr(2, epos - 2);

@@ -76,25 +76,32 @@ class PoolRef {
 };
 
 // A typed array in the pool: element i (from 1) of `length` elements that
-// start at word `start`. The whole array must lie inside the pool; the
-// index is checked in debug builds.
+// start at word `start`. The whole array must lie inside the pool, and
+// every index inside the array (a fault throws std::out_of_range).
 template <class T>
 class PoolArray {
  public:
   PoolArray() = default;
-  PoolArray(Pool& pool, int start, int length) : pool_(&pool), start_(start), length_(length) {
+  PoolArray(Pool& pool, int start, int length) : start_(start), length_(length) {
     if (length < 0) throw std::out_of_range("negative pool array length");
-    if (length > 0) pool.bytes(start, length * kWordsOf<T>);  // checks the extent
+    // The whole extent is checked once here; an element is then reached
+    // directly from the array's first word.
+    if (length > 0) {
+      pool.bytes(start, length * kWordsOf<T>);
+      words_ = &pool.word(start);
+    }
   }
   int start() const { return start_; }
   int length() const { return length_; }
 
   decltype(auto) operator()(int i) const {
-    assert(pool_ != nullptr && i >= 1 && i <= length_);
+    // One unsigned comparison keeps every element inside its array.
+    if (static_cast<unsigned>(i - 1) >= static_cast<unsigned>(length_))
+      throw std::out_of_range("pool array index outside its array");
     if constexpr (std::is_same_v<T, std::int16_t>) {
-      return static_cast<std::int16_t&>(pool_->word(start_ + i - 1));
+      return static_cast<std::int16_t&>(words_[i - 1]);
     } else {
-      return PoolRef<T>(pool_->bytes(start_ + (i - 1) * kWordsOf<T>, kWordsOf<T>));
+      return PoolRef<T>(reinterpret_cast<std::uint8_t*>(words_ + (i - 1) * kWordsOf<T>));
     }
   }
   // Element i as a plain value.
@@ -102,7 +109,7 @@ class PoolArray {
   void set(int i, T v) const { (*this)(i) = v; }
 
  private:
-  Pool* pool_ = nullptr;
+  std::int16_t* words_ = nullptr;
   int start_ = 1;
   int length_ = 0;
 };
