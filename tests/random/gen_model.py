@@ -437,8 +437,11 @@ def _make_model(seed, budget):
             entries.append((m.obj, '0.0'))
         rnd.shuffle(entries)
         m.coef.append(entries)
+    # Every column keeps one entry: a column without cards is no column.
     while sum(len(e) for e in m.coef) > budget:
         j = max(range(ncol), key=lambda c: len(m.coef[c]))
+        if len(m.coef[j]) <= 1:
+            break
         m.coef[j].pop()
 
     # Bound sets: the chosen one holds every kind; the others are filler.
