@@ -214,5 +214,154 @@ TEST_F(LpstartTest, SolvedReportShowsTheModelsOwnLimitsBack) {
 }
 #endif
 
+#if defined(LPREAD_BIN) && defined(LPSOLVE_BIN)
+// One card of an MPS file in its fixed columns: type in 2-3, names in 5-12
+// and 15-22, the value right-justified in 25-36.
+std::string mps_card(const std::string& type, const std::string& a, const std::string& b,
+                     const std::string& value) {
+  auto pad = [](std::string s, std::size_t w) { return s + std::string(w - s.size(), ' '); };
+  return " " + pad(type, 2) + " " + pad(a, 8) + "  " + pad(b, 8) + "  " +
+         std::string(12 - value.size(), ' ') + value;
+}
+
+// One variable of a model whose optimum is known by hand: each variable has
+// its own cost and, where it needs one, its own row (the variable's
+// coefficient in it is 1), so every variable ends at one of its limits.
+struct OptCase {
+  const char* col;
+  const char* row;    // MPS row type "L", "G", "E", or "" for no row
+  const char* rhs;    // right-hand side of the row
+  const char* range;  // range value of the row, "" for none
+  std::vector<std::pair<std::string, std::string>> bounds;  // bound cards (type, value)
+  bool apart;         // second bound card at the end of the section
+  int cost;           // cost in the minimised objective
+  const char* value;  // the column's value at the optimum
+  const char* lower;  // the limits the report shows for the row (if any),
+  const char* upper;  // otherwise for the column
+};
+
+const std::vector<OptCase> kOptCases = {
+    // Rows of every type and ranges of either sign; the variable moves the
+    // row's activity to the limit its cost asks for.
+    {"A", "L", "5.", "2.", {}, false, -1, "5.00000", "3.00000", "5.00000"},
+    {"B", "L", "5.", "-2.", {}, false, 1, "3.00000", "3.00000", "5.00000"},
+    {"C", "G", "3.", "2.", {}, false, -1, "5.00000", "3.00000", "5.00000"},
+    {"D", "G", "3.", "-2.", {}, false, 1, "3.00000", "3.00000", "5.00000"},
+    {"E", "E", "3.", "2.", {}, false, -1, "5.00000", "3.00000", "5.00000"},
+    {"F", "E", "3.", "-2.", {}, false, 1, "1.00000", "1.00000", "3.00000"},
+    {"G", "E", "3.", "0.", {}, false, 1, "3.00000", "3.00000", "3.00000"},
+    {"H", "G", "3.", "", {}, false, 1, "3.00000", "3.00000", "(NONE)"},
+    {"I", "E", "4.", "", {}, false, -1, "4.00000", "4.00000", "4.00000"},
+    {"J", "L", "-2.", "", {{"FR", "0."}}, false, -1, "-2.00000", "(NONE)", "-2.00000"},
+    // Columns of every bound code; those without an upper (or lower) limit
+    // are held by a G row with a negative right-hand side.
+    {"P", "G", "-4.", "", {{"FR", "0."}}, false, 1, "-4.00000", "-4.00000", "(NONE)"},
+    {"Q", "G", "-2.", "", {{"MI", "0."}}, false, 1, "-2.00000", "-2.00000", "(NONE)"},
+    {"Q0", "", "", "", {{"MI", "0."}}, false, -1, ".", "(NONE)", "."},
+    {"R", "G", "-6.", "", {{"UP", "-1."}}, false, 1, "-6.00000", "-6.00000", "(NONE)"},
+    {"R2", "", "", "", {{"UP", "-1."}}, false, -1, "-1.00000", "(NONE)", "-1.00000"},
+    {"S", "", "", "", {{"UP", "4."}}, false, -1, "4.00000", ".", "4.00000"},
+    {"T", "", "", "", {{"ZO", "0."}}, false, -1, "1.00000", ".", "1.00000"},
+    {"U", "", "", "", {{"FX", "2.5"}}, false, -1, "2.50000", "2.50000", "2.50000"},
+    {"W", "", "", "", {{"LO", "1.5"}}, false, 1, "1.50000", "1.50000", "(NONE)"},
+    {"W2", "", "", "", {{"LO", "-2."}}, false, 1, "-2.00000", "-2.00000", "(NONE)"},
+    {"Z0", "", "", "", {{"UP", "0."}}, false, -1, ".", "(NONE)", "."},
+    {"M", "", "", "", {{"MI", "0."}, {"UP", "3."}}, false, -1, "3.00000", "(NONE)", "3.00000"},
+    {"M2", "G", "-5.", "", {{"UP", "3."}, {"MI", "0."}}, true, 1, "-5.00000", "-5.00000", "(NONE)"},
+    {"M3", "", "", "", {{"MI", "0."}, {"UP", "-2."}}, true, -1, "-2.00000", "(NONE)", "-2.00000"},
+    {"L", "", "", "", {{"LO", "1."}, {"UP", "4."}}, false, -1, "4.00000", "1.00000", "4.00000"},
+    {"L2", "", "", "", {{"UP", "4."}, {"LO", "1."}}, false, 1, "1.00000", "1.00000", "4.00000"},
+    {"L3", "", "", "", {{"UP", "5."}, {"LO", "-1."}}, true, 1, "-1.00000", "-1.00000", "5.00000"},
+    {"L4",
+     "",
+     "",
+     "",
+     {{"LO", "-3."}, {"UP", "-1."}},
+     true,
+     -1,
+     "-1.00000",
+     "-3.00000",
+     "-1.00000"},
+    {"LU0", "", "", "", {{"LO", "2."}, {"UP", "2."}}, true, -1, "2.00000", "2.00000", "2.00000"},
+};
+
+// The MPS file of the cases, its costs multiplied by sign.
+std::string opt_mps(int sign) {
+  std::vector<std::string> l = {"OPT", "", "ROWS", " N  COST"};
+  for (const OptCase& c : kOptCases)
+    if (*c.row) l.push_back(" " + std::string(c.row) + "  R" + c.col);
+  l.push_back("COLUMNS");
+  for (const OptCase& c : kOptCases) {
+    l.push_back(mps_card("", c.col, "COST", std::to_string(sign * c.cost) + "."));
+    if (*c.row) l.push_back(mps_card("", c.col, std::string("R") + c.col, "1."));
+  }
+  l.push_back("RHS");
+  for (const OptCase& c : kOptCases)
+    if (*c.row) l.push_back(mps_card("", "RHS", std::string("R") + c.col, c.rhs));
+  l.push_back("RANGES");
+  for (const OptCase& c : kOptCases)
+    if (*c.range) l.push_back(mps_card("", "RNG", std::string("R") + c.col, c.range));
+  l.push_back("BOUNDS");
+  std::vector<std::string> late;
+  for (const OptCase& c : kOptCases)
+    for (std::size_t k = 0; k < c.bounds.size(); ++k)
+      (k > 0 && c.apart ? late : l)
+          .push_back(mps_card(c.bounds[k].first, "BND", c.col, c.bounds[k].second));
+  l.insert(l.end(), late.begin(), late.end());
+  l.push_back("ENDATA");
+  std::string s;
+  for (const auto& x : l) s += x + "\n";
+  return s;
+}
+
+// The whole chain on a model whose optimum is known: minimised, and
+// maximised with the costs negated, each by the primal and the dual method.
+// Every variable must end at the limit its cost asks for, with the limits of
+// the model shown back, and the objective row's logical must carry the sum.
+TEST_F(LpstartTest, SolvedModelReachesTheHandComputedOptimumAtTheModelsOwnLimits) {
+  // The optimum of the minimised objective, from the table.
+  double total = 0.0;
+  for (const OptCase& c : kOptCases)
+    if (std::string(c.value) != ".") total += c.cost * std::stod(c.value);
+  auto num = [](const std::string& v) {
+    if (v == "(NONE)") return std::string("   (NONE)   ");
+    if (v == ".") return std::string("      .     ");
+    return std::string(12 - v.size(), ' ') + v;
+  };
+  struct Run {
+    int sign;
+    const char* maximize;
+    const char* dual;
+  };
+  for (const Run& run :
+       {Run{1, "NET", "NET"}, Run{1, "NET", "DA"}, Run{-1, "DA", "NET"}, Run{-1, "DA", "DA"}}) {
+    SCOPED_TRACE(std::string("maximize ") + run.maximize + ", dual " + run.dual);
+    spit("OPT.MPS", opt_mps(run.sign));
+    ASSERT_EQ(run_binary(LPREAD_BIN, lines({"OPT.MPS", "80"})).status, 0);
+    Outcome t =
+        run_binary(LPSTART_BIN, lines({"OPT.DAT", "", run.maximize, "", "", "", run.dual, "NET"}));
+    ASSERT_EQ(t.status, 0) << t.console;
+    Outcome s = run_binary(LPSOLVE_BIN, lines({"DA", "", "NET", "DA", "DA"}));
+    ASSERT_EQ(s.status, 0) << s.console;
+    const std::string text = lp::from_cp866(slurp("LPOUT.DAT"));
+    EXPECT_NE(text.find("оптимальное решение"), std::string::npos) << text;
+    auto report = report_lines(text);
+    ASSERT_TRUE(report.count("COST"));
+    // The objective row's logical is minus its activity.
+    char objective[16];
+    std::snprintf(objective, sizeof objective, "%.5f", -run.sign * total);
+    EXPECT_EQ(report["COST"].value, num(objective));
+    for (const OptCase& c : kOptCases) {
+      SCOPED_TRACE(c.col);
+      ASSERT_TRUE(report.count(c.col));
+      EXPECT_EQ(report[c.col].value, num(c.value));
+      const ReportLine& lim = *c.row ? report[std::string("R") + c.col] : report[c.col];
+      EXPECT_EQ(lim.lower, num(c.lower));
+      EXPECT_EQ(lim.upper, num(c.upper));
+    }
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace lpstart_test
