@@ -29,12 +29,18 @@ namespace lp {
 using core::need;
 using core::within;
 
-void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Array& ETAROW,
+void FTRAN(const int16& M, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
            const int16& NETEL) {
   (void)M;
   (void)NETEL;
   // An empty file leaves V as it is.
-  if (CTL.NETA == 0) return;
+  const int neta = CTL.NETA;
+  if (neta == 0) return;
+  // Local copies of the views and of CTL, which the writes into the pool
+  // cannot change, so that they stay in registers through the loops.
+  const R8Array V = V_;
+  const R8Array ETAVAL = ETAVAL_;
+  const I16Array ETAROW = ETAROW_;
   const real8 big = CTL.BIG;
   const real8 tolz = CTL.TOLZ;
   const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
@@ -43,7 +49,7 @@ void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Arr
   need(size >= 1 && ETAROW(1) > 0 && ETAVAL.get(1) == big, "300");
   // Apply the eta vectors in file order, NETA times (none when NETA < 0).
   int k = 1;
-  for (int e = 1; e <= CTL.NETA; ++e) {
+  for (int e = 1; e <= neta; ++e) {
     // Take out the pivot component at the header.
     need(within(k, 1, size), "300");
     const int p = ETAROW(k);
@@ -72,8 +78,14 @@ void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Arr
   }
 }
 
-void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array& ETAVAL,
-           const I16Array& ETAROW, int16& NETEL, const int16& MODE, const R8Array& ALPHA) {
+void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST, const R8Array& ETAVAL_,
+           const I16Array& ETAROW_, int16& NETEL, const int16& MODE, const R8Array& ALPHA_) {
+  // Local copies of the views, which the writes into the pool cannot
+  // change, so that they stay in registers through the loops.
+  const R8Array PI = PI_;
+  const R8Array ETAVAL = ETAVAL_;
+  const I16Array ETAROW = ETAROW_;
+  const R8Array ALPHA = ALPHA_;
   need(core::rows_ok(M) && PI.length() >= M && ST.length() >= M, "200");
   const real8 big = CTL.BIG;
   // A file that holds no eta vector is shown with length 0.
@@ -105,14 +117,16 @@ void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array&
     }
   }
   // An empty file leaves the right-hand side as it is.
-  if (CTL.NETA == 0) return;
+  const int neta = CTL.NETA;
+  if (neta == 0) return;
+  const int rows = M;
   const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
   int k = NETEL;
   need(within(k, 1, size), "200");
   // The single pass starts at the end mark.
   if (!dual) need(ETAROW(k) == 0 && ETAVAL.get(k) == -big, "200");
   // Walk the eta vectors from the last back to the first.
-  for (int e = 1; e <= CTL.NETA; ++e) {
+  for (int e = 1; e <= neta; ++e) {
     --k;
     need(k >= 1, "200");
     real8 s = 0.0;
@@ -120,7 +134,7 @@ void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array&
     // Inner products over the stored elements, back to the header.
     do {
       const int i = ETAROW(k);
-      need(within(i, 1, M), "200");
+      need(within(i, 1, rows), "200");
       const real8 v = ETAVAL.get(k);
       s += PI.get(i) * v;
       if (dual) t += ALPHA.get(i) * v;
@@ -129,15 +143,20 @@ void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array&
     } while (ETAVAL.get(k) != big);
     // At the header: the pivot component takes the inner product.
     const int p = ETAROW(k);
-    need(within(p, 1, M), "200");
+    need(within(p, 1, rows), "200");
     PI.set(p, s);
     if (dual) ALPHA.set(p, t);
   }
 }
 
-EtaResult ADDETA(const int16& M, const R8Array& ALPHA, const R8Array& ETAVAL,
-                 const I16Array& ETAROW, int16& NETEL, const int16& MAXEL, const int16& p,
+EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
+                 const I16Array& ETAROW_, int16& NETEL, const int16& MAXEL, const int16& p,
                  bool negated) {
+  // Local copies of the views, which the writes into the pool cannot
+  // change, so that they stay in registers through the loops.
+  const R8Array ALPHA = ALPHA_;
+  const R8Array ETAVAL = ETAVAL_;
+  const I16Array ETAROW = ETAROW_;
   if (!core::rows_ok(M) || ALPHA.length() < M || !within(p, 1, M)) return EtaResult::bad_index;
   if (MAXEL > ETAROW.length() || MAXEL > ETAVAL.length()) return EtaResult::bad_index;
   const real8 big = CTL.BIG;

@@ -26,9 +26,19 @@ namespace lp {
 using core::need;
 using core::within;
 
-void PRICE(const int16& M, const int16& N, const R8Array& PI, const R8Array& ALPHA,
-           const R4Array& ELEM, const I16Array& ROWNO, const int16& NZ, const I16Array& COLST,
-           const int16& NCOLST, const I16Array& MAP, const int16& MN, const int16& MODE) {
+void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& ALPHA_,
+           const R4Array& ELEM_, const I16Array& ROWNO_, const int16& NZ, const I16Array& COLST_,
+           const int16& NCOLST, const I16Array& MAP_, const int16& MN, const int16& MODE) {
+  // Local copies of the views, which the writes into CTL cannot change, so
+  // that they stay in registers through the loops.
+  const R8Array PI = PI_;
+  const R8Array ALPHA = ALPHA_;
+  const R4Array ELEM = ELEM_;
+  const I16Array ROWNO = ROWNO_;
+  const I16Array COLST = COLST_;
+  const I16Array MAP = MAP_;
+  const int rows = M;
+  const bool dual = MODE != 0;
   (void)NZ;
   (void)NCOLST;
   (void)MN;
@@ -98,10 +108,10 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI, const R8Array& ALP
     core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
     for (int e = first; e <= last; ++e) {
       const int r = ROWNO(e);
-      need(within(r, 1, M), kBad);
+      need(within(r, 1, rows), kBad);
       const real8 v = ELEM.get(e);
       d1 += v * PI.get(r);
-      if (MODE != 0) d2 += v * ALPHA.get(r);
+      if (dual) d2 += v * ALPHA.get(r);
     }
     if (u == 1) {
       d1 = -d1;
