@@ -23,12 +23,15 @@
 // is not zero: -0.000001 with F12.5 prints as ".00000", never "-.00000".
 #include "layout.h"
 
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -251,12 +254,28 @@ class Parser {
 // set of layout strings is the fixed set of the program's own texts.
 const Layout& parsed(std::string_view layout) {
   static std::map<std::string, std::unique_ptr<Layout>, std::less<>> cache;
-  const auto it = cache.find(layout);
-  if (it != cache.end()) return *it->second;
-  auto p = std::make_unique<Layout>(Parser(layout, to_cp866(layout)).parse());
-  const Layout& ref = *p;
-  cache.emplace(std::string(layout), std::move(p));
-  return ref;
+  // A small table in front of the map, by the text's address and length:
+  // the same literal is asked for again and again. An entry only counts
+  // when its text is still the same (a temporary string can reuse an
+  // address).
+  struct Recent {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    const std::string* text = nullptr;
+    const Layout* layout = nullptr;
+  };
+  static std::array<Recent, 64> recent;
+  Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(layout.data()) / 8 + layout.size()) %
+                        recent.size()];
+  if (slot.data == layout.data() && slot.size == layout.size() && *slot.text == layout)
+    return *slot.layout;
+  auto it = cache.find(layout);
+  if (it == cache.end()) {
+    auto p = std::make_unique<Layout>(Parser(layout, to_cp866(layout)).parse());
+    it = cache.emplace(std::string(layout), std::move(p)).first;
+  }
+  slot = Recent{layout.data(), layout.size(), &it->first, it->second.get()};
+  return *it->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -372,28 +391,33 @@ bool may_be_tie(double a, int decimals) {
   return scaled == std::floor(scaled);
 }
 
+// Most values of a report: a * 10^d rounded half away from zero, scaled in
+// extended precision and rounded by the fraction, unless it lies too near
+// one half for the scaling error (below 1e-6 for products under 1e12) to be
+// ruled out; false when the value needs the slow way.
+bool scaled_digits(double a, int d, unsigned long long& n) {
+  if (d < 0 || d > 12) return false;
+  static const long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L,  1e5L, 1e6L,
+                                       1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L};
+  const long double p = static_cast<long double>(a) * kPow10[d];
+  if (!(p < 1e12L)) return false;
+  const long double whole = std::floor(p);
+  const long double frac = p - whole;
+  if (!(std::fabs(frac - 0.5L) > 1e-6L)) return false;
+  n = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
+  return true;
+}
+
 // The value with exactly d decimals, correctly rounded.
 std::string fixed_digits(double a, int d) {
-  // Most values of a report: scale in extended precision and round by the
-  // fraction, unless it lies too near one half for the scaling error
-  // (below 1e-6 for products under 1e12) to be ruled out.
-  if (d <= 12) {
-    static const long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L,  1e5L, 1e6L,
-                                         1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L};
-    const long double p = static_cast<long double>(a) * kPow10[d];
-    if (p < 1e12L) {
-      const long double whole = std::floor(p);
-      const long double frac = p - whole;
-      if (std::fabs(frac - 0.5L) > 1e-6L) {
-        auto n = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
-        std::string digits = std::to_string(n);
-        if (digits.size() <= static_cast<std::size_t>(d))
-          digits.insert(0, static_cast<std::size_t>(d) + 1 - digits.size(), '0');
-        if (d == 0) return digits;
-        digits.insert(digits.size() - static_cast<std::size_t>(d), 1, '.');
-        return digits;
-      }
-    }
+  unsigned long long scaled = 0;
+  if (scaled_digits(a, d, scaled)) {
+    std::string digits = std::to_string(scaled);
+    if (digits.size() <= static_cast<std::size_t>(d))
+      digits.insert(0, static_cast<std::size_t>(d) + 1 - digits.size(), '0');
+    if (d == 0) return digits;
+    digits.insert(digits.size() - static_cast<std::size_t>(d), 1, '.');
+    return digits;
   }
   // Away from a tie, the correctly rounded digits of the C library are the
   // digits rounded half away from zero; only a possible tie needs the
@@ -405,7 +429,33 @@ std::string fixed_digits(double a, int d) {
   return std::string(buf, static_cast<std::size_t>(n));
 }
 
+// A field of w columns whose text (n characters) ends at end: blanks in
+// front, or w stars when the text does not fit.
+std::string justified(const char* end, std::size_t n, int w) {
+  if (n > static_cast<std::size_t>(w)) return stars(w);
+  std::string out(static_cast<std::size_t>(w), ' ');
+  std::memcpy(out.data() + (static_cast<std::size_t>(w) - n), end - n, n);
+  return out;
+}
+
 std::string format_int(long v, int w, int min_digits) {
+  // Most integers: the digits written backwards into a buffer.
+  if (min_digits <= 20) {
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const bool neg = v < 0;
+    unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    while (mag != 0) {
+      *--p = static_cast<char>('0' + mag % 10);
+      mag /= 10;
+    }
+    // Zero has one digit unless a minimum of 0 digits is asked for.
+    if (p == end && min_digits != 0) *--p = '0';
+    while (end - p < min_digits) *--p = '0';
+    if (neg) *--p = '-';
+    return justified(end, static_cast<std::size_t>(end - p), w);
+  }
   const bool neg = v < 0;
   // Magnitude as unsigned so that the most negative value has one too.
   unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
@@ -419,8 +469,37 @@ std::string format_int(long v, int w, int min_digits) {
 std::string format_fixed(double v, int w, int d) {
   if (!std::isfinite(v)) return stars(w);
   const double a = std::fabs(v);
-  // A value of w or more integer digits can never fit.
-  if (w < 300 && a >= std::pow(10.0, w)) return stars(w);
+  // A value of w or more integer digits can never fit (10^w is exact in a
+  // double up to 10^22).
+  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (w >= 0 && w <= 22) {
+    if (a >= kPow10[w]) return stars(w);
+  } else if (w < 300 && a >= std::pow(10.0, w)) {
+    return stars(w);
+  }
+  // Most values: the rounded digits of a * 10^d written backwards into a
+  // buffer, the point d digits from the right, no leading zeros before it.
+  unsigned long long n = 0;
+  if (scaled_digits(a, d, n)) {
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const bool nonzero = n != 0;
+    for (int k = 0; k < d; ++k) {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    }
+    *--p = '.';
+    while (n != 0) {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    }
+    if (d == 0 && p == end - 1) *--p = '0';
+    if (std::signbit(v) && nonzero) *--p = '-';
+    return justified(end, static_cast<std::size_t>(end - p), w);
+  }
   const std::string exact = fixed_digits(a, d);
   const std::size_t point = exact.find('.');
   std::string int_part = exact.substr(0, point);
@@ -536,7 +615,18 @@ class LineWriter : public Walker {
   explicit LineWriter(const OutList& values) : values_(values) {}
 
   bool has_more() const override { return next_ < values_.size(); }
-  void field(const Node& n) override { put(format_value(n, values_[next_++])); }
+  void field(const Node& n) override {
+    const Out& value = values_[next_++];
+    // A text item of at least the field's width goes in as it stands.
+    if (n.kind == Kind::text_field) {
+      if (const std::string* s = std::get_if<std::string>(&value.value())) {
+        if (!n.has_w) return put(*s);
+        const auto w = static_cast<std::size_t>(n.w);
+        if (s->size() >= w) return put(std::string_view(*s).substr(0, w));
+      }
+    }
+    put(format_value(n, value));
+  }
   void literal(const std::string& text) override { put(text); }
   void skip(int n) override { move_to(pos_ + static_cast<std::size_t>(n)); }
   void tab(int column) override { move_to(static_cast<std::size_t>(column - 1)); }
@@ -557,7 +647,13 @@ class LineWriter : public Walker {
     if (line_.size() < pos_) line_.resize(pos_, ' ');
   }
   // Writes at the position, over what a move back left there.
-  void put(const std::string& s) {
+  void put(std::string_view s) {
+    // Most writes go at the end of the line.
+    if (line_.size() == pos_) {
+      line_.append(s);
+      pos_ += s.size();
+      return;
+    }
     if (line_.size() < pos_) line_.resize(pos_, ' ');
     if (line_.size() < pos_ + s.size()) line_.resize(pos_ + s.size(), ' ');
     line_.replace(pos_, s.size(), s);
@@ -765,6 +861,7 @@ class LineReader : public Walker {
 
 void text_items(OutList& list, std::string_view text, std::size_t item_length) {
   if (item_length == 0) throw LayoutError("text items of length 0");
+  list.reserve(list.size() + (text.size() + item_length - 1) / item_length);
   for (std::size_t i = 0; i < text.size(); i += item_length) {
     std::string item(text.substr(i, item_length));
     item.resize(item_length, ' ');
