@@ -185,6 +185,15 @@ TEST(LpsolveQuestions, NoAtTheFiftyIterationQuestionEndsWithTheReport) {
   EXPECT_EQ(last_outcome(rep), "");
   EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
   EXPECT_TRUE(fs::exists(kBasisFileName));
+  // The header comes after every inversion and before every 25th regular
+  // log line, the first time before the 24th: before iterations 0, 24, 49.
+  std::vector<std::string> ls = lines_of(rep);
+  std::vector<int> after_header;
+  for (std::size_t k = 2; k < ls.size(); ++k)
+    if (from_cp866(ls[k - 2]).starts_with("итер  вв .") && ls[k - 1].empty() && k + 1 < ls.size())
+      if (std::vector<LogLine> l = log_lines(from_cp866(ls[k + 1])); !l.empty())
+        after_header.push_back(l.front().iter);
+  EXPECT_EQ(after_header, (std::vector<int>{0, 24, 49}));
 }
 
 // ---------------------------------------------------------- tiny models
@@ -291,6 +300,31 @@ TEST_F(TinyRun, DualStartReachesFeasibilityThenPrimal) {
   EXPECT_DOUBLE_EQ(log_lines(rep).back().functional, 2.5);
 }
 
+TEST_F(TinyRun, DualStartEndedByPricingGoesToPhaseOne) {
+  // min -x1 subject to x1 >= 1 (held negated) and x1 <= 4: the dual method
+  // meets a negative reduced cost at once and hands over to the primal.
+  Tiny t;
+  t.name = "DUAL1";
+  t.rowtyp = "FMP";
+  t.coltyp = "P";
+  t.cols = {{{1, -1.0F}, {2, -1.0F}, {3, 1.0F}}};
+  t.rhs = {{2, -1.0F}, {3, 4.0F}};
+  t.mode = -1;
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  std::string rep = report();
+  std::size_t dual_end = rep.find("\r\n\nдв. алгоритм прекращен  \r\n   0    0");
+  std::size_t feasible = rep.find("допустимое решение.     ");
+  std::size_t optimal = rep.find("оптимальное решение.    ");
+  ASSERT_NE(dual_end, std::string::npos) << rep;
+  ASSERT_NE(feasible, std::string::npos) << rep;
+  ASSERT_NE(optimal, std::string::npos) << rep;
+  EXPECT_LT(dual_end, feasible);
+  EXPECT_LT(feasible, optimal);
+  EXPECT_DOUBLE_EQ(log_lines(rep).back().functional, -4.0);
+}
+
 TEST_F(TinyRun, ConfirmationAnswers) {
   struct Case {
     const char* answer;
@@ -379,9 +413,128 @@ TEST_F(TinyRun, Threshold) {
   }
 }
 
+// SMALL with row 3 listed twice in the right-hand side (0.5, then 5.5): the
+// values sum to 6 for the solve, but the primal check takes the later entry
+// alone and so finds a residual of 0.5 in row 3 whatever the basis.
+Tiny small_lp_with_residual() {
+  Tiny t = small_lp();
+  t.rhs = {{2, 4.0F}, {3, 0.5F}, {3, 5.5F}};
+  return t;
+}
+
+TEST_F(TinyRun, ThresholdIsTakenAsTyped) {
+  struct Case {
+    std::vector<std::string> typed;  // the answers after the old-basis prompt
+    bool errors;                     // the residual 0.5 counts as an error
+  };
+  for (const Case& c : {Case{{"N"}, true},              // the loaded 0.0001
+                        Case{{"DA", "1     "}, false},  // 1.0: blanks count as zeros
+                        Case{{"DA", "1"}, true},        // 0.00001
+                        Case{{"DA", ".6"}, false},      // 0.6
+                        Case{{"DA", ".4"}, true},       // 0.4
+                        Case{{"DA", "  6   "}, true},   // 0.06
+                        Case{{"DA", "6.0"}, false}}) {  // 6.0
+    write(small_lp_with_residual());
+    fs::remove(kBasisFileName);
+    std::vector<std::string> typed = {"DA", ""};
+    typed.insert(typed.end(), c.typed.begin(), c.typed.end());
+    Result r = run(LPSOLVE_EXE, typed);
+    std::string what = c.typed.back();
+    EXPECT_EQ(r.status, 0) << what << r.console;
+    std::string rep = report();
+    if (c.errors) {
+      // Errors at the end: code 5, one fresh inversion, the same errors
+      // after it, and the exit with the report and the basis.
+      EXPECT_NE(rep.find("\r\n   1  прямые ошибки. Max=      .50000 в строке    3\r\n\n"
+                         "предусмотренный останов \r\n   2    0"),
+                std::string::npos)
+          << what << rep;
+      EXPECT_TRUE(r.console.ends_with(
+          "\r\nПроверьте ошибки после инверсии\r\nПовторяющиеся ошибки. Переход к выходу\r\n2\r\n"))
+          << what << r.console;
+      EXPECT_NE(rep.find("\r\nПроверьте ошибки после инверсии\r\nПовторяющиеся ошибки. Переход к "
+                         "выходу\r\n секция строк"),
+                std::string::npos)
+          << what;
+    } else {
+      EXPECT_EQ(last_outcome(rep), "оптимальное решение.    ") << what;
+      EXPECT_EQ(rep.find("ошибки"), std::string::npos) << what;
+    }
+    EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos) << what;
+    EXPECT_TRUE(fs::exists(kBasisFileName)) << what;
+  }
+}
+
+TEST_F(TinyRun, ErrorsAfterTheStartUpInversionEndOnEntry) {
+  write(small_lp_with_residual());
+  reset_units();
+  open_new(4, "OLD.BAS", FileKind::record);
+  write_basis_file(4, BasisFile{3, 2, {0, -1, -1, 0, 0}});
+  close_unit(4, true);
+  Result r = run(LPSOLVE_EXE, {"DA", "OLD.BAS", "N"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(r.console.ends_with("\r\nПроверьте ошибки после инверсии\r\nНа вход\r\n2\r\n"))
+      << r.console;
+  std::string rep = report();
+  EXPECT_NE(rep.find("\r\nПроверьте ошибки после инверсии\r\nНа вход\r\n секция строк"),
+            std::string::npos)
+      << rep;
+  EXPECT_EQ(rep.find("Повторяющиеся"), std::string::npos);
+  EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+  // No iteration was begun: no basis file.
+  EXPECT_FALSE(fs::exists(kBasisFileName));
+}
+
+TEST_F(TinyRun, BasicFixedColumnIsReplacedAndInvertedOnceMore) {
+  // SMALL with a third column X3 fixed at 1.0 (bound code 2), basic in
+  // position 2 of the start file's basis, which is to be inverted first.
+  Tiny t = small_lp();
+  t.coltyp = "PPX";
+  t.colnames.push_back("X3");
+  t.cols.push_back({{1, 1.0F}, {2, 1.0F}});
+  t.bnd = {{3, 2, 1.0F, 0.0F}};
+  t.map = {0, -1, 0, -1, -1, 0};
+  t.basis = {1, 6, 3};
+  t.neta = -1;
+  write(t);
+  // The message of the replacement goes to unit 6, whose file is asked for.
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N", "UNIT6.TXT"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("(DA/НЕТ)UNIT 6? \r\n"), std::string::npos) << r.console;
+  EXPECT_EQ(from_cp866(slurp("UNIT6.TXT")),
+            "\r\n\nстолбец  6 -базисный, но фиксированный.\r\n\r\nзаменить на LGL\r\n");
+  std::string rep = report();
+  // One start line only: FIXVEC's request for a new inversion comes before it.
+  std::vector<LogLine> log = log_lines(rep);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().iter, 0);
+  EXPECT_EQ(log[1].iter, 1);
+  // min -x1 - x2 + x3 with x3 = 1: x1 = 1.8, x2 = 0.6, objective -1.4.
+  EXPECT_EQ(last_outcome(rep), "оптимальное решение.    ");
+  EXPECT_NEAR(log.back().functional, -1.4, 1e-5);
+  EXPECT_EQ(basis_file().map[5], 2);
+}
+
+TEST_F(TinyRun, MapAndBasisInconsistentStops299) {
+  // X1 is basic by MAP but BASIS holds the three logicals.
+  Tiny t = small_lp();
+  t.map = {0, 0, 0, 0, -1};
+  write(t);
+  Result r = run(LPSOLVE_EXE, {"DA", "", "N"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.console.ends_with("(DA/НЕТ)299\r\n")) << r.console;
+  std::string rep = report();
+  EXPECT_TRUE(
+      rep.starts_with("\r\nMAP( 0) и BASIS противоречат друг другу в столбце  4 (I=  0)"
+                      "\r\n\f\b \r область разгрузки  1\r\n"))
+      << rep;
+  EXPECT_FALSE(fs::exists(kBasisFileName));
+}
+
 TEST_F(TinyRun, EtaFileTooSmallForTheFirstInversion) {
   Tiny t = small_lp();
-  // Both columns basic from the start, and room for two eta elements only.
+  // Both columns basic from the start, and room for one eta element only
+  // (S = 6991: E = 2, V = 6996, MAXEL = min(2, 5 div 4) = 1).
   t.map = {0, -1, -1, 0, 0};
   t.basis = {1, 4, 5};
   t.neta = -1;
