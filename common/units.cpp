@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -61,7 +62,9 @@ State& state() {
   return s;
 }
 
-// Writes bytes (code page 866) on the screen, in UTF-8 when asked for.
+// Writes bytes (code page 866) on the screen, in UTF-8 when asked for. The
+// screen is flushed before every read of a typed line and at the end, not
+// after every write.
 void console_put(std::string_view bytes) {
   Console& c = state().console;
   if (c.utf8) {
@@ -70,7 +73,42 @@ void console_put(std::string_view bytes) {
   } else {
     c.out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  c.out->flush();
+}
+
+void console_flush() { state().console.out->flush(); }
+
+// Two values that print alike: the same kind and the same bits.
+bool same_value(const Out& a, const Out& b) {
+  const auto& x = a.value();
+  const auto& y = b.value();
+  if (x.index() != y.index()) return false;
+  if (const double* d = std::get_if<double>(&x)) {
+    const double e = std::get<double>(y);
+    return std::memcmp(d, &e, sizeof e) == 0;
+  }
+  return x == y;
+}
+
+// The lines of the last write on the console, kept so that the same write
+// to a file next (the iteration log goes to the console and then to the
+// report) is not formatted a second time.
+struct LastConsoleWrite {
+  bool valid = false;
+  std::string layout;
+  OutList values;
+  std::vector<std::string> lines;
+
+  bool same(std::string_view l, const OutList& v) const {
+    if (!valid || layout != l || values.size() != v.size()) return false;
+    for (std::size_t k = 0; k < v.size(); ++k)
+      if (!same_value(values[k], v[k])) return false;
+    return true;
+  }
+};
+
+LastConsoleWrite& last_console_write() {
+  static LastConsoleWrite w;
+  return w;
 }
 
 std::string strip_cr(std::string line) {
@@ -96,6 +134,8 @@ Unit* find_unit(int unit) {
 // Reads one typed line; the end of standard input is an error, not an answer.
 std::string console_line() {
   Console& c = state().console;
+  // Everything written so far is on the screen before the answer is read.
+  console_flush();
   std::string line;
   if (!std::getline(*c.in, line)) {
     c.fresh = true;
@@ -159,9 +199,13 @@ void close_all() {
   Console& c = state().console;
   if (!c.fresh) console_put("\r\n");
   c.fresh = true;
+  console_flush();
 }
 
-[[noreturn]] void end_program(int status) { throw Stop{status}; }
+[[noreturn]] void end_program(int status) {
+  console_flush();
+  throw Stop{status};
+}
 
 }  // namespace
 
@@ -268,18 +312,30 @@ std::string unit_name(int unit) {
 }
 
 void write(int unit, std::string_view layout, const OutList& values) {
-  std::vector<std::string> lines = format_lines(layout, values);
+  LastConsoleWrite& last = last_console_write();
   if (unit == kConsole) {
+    last.valid = false;
+    last.lines = format_lines(layout, values);
+    // All lines of the write go out in one piece.
     Console& c = state().console;
-    for (const auto& line : lines) {
-      console_put(line_bytes(line, c.fresh));
+    std::string bytes;
+    for (const auto& line : last.lines) {
+      bytes += line_bytes(line, c.fresh);
       c.fresh = false;
     }
+    console_put(bytes);
+    last.layout.assign(layout);
+    last.values = values;
+    last.valid = true;
     return;
   }
   Unit& u = writable_unit(unit);
   if (u.kind != FileKind::text) file_error("not a text file", u.name);
-  for (const auto& line : lines) {
+  std::vector<std::string> formatted;
+  const bool repeated = last.same(layout, values);
+  if (!repeated) formatted = format_lines(layout, values);
+  last.valid = false;
+  for (const auto& line : repeated ? last.lines : formatted) {
     std::string b = line_bytes(line, false);
     u.stream.write(b.data(), static_cast<std::streamsize>(b.size()));
   }
