@@ -273,6 +273,8 @@ TEST_F(Lpread, SectionOrder) {
       {"end of file in COLUMNS", rows + cols,
        " ***Преждеврeменный конец файла в секции COLUMNS  ***"},
       {"end of file in ROWS", rows, " ***Преждеврeменный конец файла в секции ROWS     ***"},
+      {"blank line before ROWS", "\n" + rows + cols + "ENDATA\n",
+       " ***          следует ->ROWS     Имя секции неправильно ***"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -553,6 +555,19 @@ TEST_F(Lpread, BoundPairs) {
        {1, 5, 1, 13},
        {0.0f, 4.0f, 1.0f, 0.0f},
        {},
+       0},
+      {"blank set name, then a named set",
+       bcard("UP", "", "X1", "4.") + bcard("LO", "", "X1", "1.") + bcard("UP", "B2", "X1", "2."),
+       {1, 15, 1, 5},
+       {1.0f, 3.0f, 0.0f, 2.0f},
+       {"Набор векторов ограничений:          ", "Набор векторов ограничений:  B2      "},
+       0},
+      {"value without a point: a warning, no error",
+       bcard("FX", "B", "X5", "3") + bcard("MI", "B", "X6"),
+       {5, 12, 6, 4},
+       {0.00003f, 0.0f, 0.0f, 0.0f},
+       {"   FX  X5            .00003",
+        " ** Число без десятичной точки:            3 =        .00003"},
        0},
   };
   for (const auto& c : cases) {
