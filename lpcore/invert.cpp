@@ -27,6 +27,8 @@
 // end with its end mark, "503" an empty eta vector, "505" a row number,
 // column start or size outside its array.
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core.h"
 #include "guard.h"
@@ -42,24 +44,30 @@ using core::within;
 
 constexpr const char* kBad = "505";
 
-// The working state of one inversion.
+// The working state of one inversion. The views are copies, which the
+// writes into the pool cannot change, so that they stay in registers.
 struct Inverter {
   int M, N;
-  const R8Array& ALPHA;
-  const I16Array& BASIS;
-  const I16Array& MAP;
-  const I16Array& RCNT;
-  const I16Array& CCNT;
-  const I16Array& CLIST;
-  const I16Array& ETAROW;
-  const R8Array& ETAVAL;
+  const R8Array ALPHA;
+  const I16Array BASIS;
+  const I16Array MAP;
+  const I16Array RCNT;
+  const I16Array CCNT;
+  const I16Array CLIST;
+  const I16Array ETAROW;
+  const R8Array ETAVAL;
   int16& NETEL;
   const int16& MAXEL;
-  const I16Array& ROWNO;
-  const R4Array& ELEM;
-  const I16Array& COLST;
+  const I16Array ROWNO;
+  const R4Array ELEM;
+  const I16Array COLST;
   int ncand = 0;   // candidates at CLIST(1..ncand)
   int nstack = 0;  // reserved rows at CLIST(M), CLIST(M-1), ...
+  // Rows of the non-zeros of every candidate, noted when step 2 goes
+  // through its column (and checks its row numbers): covers[(j-1)*M+r-1]
+  // for column j and row r, once noted[j-1] is set.
+  std::vector<std::uint8_t> covers = {};
+  std::vector<std::uint8_t> noted = {};
 
   // Element range of column j.
   void range(int j, int& first, int& last) const {
@@ -74,6 +82,9 @@ struct Inverter {
   bool open(int r) const { return BASIS(r) == 0; }
   // True when column j has a non-zero in row r.
   bool has(int j, int r) const {
+    if (within(j, 1, N) && within(r, 1, M) && noted[static_cast<std::size_t>(j - 1)] != 0)
+      return covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
+                    static_cast<std::size_t>(r - 1)] != 0;
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e)
@@ -132,6 +143,8 @@ bool Inverter::run() {
   // Step 2: candidates and counts; a column with no non-zero in an open row
   // is dependent; the last column singleton found is remembered.
   for (int i = 1; i <= M; ++i) RCNT(i) = 0;
+  covers.assign(static_cast<std::size_t>(M) * static_cast<std::size_t>(N), 0);
+  noted.assign(static_cast<std::size_t>(N), 0);
   int single = 0;  // list position of the remembered column singleton
   int marked = 0;  // structurals marked basic so far
   for (int j = 1; j <= N; ++j) {
@@ -149,10 +162,13 @@ bool Inverter::run() {
     for (int e = first; e <= last; ++e) {
       if (ELEM.get(e) == 0.0f) continue;
       const int r = row(e);
+      covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
+             static_cast<std::size_t>(r - 1)] = 1;
       if (!open(r)) continue;
       ++CCNT(ncand);
       ++RCNT(r);
     }
+    noted[static_cast<std::size_t>(j - 1)] = 1;
     if (CCNT(ncand) == 0) {
       dependent(j);
       --ncand;
