@@ -99,12 +99,15 @@ std::string objective_model(double q) {
          card("RHS1", "LIM1", 10.0, "LIM2", 12.0) + card("RHS1", "LIM3", 1.0) + kBounds;
 }
 
-// lpread, lpstart and lpsolve on PARAM.MPS in the current directory.
-void solve_pipeline(const std::string& mps) {
+// lpread, lpstart and lpsolve on PARAM.MPS in the current directory; the
+// model's name is on its first line. more: answers to lpsolve's 50-iteration
+// questions.
+void solve_pipeline(const std::string& mps, const std::string& more = "") {
   spit("PARAM.MPS", mps);
+  const std::string name = mps.substr(0, mps.find_first_of(" \n"));
   ASSERT_EQ(run(LPREAD_EXE, "PARAM.MPS\n80\n").status, 0);
-  ASSERT_EQ(run(LPSTART_EXE, "PARAM.DAT\n\nN\n\n\nN\nN\n").status, 0);
-  Prog solve = run(LPSOLVE_EXE, "D\n\nN\n");
+  ASSERT_EQ(run(LPSTART_EXE, name + ".DAT\n\nN\n\n\nN\nN\n").status, 0);
+  Prog solve = run(LPSOLVE_EXE, "D\n\nN\n" + more);
   ASSERT_EQ(solve.status, 0) << solve.console;
   ASSERT_EQ(last_line(solve.console), "2");
   ASSERT_TRUE(fs::exists("BASIS.DAT"));
@@ -161,11 +164,12 @@ void expect_near_or_none(double a, double b, const std::string& what) {
 }
 
 // The report that lpsolve writes for a model, solved in a directory of its own.
-Report solved_report(const std::string& mps, const std::string& dirname) {
+Report solved_report(const std::string& mps, const std::string& dirname,
+                     const std::string& more = "") {
   const fs::path home = fs::current_path();
   fs::create_directory(dirname);
   fs::current_path(dirname);
-  solve_pipeline(mps);
+  solve_pipeline(mps, more);
   auto r = reports(slurp("LPOUT.DAT"));
   fs::current_path(home);
   return r.empty() ? Report{} : r.back();
@@ -440,6 +444,159 @@ TEST_F(ParamRun, StartFileWithErrorsIsRefused) {
                            cp("УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)") +
                            cp("УКАЖИТЕ ШАГ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)") + "1\r\n");
   EXPECT_FALSE(fs::exists("PLPOUT.DAT"));
+}
+
+
+// The example model with a fourth column X4 that no constraint limits: its
+// combined cost 1 - p falls below 0 beyond p = 1.
+std::string example_with_free_growth() {
+  std::string mps = slurp(EXAMPLE_MPS);
+  mps.insert(mps.find("RHS\n"), card("X4", "COST", 1.0, "PROFIT", -1.0));
+  return mps;
+}
+
+struct EventCase {
+  const char* what;
+  bool rhs;                 // lprhs, else lpobj
+  bool free_growth;         // the example with the unlimited column X4
+  const char* typed;        // the answers
+  std::vector<int> events;  // the event codes in the report file
+  double at;                // the parameter value of the one report
+  double objective;         // COST (lprhs) or COST + at * PROFIT (lpobj) there, as the
+                            // logicals show them: the negated cost
+};
+
+class Events : public ::testing::TestWithParam<EventCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(Events, OneReportAtTheEventMatchesLpsolve) {
+  const EventCase& c = GetParam();
+  solve_pipeline(c.free_growth ? example_with_free_growth() : slurp(EXAMPLE_MPS));
+  Prog p = run(c.rhs ? LPRHS_EXE : LPOBJ_EXE, c.typed);
+  ASSERT_EQ(p.status, 0) << c.what << "\n" << p.console;
+  EXPECT_EQ(last_line(p.console), c.rhs ? "4" : "2") << c.what;
+  const std::string out = slurp(c.rhs ? "RLPOUT.DAT" : "PLPOUT.DAT");
+  EXPECT_EQ(events(out), c.events) << c.what;
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 1U) << c.what;
+  Report& mine = got[0];
+  if (c.rhs) {
+    EXPECT_NEAR(mine["COST"].value, c.objective, 1e-4) << c.what;
+    Report want = solved_report(rhs_model(c.at), "check");
+    for (const auto& [name, line] : want) {
+      expect_near_or_none(mine[name].value, line.value, std::string(c.what) + " " + name);
+      expect_near_or_none(mine[name].dual, line.dual, std::string(c.what) + " " + name);
+    }
+  } else {
+    const double combined = mine["COST"].value + c.at * mine["PROFIT"].value;
+    EXPECT_NEAR(combined, c.objective, 1e-4) << c.what;
+    // X4 costs nothing at the report point and no constraint holds it: the
+    // optimum is that of the model without it.
+    EXPECT_NEAR(combined, solved_report(objective_model(c.at), "check")["COMB"].value, 1e-4)
+        << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Events,
+    ::testing::Values(
+        // Row LIM2 (12 - p) cannot be met beyond 12: no basis change follows.
+        EventCase{"rhs: no feasible basis beyond 12", true, false, "RHS2\n0\n100\n0\n", {4}, 12,
+                  16},
+        // Start and end 0: the first advance ends the run at once.
+        EventCase{"obj: start and end 0", false, false, "  2\n0.\n0.\n0.\n", {6}, 0, 30.5},
+        // X4 enters at p = 1 and nothing stops it.
+        EventCase{"obj: unbounded beyond 1", false, true, "  2\n0.\n10.\n0.\n", {4}, 1, 34}));
+
+// A model whose basis changes at every whole value of the parameter.
+// lprhs: rows G k read x_k >= k - p, the cost is the sum of the x_k, so
+// x_k leaves the basis at p = k. lpobj: x_k in [0, 1] costs p - k, so it
+// goes from its upper limit to 0 at p = k.
+std::string three(int k) {
+  std::string t = std::to_string(k);
+  return std::string(3 - t.size(), '0') + t;
+}
+
+std::string chain_model(bool rhs, int n, double p = 0.0) {
+  std::string t = "CHAIN\n\nROWS\n N  COST\n";
+  if (rhs) {
+    for (int k = 1; k <= n; ++k) t += " G  G" + three(k) + "\n";
+    t += "COLUMNS\n";
+    for (int k = 1; k <= n; ++k) t += card("X" + three(k), "COST", 1.0, "G" + three(k), 1.0);
+    t += "RHS\n";
+    for (int k = 1; k <= n; ++k) t += card("B", "G" + three(k), k - p);
+    if (p == 0.0)
+      for (int k = 1; k <= n; ++k) t += card("D", "G" + three(k), -1.0);
+    return t + "ENDATA\n";
+  }
+  t += " N  PC\n L  R\nCOLUMNS\n";
+  for (int k = 1; k <= n; ++k)
+    t += card("X" + three(k), "COST", -k, "PC", 1.0) + card("X" + three(k), "R", 1.0);
+  t += "RHS\n" + card("B", "R", 100000.0) + "BOUNDS\n";
+  for (int k = 1; k <= n; ++k) t += " UP BND       X" + three(k) + "               1.0\n";
+  return t + "ENDATA\n";
+}
+
+class FiftyIterations : public ::testing::Test {
+ protected:
+  TempDir dir;
+  const std::string question = cp("50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)");
+};
+
+TEST_F(FiftyIterations, RhsAsksOnceAfterTheFiftiethLine) {
+  solve_pipeline(chain_model(true, 55), "D\n");
+  // Yes: the run goes on to the end value, past which nothing blocks.
+  Prog p = run(LPRHS_EXE, "D\n0\n100\n0\nD\n");
+  ASSERT_EQ(p.status, 0) << p.console;
+  EXPECT_EQ(last_line(p.console), "4");
+  EXPECT_EQ(count(p.console, question), 1U);
+  EXPECT_NE(p.console.find("   50   51  106       50.0000        15.00000    0    0  105  316\r\n" +
+                           question + "\r\n"),
+            std::string::npos);
+  std::string out = slurp("RLPOUT.DAT");
+  EXPECT_EQ(events(out), (std::vector<int>{5}));
+  EXPECT_NE(out.find("\r\n   55   56  111       55.0000          .00000"), std::string::npos);
+  // No: the run ends with the report at 50 and its normal stop; the cost
+  // row's logical there is the negated cost 15.
+  p = run(LPRHS_EXE, "D\n0\n100\n0\nN\n");
+  ASSERT_EQ(p.status, 0) << p.console;
+  EXPECT_EQ(last_line(p.console), "4");
+  out = slurp("RLPOUT.DAT");
+  EXPECT_TRUE(events(out).empty());
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_NEAR(got[0]["COST"].value, -15.0, 1e-4);
+  Report want = solved_report(chain_model(true, 55, 50.0), "check", "D\n");
+  ASSERT_EQ(want.size(), 111U);
+  for (const auto& [name, line] : want) {
+    expect_near_or_none(got[0][name].value, line.value, name + " value");
+    expect_near_or_none(got[0][name].upper, line.upper, name + " upper");
+  }
+}
+
+TEST_F(FiftyIterations, ObjectiveAsksOnceAfterTheFiftiethLine) {
+  solve_pipeline(chain_model(false, 55), "D\n");
+  Prog p = run(LPOBJ_EXE, "  2\n0.\n100.\n0.\nD\n");
+  ASSERT_EQ(p.status, 0) << p.console;
+  EXPECT_EQ(last_line(p.console), "2");
+  EXPECT_EQ(count(p.console, question), 1U);
+  // The next line follows the typed answer without a new line in front.
+  EXPECT_NE(p.console.find("   50   53   53       50.0000       -15.00000    0    0    0    0\r\n" +
+                           question + "   51   54   54       51.0000       -10.00000"),
+            std::string::npos);
+  EXPECT_EQ(events(slurp("PLPOUT.DAT")), (std::vector<int>{5}));
+  // No: the report at 50, where the combined cost of the x_k above 50 is
+  // -15 (the logicals of the two free rows show it negated).
+  p = run(LPOBJ_EXE, "  2\n0.\n100.\n0.\nN\n");
+  ASSERT_EQ(p.status, 0) << p.console;
+  EXPECT_EQ(last_line(p.console), "2");
+  const std::string out = slurp("PLPOUT.DAT");
+  EXPECT_TRUE(events(out).empty());
+  auto got = reports(out);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_NEAR(got[0]["COST"].value + 50 * got[0]["PC"].value, 15.0, 1e-4);
 }
 
 }  // namespace
