@@ -446,7 +446,6 @@ TEST_F(ParamRun, StartFileWithErrorsIsRefused) {
   EXPECT_FALSE(fs::exists("PLPOUT.DAT"));
 }
 
-
 // The example model with a fourth column X4 that no constraint limits: its
 // combined cost 1 - p falls below 0 beyond p = 1.
 std::string example_with_free_growth() {
@@ -503,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Events,
     ::testing::Values(
         // Row LIM2 (12 - p) cannot be met beyond 12: no basis change follows.
-        EventCase{"rhs: no feasible basis beyond 12", true, false, "RHS2\n0\n100\n0\n", {4}, 12,
-                  16},
+        EventCase{
+            "rhs: no feasible basis beyond 12", true, false, "RHS2\n0\n100\n0\n", {4}, 12, 16},
         // Start and end 0: the first advance ends the run at once.
         EventCase{"obj: start and end 0", false, false, "  2\n0.\n0.\n0.\n", {6}, 0, 30.5},
         // X4 enters at p = 1 and nothing stops it.
