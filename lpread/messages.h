@@ -15,6 +15,9 @@ inline constexpr std::string_view kAskWidth = "( ' ВВЕДИТЕ МАХ ДЛИ�
 inline constexpr std::string_view kWidth = "(I3)";
 inline constexpr std::string_view kListingIsInput =
     "(' *** Имя листинга совпадает с именем входного файла ***')";
+// The dialogue log INP.LOG would replace an MPS file of that name.
+inline constexpr std::string_view kInputIsLog =
+    "(' *** Файл данных не может называться INP.LOG ***')";
 
 // Checks of the model name and of the model file name.
 inline constexpr std::string_view kBadModelName = "('  *** Недопустимое имя модели: ',A8,' ***')";

@@ -51,11 +51,18 @@ void run_translator() {
   lp::write(kLog, msg::kAskFile);
   std::string fname = lp::ask_file_name(msg::kAskFile);
   lp::write(kLog, msg::kNameChars, chars_of(fname));
-  lp::close_unit(kLog, true);
 
   // 3. The MPS file; a blank name is asked for again and that name counts.
+  // It is opened before the log is kept: the log, written whole at its
+  // close, must not replace an MPS file that is itself called INP.LOG.
   lp::open_old(kInput, lp::trim_name(fname), lp::FileKind::text);
   t.mps_name = lp::unit_name(kInput);
+  if (lp::same_file(t.mps_name, "INP.LOG")) {
+    lp::close_unit(kLog, false);
+    lp::write(kConsole, msg::kInputIsLog);
+    lp::stop("0");
+  }
+  lp::close_unit(kLog, true);
 
   // 4. The listing, which must never replace the MPS file.
   t.listing_name = listing_name_for(t.mps_name);

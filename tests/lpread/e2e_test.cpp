@@ -822,6 +822,22 @@ TEST_F(Lpread, ListingThatWouldReplaceTheInputStops) {
   EXPECT_EQ(files(), (std::vector<std::string>{"INP.LOG", "MODEL.LST"}));
 }
 
+TEST_F(Lpread, MpsFileCalledInpLogIsNotReplacedByTheLog) {
+  std::string text = mps("PLAN1", "", "ROWS\n" + rcard("N", "COST") + "COLUMNS\nENDATA\n");
+  // Typed at once, and typed after a blank answer.
+  for (const char* typed : {"INP.LOG\n80\n", "\nINP.LOG\n80\n", "./INP.LOG\n80\n"}) {
+    SCOPED_TRACE(typed);
+    for (const auto& f : files()) std::filesystem::remove(f);
+    put("INP.LOG", text);
+    Outcome r = run(typed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.console.ends_with("*** Файл данных не может называться INP.LOG ***\r\n0\r\n"))
+        << r.console;
+    EXPECT_EQ(get("INP.LOG"), text);
+    EXPECT_EQ(files(), (std::vector<std::string>{"INP.LOG"}));
+  }
+}
+
 TEST_F(Lpread, BlankNameIsAskedAgainAndCountsForTheListing) {
   put("EX.MPS", kExample);
   Outcome r = run("\nEX.MPS\n80\n");
