@@ -28,8 +28,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -265,8 +265,8 @@ const Layout& parsed(std::string_view layout) {
     const Layout* layout = nullptr;
   };
   static std::array<Recent, 64> recent;
-  Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(layout.data()) / 8 + layout.size()) %
-                        recent.size()];
+  Recent& slot =
+      recent[(reinterpret_cast<std::uintptr_t>(layout.data()) / 8 + layout.size()) % recent.size()];
   if (slot.data == layout.data() && slot.size == layout.size() && *slot.text == layout)
     return *slot.layout;
   auto it = cache.find(layout);
@@ -397,7 +397,7 @@ bool may_be_tie(double a, int decimals) {
 // ruled out; false when the value needs the slow way.
 bool scaled_digits(double a, int d, unsigned long long& n) {
   if (d < 0 || d > 12) return false;
-  static const long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L,  1e5L, 1e6L,
+  static const long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L,  1e4L,  1e5L, 1e6L,
                                        1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L};
   const long double p = static_cast<long double>(a) * kPow10[d];
   if (!(p < 1e12L)) return false;

@@ -55,7 +55,8 @@ State& state() {
     const char* cs = std::getenv("LP_CONSOLE_CHARSET");
     if (cs != nullptr) {
       std::string v(cs);
-      std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::toupper(c); });
+      std::transform(v.begin(), v.end(), v.begin(),
+                     [](unsigned char c) { return std::toupper(c); });
       s.console.utf8 = (v == "UTF-8" || v == "UTF8");
     }
   }
@@ -75,7 +76,9 @@ void console_put(std::string_view bytes) {
   }
 }
 
-void console_flush() { state().console.out->flush(); }
+void console_flush() {
+  state().console.out->flush();
+}
 
 // Two values that print alike: the same kind and the same bits.
 bool same_value(const Out& a, const Out& b) {
@@ -116,7 +119,9 @@ std::string strip_cr(std::string line) {
   return line;
 }
 
-fs::path path_of(std::string_view name) { return fs::path(from_cp866(name)); }
+fs::path path_of(std::string_view name) {
+  return fs::path(from_cp866(name));
+}
 
 // A temporary name beside the file, unique to this process and unit.
 fs::path temp_path(const fs::path& p, int unit) {
@@ -179,7 +184,8 @@ Unit& writable_unit(int unit) {
 
 Unit& readable_unit(int unit, FileKind kind) {
   Unit* u = find_unit(unit);
-  if (u == nullptr) file_error("unit " + std::to_string(unit) + " is not open", "unit " + std::to_string(unit));
+  if (u == nullptr)
+    file_error("unit " + std::to_string(unit) + " is not open", "unit " + std::to_string(unit));
   if (u->writing) file_error("file is open for writing, not reading", u->name);
   if (u->kind != kind)
     file_error(kind == FileKind::record ? "not a record file" : "not a text file", u->name);
@@ -304,7 +310,9 @@ void close_unit(int unit, bool keep) {
   }
 }
 
-bool unit_open(int unit) { return find_unit(unit) != nullptr; }
+bool unit_open(int unit) {
+  return find_unit(unit) != nullptr;
+}
 
 std::string unit_name(int unit) {
   Unit* u = find_unit(unit);
@@ -368,7 +376,8 @@ void read(int unit, std::string_view layout, const InList& targets) {
   try {
     parse_lines(layout, next, targets);
   } catch (const FieldError& e) {
-    if (unit == kConsole) file_error(std::string("typed line: ") + e.what(), "console (standard input)");
+    if (unit == kConsole)
+      file_error(std::string("typed line: ") + e.what(), "console (standard input)");
     file_error(std::string(e.what()) + " in line " + std::to_string(line_number(unit)),
                unit_name(unit));
   }
@@ -381,7 +390,8 @@ void write_record(int unit, std::span<const std::uint8_t> bytes) {
   auto n = static_cast<std::uint32_t>(bytes.size());
   for (int k = 0; k < 4; ++k) len[k] = static_cast<std::uint8_t>(n >> (8 * k));
   u.stream.write(reinterpret_cast<const char*>(len), 4);
-  u.stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  u.stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
   u.stream.write(reinterpret_cast<const char*>(len), 4);
   if (!u.stream) file_error("file could not be written", u.name);
 }
@@ -400,7 +410,8 @@ bool read_length(Unit& u, std::uint32_t& n, bool end_allowed) {
   return true;
 }
 
-std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact, bool want_exact) {
+std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact,
+                                      bool want_exact) {
   std::uint32_t n = 0;
   if (!read_length(u, n, true)) file_error("end of file: a record is missing", u.name);
   auto pos = static_cast<std::uintmax_t>(u.stream.tellg());
@@ -414,7 +425,8 @@ std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t
                u.name);
   std::vector<std::uint8_t> data(n);
   u.stream.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(n));
-  if (static_cast<std::uint32_t>(u.stream.gcount()) != n) file_error("record file ends inside a record", u.name);
+  if (static_cast<std::uint32_t>(u.stream.gcount()) != n)
+    file_error("record file ends inside a record", u.name);
   std::uint32_t tail = 0;
   read_length(u, tail, false);
   if (tail != n) file_error("damaged record frame (lengths disagree)", u.name);
