@@ -8,7 +8,9 @@
 // replaces the pivot component by the inner product of pi with its column;
 // in the dual modes a second row (the signed row IPIV of the inverse) is
 // carried along in ALPHA. ADDETA turns a transformed column into the eta
-// vector of a pivot and appends it over the old end mark.
+// vector of a pivot and appends it over the old end mark; it leaves out the
+// pivot element when it is TOLZ or less, and the others when both they and
+// the column's element in their row are TOLZ or less.
 //
 // Reads CTL: NETA, TOLZ, BIG (all three), IOBJ, OBJSGN, NINF, OUTUP, IPIV
 // (BTRAN). Changes: V (FTRAN); PI, ALPHA, NETEL, OUTUP (BTRAN); ALPHA, the
@@ -19,6 +21,7 @@
 // outside its array). ADDETA never stops; it returns its result.
 #include "eta.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "guard.h"
@@ -162,6 +165,7 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   const real8 big = CTL.BIG;
   const real8 tolz = CTL.TOLZ;
   // Turn the transformed column into the eta vector of the pivot.
+  const real8 pivot = std::abs(ALPHA.get(p));
   const real8 t = -(1.0 / ALPHA.get(p));
   ALPHA.set(p, negated ? 1.0 : -1.0);
   for (int i = 1; i <= M; ++i) ALPHA.set(i, t * ALPHA.get(i));
@@ -184,11 +188,17 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   // The header.
   ETAROW(NETEL) = p;
   ETAVAL.set(NETEL, big);
-  // The elements above TOLZ, in increasing position.
+  // The elements above TOLZ, in increasing position. An element off the
+  // pivot of TOLZ or less is still kept when the column's own element there
+  // (its magnitude times the pivot's) is above TOLZ: leaving it out would
+  // change the column in that row by more than TOLZ, and after a large
+  // pivot (a row of large scale, or growth behind a small earlier pivot)
+  // such elements carry errors of 0.001 and more into the basic values.
+  const real8 keep = tolz / std::max(1.0, pivot);
   int count = 0;
   for (int i = 1; i <= M; ++i) {
     const real8 v = ALPHA.get(i);
-    if (tolz < std::abs(v)) {
+    if ((i == p ? tolz : keep) < std::abs(v)) {
       if (NETEL == MAXEL) return overflow();
       ++NETEL;
       ETAVAL.set(NETEL, v);

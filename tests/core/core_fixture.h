@@ -13,6 +13,7 @@
 #include "core.h"
 #include "eta.h"
 #include "pool.h"
+#include "report.h"
 #include "storage.h"
 #include "test_util.h"
 #include "units.h"
@@ -176,6 +177,13 @@ struct Work {
   void pivot() { PIVOT(M, BETA, ALPHA, BASIS, LIMIT, MODE); }
   void update() {
     UPDATE(M, BETA, ALPHA, BASIS, LIMIT, ETAVAL, ETAROW, NETEL, MAXEL, MAP, MN, MODE);
+  }
+  // PCHECK without a parametric direction; residuals in ALPHA, count in NERRCK.
+  void pcheck() {
+    const R4Array DVAL;
+    const I16Array DROW;
+    PCHECK(M, N, MN, BETA, ALPHA, RHSROW, RHSVAL, NRHS, MAP, BASIS, RNGROW, RNGVAL, NRNG, BNDCOL,
+           BNDVAL, NBND, ROWNO, ELEM, NZ, COLST, MODE, DVAL, DROW, 0, 0.0);
   }
 
   // Helpers for setting and reading vectors.

@@ -72,6 +72,33 @@ TEST_F(EtaTest, EtaVectorElementsAndSigns) {
   EXPECT_EQ(CTL.NETA, 2);
 }
 
+TEST_F(EtaTest, SmallElementsKeptWhereTheColumnIsNotSmall) {
+  struct Case {
+    std::vector<double> alpha;  // pivoted on 2
+    std::vector<int> rows;      // rows of the stored elements
+  };
+  // TOLZ = 1e-6.
+  const Case cases[] = {
+      // Pivot 1e4: the element of row 1 is -5e-7, but the column has 5e-3
+      // there: kept. Row 3 (5e-9 in the column, -5e-13) is left out.
+      {{5e-3, 1e4, 5e-9}, {1, 2}},
+      // Pivot 0.5: the element of row 1 is -1.6e-6, above TOLZ: kept,
+      // although the column has only 8e-7 there; row 3 (-8e-7) is left out.
+      {{8e-7, 0.5, 4e-7}, {1, 2}},
+      // Pivot 1: elements and column agree; only those above TOLZ count.
+      {{2e-6, 1, 5e-7}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    reset_shared();
+    CTL.TOLZ = 1e-6f;
+    Work w(model(3));
+    ASSERT_EQ(add(w, c.alpha, 2), EtaResult::appended);
+    std::vector<int> rows;
+    for (int k = 2; k < w.NETEL; ++k) rows.push_back(w.ETAROW(k));
+    EXPECT_EQ(rows, c.rows) << c.alpha[0] << " " << c.alpha[1];
+  }
+}
+
 TEST_F(EtaTest, FtranSkipsSmallPivotComponent) {
   Work w(model(3));
   CTL.TOLZ = 1e-6f;

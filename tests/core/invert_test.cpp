@@ -113,6 +113,45 @@ TEST_F(InvertTest, BumpPivotTestAndReplacementRow) {
   EXPECT_EQ(report(), to_cp866("\r\nСТР/СТЛБ    4лин--зависим. Удален из базиса\r\n"));
 }
 
+TEST_F(InvertTest, EtaElementBelowTolzKeptAfterLargePivot) {
+  // Rows 1 and 3 have the smallest count; row 1 is taken first, and column A
+  // (its earliest candidate) pivots there on 2e-6, above TOLPIV. Column B's
+  // transform is then -5e5 in row 2, its pivot, and 1e-3 in row 3: its eta
+  // element there is 2e-9, below TOLZ. Leaving it out made the value of the
+  // variable in position 3 1e-3 wrong and PCHECK counted one error; it is
+  // kept because the column's element in row 3 is above TOLZ.
+  CTL.TOLZ = 1e-8f;
+  Model m = model(3,
+                  {
+                      {{1, 2e-6f}, {2, 1}},          // A
+                      {{2, 1}, {3, 1}},              // C
+                      {{1, 1}, {2, 1}, {3, 1e-3f}},  // B
+                  },
+                  {-1, -1, -1, 0, 0, 0});
+  m.rhs = {{1, 1}, {2, 2}, {3, 3}};
+  Work w(m);
+  w.invert();
+  EXPECT_EQ(CTL.NETA, 3);
+  EXPECT_EQ(w.eta_pivots(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Work::get(w.BASIS), (std::vector<int>{4, 6, 5}));
+  expect_unit_columns(w, 1e-9);
+  // Values: FIXVEC, FTRAN; then the primal check finds no residual.
+  w.fixvec();
+  w.ftran(w.BETA);
+  const std::vector<double> beta = Work::get(w.BETA);
+  // A x_A + C x_C + B x_B = (1, 2, 3), solved by hand.
+  const double a1 = static_cast<double>(2e-6f), b3 = static_cast<double>(1e-3f);
+  const double xb = (1.0 + a1) / (1.0 - a1 * (1.0 - b3));
+  const double xa = (1.0 - xb) / a1;
+  const double xc = 3.0 - b3 * xb;
+  EXPECT_NEAR(beta[0], xa, 1e-6);
+  EXPECT_NEAR(beta[1], xb, 1e-9);
+  EXPECT_NEAR(beta[2], xc, 1e-9);
+  w.pcheck();
+  EXPECT_EQ(CTL.NERRCK, 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(w.ALPHA.get(i), 0.0, 1e-9) << "row " << i;
+}
+
 TEST_F(InvertTest, FreeRowKeepsItsLogical) {
   // Row 1 is free with MAP code -1: its logical takes position 1 and its code
   // stays; column 1 lives only in row 1 and is dependent.
