@@ -3,7 +3,7 @@
 //
 // Every non-basic variable is fixed at its value by its MAP code and its
 // bound: a logical at 0 or at its range r (the row's first entry in the
-// range list), a structural at LO, at LO + UP (formed as real4) or not at
+// range list), a structural at LO, at LO + UP (formed in 8 bytes) or not at
 // all when free, from its first pair in the bound list (code c, lower value
 // LO, width UP; no pair: c = 3, LO = UP = 0). BETA receives, by row, the
 // right-hand side minus the columns of the fixed variables times their
@@ -113,7 +113,12 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
     }
     // The value it contributes and the corrected codes.
     bool contributes = true;
-    real4 x = lo;
+    // The value is formed in 8 bytes: LO + UP rounded to a 4-byte real would
+    // place a column at its upper value up to half a unit of the last place
+    // away from where the iterations (which move it by the width UP) had it,
+    // and PCHECK, which sums LO + UP in 8 bytes, would count the difference
+    // (on large bounds above TOLCHK).
+    real8 x = lo;
     const bool is_free = c == 1;
     const bool two_sided = c == 5 || c == 6;
     const bool one_sided = c == 3 || c == 4;
@@ -141,7 +146,7 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
       } else if (one_sided) {
         MAP(var) = -1;
       } else if (two_sided) {
-        x = lo + up;
+        x = static_cast<real8>(lo) + static_cast<real8>(up);
       } else {
         MAP(var) = 2;
       }
@@ -155,7 +160,7 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
         MAP(var) = -1;
       } else if (two_sided) {
         MAP(var) = 1;
-        x = lo + up;
+        x = static_cast<real8>(lo) + static_cast<real8>(up);
       } else {
         MAP(var) = -1;
         contributes = false;
@@ -169,13 +174,13 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
       }
     }
     // Subtract the column times its value from the right-hand side.
-    if (contributes && x != 0.0f) {
+    if (contributes && x != 0.0) {
       int first, last;
       core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
       for (int e = first; e <= last; ++e) {
         const int r = ROWNO(e);
         need(within(r, 1, M), kBad);
-        BETA.set(r, BETA.get(r) - static_cast<real8>(ELEM.get(e)) * static_cast<real8>(x));
+        BETA.set(r, BETA.get(r) - static_cast<real8>(ELEM.get(e)) * x);
       }
     }
   }

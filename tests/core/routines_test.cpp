@@ -616,6 +616,28 @@ TEST_F(FixvecTest, ColumnValuesByCodeAndBound) {
   }
 }
 
+TEST_F(FixvecTest, UpperValueAgreesWithPcheck) {
+  // Column 1 at its upper value LO + UP = 1 + 3e7 = 30000001, which a 4-byte
+  // real (spacing 2 there) would round to 3e7. FIXVEC fixes the column at
+  // the exact sum, so that PCHECK, summing the same, finds no residual in
+  // row 2 (with the rounded value it found 1).
+  Model m;
+  m.M = 2;
+  m.N = 1;
+  m.rowtyp = "FP";
+  m.cols = {{{2, 1}}};
+  m.rhs = {{2, 5}};
+  m.bounds = {{1, 5, 1, 3e7f}};
+  m.map = {0, 0, 1};
+  Work w(m);
+  w.fixvec();
+  EXPECT_EQ(w.MAP(3), 1);
+  EXPECT_EQ(w.BETA.get(2), 5.0 - 30000001.0);
+  w.pcheck();
+  EXPECT_EQ(CTL.NERRCK, 0);
+  EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{0, 0}));
+}
+
 TEST_F(FixvecTest, BasicFixedColumnGoesToTheLogical) {
   open_new(6, "UNIT6.TXT", FileKind::text);
   Model m;
