@@ -9,8 +9,9 @@
 // Rules of the walk, the same for writes and reads:
 // - a field descriptor takes the next value (or target);
 // - when the values run out, the walk stops at the next field descriptor,
-//   at the closing parenthesis of a group that would start another
-//   repetition, or at the final closing parenthesis, whichever comes first;
+//   at the closing parenthesis of a group with fields that would start
+//   another repetition, or at the final closing parenthesis, whichever
+//   comes first (a group of literals alone is written whole);
 //   literals, column moves and record breaks before that point still take
 //   effect (so "(8(' MAP=',I4))" ends its last line after the last number,
 //   not with a dangling " MAP=", and "(' X'/)" still ends its line);
@@ -52,6 +53,7 @@ struct Node {
   int w = 0;           // field width, columns to skip, column to move to
   int d = 0;           // decimals (F, D, E) or minimum digits (I, -1 when absent)
   bool has_w = false;  // A with a width (Aw) or without one (A)
+  bool has_fields = false;  // a group with a field descriptor somewhere inside
   char exp_letter = 'D';
   std::string text;         // literal text (code page 866)
   std::vector<Node> items;  // group contents
@@ -212,6 +214,7 @@ class Parser {
       case '(':
         n.kind = Kind::group;
         n.items = parse_list();
+        n.has_fields = contains_field(n.items);
         break;
       case 'I':
         n.kind = Kind::int_field;
@@ -267,7 +270,8 @@ const Layout& parsed(std::string_view layout) {
   static std::array<Recent, 64> recent;
   Recent& slot =
       recent[(reinterpret_cast<std::uintptr_t>(layout.data()) / 8 + layout.size()) % recent.size()];
-  if (slot.data == layout.data() && slot.size == layout.size() && *slot.text == layout)
+  if (slot.text != nullptr && slot.data == layout.data() && slot.size == layout.size() &&
+      *slot.text == layout)
     return *slot.layout;
   auto it = cache.find(layout);
   if (it == cache.end()) {
@@ -311,8 +315,9 @@ bool walk_items(const std::vector<Node>& items, std::size_t from, Walker& w) {
         break;
       case Kind::group:
         for (int r = 0; r < n.repeat; ++r) {
-          // Another repetition begins only while values remain.
-          if (r > 0 && !w.has_more()) return false;
+          // Another repetition of a group with fields begins only while
+          // values remain; a group of literals alone is written whole.
+          if (r > 0 && n.has_fields && !w.has_more()) return false;
           if (!walk_items(n.items, 0, w)) return false;
         }
         break;

@@ -74,6 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"0  ***  "}},
         WriteCase{"LiteralAfterFinishedGroup", "(2(I2),' end')", {1, 2}, {" 1 2 end"}},
+        WriteCase{"GroupOfLiteralsWrittenWhole", "(1X,3('-'),'|')", {}, {" ---|"}},
+        WriteCase{"GroupOfLiteralsAfterLastValue", "(I2,2('-'),I2)", {1}, {" 1--"}},
+        WriteCase{"StopAtGroupThatWouldRepeat", "(2(' X',I2),' END')", {7}, {" X 7"}},
+        WriteCase{"RestartKeepsTheGroupsRepeatCount",
+                  "(' H',2(I3))",
+                  {1, 2, 3, 4, 5},
+                  {" H  1  2", "  3  4", "  5"}},
+        WriteCase{"RestartOfNestedGroups",
+                  "(' R',2(' (',2(I1),')'))",
+                  numbers(1, 6),
+                  {" R (12) (34)", " (56)"}},
+        WriteCase{"SkipPastTheEndWritesBlanks", "(1X,'A',3X)", {}, {" A   "}},
+        WriteCase{"TabForwardFillsWithBlanks", "(T6,'x')", {}, {"     x"}},
+        WriteCase{"RepeatedRecordBreak", "(' A',2/' B')", {}, {" A", "", " B"}},
+        WriteCase{"HollerithCountsRussianLetters", "(3H ДА,I2)", {3}, {" \x84\x80 3"}},
         WriteCase{"SlashEndsLineAndTrailingSlashGivesEmptyLine",
                   "( ' ВВЕДИТЕ'/)",
                   {},
@@ -184,6 +199,8 @@ TEST(LayoutErrors, BadLayoutStrings) {
                           "(3Hab)", "(T0)", "(I0)", "(A0)", "(I4", ""}) {
     EXPECT_THROW(lp::format_lines(bad, {1}), lp::LayoutError) << bad;
   }
+  // A view without any text at all is refused like an empty string.
+  EXPECT_THROW(lp::format_lines(std::string_view(), {1}), lp::LayoutError);
 }
 
 TEST(LayoutErrors, ValuesOfTheWrongKind) {
