@@ -142,10 +142,10 @@ std::string console_line() {
   // Everything written so far is on the screen before the answer is read.
   console_flush();
   std::string line;
-  if (!std::getline(*c.in, line)) {
-    c.fresh = true;
+  // At the end of input nothing was typed, so the cursor still stands after
+  // the question: the report takes a line of its own.
+  if (!std::getline(*c.in, line))
     file_error("end of input while a typed line was awaited", "console (standard input)");
-  }
   c.fresh = true;
   line = strip_cr(std::move(line));
   if (c.utf8) line = to_cp866(line);

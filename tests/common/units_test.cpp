@@ -104,7 +104,11 @@ TEST(Console, EndOfInputIsAnError) {
     stop("2");
   }, "");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.console.find("File error: end of input"), std::string::npos);
+  // Nothing was typed: the report stands on a line of its own after the question.
+  EXPECT_EQ(r.console,
+            "\x84\x80\x8B\x9C\x98\x85? (DA/\x8D\x85\x92)\r\n"
+            "File error: end of input while a typed line was awaited - console (standard input)"
+            "\r\n");
 }
 
 TEST(Console, YesNoTakesOnlyTheLatinCapitalD) {
