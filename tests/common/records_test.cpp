@@ -93,6 +93,36 @@ TEST(ModelFile, RoundTripAndOddRowCountPadding) {
   EXPECT_TRUE(is_model_file("M3.DAT"));
 }
 
+TEST(ModelFile, HundredRowsNeedNoPadding) {
+  TempDir dir;
+  ModelFile m;
+  m.hdr.NAME = "BIG     ";
+  m.hdr.M = 100;
+  m.hdr.N = 1;
+  m.hdr.NZ = 1;
+  m.hdr.NCOEF = 1;
+  m.hdr.NCOLST = 2;
+  m.rowtype = "F" + std::string(99, 'P');
+  m.colst = {1, 2};
+  m.rowno = {100};
+  m.elem = {2.0F};
+  for (int i = 1; i <= 100; ++i) m.rownames.push_back(name8("R" + std::to_string(i)));
+  m.colnames = {"X1      "};
+  ModelFile back;
+  ASSERT_EQ(run_with_input([&] {
+              open_new(1, "BIG.DAT", FileKind::record);
+              write_model_file(1, m);
+              close_unit(1);
+              open_old(1, "BIG.DAT", FileKind::record);
+              back = read_model_file(1);
+            }, "").status, 0);
+  // Record 3 holds exactly the hundred letters; it follows records 1 and 2.
+  EXPECT_EQ(slurp("BIG.DAT").substr(60 + 104, 108), frame(m.rowtype));
+  EXPECT_EQ(back.rowtype, m.rowtype);
+  EXPECT_EQ(back.rownames[99], "R100    ");
+  EXPECT_EQ(back.rowno, m.rowno);
+}
+
 TEST(ModelFile, FileNames) {
   EXPECT_EQ(model_file_name("EXAMPLE "), "EXAMPLE.DAT");
   EXPECT_EQ(model_file_name("ABCDEFGH"), "ABCDEFGH.DAT");
@@ -260,6 +290,27 @@ TEST(StartFile, DamagedContentsGiveFileErrorReport) {
       {"bound code 7", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBNDCOL), 2)(2) = 7; }, "bound code"},
       {"MAP code 3", [](StartFile& s) { I16Array(s.kore, s.dir(kDirMAP), 3)(1) = 3; }, "MAP code"},
       {"BASIS 4", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBASIS), 2)(1) = 4; }, "BASIS"},
+      {"vector counts 5", [](StartFile& s) { s.hdr.NRHSV = 5; }, "vector counts"},
+      {"negative entry count", [](StartFile& s) { s.hdr.NZ = -1; }, "entry count"},
+      {"fewer start positions than N+1", [](StartFile& s) { s.hdr.NCOLST = 1; },
+       "start position count"},
+      {"simplex mode 3", [](StartFile& s) { s.hdr.MODE = 3; }, "simplex mode"},
+      {"objective row 0", [](StartFile& s) { s.ctl.IOBJ = 0; }, "objective row"},
+      {"row letter beyond M", [](StartFile& s) { s.typ[252] = 'P'; }, "type letter 253"},
+      {"row letter missing", [](StartFile& s) { s.typ[251] = ' '; }, "type letter 252"},
+      {"ELEM past the loaded words",
+       [](StartFile& s) { s.dir(kDirELEM) = static_cast<int16>(s.dir(kDirETAROW) - 5); },
+       "ELEM"},
+      {"range row 5",
+       [](StartFile& s) {
+         // One range entry whose row word is the fifth ROWNO entry (5 > M).
+         s.dir(kDirNRNG) = 1;
+         s.dir(kDirRNGROW) = static_cast<int16>(s.dir(kDirROWNO) + 4);
+         s.dir(kDirRNGVAL) = s.dir(kDirELEM);
+       },
+       "range row"},
+      {"bound list of odd length", [](StartFile& s) { s.dir(kDirNBND) = 1; }, "odd length"},
+      {"no room for the eta file", [](StartFile& s) { s.dir(kDirETAROW) = 7000; }, "no room"},
   };
   for (const auto& c : cases) {
     TempDir dir;
