@@ -299,6 +299,12 @@ TEST(ReadReal, TypedNumbers) {
       {"(F12.0)", "1E30", 1.0E30},
       {"(4X,F6.2)", "abcd  1234", 12.34},
       {"(T5,F6.2)", "abcd  1234", 12.34},
+      {"(F6.2)", "  12", 0.12},      // beyond the line: the last two digits are decimals
+      {"(F6.2)", "  12  ", 12.0},    // inside: the two blanks are the decimals
+      {"(F6.5)", "-15   ", -0.15},   // the sign takes a column of the six
+      {"(F6.5)", "  .5  ", 0.5},     // a typed point: trailing zeros change nothing
+      {"(D10.3)", "   1234D-1", 0.1234},
+      {"(F12.0)", "-.25E+2", -25.0},
   };
   for (const RealCase& c : cases) {
     double d = -99.0;
@@ -309,6 +315,29 @@ TEST(ReadReal, TypedNumbers) {
     LineSource src2{{c.line}};
     lp::parse_lines(c.layout, src2.fn(), {f});
     EXPECT_FLOAT_EQ(f, static_cast<float>(c.expected)) << c.layout << " \"" << c.line << '"';
+  }
+}
+
+TEST(ReadReal, FieldsSideBySide) {
+  struct PairCase {
+    const char* layout;
+    const char* line;
+    double first, second;
+  };
+  // Only the field that reaches past the end of the line loses its blanks.
+  const PairCase cases[] = {
+      {"(2F4.1)", "1.5 2", 1.5, 0.2},
+      {"(2F4.1)", "1.5 2   ", 1.5, 200.0},
+      {"(2I3)", "3 5", 305.0, 0.0},
+      {"(2I3)", "  3  5", 3.0, 5.0},
+      {"(F4.1,1X,F4.1)", "  15x 15 ", 1.5, 15.0},
+  };
+  for (const PairCase& c : cases) {
+    double a = -9.0, b = -9.0;
+    LineSource src{{c.line}};
+    lp::parse_lines(c.layout, src.fn(), {a, b});
+    EXPECT_DOUBLE_EQ(a, c.first) << c.layout << " \"" << c.line << '"';
+    EXPECT_DOUBLE_EQ(b, c.second) << c.layout << " \"" << c.line << '"';
   }
 }
 
