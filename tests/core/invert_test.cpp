@@ -68,6 +68,26 @@ TEST_F(InvertTest, UpperTriangularGivesDeferredSingletonsInReverse) {
   expect_unit_columns(w, 1e-12);
 }
 
+TEST_F(InvertTest, SingletonPassCountsTheColumnMovedIntoARemovedPlace) {
+  // Row 4 keeps its logical. S and X (variables 5 and 6) live only in row 1,
+  // Y in rows 1 and 2, Z in rows 2 and 3. X, the last singleton of the
+  // count, reserves row 1; Z moves into X's place. The pass over the
+  // reserved row finds S without an open row (dependent) and moves Y into
+  // S's place, where Y loses its row-1 count and becomes the next singleton
+  // (row 2); then Z (row 3). Were Y not counted in its new place it would
+  // keep a count of 2, later meet its own copy beyond the list and be
+  // reserved a second time.
+  Work w(model(4, {{{1, 1}}, {{1, 2}}, {{1, 1}, {2, 1}}, {{2, 1}, {3, 1}}},
+               {-1, -1, -1, 0, 0, 0, 0, 0}));
+  w.invert();
+  EXPECT_EQ(CTL.NETA, 3);
+  EXPECT_EQ(Work::get(w.BASIS), (std::vector<int>{6, 7, 8, 4}));
+  EXPECT_EQ(Work::get(w.MAP), (std::vector<int>{-1, -1, -1, 0, -1, 0, 0, 0}));
+  EXPECT_EQ(w.eta_pivots(), (std::vector<int>{3, 2, 1}));
+  expect_unit_columns(w, 1e-12);
+  EXPECT_EQ(report(), to_cp866("\r\nСТР/СТЛБ    5лин--зависим. Удален из базиса\r\n"));
+}
+
 TEST_F(InvertTest, RowSingletonsThenBumpThenDeferredSingletons) {
   Work w(model(5,
                {
