@@ -26,9 +26,10 @@
 // a row singleton without a candidate column, "502" the eta file does not
 // end with its end mark, "503" an empty eta vector, "505" a row number,
 // column start or size outside its array.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "core.h"
 #include "guard.h"
@@ -43,6 +44,13 @@ using core::need;
 using core::within;
 
 constexpr const char* kBad = "505";
+
+// Which rows the non-zeros of every candidate lie in: a fixed table for the
+// largest model, so that nothing is allocated while the program runs. Each
+// inversion clears and fills the part it uses; nothing in it outlives the
+// call.
+std::array<std::uint8_t, static_cast<std::size_t>(kMaxRows) * kMaxCols> covers_table;
+std::array<std::uint8_t, kMaxCols> noted_table;
 
 // The working state of one inversion. The views are copies, which the
 // writes into the pool cannot change, so that they stay in registers.
@@ -66,8 +74,8 @@ struct Inverter {
   // Rows of the non-zeros of every candidate, noted when step 2 goes
   // through its column (and checks its row numbers): covers[(j-1)*M+r-1]
   // for column j and row r, once noted[j-1] is set.
-  std::vector<std::uint8_t> covers = {};
-  std::vector<std::uint8_t> noted = {};
+  std::uint8_t* const covers = covers_table.data();
+  std::uint8_t* const noted = noted_table.data();
 
   // Element range of column j.
   void range(int j, int& first, int& last) const {
@@ -143,8 +151,8 @@ bool Inverter::run() {
   // Step 2: candidates and counts; a column with no non-zero in an open row
   // is dependent; the last column singleton found is remembered.
   for (int i = 1; i <= M; ++i) RCNT(i) = 0;
-  covers.assign(static_cast<std::size_t>(M) * static_cast<std::size_t>(N), 0);
-  noted.assign(static_cast<std::size_t>(N), 0);
+  std::fill_n(covers, static_cast<std::size_t>(M) * static_cast<std::size_t>(N), std::uint8_t{0});
+  std::fill_n(noted, static_cast<std::size_t>(N), std::uint8_t{0});
   int single = 0;  // list position of the remembered column singleton
   int marked = 0;  // structurals marked basic so far
   for (int j = 1; j <= N; ++j) {
