@@ -49,10 +49,10 @@ enum class Kind { literal, int_field, fixed_field, exp_field, text_field, skip, 
 
 struct Node {
   Kind kind = Kind::literal;
-  int repeat = 1;      // repeat count of a field, a group or a record break
-  int w = 0;           // field width, columns to skip, column to move to
-  int d = 0;           // decimals (F, D, E) or minimum digits (I, -1 when absent)
-  bool has_w = false;  // A with a width (Aw) or without one (A)
+  int repeat = 1;           // repeat count of a field, a group or a record break
+  int w = 0;                // field width, columns to skip, column to move to
+  int d = 0;                // decimals (F, D, E) or minimum digits (I, -1 when absent)
+  bool has_w = false;       // A with a width (Aw) or without one (A)
   bool has_fields = false;  // a group with a field descriptor somewhere inside
   char exp_letter = 'D';
   std::string text;         // literal text (code page 866)

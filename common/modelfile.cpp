@@ -31,7 +31,14 @@ Bytes names_bytes(const std::vector<std::string>& names) {
 
 bool bound_code_ok(int code) {
   switch (code) {
-    case 1: case 4: case 5: case 6: case 12: case 13: case 14: case 15:
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return true;
     default:
       return false;
@@ -69,8 +76,8 @@ ModelFile read_model_file(int unit, bool names_only) {
   const ProbHdr& h = m.hdr;
   if (h.M < 1 || h.M > kMaxRows) bad(unit, "row count " + std::to_string(h.M));
   if (h.N < 0 || h.N > kMaxCols) bad(unit, "column count " + std::to_string(h.N));
-  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors ||
-      h.NBNDV < 0 || h.NBNDV > kMaxVectors)
+  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors || h.NBNDV < 0 ||
+      h.NBNDV > kMaxVectors)
     bad(unit, "vector counts");
   if (h.NZ < 0 || h.NZ > kMaxEntries) bad(unit, "entry count " + std::to_string(h.NZ));
   if (h.NCOEF < 0 || h.NCOEF > h.NZ) bad(unit, "coefficient count");
@@ -132,9 +139,11 @@ ModelFile read_model_file(int unit, bool names_only) {
   Bytes r7 = read_record(unit, 8 * M);
   Bytes r8 = read_record(unit, 8 * N);
   m.rownames.resize(M);
-  for (std::size_t i = 0; i < M; ++i) m.rownames[i].assign(r7.begin() + 8 * i, r7.begin() + 8 * i + 8);
+  for (std::size_t i = 0; i < M; ++i)
+    m.rownames[i].assign(r7.begin() + 8 * i, r7.begin() + 8 * i + 8);
   m.colnames.resize(N);
-  for (std::size_t j = 0; j < N; ++j) m.colnames[j].assign(r8.begin() + 8 * j, r8.begin() + 8 * j + 8);
+  for (std::size_t j = 0; j < N; ++j)
+    m.colnames[j].assign(r8.begin() + 8 * j, r8.begin() + 8 * j + 8);
   return m;
 }
 

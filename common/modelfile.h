@@ -17,15 +17,17 @@ namespace lp {
 struct ModelFile {
   ProbHdr hdr;
   std::string vecnames = std::string(kVecNameBytes, ' ');  // RHS(4), RNG(4), BND(4) names
-  std::string rowtype;                  // M letters among P, X, M, F
-  std::vector<int16> colst;             // NCOLST positions
-  std::vector<int16> rowno;             // NZ
-  std::vector<real4> elem;              // NZ
-  std::vector<std::string> rownames;    // M names of 8 characters
-  std::vector<std::string> colnames;    // N names of 8 characters
+  std::string rowtype;                                     // M letters among P, X, M, F
+  std::vector<int16> colst;                                // NCOLST positions
+  std::vector<int16> rowno;                                // NZ
+  std::vector<real4> elem;                                 // NZ
+  std::vector<std::string> rownames;                       // M names of 8 characters
+  std::vector<std::string> colnames;                       // N names of 8 characters
 
   // Name k (1..12) of the twelve vector names.
-  std::string vecname(int k) const { return vecnames.substr(static_cast<std::size_t>(k - 1) * 8, 8); }
+  std::string vecname(int k) const {
+    return vecnames.substr(static_cast<std::size_t>(k - 1) * 8, 8);
+  }
 };
 
 // The file name of a model: NAME before its first blank, then ".DAT".

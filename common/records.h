@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr int kMaxRows = 100;
 inline constexpr int kMaxCols = 250;
-inline constexpr int kMaxVectors = 4;   // right-hand sides, ranges, bound sets each
+inline constexpr int kMaxVectors = 4;     // right-hand sides, ranges, bound sets each
 inline constexpr int kMaxEntries = 1500;  // entries of a model file's store
 inline constexpr int kNameLen = 8;
 inline constexpr int kProbHdrBytes = 52;
@@ -27,7 +27,7 @@ inline constexpr int kCtlBytes = 96;
 inline constexpr int kCtlStoredBytes = 84;
 inline constexpr int kDirWords = 20;
 inline constexpr int kTypLetters = 350;
-inline constexpr int kTypRowBase = 250;  // TYP(250+i) is the letter of row i
+inline constexpr int kTypRowBase = 250;   // TYP(250+i) is the letter of row i
 inline constexpr int kVecNameBytes = 96;  // twelve names of 8 characters
 
 // Little-endian access to a byte buffer at a byte offset (no alignment assumed).

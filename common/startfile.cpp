@@ -18,7 +18,8 @@ void check_extent(int unit, const char* what, int start, int count, int words, i
   if (count < 0) bad(unit, std::string("negative length of ") + what);
   if (count == 0) return;
   long last = static_cast<long>(start) + static_cast<long>(count) * words - 1;
-  if (start < 1 || last > S) bad(unit, std::string("position of ") + what + " outside the loaded pool");
+  if (start < 1 || last > S)
+    bad(unit, std::string("position of ") + what + " outside the loaded pool");
 }
 
 }  // namespace
@@ -65,8 +66,8 @@ void read_start_file(int unit, StartFile& s) {
   const int N = h.N;
   if (M < 1 || M > kMaxRows) bad(unit, "row count " + std::to_string(M));
   if (N < 0 || N > kMaxCols) bad(unit, "column count " + std::to_string(N));
-  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors ||
-      h.NBNDV < 0 || h.NBNDV > kMaxVectors)
+  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors || h.NBNDV < 0 ||
+      h.NBNDV > kMaxVectors)
     bad(unit, "vector counts");
   if (h.NZ < 0) bad(unit, "entry count");
   if (h.NCOLST < N + 1) bad(unit, "start position count");

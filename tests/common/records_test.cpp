@@ -30,8 +30,8 @@ ModelFile example_model() {
   m.hdr.RHSVEC = {2, 0, 0, 0};
   m.hdr.BNDVEC = {3, 0, 0, 0};
   m.hdr.NCOLST = 4;
-  m.vecnames = std::string("RHS1    ") + std::string(24, ' ') + std::string(32, ' ') +
-               "BND1    " + std::string(24, ' ');
+  m.vecnames = std::string("RHS1    ") + std::string(24, ' ') + std::string(32, ' ') + "BND1    " +
+               std::string(24, ' ');
   m.rowtype = "FP";
   m.colst = {1, 3, 4, 6};
   m.rowno = {1, 2, 2, 1, 5};
@@ -50,19 +50,23 @@ std::string frame(const std::string& data) {
 
 TEST(ModelFile, ExampleBytes) {
   TempDir dir;
-  ASSERT_EQ(run_with_input([] {
-              open_new(1, "EXAMPLE.DAT", FileKind::record);
-              write_model_file(1, example_model());
-              close_unit(1);
-            }, "").status, 0);
+  ASSERT_EQ(run_with_input(
+                [] {
+                  open_new(1, "EXAMPLE.DAT", FileKind::record);
+                  write_model_file(1, example_model());
+                  close_unit(1);
+                },
+                "")
+                .status,
+            0);
   std::string expected =
       frame("EXAMPLE " + hex("0200 0100 0100 0000 0100 0500 0200"
                              "0200 0000 0000 0000  0000 0000 0000 0000  0300 0000 0000 0000"
                              "0400 0000 0000")) +
       frame(std::string("RHS1    ") + std::string(56, ' ') + "BND1    " + std::string(24, ' ')) +
       frame("FP") + frame(hex("0100 0300 0400 0600")) + frame(hex("0100 0200 0200 0100 0500")) +
-      frame(hex("0000803F 0000803F 00008040 00000000 00004040")) +
-      frame("COST    LIM1    ") + frame("X1      ");
+      frame(hex("0000803F 0000803F 00008040 00000000 00004040")) + frame("COST    LIM1    ") +
+      frame("X1      ");
   EXPECT_EQ(slurp("EXAMPLE.DAT"), expected);
 }
 
@@ -73,14 +77,18 @@ TEST(ModelFile, RoundTripAndOddRowCountPadding) {
   m.rowtype = "FPX";
   m.rownames.push_back("LIM2    ");
   ModelFile back;
-  ASSERT_EQ(run_with_input([&] {
-              open_new(1, "M3.DAT", FileKind::record);
-              write_model_file(1, m);
-              close_unit(1);
-              open_old(1, "M3.DAT", FileKind::record);
-              back = read_model_file(1);
-              close_unit(1);
-            }, "").status, 0);
+  ASSERT_EQ(run_with_input(
+                [&] {
+                  open_new(1, "M3.DAT", FileKind::record);
+                  write_model_file(1, m);
+                  close_unit(1);
+                  open_old(1, "M3.DAT", FileKind::record);
+                  back = read_model_file(1);
+                  close_unit(1);
+                },
+                "")
+                .status,
+            0);
   EXPECT_EQ(back.rowtype, "FPX");
   EXPECT_EQ(back.colst, m.colst);
   EXPECT_EQ(back.rowno, m.rowno);
@@ -109,13 +117,17 @@ TEST(ModelFile, HundredRowsNeedNoPadding) {
   for (int i = 1; i <= 100; ++i) m.rownames.push_back(name8("R" + std::to_string(i)));
   m.colnames = {"X1      "};
   ModelFile back;
-  ASSERT_EQ(run_with_input([&] {
-              open_new(1, "BIG.DAT", FileKind::record);
-              write_model_file(1, m);
-              close_unit(1);
-              open_old(1, "BIG.DAT", FileKind::record);
-              back = read_model_file(1);
-            }, "").status, 0);
+  ASSERT_EQ(run_with_input(
+                [&] {
+                  open_new(1, "BIG.DAT", FileKind::record);
+                  write_model_file(1, m);
+                  close_unit(1);
+                  open_old(1, "BIG.DAT", FileKind::record);
+                  back = read_model_file(1);
+                },
+                "")
+                .status,
+            0);
   // Record 3 holds exactly the hundred letters; it follows records 1 and 2.
   EXPECT_EQ(slurp("BIG.DAT").substr(60 + 104, 108), frame(m.rowtype));
   EXPECT_EQ(back.rowtype, m.rowtype);
@@ -134,11 +146,13 @@ TEST(ModelFile, DamagedFilesGiveFileErrorReport) {
   std::string good;
   {
     TempDir dir;
-    run_with_input([] {
-      open_new(1, "G.DAT", FileKind::record);
-      write_model_file(1, example_model());
-      close_unit(1);
-    }, "");
+    run_with_input(
+        [] {
+          open_new(1, "G.DAT", FileKind::record);
+          write_model_file(1, example_model());
+          close_unit(1);
+        },
+        "");
     good = slurp("G.DAT");
   }
   auto patched = [&](std::size_t off, std::string bytes) {
@@ -169,10 +183,12 @@ TEST(ModelFile, DamagedFilesGiveFileErrorReport) {
   for (const auto& c : cases) {
     TempDir dir;
     spit("BAD.DAT", c.bytes);
-    auto r = run_with_input([] {
-      open_old(1, "BAD.DAT", FileKind::record);
-      read_model_file(1);
-    }, "");
+    auto r = run_with_input(
+        [] {
+          open_old(1, "BAD.DAT", FileKind::record);
+          read_model_file(1);
+        },
+        "");
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_NE(r.console.find("File error"), std::string::npos) << c.what;
     EXPECT_NE(r.console.find(c.message), std::string::npos) << c.what << ": " << r.console;
@@ -248,13 +264,17 @@ TEST(StartFile, RoundTrip) {
   TempDir dir;
   StartFile s = example_start();
   StartFile back;
-  ASSERT_EQ(run_with_input([&] {
-              open_new(1, kStartFileName, FileKind::record);
-              write_start_file(1, s);
-              close_unit(1);
-              open_old(1, kStartFileName, FileKind::record);
-              read_start_file(1, back);
-            }, "").status, 0);
+  ASSERT_EQ(run_with_input(
+                [&] {
+                  open_new(1, kStartFileName, FileKind::record);
+                  write_start_file(1, s);
+                  close_unit(1);
+                  open_old(1, kStartFileName, FileKind::record);
+                  read_start_file(1, back);
+                },
+                "")
+                .status,
+            0);
   EXPECT_EQ(back.hdr.encode(), s.hdr.encode());
   EXPECT_EQ(back.ctl.encode(), s.ctl.encode());
   EXPECT_EQ(back.dir.w, s.dir.w);
@@ -281,13 +301,18 @@ TEST(StartFile, DamagedContentsGiveFileErrorReport) {
       {"MAP beyond pool", [](StartFile& s) { s.dir(kDirMAP) = 7000; }, "MAP"},
       {"negative NRHS", [](StartFile& s) { s.dir(kDirNRHS) = -1; }, "RHSROW"},
       {"pool size 0", [](StartFile& s) { s.dir(kDirETAROW) = 0; }, "pool size"},
-      {"COLST decreasing",
-       [](StartFile& s) { I16Array(s.kore, s.dir(kDirCOLST), 4)(2) = 5; }, "decrease"},
-      {"COLST end", [](StartFile& s) { I16Array(s.kore, s.dir(kDirCOLST), 4)(4) = 7; }, "start positions"},
-      {"row number 0", [](StartFile& s) { I16Array(s.kore, s.dir(kDirROWNO), 5)(1) = 0; }, "row number"},
-      {"rhs row 9", [](StartFile& s) { I16Array(s.kore, s.dir(kDirRHSROW), 1)(1) = 9; }, "right-hand-side row"},
-      {"bound column 2", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBNDCOL), 2)(1) = 2; }, "bound column"},
-      {"bound code 7", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBNDCOL), 2)(2) = 7; }, "bound code"},
+      {"COLST decreasing", [](StartFile& s) { I16Array(s.kore, s.dir(kDirCOLST), 4)(2) = 5; },
+       "decrease"},
+      {"COLST end", [](StartFile& s) { I16Array(s.kore, s.dir(kDirCOLST), 4)(4) = 7; },
+       "start positions"},
+      {"row number 0", [](StartFile& s) { I16Array(s.kore, s.dir(kDirROWNO), 5)(1) = 0; },
+       "row number"},
+      {"rhs row 9", [](StartFile& s) { I16Array(s.kore, s.dir(kDirRHSROW), 1)(1) = 9; },
+       "right-hand-side row"},
+      {"bound column 2", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBNDCOL), 2)(1) = 2; },
+       "bound column"},
+      {"bound code 7", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBNDCOL), 2)(2) = 7; },
+       "bound code"},
       {"MAP code 3", [](StartFile& s) { I16Array(s.kore, s.dir(kDirMAP), 3)(1) = 3; }, "MAP code"},
       {"BASIS 4", [](StartFile& s) { I16Array(s.kore, s.dir(kDirBASIS), 2)(1) = 4; }, "BASIS"},
       {"vector counts 5", [](StartFile& s) { s.hdr.NRHSV = 5; }, "vector counts"},
@@ -299,8 +324,7 @@ TEST(StartFile, DamagedContentsGiveFileErrorReport) {
       {"row letter beyond M", [](StartFile& s) { s.typ[252] = 'P'; }, "type letter 253"},
       {"row letter missing", [](StartFile& s) { s.typ[251] = ' '; }, "type letter 252"},
       {"ELEM past the loaded words",
-       [](StartFile& s) { s.dir(kDirELEM) = static_cast<int16>(s.dir(kDirETAROW) - 5); },
-       "ELEM"},
+       [](StartFile& s) { s.dir(kDirELEM) = static_cast<int16>(s.dir(kDirETAROW) - 5); }, "ELEM"},
       {"range row 5",
        [](StartFile& s) {
          // One range entry whose row word is the fifth ROWNO entry (5 > M).
@@ -316,15 +340,17 @@ TEST(StartFile, DamagedContentsGiveFileErrorReport) {
     TempDir dir;
     StartFile s = example_start();
     c.damage(s);
-    auto r = run_with_input([&] {
-      // Writing goes around the checks: the pool size is the only one it makes.
-      open_new(1, kStartFileName, FileKind::record);
-      write_start_file(1, s);
-      close_unit(1);
-      open_old(1, kStartFileName, FileKind::record);
-      StartFile back;
-      read_start_file(1, back);
-    }, "");
+    auto r = run_with_input(
+        [&] {
+          // Writing goes around the checks: the pool size is the only one it makes.
+          open_new(1, kStartFileName, FileKind::record);
+          write_start_file(1, s);
+          close_unit(1);
+          open_old(1, kStartFileName, FileKind::record);
+          StartFile back;
+          read_start_file(1, back);
+        },
+        "");
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_NE(r.console.find(c.message), std::string::npos) << c.what << ": " << r.console;
   }
@@ -333,19 +359,23 @@ TEST(StartFile, DamagedContentsGiveFileErrorReport) {
 TEST(StartFile, TruncatedFile) {
   TempDir dir;
   StartFile s = example_start();
-  run_with_input([&] {
-    open_new(1, kStartFileName, FileKind::record);
-    write_start_file(1, s);
-    close_unit(1);
-  }, "");
+  run_with_input(
+      [&] {
+        open_new(1, kStartFileName, FileKind::record);
+        write_start_file(1, s);
+        close_unit(1);
+      },
+      "");
   std::string bytes = slurp(kStartFileName);
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{60}, bytes.size() - 1}) {
     spit(kStartFileName, bytes.substr(0, cut));
-    auto r = run_with_input([] {
-      open_old(1, kStartFileName, FileKind::record);
-      StartFile back;
-      read_start_file(1, back);
-    }, "");
+    auto r = run_with_input(
+        [] {
+          open_old(1, kStartFileName, FileKind::record);
+          StartFile back;
+          read_start_file(1, back);
+        },
+        "");
     EXPECT_EQ(r.status, 2) << cut;
     EXPECT_NE(r.console.find("LPTEMP.DAT"), std::string::npos) << cut;
   }
@@ -355,13 +385,17 @@ TEST(BasisFile, RoundTripAndDamage) {
   TempDir dir;
   BasisFile b{2, 1, {0, 0, -1}};
   BasisFile back;
-  ASSERT_EQ(run_with_input([&] {
-              open_new(4, kBasisFileName, FileKind::record);
-              write_basis_file(4, b);
-              close_unit(4);
-              open_old(4, kBasisFileName, FileKind::record);
-              back = read_basis_file(4);
-            }, "").status, 0);
+  ASSERT_EQ(run_with_input(
+                [&] {
+                  open_new(4, kBasisFileName, FileKind::record);
+                  write_basis_file(4, b);
+                  close_unit(4);
+                  open_old(4, kBasisFileName, FileKind::record);
+                  back = read_basis_file(4);
+                },
+                "")
+                .status,
+            0);
   EXPECT_EQ(slurp(kBasisFileName), frame(hex("0200 0100 0000 0000 FFFF")));
   EXPECT_EQ(back.map, b.map);
   struct Case {
@@ -376,10 +410,12 @@ TEST(BasisFile, RoundTripAndDamage) {
   };
   for (const auto& c : cases) {
     spit(kBasisFileName, c.bytes);
-    auto r = run_with_input([] {
-      open_old(4, kBasisFileName, FileKind::record);
-      read_basis_file(4);
-    }, "");
+    auto r = run_with_input(
+        [] {
+          open_old(4, kBasisFileName, FileKind::record);
+          read_basis_file(4);
+        },
+        "");
     EXPECT_EQ(r.status, 2) << c.what;
     EXPECT_NE(r.console.find("BASIS.DAT"), std::string::npos) << c.what;
   }

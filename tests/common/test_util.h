@@ -67,10 +67,17 @@ inline std::string hex(std::string_view h) {
   std::string b;
   int nib = -1;
   for (char c : h) {
-    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+    int v = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                     : -1;
     if (v < 0) continue;
-    if (nib < 0) nib = v;
-    else { b.push_back(static_cast<char>(nib * 16 + v)); nib = -1; }
+    if (nib < 0)
+      nib = v;
+    else {
+      b.push_back(static_cast<char>(nib * 16 + v));
+      nib = -1;
+    }
   }
   return b;
 }

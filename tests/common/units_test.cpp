@@ -1,10 +1,11 @@
 // The console and file units: line control bytes, the console rule, whole
 // files, typed answers and the ways a program ends.
+#include "units.h"
+
 #include <gtest/gtest.h>
 
-#include "test_util.h"
 #include "records.h"
-#include "units.h"
+#include "test_util.h"
 
 namespace lp {
 namespace {
@@ -15,16 +16,18 @@ using testing::spit;
 using testing::TempDir;
 
 TEST(Console, BlankControlAfterReadGetsNoLineEnd) {
-  auto r = run_with_input([] {
-    write(kConsole, "(' ONE')");
-    write(kConsole, "(' TWO')");
-    std::string a(3, ' ');
-    read(kConsole, "(A3)", {a});
-    write(kConsole, "(' ',A3)", {a});
-    write(kConsole, "('0GAP')");
-    write(kConsole, "('+OVER')");
-    write(kConsole, "('1PAGE')");
-  }, "abc\n");
+  auto r = run_with_input(
+      [] {
+        write(kConsole, "(' ONE')");
+        write(kConsole, "(' TWO')");
+        std::string a(3, ' ');
+        read(kConsole, "(A3)", {a});
+        write(kConsole, "(' ',A3)", {a});
+        write(kConsole, "('0GAP')");
+        write(kConsole, "('+OVER')");
+        write(kConsole, "('1PAGE')");
+      },
+      "abc\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console, std::string("ONE\r\nTWO") + "abc" + "\r\n\nGAP" + "\rOVER" +
                            "\r\n\f\b \rPAGE" + "\r\n");
@@ -32,28 +35,32 @@ TEST(Console, BlankControlAfterReadGetsNoLineEnd) {
 
 TEST(Files, SeparatorBeforeEachLineAndFinalLineEnd) {
   TempDir dir;
-  run_with_input([] {
-    open_new(2, "OUT.LST", FileKind::text);
-    write(2, "(' A'/'0B')");
-    write(2, "('1C')");
-    close_unit(2);
-  }, "");
+  run_with_input(
+      [] {
+        open_new(2, "OUT.LST", FileKind::text);
+        write(2, "(' A'/'0B')");
+        write(2, "('1C')");
+        close_unit(2);
+      },
+      "");
   EXPECT_EQ(slurp("OUT.LST"), std::string("\r\nA\r\n\nB\r\n\f\b \rC\r\n"));
 }
 
 TEST(Files, NewFileAppearsOnlyWhenClosedAndKept) {
   TempDir dir;
   spit("KEEP.DAT", "old");
-  auto r = run_with_input([] {
-    open_new(3, "KEEP.DAT", FileKind::text);
-    write(3, "(' new')");
-    // Until it is closed, the older file stands as it was.
-    if (slurp("KEEP.DAT") != "old") stop("8");
-    open_new(4, "GONE.DAT", FileKind::text);
-    write(4, "(' x')");
-    close_unit(4, false);
-    close_unit(3, true);
-  }, "");
+  auto r = run_with_input(
+      [] {
+        open_new(3, "KEEP.DAT", FileKind::text);
+        write(3, "(' new')");
+        // Until it is closed, the older file stands as it was.
+        if (slurp("KEEP.DAT") != "old") stop("8");
+        open_new(4, "GONE.DAT", FileKind::text);
+        write(4, "(' x')");
+        close_unit(4, false);
+        close_unit(3, true);
+      },
+      "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(slurp("KEEP.DAT"), "\r\nnew\r\n");
   EXPECT_FALSE(file_exists("GONE.DAT"));
@@ -65,13 +72,15 @@ TEST(Files, NewFileAppearsOnlyWhenClosedAndKept) {
 
 TEST(Files, RecordFileBeingWrittenAtAStopIsNotLeftBehind) {
   TempDir dir;
-  auto r = run_with_input([] {
-    open_new(1, "HALF.DAT", FileKind::record);
-    write_record(1, Bytes{1, 2, 3});
-    open_new(3, "REPORT.DAT", FileKind::text);
-    write(3, "(' so far')");
-    stop("299");
-  }, "");
+  auto r = run_with_input(
+      [] {
+        open_new(1, "HALF.DAT", FileKind::record);
+        write_record(1, Bytes{1, 2, 3});
+        open_new(3, "REPORT.DAT", FileKind::text);
+        write(3, "(' so far')");
+        stop("299");
+      },
+      "");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(file_exists("HALF.DAT"));
   EXPECT_EQ(slurp("REPORT.DAT"), "\r\nso far\r\n");
@@ -85,24 +94,28 @@ TEST(Files, MissingFileAndBlankName) {
 
   spit("REAL.MPS", "line one\r\nline two\n");
   std::string got;
-  r = run_with_input([&] {
-    open_old(3, "             ", FileKind::text);
-    std::string l1, l2, l3;
-    read_line(3, l1);
-    read_line(3, l2);
-    got = l1 + "|" + l2 + "|" + unit_name(3) + "|" + std::to_string(line_number(3));
-    if (read_line(3, l3)) got += "more";
-  }, "REAL.MPS\n");
+  r = run_with_input(
+      [&] {
+        open_old(3, "             ", FileKind::text);
+        std::string l1, l2, l3;
+        read_line(3, l1);
+        read_line(3, l2);
+        got = l1 + "|" + l2 + "|" + unit_name(3) + "|" + std::to_string(line_number(3));
+        if (read_line(3, l3)) got += "more";
+      },
+      "REAL.MPS\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console, "File name missing or blank - Please enter name");
   EXPECT_EQ(got, "line one|line two|REAL.MPS|2");
 }
 
 TEST(Console, EndOfInputIsAnError) {
-  auto r = run_with_input([] {
-    if (ask_yes_no("(' ДАЛЬШЕ? (DA/НЕТ)')")) stop("1");
-    stop("2");
-  }, "");
+  auto r = run_with_input(
+      [] {
+        if (ask_yes_no("(' ДАЛЬШЕ? (DA/НЕТ)')")) stop("1");
+        stop("2");
+      },
+      "");
   EXPECT_EQ(r.status, 2);
   // Nothing was typed: the report stands on a line of its own after the question.
   EXPECT_EQ(r.console,
@@ -115,9 +128,9 @@ TEST(Console, YesNoTakesOnlyTheLatinCapitalD) {
   struct Case {
     const char* typed;
     bool yes;
-  } cases[] = {{"D\n", true},      {"DA\n", true},    {"DA\r\n", true}, {"da\n", false},
-               {"d\n", false},     {"\n", false},     {"NO\n", false},  {"\xE4\xA0\n", false},
-               {" D\n", false},    {"Дa\n", false}};
+  } cases[] = {{"D\n", true},   {"DA\n", true}, {"DA\r\n", true}, {"da\n", false},
+               {"d\n", false},  {"\n", false},  {"NO\n", false},  {"\xE4\xA0\n", false},
+               {" D\n", false}, {"Дa\n", false}};
   for (const auto& c : cases) {
     bool yes = false;
     auto r = run_with_input([&] { yes = ask_yes_no("(' ВОПРОС? (DA/HET)')"); }, c.typed);
@@ -132,10 +145,12 @@ TEST(Console, StopCodesAndExitStatus) {
   auto r = run_with_input([] { stop("0"); }, "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, "0\r\n");
-  r = run_with_input([] {
-    write(kConsole, "(' X')");
-    stop();
-  }, "");
+  r = run_with_input(
+      [] {
+        write(kConsole, "(' X')");
+        stop();
+      },
+      "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, "X\r\nStop - Program terminated.\r\n");
   set_normal_end({});
@@ -149,10 +164,12 @@ TEST(Console, PauseWaitsForReturn) {
 
 TEST(Units, WriteToUnitNotOpenAsksForTheName) {
   TempDir dir;
-  auto r = run_with_input([] {
-    write(6, "(' FIXED')");
-    close_unit(6);
-  }, "SIX.TXT\n");
+  auto r = run_with_input(
+      [] {
+        write(6, "(' FIXED')");
+        close_unit(6);
+      },
+      "SIX.TXT\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console, "UNIT 6? ");
   EXPECT_EQ(slurp("SIX.TXT"), "\r\nFIXED\r\n");
@@ -170,27 +187,34 @@ TEST(Units, FileNameIsThirteenCharacters) {
 
 TEST(Records, FramesAreCheckedOnRead) {
   TempDir dir;
-  run_with_input([] {
-    open_new(1, "R.DAT", FileKind::record);
-    write_record(1, Bytes{1, 2, 3, 4});
-    write_record(1, Bytes{5, 6});
-    close_unit(1);
-  }, "");
-  EXPECT_EQ(slurp("R.DAT"), std::string("\x04\0\0\0\x01\x02\x03\x04\x04\0\0\0\x02\0\0\0\x05\x06\x02\0\0\0", 22));
+  run_with_input(
+      [] {
+        open_new(1, "R.DAT", FileKind::record);
+        write_record(1, Bytes{1, 2, 3, 4});
+        write_record(1, Bytes{5, 6});
+        close_unit(1);
+      },
+      "");
+  EXPECT_EQ(slurp("R.DAT"),
+            std::string("\x04\0\0\0\x01\x02\x03\x04\x04\0\0\0\x02\0\0\0\x05\x06\x02\0\0\0", 22));
   Bytes a, b;
-  auto r = run_with_input([&] {
-    open_old(1, "R.DAT", FileKind::record);
-    a = read_record(1, 4);
-    b = read_record_any(1, 100);
-    if (!at_end(1)) stop("9");
-  }, "");
+  auto r = run_with_input(
+      [&] {
+        open_old(1, "R.DAT", FileKind::record);
+        a = read_record(1, 4);
+        b = read_record_any(1, 100);
+        if (!at_end(1)) stop("9");
+      },
+      "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(a, (Bytes{1, 2, 3, 4}));
   EXPECT_EQ(b, (Bytes{5, 6}));
-  r = run_with_input([] {
-    open_old(1, "R.DAT", FileKind::record);
-    read_record(1, 6);
-  }, "");
+  r = run_with_input(
+      [] {
+        open_old(1, "R.DAT", FileKind::record);
+        read_record(1, 6);
+      },
+      "");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.console.find("record of 4 bytes where 6 were expected - R.DAT"), std::string::npos);
 }
@@ -203,11 +227,13 @@ TEST(Files, SameFileAndReadError) {
   EXPECT_TRUE(same_file("A.MPS", "sub/../A.MPS"));
   EXPECT_FALSE(same_file("A.MPS", "B.MPS"));
   spit("N.TXT", "12x\n");
-  auto r = run_with_input([] {
-    open_old(3, "N.TXT", FileKind::text);
-    int v = 0;
-    read(3, "(I3)", {v});
-  }, "");
+  auto r = run_with_input(
+      [] {
+        open_old(3, "N.TXT", FileKind::text);
+        int v = 0;
+        read(3, "(I3)", {v});
+      },
+      "");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.console.find("line 1 - N.TXT"), std::string::npos) << r.console;
 }

@@ -299,10 +299,10 @@ TEST(ReadReal, TypedNumbers) {
       {"(F12.0)", "1E30", 1.0E30},
       {"(4X,F6.2)", "abcd  1234", 12.34},
       {"(T5,F6.2)", "abcd  1234", 12.34},
-      {"(F6.2)", "  12", 0.12},      // beyond the line: the last two digits are decimals
-      {"(F6.2)", "  12  ", 12.0},    // inside: the two blanks are the decimals
-      {"(F6.5)", "-15   ", -0.15},   // the sign takes a column of the six
-      {"(F6.5)", "  .5  ", 0.5},     // a typed point: trailing zeros change nothing
+      {"(F6.2)", "  12", 0.12},     // beyond the line: the last two digits are decimals
+      {"(F6.2)", "  12  ", 12.0},   // inside: the two blanks are the decimals
+      {"(F6.5)", "-15   ", -0.15},  // the sign takes a column of the six
+      {"(F6.5)", "  .5  ", 0.5},    // a typed point: trailing zeros change nothing
       {"(D10.3)", "   1234D-1", 0.1234},
       {"(F12.0)", "-.25E+2", -25.0},
   };
