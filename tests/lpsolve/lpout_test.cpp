@@ -2,6 +2,9 @@
 // the exponent form, the right-hand side rules and the model file checks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "report_fixture.h"
 
 namespace lp::testing {
@@ -210,6 +213,258 @@ TEST_F(LpoutTest, ShortModelFileIsAFileError) {
   EXPECT_THROW(run(), Stop);
   EXPECT_NE(console_.str().substr(before).find("File error"), std::string::npos);
 }
+
+// One row or one column of a two-row model, varied by type letter, MAP
+// code, value and limits: the row OBJ (F) and the row ROW (rhs 4, held as
+// -4 for type M, range 3 where asked), the column COL with 2 in OBJ and 1 in
+// ROW; prices 1 and 0.5, so the column's reduced cost is 2.5.
+constexpr double kTolp = static_cast<double>(1e-5F);  // TOLP of the tiny models
+constexpr double kTolz = static_cast<double>(1e-8F);  // TOLZ
+
+Tiny one_row_one_column(char rowtyp, char coltyp) {
+  Tiny t;
+  t.name = "ONEBYONE";
+  t.rowtyp = std::string("F") + rowtyp;
+  t.coltyp = std::string(1, coltyp);
+  t.rownames = {"OBJ", "ROW"};
+  t.colnames = {"COL"};
+  t.cols = {{{1, 2.0F}, {2, 1.0F}}};
+  t.rhs = {{2, rowtyp == 'M' ? -4.0F : 4.0F}};
+  return t;
+}
+
+bool basic_code(int16 code) {
+  return code != -1 && code != 1 && code != 2;
+}
+
+struct RowCase {
+  const char* what;
+  char typ;
+  int16 map;
+  double beta;  // the logical's value when it is basic
+  bool ranged;  // range 3 in the range list
+  const char* expected;
+};
+
+class RowStateTest : public LpoutTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(RowStateTest, Line) {
+  const RowCase& c = GetParam();
+  Tiny t = one_row_one_column(c.typ, 'P');
+  if (c.ranged) t.rng = {{2, 3.0F}};
+  t.map = {0, static_cast<int16>(basic_code(c.map) ? 0 : c.map), -1};
+  t.basis = {1, static_cast<int16>(basic_code(c.map) ? 2 : 3)};
+  load(t);
+  // A code outside -1..2 cannot come from the start file; it is set here.
+  s().MAP.set(2, c.map);
+  s().BETA.set(2, c.beta);
+  s().PI.set(1, 1.0);
+  s().PI.set(2, 0.5);
+  run();
+  std::string r = report();
+  ASSERT_EQ(std::string(c.expected).size(), 79U) << c.what;
+  EXPECT_NE(r.find(line(' ', c.expected) + "\r\n"), std::string::npos) << c.what << "\n" << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowStateTest,
+    ::testing::Values(
+        RowCase{"P row at its lower limit shows UL", 'P', -1, 0.0, false,
+                "   ROW        2 UL       .            (NONE)            4.00000          .50000"},
+        RowCase{"P row at its upper limit shows LL", 'P', 1, 0.0, true,
+                "   ROW        2 LL      3.00000         1.00000         4.00000          .50000"},
+        RowCase{"P row basic", 'P', 0, 1.5, false,
+                "   ROW        2 BS      1.50000       (NONE)            4.00000          .50000"},
+        RowCase{"P row fixed", 'P', 2, 0.0, false,
+                "   ROW        2 FX       .            (NONE)            4.00000          .50000"},
+        RowCase{"M row at its lower limit shows LL", 'M', -1, 0.0, false,
+                "   ROW        2 LL       .              4.00000       (NONE)            -.50000"},
+        RowCase{"M row at its upper limit shows UL", 'M', 1, 0.0, true,
+                "   ROW        2 UL     -3.00000         4.00000         7.00000         -.50000"},
+        RowCase{"M row basic shown negated", 'M', 0, 1.5, false,
+                "   ROW        2 BS     -1.50000         4.00000       (NONE)            -.50000"},
+        RowCase{"M row fixed", 'M', 2, 0.0, false,
+                "   ROW        2 FX       .              4.00000       (NONE)            -.50000"},
+        RowCase{"X row fixed", 'X', 2, 0.0, false,
+                "   ROW        2 FX       .              4.00000         4.00000          .50000"},
+        RowCase{"X row basic off zero is marked", 'X', 0, 0.5, false,
+                "** ROW        2 BS       .50000         4.00000         4.00000          .50000"},
+        RowCase{"X row at TOLP is not marked", 'X', 0, kTolp, false,
+                "   ROW        2 BS       .00001         4.00000         4.00000          .50000"},
+        RowCase{"P row at -TOLP is marked", 'P', 0, -kTolp, false,
+                "** ROW        2 BS      -.00001       (NONE)            4.00000          .50000"},
+        RowCase{"basic value of TOLZ prints a point", 'P', 0, kTolz, false,
+                "   ROW        2 BS       .            (NONE)            4.00000          .50000"},
+        RowCase{"M row below zero is marked, shown positive", 'M', 0, -0.5, false,
+                "** ROW        2 BS       .50000         4.00000       (NONE)            -.50000"},
+        RowCase{"F row value of BIG in exponent form", 'F', 0, 1e+30, false,
+                "   ROW        2 BS   .10000D+31       (NONE)          (NONE)             .50000"},
+        RowCase{"logical of 100000 in exponent form", 'P', 0, 100000.0, false,
+                "   ROW        2 BS   .10000D+06       (NONE)            4.00000          .50000"},
+        RowCase{"logical just below 100000", 'P', 0, 99999.5, false,
+                "   ROW        2 BS  99999.50000       (NONE)            4.00000          .50000"},
+        RowCase{"other MAP code as basic", 'P', 5, 1.5, false,
+                "   ROW        2 BS      1.50000       (NONE)            4.00000          .50000"},
+        RowCase{"ranged row at its lower limit", 'L', -1, 0.0, true,
+                "   ROW        2 UL       .              1.00000         4.00000          .50000"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct ColCase {
+  const char* what;
+  char typ;
+  int16 map;
+  double beta;                          // the value above the base value when the column is basic
+  std::tuple<int, float, float> bound;  // code, first and second value; code 0: no pair
+  const char* expected;
+};
+
+class ColumnStateTest : public LpoutTest, public ::testing::WithParamInterface<ColCase> {};
+
+TEST_P(ColumnStateTest, Line) {
+  const ColCase& c = GetParam();
+  Tiny t = one_row_one_column('P', c.typ);
+  auto [code, b1, b2] = c.bound;
+  bool known = code >= 1 && code <= 6;
+  if (code != 0) t.bnd = {{1, known ? code : 1, b1, b2}};
+  t.map = {0, -1, static_cast<int16>(basic_code(c.map) ? 0 : c.map)};
+  t.basis = {1, 3};
+  load(t);
+  // Codes that the start file cannot carry are set here.
+  s().MAP.set(3, c.map);
+  if (code != 0 && !known) s().BNDCOL.set(2, static_cast<int16>(code));
+  s().BETA.set(2, c.beta);
+  s().PI.set(1, 1.0);
+  s().PI.set(2, 0.5);
+  run();
+  std::string r = report();
+  ASSERT_EQ(std::string(c.expected).size(), 79U) << c.what;
+  EXPECT_NE(r.find(line(' ', c.expected) + "\r\n"), std::string::npos) << c.what << "\n" << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColumnStateTest,
+    ::testing::Values(
+        ColCase{"P column at its lower limit",
+                'P',
+                -1,
+                0.0,
+                {0, 0.0F, 0.0F},
+                "   COL        3 LL       .               .            (NONE)            2.50000"},
+        ColCase{"P column basic",
+                'P',
+                0,
+                1.5,
+                {0, 0.0F, 0.0F},
+                "   COL        3 BS      1.50000          .            (NONE)            2.50000"},
+        ColCase{"P column at its upper limit",
+                'P',
+                1,
+                0.0,
+                {5, 1.0F, 2.0F},
+                "   COL        3 UL      3.00000         1.00000         3.00000         2.50000"},
+        ColCase{"P column fixed",
+                'P',
+                2,
+                0.0,
+                {2, 2.5F, 0.0F},
+                "   COL        3 FX      2.50000         2.50000         2.50000         2.50000"},
+        ColCase{"M column at its lower limit shows UL",
+                'M',
+                -1,
+                0.0,
+                {0, 0.0F, 0.0F},
+                "   COL        3 UL       .            (NONE)             .             -2.50000"},
+        ColCase{"M column at its upper limit shows LL",
+                'M',
+                1,
+                0.0,
+                {5, 1.0F, 2.0F},
+                "   COL        3 LL     -3.00000        -3.00000        -1.00000        -2.50000"},
+        ColCase{"M column fixed shows LL",
+                'M',
+                2,
+                0.0,
+                {2, 2.5F, 0.0F},
+                "   COL        3 LL     -2.50000        -2.50000        -2.50000        -2.50000"},
+        ColCase{"M column basic shown negated",
+                'M',
+                0,
+                1.5,
+                {0, 0.0F, 0.0F},
+                "   COL        3 BS     -1.50000       (NONE)             .             -2.50000"},
+        ColCase{"zero-one column at its upper limit",
+                'Z',
+                1,
+                0.0,
+                {6, 0.0F, 1.0F},
+                "ZO COL        3 UL      1.00000          .              1.00000         2.50000"},
+        ColCase{"zero-one column at its lower limit",
+                'Z',
+                -1,
+                0.0,
+                {6, 0.0F, 1.0F},
+                "ZO COL        3 LL       .               .              1.00000         2.50000"},
+        ColCase{"zero-one column above 1 is marked instead",
+                'Z',
+                0,
+                1.5,
+                {6, 0.0F, 1.0F},
+                "** COL        3 BS      1.50000          .              1.00000         2.50000"},
+        ColCase{"free column, code 1",
+                'P',
+                -1,
+                0.0,
+                {1, 0.0F, 0.0F},
+                "   COL        3 LL       .            (NONE)          (NONE)            2.50000"},
+        ColCase{"lower bound, code 3",
+                'P',
+                -1,
+                0.0,
+                {3, 2.5F, 0.0F},
+                "   COL        3 LL      2.50000         2.50000       (NONE)            2.50000"},
+        ColCase{"lower bound, code 4",
+                'P',
+                -1,
+                0.0,
+                {4, 2.5F, 0.0F},
+                "   COL        3 LL      2.50000         2.50000       (NONE)            2.50000"},
+        ColCase{"code outside 1..6 is free",
+                'P',
+                -1,
+                0.0,
+                {7, 2.5F, 1.0F},
+                "   COL        3 LL       .            (NONE)          (NONE)            2.50000"},
+        ColCase{"basic above its lower bound",
+                'P',
+                0,
+                0.5,
+                {3, 2.5F, 0.0F},
+                "   COL        3 BS      3.00000         2.50000       (NONE)            2.50000"},
+        ColCase{"TOLP below the lower limit is not marked",
+                'P',
+                0,
+                -kTolp,
+                {0, 0.0F, 0.0F},
+                "   COL        3 BS      -.00001          .            (NONE)            2.50000"},
+        ColCase{"more than TOLP below is marked",
+                'P',
+                0,
+                -2e-05,
+                {0, 0.0F, 0.0F},
+                "** COL        3 BS      -.00002          .            (NONE)            2.50000"},
+        ColCase{"other MAP code as basic",
+                'P',
+                5,
+                1.5,
+                {0, 0.0F, 0.0F},
+                "   COL        3 BS      1.50000          .            (NONE)            2.50000"},
+        ColCase{"upper limit without a bound is BIG",
+                'P',
+                1,
+                0.0,
+                {0, 0.0F, 0.0F},
+                "   COL        3 UL    (NONE)             .            (NONE)            2.50000"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace lp::testing

@@ -213,6 +213,18 @@ TEST_F(DcheckTest, ObjectiveAndSkippedRowAreNeverCounted) {
             line('0', "  ***     1 дв. ошибки.  MAX=     3.00000 FOR COL. NO.   4") + "\r\n");
 }
 
+TEST_F(DcheckTest, EqualViolationsKeepTheEarlierVariable) {
+  prepare();
+  s().PI.set(1, 0.0);
+  s().PI.set(2, 0.5);    // basic logical 2: 0.5; column 1: 0.5 as well
+  s().PI.set(3, -0.25);  // column 2: -0.25
+  s().PI.set(4, 0.0);
+  run();
+  EXPECT_EQ(CTL.NERRCK, 3);
+  EXPECT_EQ(report(),
+            line('0', "  ***     3 дв. ошибки.  MAX=      .50000 FOR COL. NO.   2") + "\r\n");
+}
+
 // PCHECK on x1 + x2 <= 4 (row 2), x2 >= 1 (row 3, held negated), with a bound.
 class PcheckTest : public SessionTest {
  protected:
@@ -296,6 +308,80 @@ TEST_F(PcheckTest, RangedLogicalAtItsUpperLimit) {
   run();
   EXPECT_EQ(CTL.NERRCK, 1);
   EXPECT_DOUBLE_EQ(s().ALPHA.get(4), -4.0);
+}
+
+TEST_F(PcheckTest, DirectionMovesTheRightHandSideOnlyInModeTwo) {
+  Tiny t = model();
+  load(t);
+  // Rows 2 and 4 moved by 1.0 and -0.5 times the parameter 2.
+  R4Array dval(s().kore, s().S, 2);
+  I16Array drow(s().kore, s().S + 4, 2);
+  dval.set(1, 1.0F);
+  dval.set(2, -0.5F);
+  drow.set(1, 2);
+  drow.set(2, 4);
+  logicals(6.0, -1.0, 5.0);
+  Session& x = s();
+  auto check = [&](int16 mode) {
+    PCHECK(x.M, x.N, x.MN, x.BETA, x.ALPHA, x.RHSROW, x.RHSVAL, x.NRHS, x.MAP, x.BASIS, x.RNGROW,
+           x.RNGVAL, x.NRNG, x.BNDCOL, x.BNDVAL, x.NBND, x.ROWNO, x.ELEM, x.NZ, x.COLST, mode, dval,
+           drow, 2, 2.0);
+  };
+  check(2);
+  EXPECT_EQ(CTL.NERRCK, 0);
+  // Outside mode 2 the direction takes no part: the residuals are 2 and -1.
+  check(0);
+  EXPECT_EQ(CTL.NERRCK, 2);
+  EXPECT_DOUBLE_EQ(s().ALPHA.get(2), 2.0);
+  EXPECT_DOUBLE_EQ(s().ALPHA.get(4), -1.0);
+  EXPECT_EQ(report(), line(' ', "   2  прямые ошибки. Max=     2.00000 в строке    2") + "\r\n");
+  EXPECT_EQ(dval.get(2), -0.5F);
+}
+
+TEST_F(PcheckTest, LaterRightHandSideEntryWins) {
+  Tiny t = model();
+  t.rhs.push_back({2, 7.0F});
+  load(t);
+  logicals(4.0, -1.0, 6.0);
+  run();
+  EXPECT_EQ(CTL.NERRCK, 1);
+  EXPECT_DOUBLE_EQ(s().ALPHA.get(2), -3.0);
+}
+
+TEST_F(PcheckTest, EqualResidualsNameTheFirstRow) {
+  load(model());
+  CTL.TOLCHK = 0.5F;
+  logicals(4.5, -0.5, 6.0);  // rows 2 and 3 both off by 0.5
+  run();
+  EXPECT_EQ(CTL.NERRCK, 2);
+  EXPECT_EQ(report(), line(' ', "   2  прямые ошибки. Max=      .50000 в строке    2") + "\r\n");
+}
+
+TEST_F(PcheckTest, BasicColumnAboveItsLowerValue) {
+  Tiny t = model();
+  // Column 2 basic in position 3 with the pair (1.0, 2.0): its value is 1.0 + BETA(3) = 1.0.
+  t.bnd = {{2, 5, 1.0F, 2.0F}};
+  t.map = {0, 0, -1, 0, -1, 0, -1};
+  t.basis = {1, 2, 6, 4};
+  load(t);
+  logicals(3.0, 0.0, 6.0);
+  run();
+  EXPECT_EQ(CTL.NERRCK, 0);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(s().ALPHA.get(i), 0.0) << i;
+}
+
+TEST_F(PcheckTest, OtherMapCodesCountAsBasic) {
+  Tiny t = model();
+  t.map = {0, 0, 0, -1, -1, -1, 0};
+  t.basis = {1, 2, 3, 7};
+  load(t);
+  // Row 4: 2 x3 = 6, so x3 = 3 in position 4.
+  logicals(4.0, -1.0, 3.0);
+  s().MAP.set(2, 5);
+  s().MAP.set(7, 7);
+  run();
+  EXPECT_EQ(CTL.NERRCK, 0);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(s().ALPHA.get(i), 0.0) << i;
 }
 
 struct PcheckStop {
