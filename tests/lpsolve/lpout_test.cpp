@@ -184,6 +184,15 @@ TEST_F(LpoutTest, StopsWhenMapAndBasisDisagree) {
   }
 }
 
+TEST_F(LpoutTest, FileCalledHelpVxnIsLeftAlone) {
+  load(report_model());
+  values();
+  spit("HELP.VXN", "user data");
+  run();
+  EXPECT_NE(report().find(" Вывод данных завершен"), std::string::npos);
+  EXPECT_EQ(slurp("HELP.VXN"), "user data");
+}
+
 TEST_F(LpoutTest, ModelFileOfAnotherSizeIsAFileError) {
   Tiny t = report_model();
   load(t);

@@ -184,6 +184,10 @@ TEST_F(DcheckTest, EqualToThresholdIsNotCounted) {
   s().PI.set(4, static_cast<double>(1e-4F));  // basic logical 4: exactly TOLCHK
   run();
   EXPECT_EQ(CTL.NERRCK, 0);
+  // Above TOLCHK in 8 bytes, equal to it as a 4-byte real: still not counted.
+  s().PI.set(4, static_cast<double>(1e-4F) + 1e-13);
+  run();
+  EXPECT_EQ(CTL.NERRCK, 0);
 }
 
 TEST_F(DcheckTest, ThreeViolationsShowTheLargest) {
@@ -273,6 +277,16 @@ TEST_F(PcheckTest, ResidualEqualToThresholdIsCounted) {
   EXPECT_DOUBLE_EQ(s().ALPHA.get(2), 0.5);
   EXPECT_DOUBLE_EQ(s().ALPHA.get(4), 0.25);
   EXPECT_EQ(report(), line(' ', "   1  прямые ошибки. Max=      .50000 в строке    2") + "\r\n");
+}
+
+TEST_F(PcheckTest, ResidualRoundingToThresholdIsCounted) {
+  load(model());
+  CTL.TOLCHK = 0.5F;
+  // 0.5 - 1e-9 is below the threshold in 8 bytes and equal to it as a 4-byte real.
+  logicals(4.5 - 1e-9, -1.0, 6.0);
+  run();
+  EXPECT_EQ(CTL.NERRCK, 1);
+  EXPECT_LT(s().ALPHA.get(2), 0.5);
 }
 
 TEST_F(PcheckTest, NonBasicColumnsAtTheirValues) {
