@@ -133,6 +133,27 @@ TEST_F(InvertTest, BumpPivotTestAndReplacementRow) {
   EXPECT_EQ(report(), to_cp866("\r\nСТР/СТЛБ    4лин--зависим. Удален из базиса\r\n"));
 }
 
+TEST_F(InvertTest, BumpTiesKeepTheFirstCandidate) {
+  // Every row has count 3: row 1 is taken, and P, the earliest of three
+  // columns of count 3, is chosen. P(1) is below TOLPIV; rows 2 and 3 hold
+  // the same larger magnitude and row 2, met first, is the replacement.
+  // Then R (moved to the front of the list) and Q tie on count 2 in row 1:
+  // R, at the earlier list position, pivots there; Q takes row 3.
+  CTL.TOLPIV = 1e-3f;
+  Work w(model(3,
+               {
+                   {{1, 1e-4f}, {2, 5e-4f}, {3, 5e-4f}},  // P
+                   {{1, 1}, {2, 1}, {3, 1}},              // Q
+                   {{1, 1}, {2, 2}, {3, 3}},              // R
+               },
+               {-1, -1, -1, 0, 0, 0}));
+  w.invert();
+  EXPECT_EQ(CTL.NETA, 3);
+  EXPECT_EQ(w.eta_pivots(), (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(Work::get(w.BASIS), (std::vector<int>{6, 4, 5}));
+  expect_unit_columns(w, 1e-9);
+}
+
 TEST_F(InvertTest, EtaElementBelowTolzKeptAfterLargePivot) {
   // Rows 1 and 3 have the smallest count; row 1 is taken first, and column A
   // (its earliest candidate) pivots there on 2e-6, above TOLPIV. Column B's
