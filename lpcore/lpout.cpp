@@ -73,8 +73,17 @@ int position_of(const I16Array& BASIS, int M, int k) {
   return 0;
 }
 
-// Writes one report line of 80 characters in twenty groups of four.
+// Writes one report line of 80 characters in twenty groups of four. The
+// groups of a line of at most 80 characters (its last group filled with
+// blanks) stand side by side on one line, which is the one text item of
+// "(A)": the same bytes without twenty items through the formatter.
 void write_line(const std::string& line) {
+  if (line.size() <= 80) {
+    std::string padded = line;
+    padded.resize((line.size() + 3) / 4 * 4, ' ');
+    write(kReportUnit, "(A)", {padded});
+    return;
+  }
   OutList items;
   text_items(items, line, 4);
   write(kReportUnit, "(20A4)", items);
