@@ -51,6 +51,10 @@ constexpr const char* kBad = "505";
 // call.
 std::array<std::uint8_t, static_cast<std::size_t>(kMaxRows) * kMaxCols> covers_table;
 std::array<std::uint8_t, kMaxCols> noted_table;
+// Header position of every eta vector this inversion has written (at most
+// one per row), so that the bump's transformation goes from one vector to
+// the next without walking the elements of the vectors it leaves out.
+std::array<int, static_cast<std::size_t>(kMaxRows) + 2> eta_start_table;
 
 // The working state of one inversion. The views are copies, which the
 // writes into the pool cannot change, so that they stay in registers.
@@ -76,6 +80,10 @@ struct Inverter {
   // for column j and row r, once noted[j-1] is set.
   std::uint8_t* const covers = covers_table.data();
   std::uint8_t* const noted = noted_table.data();
+  int* const eta_start = eta_start_table.data();
+  // False once an eta element has the magnitude of BIG (FTRAN would take it
+  // for a header): then the bump calls FTRAN itself.
+  bool plain = true;
 
   // Element range of column j.
   void range(int j, int& first, int& last) const {
@@ -88,11 +96,16 @@ struct Inverter {
     return r;
   }
   bool open(int r) const { return BASIS(r) == 0; }
-  // True when column j has a non-zero in row r.
+  // True when column j has a non-zero in row r: from the table once the
+  // column is noted there (every candidate is), from the column otherwise.
   bool has(int j, int r) const {
-    if (within(j, 1, N) && within(r, 1, M) && noted[static_cast<std::size_t>(j - 1)] != 0)
-      return covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
-                    static_cast<std::size_t>(r - 1)] != 0;
+    const auto jj = static_cast<unsigned>(j - 1);
+    const auto rr = static_cast<unsigned>(r - 1);
+    if (jj < static_cast<unsigned>(N) && rr < static_cast<unsigned>(M) && noted[jj] != 0)
+      return covers[static_cast<std::size_t>(jj) * static_cast<std::size_t>(M) + rr] != 0;
+    return has_in_column(j, r);
+  }
+  [[gnu::noinline]] bool has_in_column(int j, int r) const {
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e)
@@ -122,8 +135,11 @@ struct Inverter {
   }
   // Appends the eta vector of ALPHA with pivot IPIV; false on overflow.
   bool append() {
+    // The header goes over the end mark, or to entry 1 in an empty file.
+    const int header = CTL.NETA <= 0 ? 1 : NETEL;
     switch (ADDETA(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL, MAXEL, CTL.IPIV, false)) {
       case EtaResult::appended:
+        note_eta(header);
         return true;
       case EtaResult::overflow:
         return false;
@@ -135,6 +151,43 @@ struct Inverter {
         stop(kBad);
     }
     return false;
+  }
+  // Notes the header of the eta vector just appended; its elements run up
+  // to the new end mark at NETEL.
+  void note_eta(int header) {
+    const int e = CTL.NETA;
+    if (!within(e, 1, kMaxRows)) {
+      plain = false;
+      return;
+    }
+    eta_start[e] = header;
+    const real8 big = CTL.BIG;
+    for (int k = header + 1; k < NETEL; ++k)
+      if (std::abs(ETAVAL.get(k)) == big) plain = false;
+  }
+  // ALPHA := E_NETA ... E_1 ALPHA, exactly as FTRAN forms it (the same
+  // operations in the same order): each vector's pivot component is taken
+  // out and, unless it is below TOLZ, times the vector's elements added;
+  // a vector left out is stepped over by its noted header.
+  void transform() {
+    const int neta = CTL.NETA;
+    if (!plain || neta > kMaxRows) {
+      FTRAN(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL);
+      return;
+    }
+    const real8 tolz = CTL.TOLZ;
+    for (int e = 1; e <= neta; ++e) {
+      const int header = eta_start[e];
+      const int end = e < neta ? eta_start[e + 1] : NETEL;
+      const int p = ETAROW(header);
+      const real8 x = ALPHA.get(p);
+      ALPHA.set(p, 0.0);
+      if (std::abs(x) < tolz) continue;
+      for (int k = header + 1; k < end; ++k) {
+        const int i = ETAROW(k);
+        ALPHA.set(i, ALPHA.get(i) + x * ETAVAL.get(k));
+      }
+    }
   }
   bool run();
 };
@@ -284,7 +337,7 @@ bool Inverter::run() {
         if (ELEM.get(e) != 0.0f && open(row(e))) --RCNT(row(e));
       // Transform it by the eta vectors so far.
       if (NETEL == 0) NETEL = 1;
-      FTRAN(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL);
+      transform();
       // Pivot test, with the largest open element above TOLPIV/5 as the
       // replacement.
       const real8 tolpiv = CTL.TOLPIV;
