@@ -25,6 +25,7 @@
 #include "layout.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -396,19 +397,45 @@ bool may_be_tie(double a, int decimals) {
   return scaled == std::floor(scaled);
 }
 
+// Significant bits of a finite double: from its leading one to its last one.
+int significant_bits(double a) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
+  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  int top = 53;
+  if ((bits >> 52 & 0x7FF) == 0) {
+    // A subnormal has no hidden bit.
+    if (mant == 0) return 0;
+    top = std::bit_width(mant);
+  } else {
+    mant |= std::uint64_t{1} << 52;
+  }
+  return top - std::countr_zero(mant);
+}
+
 // Most values of a report: a * 10^d rounded half away from zero, scaled in
 // extended precision and rounded by the fraction, unless it lies too near
 // one half for the scaling error (below 1e-6 for products under 1e12) to be
-// ruled out; false when the value needs the slow way.
+// ruled out; false when the value needs the slow way. A value with few
+// significant bits (every real4, for one) scales without any error, as
+// 10^d = 2^d 5^d and 5^d has at most 28 bits: then its fraction is exact
+// and a tie is a tie.
 bool scaled_digits(double a, int d, unsigned long long& n) {
   if (d < 0 || d > 12) return false;
   static const long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L,  1e4L,  1e5L, 1e6L,
                                        1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L};
+  // Bits of 5^d.
+  static constexpr int kBits5[] = {1, 3, 5, 7, 10, 12, 14, 17, 19, 21, 24, 26, 28};
   const long double p = static_cast<long double>(a) * kPow10[d];
   if (!(p < 1e12L)) return false;
   const long double whole = std::floor(p);
   const long double frac = p - whole;
-  if (!(std::fabs(frac - 0.5L) > 1e-6L)) return false;
+  if (!(std::fabs(frac - 0.5L) > 1e-6L)) {
+    const bool exact = std::numeric_limits<long double>::digits >= 64 &&
+                       significant_bits(a) + kBits5[d] <= 64;
+    if (!exact) return false;
+    n = static_cast<unsigned long long>(whole) + (frac >= 0.5L ? 1 : 0);
+    return true;
+  }
   n = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
   return true;
 }
@@ -617,7 +644,7 @@ std::string format_value(const Node& n, const Out& value) {
 
 class LineWriter : public Walker {
  public:
-  explicit LineWriter(const OutList& values) : values_(values) {}
+  explicit LineWriter(const OutList& values) : values_(values) { line_.reserve(kLineRoom); }
 
   bool has_more() const override { return next_ < values_.size(); }
   void field(const Node& n) override {
@@ -638,6 +665,7 @@ class LineWriter : public Walker {
   void slash() override {
     lines_.push_back(std::move(line_));
     line_.clear();
+    line_.reserve(kLineRoom);
     pos_ = 0;
   }
   std::vector<std::string> finish() {
@@ -664,6 +692,9 @@ class LineWriter : public Walker {
     line_.replace(pos_, s.size(), s);
     pos_ += s.size();
   }
+
+  // Room for a usual line at once, so that it does not grow step by step.
+  static constexpr std::size_t kLineRoom = 136;
 
   const OutList& values_;
   std::size_t next_ = 0;
@@ -892,17 +923,28 @@ void parse_lines(std::string_view layout, const std::function<std::string()>& ne
 std::string line_bytes(std::string_view line, bool console_fresh) {
   // An empty line has no control character and acts as a blank-controlled one.
   const char control = line.empty() ? ' ' : line.front();
-  const std::string rest(line.empty() ? std::string_view() : line.substr(1));
+  const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
+  std::string_view front;
   switch (control) {
     case '0':
-      return "\r\n\n" + rest;
+      front = "\r\n\n";
+      break;
     case '1':
-      return "\r\n\f\b \r" + rest;
+      front = "\r\n\f\b \r";
+      break;
     case '+':
-      return "\r" + rest;
+      front = "\r";
+      break;
     default:
-      return console_fresh ? rest : "\r\n" + rest;
+      front = console_fresh ? "" : "\r\n";
+      break;
   }
+  // The bytes in one piece.
+  std::string bytes;
+  bytes.reserve(front.size() + rest.size());
+  bytes.append(front);
+  bytes.append(rest);
+  return bytes;
 }
 
 std::string format_field(std::string_view descriptor, const Out& value) {
