@@ -77,11 +77,10 @@ int position_of(const I16Array& BASIS, int M, int k) {
 // groups of a line of at most 80 characters (its last group filled with
 // blanks) stand side by side on one line, which is the one text item of
 // "(A)": the same bytes without twenty items through the formatter.
-void write_line(const std::string& line) {
+void write_line(std::string& line) {
   if (line.size() <= 80) {
-    std::string padded = line;
-    padded.resize((line.size() + 3) / 4 * 4, ' ');
-    write(kReportUnit, "(A)", {padded});
+    line.resize((line.size() + 3) / 4 * 4, ' ');
+    write(kReportUnit, "(A)", {line});
     return;
   }
   OutList items;
@@ -136,6 +135,10 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
       model.colnames.size() != static_cast<std::size_t>(N))
     file_error("the model file does not belong to this model (other M or N)", model_name);
 
+  // One buffer for the text of every report line.
+  std::string line;
+  line.reserve(84);
+
   // Row section.
   for (int i = 1; i <= M; ++i) {
     // Start values; an equality row has both limits at its right-hand side.
@@ -147,8 +150,10 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
     bool flip = typ == 'M';
     if (typ == 'X') lower = upper;
     int16 code = MAP.get(i);
-    std::string line = "    " + name8(model.rownames[static_cast<std::size_t>(i - 1)]) +
-                       format_field("I4", i) + std::string(state_text(code, true, flip));
+    line.assign(kGap);
+    line += name8(model.rownames[static_cast<std::size_t>(i - 1)]);
+    line += format_field("I4", i);
+    line += state_text(code, true, flip);
     // Value of the logical by its state.
     std::string value;
     if (code == -1 || code == 2) {
@@ -187,8 +192,13 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
     }
     // Marker of a logical outside its range.
     if (typ != 'F' && (s <= -tolp || s > (upper - lower) + tolp)) line.replace(0, 4, " ** ");
-    line += value + std::string(kGap) + number_field(lower) + std::string(kGap) +
-            number_field(upper) + std::string(kGap) + number_field(dual);
+    line += value;
+    line += kGap;
+    line += number_field(lower);
+    line += kGap;
+    line += number_field(upper);
+    line += kGap;
+    line += number_field(dual);
     write_line(line);
   }
 
@@ -202,12 +212,15 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
     char typ = TYP(j);
     bool flip = typ == 'M';
     int16 code = MAP.get(M + j);
-    std::string marker = "    ";
+    std::string_view marker = kGap;
     real8 lower = 0.0;
     real8 upper = big;
     real8 x0 = 0.0;
-    std::string line = name8(model.colnames[static_cast<std::size_t>(j - 1)]) +
-                       format_field("I4", M + j) + std::string(state_text(code, false, flip));
+    // The name, number and state follow the marker, written last.
+    line.assign(kGap);
+    line += name8(model.colnames[static_cast<std::size_t>(j - 1)]);
+    line += format_field("I4", M + j);
+    line += state_text(code, false, flip);
     // Reduced cost from the prices.
     real8 d = 0.0;
     for (int p = COLST.get(j); p < COLST.get(j + 1); ++p)
@@ -265,8 +278,15 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
     real4 xv = static_cast<real4>(x);
     if (xv < static_cast<real4>(lower) - CTL.TOLP || xv > static_cast<real4>(upper) + CTL.TOLP)
       marker = " ** ";
-    write_line(marker + line + number_field(x) + std::string(kGap) + number_field(lower) +
-               std::string(kGap) + number_field(upper) + std::string(kGap) + number_field(d));
+    line.replace(0, marker.size(), marker);
+    line += number_field(x);
+    line += kGap;
+    line += number_field(lower);
+    line += kGap;
+    line += number_field(upper);
+    line += kGap;
+    line += number_field(d);
+    write_line(line);
   }
 
   // End line.
