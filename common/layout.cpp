@@ -470,23 +470,29 @@ std::string justified(const char* end, std::size_t n, int w) {
   return out;
 }
 
+// The text of an integer with at most 20 minimum digits, written backwards
+// so that it ends at end (room for 32 characters); returns its length.
+std::size_t int_text(long v, int min_digits, char* end) {
+  char* p = end;
+  const bool neg = v < 0;
+  unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  while (mag != 0) {
+    *--p = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+  }
+  // Zero has one digit unless a minimum of 0 digits is asked for.
+  if (p == end && min_digits != 0) *--p = '0';
+  while (end - p < min_digits) *--p = '0';
+  if (neg) *--p = '-';
+  return static_cast<std::size_t>(end - p);
+}
+
 std::string format_int(long v, int w, int min_digits) {
   // Most integers: the digits written backwards into a buffer.
   if (min_digits <= 20) {
     char buf[32];
     char* const end = buf + sizeof buf;
-    char* p = end;
-    const bool neg = v < 0;
-    unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    while (mag != 0) {
-      *--p = static_cast<char>('0' + mag % 10);
-      mag /= 10;
-    }
-    // Zero has one digit unless a minimum of 0 digits is asked for.
-    if (p == end && min_digits != 0) *--p = '0';
-    while (end - p < min_digits) *--p = '0';
-    if (neg) *--p = '-';
-    return justified(end, static_cast<std::size_t>(end - p), w);
+    return justified(end, int_text(v, min_digits, end), w);
   }
   const bool neg = v < 0;
   // Magnitude as unsigned so that the most negative value has one too.
@@ -498,40 +504,49 @@ std::string format_int(long v, int w, int min_digits) {
   return right_justify((neg ? "-" : "") + digits, w);
 }
 
-std::string format_fixed(double v, int w, int d) {
-  if (!std::isfinite(v)) return stars(w);
-  const double a = std::fabs(v);
-  // A value of w or more integer digits can never fit (10^w is exact in a
-  // double up to 10^22).
+// The text of most fixed-point values: the rounded digits of |v| * 10^d
+// written backwards so that they end at end (room for 48 characters), the
+// point d digits from the right, no leading zeros before it. False for a
+// value that needs the slow way; the caller has ruled out one too large.
+bool fixed_text(double v, double a, int d, char* end, std::size_t& length) {
+  unsigned long long n = 0;
+  if (!scaled_digits(a, d, n)) return false;
+  char* p = end;
+  const bool nonzero = n != 0;
+  for (int k = 0; k < d; ++k) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  *--p = '.';
+  while (n != 0) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (d == 0 && p == end - 1) *--p = '0';
+  if (std::signbit(v) && nonzero) *--p = '-';
+  length = static_cast<std::size_t>(end - p);
+  return true;
+}
+
+// True when |v| (finite) has w or more integer digits and can never fit.
+bool too_wide(double a, int w) {
+  // 10^w is exact in a double up to 10^22.
   static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (w >= 0 && w <= 22) {
-    if (a >= kPow10[w]) return stars(w);
-  } else if (w < 300 && a >= std::pow(10.0, w)) {
-    return stars(w);
-  }
-  // Most values: the rounded digits of a * 10^d written backwards into a
-  // buffer, the point d digits from the right, no leading zeros before it.
-  unsigned long long n = 0;
-  if (scaled_digits(a, d, n)) {
-    char buf[48];
-    char* const end = buf + sizeof buf;
-    char* p = end;
-    const bool nonzero = n != 0;
-    for (int k = 0; k < d; ++k) {
-      *--p = static_cast<char>('0' + n % 10);
-      n /= 10;
-    }
-    *--p = '.';
-    while (n != 0) {
-      *--p = static_cast<char>('0' + n % 10);
-      n /= 10;
-    }
-    if (d == 0 && p == end - 1) *--p = '0';
-    if (std::signbit(v) && nonzero) *--p = '-';
-    return justified(end, static_cast<std::size_t>(end - p), w);
-  }
+  if (w >= 0 && w <= 22) return a >= kPow10[w];
+  return w < 300 && a >= std::pow(10.0, w);
+}
+
+std::string format_fixed(double v, int w, int d) {
+  if (!std::isfinite(v)) return stars(w);
+  const double a = std::fabs(v);
+  if (too_wide(a, w)) return stars(w);
+  // Most values: the digits straight from the scaled value.
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  std::size_t length = 0;
+  if (fixed_text(v, a, d, end, length)) return justified(end, length, w);
   const std::string exact = fixed_digits(a, d);
   const std::size_t point = exact.find('.');
   std::string int_part = exact.substr(0, point);
@@ -649,6 +664,8 @@ class LineWriter : public Walker {
   bool has_more() const override { return next_ < values_.size(); }
   void field(const Node& n) override {
     const Out& value = values_[next_++];
+    // Most numbers at the end of the line go straight in.
+    if (line_.size() == pos_ && put_number(n, value)) return;
     // A text item of at least the field's width goes in as it stands.
     if (n.kind == Kind::text_field) {
       if (const std::string* s = std::get_if<std::string>(&value.value())) {
@@ -674,6 +691,37 @@ class LineWriter : public Walker {
   }
 
  private:
+  // Appends an integer (I) or a fixed-point value (F) of the usual kind at
+  // the end of the line, with the characters format_value gives; false for
+  // any other field or value, which takes the general way.
+  bool put_number(const Node& n, const Out& value) {
+    const auto& v = value.value();
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    std::size_t length = 0;
+    if (n.kind == Kind::int_field) {
+      const long* i = std::get_if<long>(&v);
+      if (i == nullptr || n.d > 20) return false;
+      length = int_text(*i, n.d, end);
+    } else if (n.kind == Kind::fixed_field) {
+      const double* r = std::get_if<double>(&v);
+      if (r == nullptr || !std::isfinite(*r)) return false;
+      const double a = std::fabs(*r);
+      if (too_wide(a, n.w) || !fixed_text(*r, a, n.d, end, length)) return false;
+    } else {
+      return false;
+    }
+    // Right-justified in the field, or stars when it does not fit.
+    const auto w = static_cast<std::size_t>(n.w);
+    if (length > w) {
+      line_.append(w, '*');
+    } else {
+      line_.append(w - length, ' ');
+      line_.append(end - length, length);
+    }
+    pos_ += w;
+    return true;
+  }
   // Moves the position, filling with blanks up to it.
   void move_to(std::size_t p) {
     pos_ = p;
