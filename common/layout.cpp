@@ -996,11 +996,24 @@ std::string line_bytes(std::string_view line, bool console_fresh) {
 }
 
 std::string format_field(std::string_view descriptor, const Out& value) {
+  // The last descriptors asked for, by their text: the same few literals
+  // come again and again.
+  struct Recent {
+    std::string text;
+    const Node* node = nullptr;
+  };
+  static std::array<Recent, 8> recent;
+  static std::size_t next = 0;
+  for (const Recent& r : recent)
+    if (r.node != nullptr && r.text == descriptor) return format_value(*r.node, value);
   const Layout& layout = parsed("(" + std::string(descriptor) + ")");
   const auto& items = layout.root.items;
   if (items.size() != 1 || !is_field(items[0].kind) || items[0].repeat != 1) {
     throw LayoutError("\"" + std::string(descriptor) + "\" is not one field descriptor");
   }
+  // The parsed layouts are kept for the whole run, so the node stays.
+  recent[next] = Recent{std::string(descriptor), &items[0]};
+  next = (next + 1) % recent.size();
   return format_value(items[0], value);
 }
 
