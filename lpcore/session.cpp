@@ -106,11 +106,23 @@ void load_basis(Session& s, std::string_view file, std::string_view mismatch_lay
   CTL.NETA = -1;
 }
 
-BasisCopy copy_basis(const Session& s) {
-  BasisCopy c;
+namespace {
+
+// Fills c with BASIS, MAP and PI; c keeps the room it already has.
+void copy_into(const Session& s, BasisCopy& c) {
+  c.basis.clear();
+  c.map.clear();
+  c.pi.clear();
   for (int i = 1; i <= s.M; ++i) c.basis.push_back(s.BASIS.get(i));
   for (int k = 1; k <= s.MN; ++k) c.map.push_back(s.MAP.get(k));
   for (int i = 1; i <= s.M; ++i) c.pi.push_back(s.PI.get(i));
+}
+
+}  // namespace
+
+BasisCopy copy_basis(const Session& s) {
+  BasisCopy c;
+  copy_into(s, c);
   return c;
 }
 
@@ -124,8 +136,15 @@ void restore_basis(Session& s, const BasisCopy& c) {
 }
 
 bool invert(Session& s) {
-  // The basis to fall back on: the current one, or the start file's after a load.
-  BasisCopy backup = s.after_load.empty() ? copy_basis(s) : s.after_load;
+  // The basis to fall back on: the current one, or the start file's after a
+  // load. One copy serves every inversion of the run, so that after the
+  // first one nothing is allocated here.
+  static BasisCopy backup;
+  if (s.after_load.empty()) {
+    copy_into(s, backup);
+  } else {
+    backup = s.after_load;
+  }
   s.after_load = BasisCopy{};
   INVERT(s.M, s.N, s.MN, s.ALPHA, s.BASIS, s.MAP, s.RCNT, s.CCNT, s.CLIST, s.ETAROW, s.ETAVAL,
          s.NETEL, s.MAXEL, s.ROWNO, s.ELEM, s.NZ, s.COLST, s.NCOLST);
