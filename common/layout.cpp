@@ -430,8 +430,8 @@ bool scaled_digits(double a, int d, unsigned long long& n) {
   const long double whole = std::floor(p);
   const long double frac = p - whole;
   if (!(std::fabs(frac - 0.5L) > 1e-6L)) {
-    const bool exact = std::numeric_limits<long double>::digits >= 64 &&
-                       significant_bits(a) + kBits5[d] <= 64;
+    const bool exact =
+        std::numeric_limits<long double>::digits >= 64 && significant_bits(a) + kBits5[d] <= 64;
     if (!exact) return false;
     n = static_cast<unsigned long long>(whole) + (frac >= 0.5L ? 1 : 0);
     return true;
