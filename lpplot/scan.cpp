@@ -16,6 +16,7 @@
 #include <cctype>
 
 #include "cp866.h"
+#include "events.h"
 #include "layout.h"
 #include "units.h"
 
@@ -73,16 +74,8 @@ std::string strip(std::string_view s) {
 }  // namespace
 
 std::string event_name(int code) {
-  static const std::array<const char*, 6> texts = {
-      "(предусмотренный вывод)",   // 1
-      "BASIS на BASIS   файл",     // 2
-      "приращение параметра",      // 3
-      "параметр достиг абс.мах.",  // 4
-      "параметр не ограничен",     // 5
-      "параметр на границе",       // 6
-  };
-  if (code < 1 || code > 6) return {};
-  return to_cp866(texts[static_cast<std::size_t>(code - 1)]);
+  if (code < 1 || code > kEventCount) return {};
+  return to_cp866(kEventTexts[static_cast<std::size_t>(code - 1)]);
 }
 
 int event_code(std::string_view line) {
@@ -91,7 +84,7 @@ int event_code(std::string_view line) {
   const std::size_t e = line.find_last_not_of(' ');
   if (e == std::string_view::npos) return 0;
   const std::string_view text = line.substr(0, e + 1);
-  for (int code = 1; code <= 6; ++code)
+  for (int code = 1; code <= kEventCount; ++code)
     if (text == event_name(code)) return code;
   return 0;
 }
