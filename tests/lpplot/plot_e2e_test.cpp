@@ -15,15 +15,18 @@
 #include <vector>
 
 #include "cp866.h"
+#include "svg_check.h"
 #include "test_util.h"
 
 namespace {
 
 using lp::from_cp866;
 using lp::to_cp866;
+using lp::testing::shown_points;
 using lp::testing::slurp;
 using lp::testing::spit;
 using lp::testing::TempDir;
+using lp::testing::well_formed;
 
 struct Prog {
   int status;
@@ -38,11 +41,7 @@ Prog run(const char* exe, const std::string& typed) {
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
 }
 
-// A point: iteration, parameter, value, infeasibilities, event code.
-struct Point {
-  std::string iter, param, value, ninf, event;
-  bool operator==(const Point&) const = default;
-};
+using Point = lp::testing::Shown;
 
 // The log lines of a report (UTF-8 text): nine numbers, three integers, the
 // parameter with 4 decimals, the value with 5 and four integers; the event
@@ -71,25 +70,6 @@ std::vector<Point> log_lines(const std::string& report) {
     if (!line.empty()) before = line;
   }
   return out;
-}
-
-std::vector<Point> shown_points(const std::string& svg) {
-  std::vector<Point> out;
-  const std::regex point(
-      "class=\"point[^\"]*\"[^>]*data-iter=\"([^\"]*)\" data-param=\"([^\"]*)\" "
-      "data-value=\"([^\"]*)\" data-ninf=\"([^\"]*)\" data-event=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), point); it != std::sregex_iterator();
-       ++it)
-    out.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4], (*it)[5]});
-  return out;
-}
-
-bool well_formed(const std::string& file) {
-  const std::string py =
-      "python3 -c \"import xml.dom.minidom,sys; xml.dom.minidom.parse(sys.argv[1])\" " + file;
-  if (std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0)
-    return std::system(py.c_str()) == 0;
-  return std::system(("xmllint --noout " + file).c_str()) == 0;
 }
 
 TEST(LpplotExample, PicturesOfBothParametricRuns) {

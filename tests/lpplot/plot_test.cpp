@@ -17,6 +17,7 @@
 #include "layout.h"
 #include "scan.h"
 #include "svg.h"
+#include "svg_check.h"
 #include "test_util.h"
 #include "units.h"
 
@@ -24,9 +25,12 @@ namespace lp::plot {
 namespace {
 
 using testing::run_with_input;
+using testing::Shown;
+using testing::shown_points;
 using testing::slurp;
 using testing::spit;
 using testing::TempDir;
+using testing::well_formed;
 
 // The layouts with which the parametric programs write their reports.
 constexpr const char* kHeading =
@@ -87,22 +91,6 @@ void write_report(const std::string& name, const std::vector<Line>& lines, bool 
       "");
 }
 
-// The points of an SVG in document order: iteration, parameter, value,
-// number of infeasibilities and event code, as its data attributes hold them.
-struct Shown {
-  std::string iter, param, value, ninf, event;
-  bool operator==(const Shown&) const = default;
-};
-std::vector<Shown> shown_points(const std::string& svg) {
-  std::vector<Shown> out;
-  const std::regex point(
-      "class=\"point[^\"]*\"[^>]*data-iter=\"([^\"]*)\" data-param=\"([^\"]*)\" "
-      "data-value=\"([^\"]*)\" data-ninf=\"([^\"]*)\" data-event=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), point); it != std::sregex_iterator();
-       ++it)
-    out.push_back({(*it)[1], (*it)[2], (*it)[3], (*it)[4], (*it)[5]});
-  return out;
-}
 std::vector<Shown> expected_points(const std::vector<Line>& lines) {
   std::vector<Shown> out;
   for (const Line& l : lines)
@@ -124,15 +112,6 @@ testing::Run run_plot(const std::string& typed) {
 }
 
 // Well-formed XML, checked by a parser outside this program.
-bool well_formed(const std::string& file) {
-  const std::string py =
-      "python3 -c \"import xml.dom.minidom,sys; xml.dom.minidom.parse(sys.argv[1])\" " + file +
-      " 2>&1";
-  if (std::system("python3 -c 'import xml.dom.minidom' >/dev/null 2>&1") == 0)
-    return std::system(py.c_str()) == 0;
-  return std::system(("xmllint --noout " + file).c_str()) == 0;
-}
-
 // A run from 0 to 10 with step 4: basis changes at iterations 1 to 3,
 // reports at 4 and 8 (each followed by the line after the fresh inversion)
 // and the end value 10.

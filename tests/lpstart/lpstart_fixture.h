@@ -20,6 +20,7 @@
 #include "dialogue.h"
 #include "modelfile.h"
 #include "startfile.h"
+#include "test_util.h"
 #include "units.h"
 
 namespace lpstart_test {
@@ -124,45 +125,17 @@ struct Outcome {
 
 // Runs a body in-process with typed lines on the console.
 inline Outcome run_body(const std::function<void()>& body, const std::string& typed) {
-  std::istringstream in(typed);
-  std::ostringstream out;
-  lp::reset_units();
-  lp::set_console(&in, &out);
-  int status = lp::run_program(body);
-  lp::set_console(nullptr, nullptr);
-  return {status, lp::from_cp866(out.str()), out.str()};
+  lp::testing::Run r = lp::testing::run_with_input(body, typed);
+  return {r.status, lp::from_cp866(r.console), r.console};
 }
 
-inline std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void spit(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
+using lp::testing::slurp;
+using lp::testing::spit;
 
 // A test that runs in a fresh temporary directory.
 class LpstartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lpstartXXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    ASSERT_NE(::mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
-    std::filesystem::current_path(dir_);
-    lp::set_normal_end({"20"});
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { lp::set_normal_end({"20"}); }
 
   // Writes the model file under its own name (or the given one).
   std::string write_model(const lp::ModelFile& m, std::string file = "") {
@@ -202,16 +175,14 @@ class LpstartTest : public ::testing::Test {
   // No file but the ones named is left in the directory.
   std::vector<std::string> files() const {
     std::vector<std::string> f;
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
       f.push_back(e.path().filename().string());
     std::sort(f.begin(), f.end());
     return f;
   }
 
-  std::filesystem::path dir_;
-
- private:
-  std::filesystem::path old_;
+  // The fresh temporary directory the test runs in.
+  lp::testing::TempDir dir_;
 };
 
 // Typed-answer lines joined with line ends.
