@@ -8,15 +8,25 @@
 // report file is unit 3, the console unit 0.
 #pragma once
 
+#include <string_view>
+
 #include "pool.h"
 #include "records.h"
 #include "storage.h"
+#include "units.h"
 
 namespace lp {
 
 // Report file and model-file units of the solver programs.
 inline constexpr int kReportUnit = 3;
 inline constexpr int kModelUnit = 4;
+
+// Writes one piece first on the console, then on the report file: the
+// messages of the drivers and the iteration logs.
+inline void write_both(std::string_view layout, const OutList& values = {}) {
+  write(kConsole, layout, values);
+  write(kReportUnit, layout, values);
+}
 
 // Iteration log of lpsolve. code < 0: the two heading lines only; code > 0:
 // outcome text number code (1..6) and then the log line; code = 0: the log

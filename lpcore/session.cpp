@@ -201,6 +201,11 @@ int16 accuracy_checks(Session& s, int16 SKIPROW, const R4Array& DVAL, const I16A
                       int16 ND, real8 PVAL) {
   // Prices of the objective row alone.
   call_BTRAN(s, 1);
+  return check_accuracy(s, SKIPROW, DVAL, DROW, ND, PVAL);
+}
+
+int16 check_accuracy(Session& s, int16 SKIPROW, const R4Array& DVAL, const I16Array& DROW, int16 ND,
+                     real8 PVAL) {
   // Dual check, then primal check.
   DCHECK(s.M, s.N, s.PI, s.ELEM, s.ROWNO, s.NZ, s.COLST, s.NCOLST, s.MAP, s.MN, SKIPROW);
   s.hdr.NERR = CTL.NERRCK;

@@ -110,9 +110,14 @@ void call_UPDATE(Session& s);
 void call_LPLOG(Session& s, int16 code);
 void call_RGNDMP(Session& s, int16 code, const R8Array& GAMMA = R8Array());
 
-// The accuracy checks: BTRAN with mode 1, DCHECK (skipping SKIPROW besides
-// IOBJ) and PCHECK (with the parametric direction when MODE = 2). Leaves the
-// sum of both counts in NERR and returns it.
+// The accuracy checks on the prices already formed in PI: DCHECK (skipping
+// SKIPROW besides IOBJ) and PCHECK (with the parametric direction when
+// MODE = 2). Leaves the sum of both counts in NERR and returns it.
+int16 check_accuracy(Session& s, int16 SKIPROW = 0, const R4Array& DVAL = R4Array(),
+                     const I16Array& DROW = I16Array(), int16 ND = 0, real8 PVAL = 0.0);
+
+// The accuracy checks with the prices of the objective row alone: BTRAN
+// with mode 1, then check_accuracy.
 int16 accuracy_checks(Session& s, int16 SKIPROW = 0, const R4Array& DVAL = R4Array(),
                       const I16Array& DROW = I16Array(), int16 ND = 0, real8 PVAL = 0.0);
 

@@ -57,40 +57,30 @@ constexpr const char* kHeader2 = "(' Параметры:',F9.4,'(',F9.4,')',F9.4
 
 constexpr const char* kReportFile = "RLPOUT.DAT";
 
-enum class Block { A, B, C, D, G, H };
+class Rhs : public ParamDriver {
+ public:
+  Rhs()
+      : ParamDriver({.texts = {kNoRoom, kInfeasible, kAsk50, kRepeated, kCheckErrors},
+                     .netel_shown_as_one = true,
+                     .line_when_infeasible = true,
+                     .end_code = "4",
+                     .close_report = true}) {}
+  void start_up();
 
-struct Rhs {
-  Session s;
-  ParamDriver d;
-  // The parametric column d and GAMMA, in the pool.
-  R4Array DVAL;
-  I16Array DROW;
-  int16 ND = 0;
-  R8Array GAMMA;
-  // The event of the current stretch.
-  int16 CODE = 0;
-  // A report point whose report waits for checks that failed once.
-  bool report_pending = false;
+ private:
+  Block block_C() override;
+  void values_after_fixvec() override;
+  void after_first_lines() override;
+  void form_check_prices() override { call_BTRAN(s, 1); }
+  bool infeasible_after_fall();
+
   // The basis has been priced once for optimality.
   bool optimality_checked = false;
-  // The report of H follows the error exit G.
-  bool after_error_exit = false;
 };
-
-void both(std::string_view layout) {
-  write(kConsole, layout);
-  write(kReportUnit, layout);
-}
-
-void log_line(Rhs& r, int16 code) {
-  netel_at_least_one(r.s);
-  RLPLOG(r.s.M, r.s.BETA, r.s.NETEL, code);
-}
 
 // Start-up: the dialogue, the basis, the parametric column, GAMMA, the eta
 // file and the report file with its two header lines.
-void start_up(Rhs& r) {
-  Session& s = r.s;
+void Rhs::start_up() {
   // The start file; a model with errors is refused.
   load_start_file(s);
   if (s.hdr.NERR != 0) stop("1");
@@ -123,9 +113,9 @@ void start_up(Rhs& r) {
     if (first < 1 || count < 0 || first - 1 + count > s.NZ) count = 0;
   }
   if (count == 0) first = 1;
-  r.ND = static_cast<int16>(count);
-  r.DVAL = R4Array(s.kore, s.ELEM.start() + 2 * (first - 1), count);
-  r.DROW = I16Array(s.kore, s.ROWNO.start() + (first - 1), count);
+  ND = static_cast<int16>(count);
+  DVAL = R4Array(s.kore, s.ELEM.start() + 2 * (first - 1), count);
+  DROW = I16Array(s.kore, s.ROWNO.start() + (first - 1), count);
   PBLK.PROW = 0;
   // Start value, end value and step; a negative step asks for the dump window.
   read_parameter_values({kAskStart, kAskEnd, kAskStep, "(F12.0)", kAskDebug});
@@ -135,133 +125,79 @@ void start_up(Rhs& r) {
     write(kConsole, kNoRoom);
     stop("390");
   }
-  r.GAMMA = R8Array(s.kore, S, s.M);
+  GAMMA = R8Array(s.kore, S, s.M);
   s.dir(kDirETAROW) = static_cast<int16>(S + 4 * s.M);
   s.hdr.MODE = 2;
   for (int w = S + 1; w <= kPoolWords; ++w) s.kore.word(w) = 0;
   // The eta file behind GAMMA and the driver state.
   lay_out_eta(s, S + 4 * s.M);
-  r.d.prepare();
+  d.prepare();
   // The report file and its two header lines.
   open_new(kReportUnit, kReportFile, FileKind::text);
   write(kReportUnit, kHeader1, {name});
   write(kReportUnit, kHeader2, {PBLK.PVAL, PBLK.PSTEP, PBLK.PEND});
 }
 
-// K: the accuracy checks, the primal one against b + PVAL * d.
-int16 checks(Rhs& r) {
-  r.d.CHKPND = 0;
-  netel_at_least_one(r.s);
-  return accuracy_checks(r.s, 0, r.DVAL, r.DROW, r.ND, PBLK.PVAL);
-}
-
-// A: inversion.
-Block block_A(Rhs& r) {
-  if (!invert(r.s)) {
-    both(kNoRoom);
-    stop("390");
-  }
-  r.d.CHKPND = 1;
-  return Block::B;
-}
-
-// B: values of the basic variables and their rates after an inversion.
-Block block_B(Rhs& r) {
-  Session& s = r.s;
-  call_FIXVEC(s);
-  if (CTL.ITER == -1) {
-    call_RGNDMP(s, 1, r.GAMMA);
-    stop("299");
-  }
-  if (CTL.NETA < 0) {
-    if (r.d.FIRST == 1) {
-      r.d.FIRST = 0;
-      return Block::A;
-    }
-    return Block::G;
-  }
-  // b + PVAL * d by row, and -d; then both through the inverse.
-  RLDGUM(s.M, r.DVAL, r.DROW, r.ND, r.GAMMA, s.BETA);
+// B: b + PVAL * d by row, and -d; then both through the inverse.
+void Rhs::values_after_fixvec() {
+  RLDGUM(s.M, DVAL, DROW, ND, GAMMA, s.BETA);
   if (s.NETEL != 0) {
-    call_FTRAN(s, r.GAMMA);
+    call_FTRAN(s, GAMMA);
     call_FTRAN(s, s.BETA);
   }
-  // Feasibility ("feasible now" counts as feasible) and the first lines.
-  call_CHKFEZ(s);
-  if (CTL.NINF == -1) CTL.NINF = 0;
-  r.d.FIRST = 0;
-  CTL.JOUT = 0;
-  log_line(r, -1);
-  log_line(r, 0);
-  if (CTL.NINF != 0) {
-    write(kConsole, kInfeasible);
-    if (CTL.ITER > 0) {
-      r.CODE = kEventInfeasible;
-      return Block::D;
-    }
+}
+
+// B: the basis must be optimal: no variable may be attractive to the
+// objective.
+void Rhs::after_first_lines() {
+  if (optimality_checked) return;
+  optimality_checked = true;
+  netel_at_least_one(s);
+  call_BTRAN(s, 1);
+  const int16 primal = 0;
+  PRICE(s.M, s.N, s.PI, s.ALPHA, s.ELEM, s.ROWNO, s.NZ, s.COLST, s.NCOLST, s.MAP, s.MN, primal);
+  if (CTL.JIN > 0) {
+    write(kConsole, kDualInfeasible);
     stop("399");
   }
-  // The basis must be optimal: no variable may be attractive to the objective.
-  if (!r.optimality_checked) {
-    r.optimality_checked = true;
-    netel_at_least_one(s);
-    call_BTRAN(s, 1);
-    const int16 primal = 0;
-    PRICE(s.M, s.N, s.PI, s.ALPHA, s.ELEM, s.ROWNO, s.NZ, s.COLST, s.NCOLST, s.MAP, s.MN, primal);
-    if (CTL.JIN > 0) {
-      write(kConsole, kDualInfeasible);
-      stop("399");
-    }
-    CTL.JIN = 0;
-  }
-  // The checks that an inversion makes due.
-  if (r.d.CHKPND == 1 && checks(r) > 0) return Block::G;
-  // A report point whose checks failed once is reported now.
-  if (r.report_pending) {
-    r.report_pending = false;
-    r.CODE = kEventStep;
-    return Block::H;
-  }
-  r.CODE = kEventNone;
-  return Block::C;
+  CTL.JIN = 0;
 }
 
 // After a move of the parameter back to an end value below it: the basis
 // must still be feasible there.
-bool infeasible_after_fall(Rhs& r) {
+bool Rhs::infeasible_after_fall() {
   if (!(CTL.THETA < 0.0)) return false;
-  call_CHKFEZ(r.s);
+  call_CHKFEZ(s);
   if (CTL.NINF == 0 || CTL.NINF == -1) {
     CTL.NINF = 0;
     return false;
   }
-  both(kInfeasible);
-  r.CODE = kEventInfeasible;
+  write_both(kInfeasible);
+  CODE = kEventInfeasible;
   return true;
 }
 
 // C: one parametric iteration.
-Block block_C(Rhs& r) {
-  Session& s = r.s;
+Block Rhs::block_C() {
   CTL.JIN = 0;
   CTL.INUP = 0;
   CTL.UBIN = 0.0F;
   // How far the parameter may grow before a basic variable reaches a limit.
-  PIVOT(s.M, s.BETA, r.GAMMA, s.BASIS, s.LIMIT, s.hdr.MODE);
+  PIVOT(s.M, s.BETA, GAMMA, s.BASIS, s.LIMIT, s.hdr.MODE);
   if (CTL.JOUT == 0) {
     // Nothing blocks: on to the next report point or the end value.
     CTL.THETA = static_cast<real8>(CTL.BIG);
     int16 code = 0;
-    RNUDEL(s.M, s.BETA, r.GAMMA, code);
-    r.CODE = code == kEventStep ? kEventStep : kEventUnbounded;
-    infeasible_after_fall(r);
+    RNUDEL(s.M, s.BETA, GAMMA, code);
+    CODE = code == kEventStep ? kEventStep : kEventUnbounded;
+    infeasible_after_fall();
     return Block::D;
   }
   // The parameter never moves back inside a stretch.
   if (CTL.THETA > static_cast<real8>(CTL.TOLZ)) {
-    RNUDEL(s.M, s.BETA, r.GAMMA, r.CODE);
-    if (r.CODE != kEventNone) {
-      infeasible_after_fall(r);
+    RNUDEL(s.M, s.BETA, GAMMA, CODE);
+    if (CODE != kEventNone) {
+      infeasible_after_fall();
       return Block::D;
     }
   }
@@ -274,65 +210,18 @@ Block block_C(Rhs& r) {
     stop("399");
   }
   if (CTL.JIN == 0) {
-    r.CODE = kEventAbsMax;
+    CODE = kEventAbsMax;
     return Block::D;
   }
   // The entering column through the inverse.
   call_LDCOL(s);
-  if (r.d.in_window()) call_RGNDMP(s, 1, r.GAMMA);
+  if (d.in_window()) call_RGNDMP(s, 1, GAMMA);
   if (s.NETEL != 0) call_FTRAN(s, s.ALPHA);
-  if (r.d.in_window()) call_RGNDMP(s, 2, r.GAMMA);
+  if (d.in_window()) call_RGNDMP(s, 2, GAMMA);
   // The basis change without value update, then GAMMA through it.
   call_UPDATE(s);
-  UPDGAM(s.M, s.BETA, s.ALPHA, r.GAMMA);
-  // Heading, counters, CHKFEZ, dump 3.
-  const bool dumped = count_iteration(s, r.d, r.GAMMA, true);
-  if (!dumped && r.d.ASK50 > 0 && CTL.NINF == 0 && r.d.LOGCNT != 0) return Block::C;
-  log_line(r, r.CODE);
-  if (CTL.NINF != 0) {
-    both(kInfeasible);
-    r.CODE = kEventInfeasible;
-    return Block::D;
-  }
-  r.d.LOGCNT = CTL.LOGFRQ;
-  if (CTL.NETA < 0) return Block::A;
-  if (r.d.ASK50 > 0) return Block::C;
-  const bool go_on = ask_yes_no(kAsk50);
-  r.d.ASK50 = 50;
-  return go_on ? Block::C : Block::D;
-}
-
-// D: end of a stretch.
-Block block_D(Rhs& r) {
-  const int16 event = r.CODE;
-  const int16 nerr = checks(r);
-  if (nerr != 0) r.CODE = kEventCheckErrors;
-  log_line(r, r.CODE);
-  if (nerr == 0) return Block::H;
-  if (r.d.REPERR == 0) {
-    // Invert afresh; a report point reached is still reported.
-    r.d.REPERR = 1;
-    if (event == kEventStep) r.report_pending = true;
-    return Block::A;
-  }
-  both(kRepeated);
-  return Block::H;
-}
-
-// G: error exit after an inversion.
-Block block_G(Rhs& r) {
-  both(kCheckErrors);
-  if (r.d.REPERR == 1) both(kRepeated);
-  r.after_error_exit = true;
-  return Block::H;
-}
-
-// H: the report at the current parameter value.
-Block block_H(Rhs& r) {
-  write_solution_report(r.s, r.DVAL, r.DROW, r.ND, PBLK.PVAL);
-  if (r.CODE == kEventStep && !r.after_error_exit) return Block::A;
-  close_unit(kReportUnit, true);
-  stop("4");
+  UPDGAM(s.M, s.BETA, s.ALPHA, GAMMA);
+  return after_basis_change();
 }
 
 }  // namespace
@@ -342,30 +231,8 @@ namespace lprhs {
 void run_rhs() {
   auto r = std::make_unique<Rhs>();
   PBLK = Pblk{};
-  start_up(*r);
-  Block next = Block::A;
-  for (;;) {
-    switch (next) {
-      case Block::A:
-        next = block_A(*r);
-        break;
-      case Block::B:
-        next = block_B(*r);
-        break;
-      case Block::C:
-        next = block_C(*r);
-        break;
-      case Block::D:
-        next = block_D(*r);
-        break;
-      case Block::G:
-        next = block_G(*r);
-        break;
-      case Block::H:
-        next = block_H(*r);
-        break;
-    }
-  }
+  r->start_up();
+  r->run();
 }
 
 }  // namespace lprhs

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "blocks.h"
 #include "layout.h"
 #include "report.h"
 #include "session.h"
@@ -44,12 +45,6 @@ constexpr std::string_view kCheckErrors = "(' Проверьте ошибки п
 constexpr std::string_view kOnEntry = "(' На вход')";
 constexpr std::string_view kWrongBasis = "(' *** Базис не для этой модели ***')";
 
-// Writes a message on the console and on the report file.
-void both(std::string_view layout) {
-  write(kConsole, layout);
-  write(kReportUnit, layout);
-}
-
 // Reads one typed answer with "(A1)": yes exactly when it begins with D.
 bool typed_yes() {
   std::string answer(1, ' ');
@@ -57,33 +52,20 @@ bool typed_yes() {
   return answer[0] == 'D';
 }
 
-enum class Block { A, B, C, D, G, H };
-
-class Driver {
+class Driver : public SolverDriver {
  public:
   void start_up();
-  void run();
+  [[noreturn]] void run() { SolverDriver::run(CTL.NETA < 0 ? Block::A : Block::B); }
 
  private:
-  Block block_A();
-  Block block_B();
-  Block block_C();
-  Block block_D();
-  Block block_G();
-  [[noreturn]] void block_H();
+  Block block_A() override;
+  Block block_B() override;
+  Block block_C() override;
+  Block block_D() override;
+  Block block_G() override;
+  Block block_H() override;
   void checks();
-  bool dump_window(int iter) const { return DMPFROM <= iter && iter <= DMPTO; }
 
-  Session s;
-  // Driver state.
-  int16 CHKPND = 0;
-  int16 HDRCNT = 24;
-  int16 LOGCNT = 0;
-  int16 FIRST = 1;
-  int16 REPERR = 0;
-  int DMPFROM = 0;
-  int DMPTO = -1;
-  int ASK50 = 50;
   int16 LOGCODE = 0;
   // CHKFEZ's choice of the leaving variable, kept aside for the next pass.
   int16 jout_kept = 0;
@@ -128,72 +110,29 @@ void Driver::start_up() {
   // Eta file behind the loaded words.
   lay_out_eta(s, s.dir(kDirETAROW));
   // Driver state; the dump window is taken from the loaded ITER.
-  CHKPND = 0;
-  HDRCNT = 24;
-  LOGCNT = CTL.LOGFRQ;
-  FIRST = 1;
-  REPERR = 0;
-  DMPFROM = CTL.DMPFROM - 1;
-  DMPTO = CTL.ITER - 1;
-  CTL.ITER = 0;
-  ASK50 = 50;
+  d.prepare();
   // The report file.
   open_new(kReportUnit, "LPOUT.DAT", FileKind::text);
-}
-
-void Driver::run() {
-  Block next = CTL.NETA < 0 ? Block::A : Block::B;
-  for (;;) {
-    switch (next) {
-      case Block::A:
-        next = block_A();
-        break;
-      case Block::B:
-        next = block_B();
-        break;
-      case Block::C:
-        next = block_C();
-        break;
-      case Block::D:
-        next = block_D();
-        break;
-      case Block::G:
-        next = block_G();
-        break;
-      case Block::H:
-        block_H();
-    }
-  }
 }
 
 // A. Inversion; with no room the last known basis goes to the report.
 Block Driver::block_A() {
   if (!invert(s)) {
-    both(kNoRoom);
+    write_both(kNoRoom);
     return Block::H;
   }
-  CHKPND = 1;
+  d.CHKPND = 1;
   return Block::B;
 }
 
 // B. Values of the basic variables after a new basis.
 Block Driver::block_B() {
-  // Non-basic variables at their values, the rest of the right-hand side.
-  call_FIXVEC(s);
-  if (CTL.ITER == -1) {
-    call_RGNDMP(s, 1);
-    stop("299");
-  }
+  // Non-basic variables at their values, the rest of the right-hand side;
+  // FIXVEC may have replaced a basic variable: invert once more during
+  // start-up.
+  if (auto next = fix_nonbasic()) return *next;
   // Values by position.
   if (CTL.NETA > 0) call_FTRAN(s, s.BETA);
-  // FIXVEC replaced a basic variable: invert once more during start-up.
-  if (CTL.NETA < 0) {
-    if (FIRST == 1) {
-      FIRST = 0;
-      return Block::A;
-    }
-    return Block::G;
-  }
   // Feasibility.
   call_CHKFEZ(s);
   if (CTL.NINF == -1) CTL.NINF = 0;
@@ -205,7 +144,7 @@ Block Driver::block_B() {
   // A feasible basis is continued by the primal method.
   if (CTL.NINF == 0) s.hdr.MODE = 0;
   // Checks after an inversion.
-  if (CHKPND == 1) {
+  if (d.CHKPND == 1) {
     checks();
     if (s.hdr.NERR > 0) return Block::G;
   }
@@ -217,7 +156,7 @@ Block Driver::block_C() {
   for (;;) {
     // The leaving variable of dual mode.
     CTL.JOUT = jout_kept;
-    FIRST = 0;
+    d.FIRST = 0;
     // Prices, and the entering variable.
     call_BTRAN(s, s.hdr.MODE);
     call_PRICE(s);
@@ -234,9 +173,9 @@ Block Driver::block_C() {
     }
     // The entering column, transformed.
     call_LDCOL(s);
-    if (dump_window(CTL.ITER)) call_RGNDMP(s, 1);
+    if (d.in_window()) call_RGNDMP(s, 1);
     if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
-    if (dump_window(CTL.ITER)) call_RGNDMP(s, 2);
+    if (d.in_window()) call_RGNDMP(s, 2);
     // Ratio test of the primal method.
     if (s.hdr.MODE != -1) {
       call_PIVOT(s);
@@ -249,19 +188,10 @@ Block Driver::block_C() {
     LOGCODE = 0;
     call_UPDATE(s);
     // Countdowns of the log line and of the repeated header.
-    if (CTL.NETA >= 0) {
-      --LOGCNT;
-      if (LOGCNT <= 0) {
-        --HDRCNT;
-        if (HDRCNT <= 0) {
-          HDRCNT = 25;
-          call_LPLOG(s, -1);
-        }
-      }
-    }
+    if (d.count_log_line()) call_LPLOG(s, -1);
     // Next iteration; feasibility of the new basis.
     ++CTL.ITER;
-    --ASK50;
+    --d.ASK50;
     int16 left = CTL.JOUT;
     call_CHKFEZ(s);
     jout_kept = CTL.JOUT;
@@ -271,26 +201,24 @@ Block Driver::block_C() {
       LOGCODE = 6;
       s.hdr.MODE = 0;
       CTL.NINF = 0;
-      LOGCNT = 0;
+      d.LOGCNT = 0;
     } else if (CTL.NINF == -1 && s.hdr.MODE >= 0) {
       LOGCODE = 1;
       CTL.NINF = 0;
-      LOGCNT = 0;
+      d.LOGCNT = 0;
     }
     // A full eta file is logged before the reinversion.
-    if (CTL.NETA < 0) LOGCNT = 0;
-    bool dumped = dump_window(CTL.ITER - 1);
+    if (CTL.NETA < 0) d.LOGCNT = 0;
+    bool dumped = d.in_window_after();
     if (dumped) call_RGNDMP(s, 3);
     // No log line for this iteration.
-    if (!dumped && ASK50 > 0 && LOGCNT != 0) continue;
+    if (!dumped && d.ASK50 > 0 && d.LOGCNT != 0) continue;
     call_LPLOG(s, LOGCODE);
-    LOGCNT = CTL.LOGFRQ;
+    d.LOGCNT = CTL.LOGFRQ;
     if (CTL.NETA < 0) return Block::A;
-    if (ASK50 > 0) continue;
+    if (d.ASK50 > 0) continue;
     // The question after 50 iterations.
-    write(kConsole, kAsk50);
-    ASK50 = 50;
-    if (typed_yes()) continue;
+    if (d.ask_go_on(kAsk50)) continue;
     return Block::D;
   }
 }
@@ -301,35 +229,35 @@ Block Driver::block_D() {
   if (s.hdr.NERR != 0) LOGCODE = 5;
   call_LPLOG(s, LOGCODE);
   if (s.hdr.NERR == 0) return Block::H;
-  if (REPERR == 0) {
-    REPERR = 1;
+  if (d.REPERR == 0) {
+    d.REPERR = 1;
     return Block::A;
   }
-  both(kRepeated);
+  write_both(kRepeated);
   return Block::H;
 }
 
 // K. Accuracy checks.
 void Driver::checks() {
-  CHKPND = 0;
+  d.CHKPND = 0;
   accuracy_checks(s);
 }
 
 // G. Errors after an inversion.
 Block Driver::block_G() {
-  both(kCheckErrors);
-  if (REPERR == 1) {
-    both(kRepeated);
+  write_both(kCheckErrors);
+  if (d.REPERR == 1) {
+    write_both(kRepeated);
     return Block::H;
   }
-  if (FIRST == 1) both(kOnEntry);
+  if (d.FIRST == 1) write_both(kOnEntry);
   return Block::H;
 }
 
 // H. The solution report and, once iterations began, the basis file.
-void Driver::block_H() {
+Block Driver::block_H() {
   write_solution_report(s);
-  if (FIRST == 1) stop("2");
+  if (d.FIRST == 1) stop("2");
   save_basis_file(s);
   stop("2");
 }
@@ -339,9 +267,9 @@ void Driver::block_H() {
 namespace lp::lpsolve {
 
 void run_solver() {
-  Driver d;
-  d.start_up();
-  d.run();
+  Driver driver;
+  driver.start_up();
+  driver.run();
 }
 
 }  // namespace lp::lpsolve

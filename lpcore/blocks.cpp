@@ -1,0 +1,77 @@
+// The dispatcher of the blocks of a solver driver and the bookkeeping of its
+// state.
+#include "blocks.h"
+
+#include "units.h"
+
+namespace lp {
+
+void DriverState::prepare() {
+  CHKPND = 0;
+  HDRCNT = kHeadingFirst;
+  LOGCNT = CTL.LOGFRQ;
+  FIRST = 1;
+  REPERR = 0;
+  DMPFROM = CTL.DMPFROM - 1;
+  DMPTO = CTL.ITER - 1;
+  CTL.ITER = 0;
+  ASK50 = kAskEvery;
+}
+
+bool DriverState::count_log_line() {
+  if (CTL.NETA < 0) return false;
+  --LOGCNT;
+  if (LOGCNT > 0) return false;
+  --HDRCNT;
+  if (HDRCNT > 0) return false;
+  HDRCNT = kHeadingEvery;
+  return true;
+}
+
+bool DriverState::ask_go_on(std::string_view question_layout) {
+  const bool yes = ask_yes_no(question_layout);
+  ASK50 = kAskEvery;
+  return yes;
+}
+
+void SolverDriver::run(Block first) {
+  Block next = first;
+  for (;;) {
+    switch (next) {
+      case Block::A:
+        next = block_A();
+        break;
+      case Block::B:
+        next = block_B();
+        break;
+      case Block::C:
+        next = block_C();
+        break;
+      case Block::D:
+        next = block_D();
+        break;
+      case Block::G:
+        next = block_G();
+        break;
+      case Block::H:
+        next = block_H();
+        break;
+    }
+  }
+}
+
+std::optional<Block> SolverDriver::fix_nonbasic(const R8Array& GAMMA) {
+  call_FIXVEC(s);
+  if (CTL.ITER == -1) {
+    call_RGNDMP(s, 1, GAMMA);
+    stop("299");
+  }
+  if (CTL.NETA >= 0) return std::nullopt;
+  if (d.FIRST == 1) {
+    d.FIRST = 0;
+    return Block::A;
+  }
+  return Block::G;
+}
+
+}  // namespace lp
