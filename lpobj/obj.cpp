@@ -43,29 +43,35 @@ constexpr const char* kNoSuchRow = "(' Несуществующий номер *
 constexpr const char* kObjectiveRow = "(' Такой же как и целевой функции ***')";
 constexpr const char* kNotFree = "(' Не свободный тип ***')";
 constexpr const char* kOtherBasis = "(' Базис не для этой модели ***')";
-constexpr const char* kAskStart = "(' УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')";
-constexpr const char* kAskEnd = "(' УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')";
-constexpr const char* kAskStep = "(' УКАЖИТЕ ШАГ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')";
-constexpr const char* kAskDebug = "(' ОТЛАДКА ?')";
-constexpr const char* kNoRoom = "(' *** Недостаточное пространство для инверсии')";
-constexpr const char* kInfeasible = "(' Прямая недопустимостъ.Провести повторную оптимизацию')";
 // The "e" of "Провeсти" is a Latin letter, as the message has always been written.
 constexpr const char* kNotOptimal =
     "(' Двойственная недопустимостъ.'                            ,//' Провeсти повторную "
     "оптимизацию')";
-constexpr const char* kAsk50 = "(' 50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)')";
-constexpr const char* kRepeated = "(' Повторяющиеся ошибки. Переход к выходу')";
-constexpr const char* kCheckErrors = "(' Проверъте ошибки после инверсии')";
 constexpr const char* kHeader1 = "(' Строка параметризации: ',I3)";
 constexpr const char* kHeader2 = "(' Параметры параметризации:',F9.4,'(',F9.4,')',F9.4)";
+
+// The prompts of the parameter values.
+constexpr ParamPrompts kPrompts = {
+    .start = "(' УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')",
+    .end = "(' УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')",
+    .step = "(' УКАЖИТЕ ШАГ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')",
+    .field = "(F12.6)",
+    .debug = "(' ОТЛАДКА ?')",
+};
+// The messages of the shared blocks.
+constexpr ParamTexts kTexts = {
+    .no_room = "(' *** Недостаточное пространство для инверсии')",
+    .infeasible = "(' Прямая недопустимостъ.Провести повторную оптимизацию')",
+    .ask50 = "(' 50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)')",
+    .repeated = "(' Повторяющиеся ошибки. Переход к выходу')",
+    .check_errors = "(' Проверъте ошибки после инверсии')",
+};
 
 constexpr const char* kReportFile = "PLPOUT.DAT";
 
 class Obj : public ParamDriver {
  public:
-  Obj()
-      : ParamDriver(
-            {.texts = {kNoRoom, kInfeasible, kAsk50, kRepeated, kCheckErrors}, .end_code = "2"}) {}
+  Obj() : ParamDriver({.texts = kTexts, .end_code = "2"}) {}
   void start_up();
 
  private:
@@ -108,7 +114,7 @@ void Obj::start_up() {
   // The saved basis; NETA = -1 asks for an inversion.
   load_basis(s, kBasisFileName, kOtherBasis);
   // Start value, end value and step; a negative step asks for the dump window.
-  read_parameter_values({kAskStart, kAskEnd, kAskStep, "(F12.6)", kAskDebug});
+  read_parameter_values(kPrompts);
   // Objective prices only; a model with errors is refused now.
   s.hdr.MODE = 1;
   if (s.hdr.NERR != 0) stop("1");

@@ -40,27 +40,35 @@ constexpr const char* kAskVector = "(' УКАЖИТЕ ИМЯ СТОЛБЦА, М�
 constexpr const char* kNoSuchName = "(' Несуществующее имя ***'/)";
 constexpr const char* kOwnVector = "(' Имя такое же, как у вектора правых частей ***'/)";
 constexpr const char* kOtherBasis = "(' Базис не для этой модели ***'/)";
-constexpr const char* kAskStart = "(' УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ.ИЗМЕНЕНИЯ ЦФ (REAL)'/)";
-constexpr const char* kAskEnd = "(' УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)'/)";
-constexpr const char* kAskStep = "(' УКАЖИТЕ ШАГ  КОЭФ. ИЗМЕНЕНИЯ ЦФ(REAL)'/)";
-constexpr const char* kAskDebug = "(' ОТЛАДКА ? ')";
-constexpr const char* kNoRoom = "(' *** Недостаточное пространство для инверсии'/)";
-constexpr const char* kInfeasible =
-    "(' Двойственная недопустимость.'                            ,//' Провести повторную "
-    "оптимизацию'/)";
 constexpr const char* kDualInfeasible = "(' ДВОЙСТВЕННАЯ НЕДОПУСТИМОСТЬ')";
-constexpr const char* kAsk50 = "(' 50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)'/)";
-constexpr const char* kRepeated = "(' Повторяющиеся ошибки. Переход к выходу'/)";
-constexpr const char* kCheckErrors = "(' Проверьте ошибки после инверсии'/)";
 constexpr const char* kHeader1 = "(' Столбец параметризации: ',A8)";
 constexpr const char* kHeader2 = "(' Параметры:',F9.4,'(',F9.4,')',F9.4)";
+
+// The prompts of the parameter values.
+constexpr ParamPrompts kPrompts = {
+    .start = "(' УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ.ИЗМЕНЕНИЯ ЦФ (REAL)'/)",
+    .end = "(' УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)'/)",
+    .step = "(' УКАЖИТЕ ШАГ  КОЭФ. ИЗМЕНЕНИЯ ЦФ(REAL)'/)",
+    .field = "(F12.0)",
+    .debug = "(' ОТЛАДКА ? ')",
+};
+// The messages of the shared blocks.
+constexpr ParamTexts kTexts = {
+    .no_room = "(' *** Недостаточное пространство для инверсии'/)",
+    .infeasible =
+        "(' Двойственная недопустимость.'                            ,//' Провести повторную "
+        "оптимизацию'/)",
+    .ask50 = "(' 50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)'/)",
+    .repeated = "(' Повторяющиеся ошибки. Переход к выходу'/)",
+    .check_errors = "(' Проверьте ошибки после инверсии'/)",
+};
 
 constexpr const char* kReportFile = "RLPOUT.DAT";
 
 class Rhs : public ParamDriver {
  public:
   Rhs()
-      : ParamDriver({.texts = {kNoRoom, kInfeasible, kAsk50, kRepeated, kCheckErrors},
+      : ParamDriver({.texts = kTexts,
                      .netel_shown_as_one = true,
                      .line_when_infeasible = true,
                      .end_code = "4",
@@ -118,11 +126,11 @@ void Rhs::start_up() {
   DROW = I16Array(s.kore, s.ROWNO.start() + (first - 1), count);
   PBLK.PROW = 0;
   // Start value, end value and step; a negative step asks for the dump window.
-  read_parameter_values({kAskStart, kAskEnd, kAskStep, "(F12.0)", kAskDebug});
+  read_parameter_values(kPrompts);
   // GAMMA takes the first 4M words of the eta-file area.
   const int S = s.dir(kDirETAROW);
   if (S + 4 * s.M > kPoolWords + 1) {
-    write(kConsole, kNoRoom);
+    write(kConsole, kTexts.no_room);
     stop("390");
   }
   GAMMA = R8Array(s.kore, S, s.M);
@@ -172,7 +180,7 @@ bool Rhs::infeasible_after_fall() {
     CTL.NINF = 0;
     return false;
   }
-  write_both(kInfeasible);
+  write_both(kTexts.infeasible);
   CODE = kEventInfeasible;
   return true;
 }
