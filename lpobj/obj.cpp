@@ -81,7 +81,7 @@ class Obj : public ParamDriver {
   }
   void form_check_prices() override { prices(1); }
   void prices(int16 kind);
-  void check_optimal_after_fall();
+  void after_fall() override;
 };
 
 void Obj::prices(int16 kind) {
@@ -129,7 +129,7 @@ void Obj::start_up() {
 
 // After a move of the parameter back to an end value below it: the basis
 // must still be optimal there.
-void Obj::check_optimal_after_fall() {
+void Obj::after_fall() {
   if (!(CTL.THETA < 0.0)) return;
   prices(2);
   call_PRICE(s);
@@ -149,23 +149,9 @@ Block Obj::block_C() {
     write(kConsole, kNotOptimal);
     stop("399");
   }
-  if (CTL.JIN == 0) {
-    // No reduced cost falls: on to the next report point or the end value.
-    CTL.THETA = static_cast<real8>(CTL.BIG);
-    int16 code = 0;
-    RNUDEL(s.M, s.BETA, R8Array(), code);
-    CODE = code == kEventStep ? kEventStep : kEventUnbounded;
-    check_optimal_after_fall();
-    return Block::D;
-  }
-  // The parameter never moves back inside a stretch.
-  if (CTL.THETA > static_cast<real8>(CTL.TOLZ)) {
-    RNUDEL(s.M, s.BETA, R8Array(), CODE);
-    if (CODE != kEventNone) {
-      check_optimal_after_fall();
-      return Block::D;
-    }
-  }
+  // No reduced cost falls (JIN = 0): on to the next report point or the
+  // end value.
+  if (auto next = advance(CTL.JIN != 0)) return *next;
   // The entering column through the inverse.
   call_LDCOL(s);
   if (d.in_window()) call_RGNDMP(s, 1);

@@ -83,6 +83,41 @@ Block ParamDriver::block_B() {
   return Block::C;
 }
 
+void ParamDriver::take_param_column(int v) {
+  int first = 1;
+  int count = 0;
+  if (v >= 1 && v + 1 <= s.NCOLST) {
+    first = s.COLST.get(v);
+    count = s.COLST.get(v + 1) - first;
+    if (first < 1 || count < 0 || first - 1 + count > s.NZ) count = 0;
+  }
+  if (count == 0) first = 1;
+  ND = static_cast<int16>(count);
+  DVAL = R4Array(s.kore, s.ELEM.start() + 2 * (first - 1), count);
+  DROW = I16Array(s.kore, s.ROWNO.start() + (first - 1), count);
+}
+
+std::optional<Block> ParamDriver::advance(bool blocked) {
+  if (!blocked) {
+    // Nothing blocks: on to the next report point or the end value.
+    CTL.THETA = static_cast<real8>(CTL.BIG);
+    int16 code = 0;
+    RNUDEL(s.M, s.BETA, GAMMA, code);
+    CODE = code == kEventStep ? kEventStep : kEventUnbounded;
+    after_fall();
+    return Block::D;
+  }
+  // The parameter never moves back inside a stretch.
+  if (CTL.THETA > static_cast<real8>(CTL.TOLZ)) {
+    RNUDEL(s.M, s.BETA, GAMMA, CODE);
+    if (CODE != kEventNone) {
+      after_fall();
+      return Block::D;
+    }
+  }
+  return std::nullopt;
+}
+
 Block ParamDriver::after_basis_change() {
   // The heading is repeated before every 25th regular log line.
   if (d.count_log_line()) log_line(-1);

@@ -7,6 +7,7 @@
 // the basis change, the prices of the checks and its end.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "blocks.h"
@@ -70,6 +71,19 @@ class ParamDriver : public SolverDriver {
   virtual void after_first_lines() {}
   // K: the prices that the accuracy checks take.
   virtual void form_check_prices() = 0;
+  // C: after a move of the parameter back to an end value below it, the
+  // basis is checked there.
+  virtual void after_fall() = 0;
+
+  // Start-up (lprhs): the parametric column d is vector v of the store,
+  // COLST(v) to COLST(v+1) - 1; one that does not lie inside the store is
+  // taken as empty.
+  void take_param_column(int v);
+  // C: the parameter advances by THETA, the advance the basis allows, or
+  // with `blocked` false (nothing limits it) by BIG; either way cut at the
+  // next report point and at the end value. The block to go to when the
+  // advance ends the stretch (D), none when the iteration goes on.
+  std::optional<Block> advance(bool blocked);
 
   // C after the basis change: the log heading, the counters, CHKFEZ and
   // dump 3, the log line, an infeasible basis, a full eta file and the

@@ -80,7 +80,7 @@ class Rhs : public ParamDriver {
   void values_after_fixvec() override;
   void after_first_lines() override;
   void form_check_prices() override { call_BTRAN(s, 1); }
-  bool infeasible_after_fall();
+  void after_fall() override;
 
   // The basis has been priced once for optimality.
   bool optimality_checked = false;
@@ -112,18 +112,7 @@ void Rhs::start_up() {
   // The saved basis; NETA = -1 asks for an inversion.
   load_basis(s, kBasisFileName, kOtherBasis);
   // The parametric column: vector RHSVEC(k) of the store.
-  const int v = s.hdr.RHSVEC[static_cast<std::size_t>(k - 1)];
-  int first = 1;
-  int count = 0;
-  if (v >= 1 && v + 1 <= s.NCOLST) {
-    first = s.COLST.get(v);
-    count = s.COLST.get(v + 1) - first;
-    if (first < 1 || count < 0 || first - 1 + count > s.NZ) count = 0;
-  }
-  if (count == 0) first = 1;
-  ND = static_cast<int16>(count);
-  DVAL = R4Array(s.kore, s.ELEM.start() + 2 * (first - 1), count);
-  DROW = I16Array(s.kore, s.ROWNO.start() + (first - 1), count);
+  take_param_column(s.hdr.RHSVEC[static_cast<std::size_t>(k - 1)]);
   PBLK.PROW = 0;
   // Start value, end value and step; a negative step asks for the dump window.
   read_parameter_values(kPrompts);
@@ -173,16 +162,15 @@ void Rhs::after_first_lines() {
 
 // After a move of the parameter back to an end value below it: the basis
 // must still be feasible there.
-bool Rhs::infeasible_after_fall() {
-  if (!(CTL.THETA < 0.0)) return false;
+void Rhs::after_fall() {
+  if (!(CTL.THETA < 0.0)) return;
   call_CHKFEZ(s);
   if (CTL.NINF == 0 || CTL.NINF == -1) {
     CTL.NINF = 0;
-    return false;
+    return;
   }
   write_both(kTexts.infeasible);
   CODE = kEventInfeasible;
-  return true;
 }
 
 // C: one parametric iteration.
@@ -192,23 +180,7 @@ Block Rhs::block_C() {
   CTL.UBIN = 0.0F;
   // How far the parameter may grow before a basic variable reaches a limit.
   PIVOT(s.M, s.BETA, GAMMA, s.BASIS, s.LIMIT, s.hdr.MODE);
-  if (CTL.JOUT == 0) {
-    // Nothing blocks: on to the next report point or the end value.
-    CTL.THETA = static_cast<real8>(CTL.BIG);
-    int16 code = 0;
-    RNUDEL(s.M, s.BETA, GAMMA, code);
-    CODE = code == kEventStep ? kEventStep : kEventUnbounded;
-    infeasible_after_fall();
-    return Block::D;
-  }
-  // The parameter never moves back inside a stretch.
-  if (CTL.THETA > static_cast<real8>(CTL.TOLZ)) {
-    RNUDEL(s.M, s.BETA, GAMMA, CODE);
-    if (CODE != kEventNone) {
-      infeasible_after_fall();
-      return Block::D;
-    }
-  }
+  if (auto next = advance(CTL.JOUT != 0)) return *next;
   // Prices and the pivot row of the inverse; the dual ratio test.
   netel_at_least_one(s);
   call_BTRAN(s, s.hdr.MODE);
