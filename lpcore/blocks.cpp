@@ -74,4 +74,28 @@ std::optional<Block> SolverDriver::fix_nonbasic(const R8Array& GAMMA) {
   return Block::G;
 }
 
+int16 SolverDriver::count_iteration() {
+  ++CTL.ITER;
+  --d.ASK50;
+  const int16 left = CTL.JOUT;
+  call_CHKFEZ(s);
+  const int16 chosen = CTL.JOUT;
+  CTL.JOUT = left;
+  return chosen;
+}
+
+bool SolverDriver::dump_after_iteration(const R8Array& GAMMA) {
+  if (CTL.NETA < 0) d.LOGCNT = 0;
+  if (!d.in_window_after()) return false;
+  call_RGNDMP(s, 3, GAMMA);
+  return true;
+}
+
+Block SolverDriver::after_log_line(std::string_view question_layout) {
+  d.LOGCNT = CTL.LOGFRQ;
+  if (CTL.NETA < 0) return Block::A;
+  if (d.ASK50 > 0) return Block::C;
+  return d.ask_go_on(question_layout) ? Block::C : Block::D;
+}
+
 }  // namespace lp

@@ -71,6 +71,17 @@ class SolverDriver {
   // and stop "299". When FIXVEC asks for a new inversion, the block to go
   // to: A once during start-up, G after that.
   std::optional<Block> fix_nonbasic(const R8Array& GAMMA = R8Array());
+  // After a basis change: one iteration more and one fewer to the question;
+  // CHKFEZ on the new basis, with the variable that left kept in JOUT for
+  // the log line. Returns CHKFEZ's own choice of the leaving variable.
+  int16 count_iteration();
+  // A full eta file forces a log line before the reinversion; dump 3 in the
+  // window (GAMMA its last column). True when the dump was written.
+  bool dump_after_iteration(const R8Array& GAMMA = R8Array());
+  // After the log line of an iteration: the countdown of the log line
+  // starts anew; a full eta file goes to the inversion (A); the question
+  // after 50 iterations (a no goes to D); else the next iteration (C).
+  Block after_log_line(std::string_view question_layout);
 
   Session s;
   DriverState d;

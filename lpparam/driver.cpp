@@ -122,16 +122,9 @@ Block ParamDriver::after_basis_change() {
   // The heading is repeated before every 25th regular log line.
   if (d.count_log_line()) log_line(-1);
   // Count the iteration; the log line shows the variable that left.
-  ++CTL.ITER;
-  --d.ASK50;
-  const int16 left = CTL.JOUT;
-  call_CHKFEZ(s);
-  CTL.JOUT = left;
-  // A full eta file forces a log line before the reinversion.
-  if (CTL.NETA < 0) d.LOGCNT = 0;
+  count_iteration();
   // Dump 3 in the window; otherwise perhaps no log line for this iteration.
-  const bool dumped = d.in_window_after();
-  if (dumped) call_RGNDMP(s, 3, GAMMA);
+  const bool dumped = dump_after_iteration(GAMMA);
   const bool infeasible_line = opt.line_when_infeasible && CTL.NINF != 0;
   if (!dumped && d.ASK50 > 0 && !infeasible_line && d.LOGCNT != 0) return Block::C;
   log_line(CODE);
@@ -140,10 +133,7 @@ Block ParamDriver::after_basis_change() {
     CODE = kEventInfeasible;
     return Block::D;
   }
-  d.LOGCNT = CTL.LOGFRQ;
-  if (CTL.NETA < 0) return Block::A;
-  if (d.ASK50 > 0) return Block::C;
-  return d.ask_go_on(opt.texts.ask50) ? Block::C : Block::D;
+  return after_log_line(opt.texts.ask50);
 }
 
 // D: end of a stretch.

@@ -151,76 +151,63 @@ Block Driver::block_B() {
   return Block::C;
 }
 
-// C. Simplex iterations until an end, a reinversion or a refusal.
+// C. One simplex iteration; the next block is C again until an end, a
+// reinversion or a refusal.
 Block Driver::block_C() {
-  for (;;) {
-    // The leaving variable of dual mode.
-    CTL.JOUT = jout_kept;
-    d.FIRST = 0;
-    // Prices, and the entering variable.
-    call_BTRAN(s, s.hdr.MODE);
-    call_PRICE(s);
-    if (CTL.JIN <= 0) {
-      CTL.JIN = 0;
-      if (s.hdr.MODE != 0) {
-        // The dual method ends; the primal method goes on.
-        s.hdr.MODE = 0;
-        call_LPLOG(s, 6);
-        continue;
-      }
-      LOGCODE = CTL.NINF != 0 ? 2 : 4;
-      return Block::D;
-    }
-    // The entering column, transformed.
-    call_LDCOL(s);
-    if (d.in_window()) call_RGNDMP(s, 1);
-    if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
-    if (d.in_window()) call_RGNDMP(s, 2);
-    // Ratio test of the primal method.
-    if (s.hdr.MODE != -1) {
-      call_PIVOT(s);
-      if (CTL.JOUT == 0) {
-        LOGCODE = 3;
-        return Block::D;
-      }
-    }
-    // Basis change.
-    LOGCODE = 0;
-    call_UPDATE(s);
-    // Countdowns of the log line and of the repeated header.
-    if (d.count_log_line()) call_LPLOG(s, -1);
-    // Next iteration; feasibility of the new basis.
-    ++CTL.ITER;
-    --d.ASK50;
-    int16 left = CTL.JOUT;
-    call_CHKFEZ(s);
-    jout_kept = CTL.JOUT;
-    CTL.JOUT = left;
-    // Feasibility events.
-    if (CTL.NINF <= 0 && s.hdr.MODE < 0) {
-      LOGCODE = 6;
+  // The leaving variable of dual mode.
+  CTL.JOUT = jout_kept;
+  d.FIRST = 0;
+  // Prices, and the entering variable.
+  call_BTRAN(s, s.hdr.MODE);
+  call_PRICE(s);
+  if (CTL.JIN <= 0) {
+    CTL.JIN = 0;
+    if (s.hdr.MODE != 0) {
+      // The dual method ends; the primal method goes on.
       s.hdr.MODE = 0;
-      CTL.NINF = 0;
-      d.LOGCNT = 0;
-    } else if (CTL.NINF == -1 && s.hdr.MODE >= 0) {
-      LOGCODE = 1;
-      CTL.NINF = 0;
-      d.LOGCNT = 0;
+      call_LPLOG(s, 6);
+      return Block::C;
     }
-    // A full eta file is logged before the reinversion.
-    if (CTL.NETA < 0) d.LOGCNT = 0;
-    bool dumped = d.in_window_after();
-    if (dumped) call_RGNDMP(s, 3);
-    // No log line for this iteration.
-    if (!dumped && d.ASK50 > 0 && d.LOGCNT != 0) continue;
-    call_LPLOG(s, LOGCODE);
-    d.LOGCNT = CTL.LOGFRQ;
-    if (CTL.NETA < 0) return Block::A;
-    if (d.ASK50 > 0) continue;
-    // The question after 50 iterations.
-    if (d.ask_go_on(kAsk50)) continue;
+    LOGCODE = CTL.NINF != 0 ? 2 : 4;
     return Block::D;
   }
+  // The entering column, transformed.
+  call_LDCOL(s);
+  if (d.in_window()) call_RGNDMP(s, 1);
+  if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
+  if (d.in_window()) call_RGNDMP(s, 2);
+  // Ratio test of the primal method.
+  if (s.hdr.MODE != -1) {
+    call_PIVOT(s);
+    if (CTL.JOUT == 0) {
+      LOGCODE = 3;
+      return Block::D;
+    }
+  }
+  // Basis change.
+  LOGCODE = 0;
+  call_UPDATE(s);
+  // Countdowns of the log line and of the repeated header.
+  if (d.count_log_line()) call_LPLOG(s, -1);
+  // Next iteration; feasibility of the new basis.
+  jout_kept = count_iteration();
+  // Feasibility events.
+  if (CTL.NINF <= 0 && s.hdr.MODE < 0) {
+    LOGCODE = 6;
+    s.hdr.MODE = 0;
+    CTL.NINF = 0;
+    d.LOGCNT = 0;
+  } else if (CTL.NINF == -1 && s.hdr.MODE >= 0) {
+    LOGCODE = 1;
+    CTL.NINF = 0;
+    d.LOGCNT = 0;
+  }
+  // A full eta file is logged before the reinversion; no log line for this
+  // iteration unless it is due.
+  const bool dumped = dump_after_iteration();
+  if (!dumped && d.ASK50 > 0 && d.LOGCNT != 0) return Block::C;
+  call_LPLOG(s, LOGCODE);
+  return after_log_line(kAsk50);
 }
 
 // D. Termination: checks, the last log line, one fresh inversion on errors.
