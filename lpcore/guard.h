@@ -48,4 +48,46 @@ inline void column_range(const I16Array& COLST, const I16Array& ROWNO, const Ele
   if (last >= first) need(first >= 1 && last <= ROWNO.length() && last <= ELEM.length(), code);
 }
 
+// The look-ups in the lists and in BASIS. Each stops with `code` where an
+// entry it reaches lies outside its array, so that damaged data ends with
+// the routine's own stop code.
+
+// First entry k of row i in the range list RNGROW(1..NRNG); 0 when the row
+// has no range.
+inline int range_entry(const I16Array& RNGROW, const R4Array& RNGVAL, int NRNG, int i,
+                       const char* code) {
+  for (int k = 1; k <= NRNG; ++k) {
+    need(k <= RNGROW.length(), code);
+    if (RNGROW(k) == i) {
+      need(k <= RNGVAL.length(), code);
+      return k;
+    }
+  }
+  return 0;
+}
+
+// Word position p (1, 3, 5, ...) of column j's first pair in the bound
+// list: BNDCOL(p) = j, the bound code in BNDCOL(p+1), the values in
+// BNDVAL(p) and BNDVAL(p+1). 0 when the column has no pair.
+inline int bound_pair(const I16Array& BNDCOL, const R4Array& BNDVAL, int NBND, int j,
+                      const char* code) {
+  for (int p = 1; p <= NBND; p += 2) {
+    need(p <= BNDCOL.length(), code);
+    if (BNDCOL(p) == j) {
+      need(p + 1 <= BNDCOL.length() && p + 1 <= BNDVAL.length(), code);
+      return p;
+    }
+  }
+  return 0;
+}
+
+// Position p of variable k in BASIS(1..M); 0 when it is not basic there.
+inline int basis_position(const I16Array& BASIS, int M, int k, const char* code) {
+  for (int p = 1; p <= M; ++p) {
+    need(p <= BASIS.length(), code);
+    if (BASIS(p) == k) return p;
+  }
+  return 0;
+}
+
 }  // namespace lp::core

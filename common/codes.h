@@ -1,0 +1,28 @@
+// The codes that the start file hands to the solvers: the bound codes of
+// the solver's bound list and the MAP codes of a variable.
+#pragma once
+
+#include "records.h"
+
+namespace lp {
+
+// Bound codes of the bound list (BNDCOL(p+1) of a pair): what FIXVEC makes
+// of a column's lower value LO and width UP.
+enum BoundCode : int16 {
+  kBoundFree = 1,       // free: no value to fix
+  kBoundFixed = 2,      // fixed at LO
+  kBoundLower = 3,      // lower value LO, no upper value
+  kBoundLowerOnly = 4,  // as 3
+  kBoundUpper = 5,      // lower value LO, upper value LO + UP
+  kBoundZeroOne = 6,    // as 5, a zero-one column
+};
+
+// MAP codes: where a variable stands.
+enum MapCode : int16 {
+  kMapLower = -1,  // non-basic at its lower limit
+  kMapBasic = 0,   // basic
+  kMapUpper = 1,   // non-basic at its upper limit
+  kMapFixed = 2,   // non-basic, fixed
+};
+
+}  // namespace lp
