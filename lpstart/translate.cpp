@@ -26,18 +26,12 @@
 #include <cmath>
 #include <vector>
 
+#include "codes.h"
 #include "messages.h"
 #include "units.h"
 
 namespace lp::lpstart {
 namespace {
-
-// Solver bound codes (their meaning is fixed by FIXVEC).
-constexpr int kFree = 1;
-constexpr int kFixed = 2;
-constexpr int kLower = 3;
-constexpr int kUpper = 5;
-constexpr int kZeroOne = 6;
 
 // Model bound codes (the translator's record of the cards given).
 constexpr int kMFree = 1;     // FR
@@ -69,7 +63,7 @@ struct ColForm {
   char typ = 'P';
   bool negate = false;
   bool bounded = false;  // has a bound entry
-  int code = kLower;
+  int code = kBoundLower;
   real4 lo = 0.0F;
   real4 up = 0.0F;
 };
@@ -124,36 +118,36 @@ ColForm column_form(const ModelBound& b, const std::string& name) {
   c.bounded = true;
   switch (b.code) {
     case kMFree:  // free
-      c.typ = 'F', c.code = kFree;
+      c.typ = 'F', c.code = kBoundFree;
       break;
     case kMMinus:  // x <= 0: the negated column is >= 0
-      c.typ = 'M', c.negate = true, c.code = kLower;
+      c.typ = 'M', c.negate = true, c.code = kBoundLower;
       break;
     case kMUp:
       if (b.second > 0.0F) {  // 0 <= x <= u
-        c.typ = 'L', c.code = kUpper, c.up = b.second;
+        c.typ = 'L', c.code = kBoundUpper, c.up = b.second;
       } else {  // x <= u <= 0: the negated column is >= -u
-        c.typ = 'M', c.negate = true, c.code = kLower, c.lo = negated(b.second);
+        c.typ = 'M', c.negate = true, c.code = kBoundLower, c.lo = negated(b.second);
       }
       break;
     case kMZeroOne:  // 0 <= x <= 1
-      c.typ = 'Z', c.code = kZeroOne, c.up = 1.0F;
+      c.typ = 'Z', c.code = kBoundZeroOne, c.up = 1.0F;
       break;
     case kMFix:  // x = f
-      c.typ = 'X', c.code = kFixed, c.lo = b.first;
+      c.typ = 'X', c.code = kBoundFixed, c.lo = b.first;
       break;
     case kMLo:  // x >= l
-      c.typ = 'P', c.code = kLower, c.lo = b.first;
+      c.typ = 'P', c.code = kBoundLower, c.lo = b.first;
       break;
     case kMMiUp:  // x <= u, stored as -u: the negated column is >= -u
-      c.typ = 'M', c.negate = true, c.code = kLower, c.lo = b.first;
+      c.typ = 'M', c.negate = true, c.code = kBoundLower, c.lo = b.first;
       break;
     case kMLoUp:  // l <= x <= l + w
       if (b.second < 0.0F) refuse(kLowerAboveUpper, {name});
       if (b.second == 0.0F) {
-        c.typ = 'X', c.code = kFixed, c.lo = b.first;
+        c.typ = 'X', c.code = kBoundFixed, c.lo = b.first;
       } else {
-        c.typ = 'L', c.code = kUpper, c.lo = b.first, c.up = b.second;
+        c.typ = 'L', c.code = kBoundUpper, c.lo = b.first, c.up = b.second;
       }
       break;
     default:
