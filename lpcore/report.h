@@ -5,7 +5,8 @@
 // Arrays are views of the pool at their KOREDIR places (numbered from 1);
 // scalars are passed by reference, in the order of the routines' argument
 // lists. CTL and TYP are reached as the shared records of storage.h. The
-// report file is unit 3, the console unit 0.
+// report file is unit 3, the console unit 0. Each routine's stop codes stand
+// at the head of its source file, and only there.
 #pragma once
 
 #include <string_view>
@@ -53,7 +54,7 @@ void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& EL
 // right-hand side, moved by PVAL along DVAL/DROW when MODE = 2) must stay
 // below TOLCHK. Leaves the residuals in ALPHA and the count in CTL.NERRCK,
 // and writes the count with the largest residual and its row when there
-// are violations. Stops "399", "400", "390", "391" on inconsistent data.
+// are violations.
 void PCHECK(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
             const R8Array& ALPHA, const I16Array& RHSROW, const R4Array& RHSVAL, const int16& NRHS,
             const I16Array& MAP, const I16Array& BASIS, const I16Array& RNGROW,
@@ -68,8 +69,7 @@ void PCHECK(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
 // to the model: other M or N, or a short file, is the file error report.
 // ALPHA is overwritten (right-hand side by row). WORK and the length L4N are
 // accepted and not used: the names go into a buffer of LPOUT's own. DVAL,
-// DROW, ND and PVAL take part only when MODE = 2. Stops "490", "491",
-// "492" when MAP, BASIS and the lists disagree.
+// DROW, ND and PVAL take part only when MODE = 2.
 void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
            const R8Array& ALPHA, const R8Array& PI, const I16Array& BASIS, const I16Array& MAP,
            const I16Array& WORK, const int16& L4N, const I16Array& RNGROW, const R4Array& RNGVAL,
