@@ -702,5 +702,70 @@ TEST_F(FixvecTest, BadListEntriesStop) {
   EXPECT_EQ(stop_code([&] { w.fixvec(); }), "299");
 }
 
+// Damaged data in the checks: a column start outside the element arrays, a
+// range or bound list longer than its arrays. Each ends with the routine's
+// own stop code, never with an internal error.
+struct DamageCase {
+  const char* name;
+  const char* routine;  // "DCHECK" or "PCHECK"
+  int damage;           // 0: column start, 1: NRNG, 2: NBND
+  const char* code;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ChecksOnDamagedData : public CoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(ChecksOnDamagedData, StopWithTheirOwnCode) {
+  const DamageCase& c = GetParam();
+  Model m;
+  m.M = 2;
+  m.N = 2;
+  m.rowtyp = "FL";
+  m.cols = {{{1, 1.0f}, {2, 1.0f}}, {{2, 2.0f}}};
+  m.rhs = {{2, 4.0f}};
+  m.ranges = {{2, 5.0f}};
+  m.bounds = {{2, 5, 0.0f, 3.0f}};
+  m.map = {0, 1, 0, 1};
+  Work w(m);
+  w.BASIS(2) = 3;
+  w.BETA.set(2, 1.0);
+  // The damage: past the end of a list the search reaches beyond its array.
+  int16 nrng = w.NRNG;
+  int16 nbnd = w.NBND;
+  if (c.damage == 0) w.COLST(2) = 500;
+  if (c.damage == 1) {
+    w.RNGROW(1) = 1;
+    nrng = 40;
+  }
+  if (c.damage == 2) nbnd = 41;
+  const std::string routine = c.routine;
+  EXPECT_EQ(stop_code([&] {
+              if (routine == "DCHECK") {
+                DCHECK(w.M, w.N, w.PI, w.ELEM, w.ROWNO, w.NZ, w.COLST, w.NCOLST, w.MAP, w.MN, 0);
+              } else {
+                const R4Array DVAL;
+                const I16Array DROW;
+                PCHECK(w.M, w.N, w.MN, w.BETA, w.ALPHA, w.RHSROW, w.RHSVAL, w.NRHS, w.MAP, w.BASIS,
+                       w.RNGROW, w.RNGVAL, nrng, w.BNDCOL, w.BNDVAL, nbnd, w.ROWNO, w.ELEM, w.NZ,
+                       w.COLST, w.MODE, DVAL, DROW, 0, 0.0);
+              }
+            }),
+            c.code);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksOnDamagedData,
+    ::testing::Values(
+        DamageCase{"dcheck_column_start", "DCHECK", 0, "392"},
+        DamageCase{"pcheck_column_start", "PCHECK", 0, "392"},
+        DamageCase{"pcheck_range_list", "PCHECK", 1, "392"},
+        DamageCase{"pcheck_bound_list", "PCHECK", 2, "392"}),
+    [](const ::testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+// clang-format on
+
 }  // namespace
 }  // namespace lp::coretest
