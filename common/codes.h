@@ -1,5 +1,6 @@
 // The codes that the start file hands to the solvers: the bound codes of
-// the solver's bound list and the MAP codes of a variable.
+// the solver's bound list, the MAP codes of a variable and the simplex
+// modes.
 #pragma once
 
 #include "records.h"
@@ -23,6 +24,15 @@ enum MapCode : int16 {
   kMapBasic = 0,   // basic
   kMapUpper = 1,   // non-basic at its upper limit
   kMapFixed = 2,   // non-basic, fixed
+};
+
+// MODE of the problem header, also the mode argument of BTRAN, PRICE,
+// PIVOT and UPDATE.
+enum SimplexMode : int16 {
+  kModeDual = -1,     // the dual simplex method
+  kModePrimal = 0,    // the primal simplex method
+  kModePrices = 1,    // objective prices only (BTRAN); lpobj's ratio test (PRICE)
+  kModeNoValues = 2,  // basis change without value update (lprhs)
 };
 
 }  // namespace lp

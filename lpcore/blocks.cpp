@@ -2,6 +2,7 @@
 // state.
 #include "blocks.h"
 
+#include "report.h"
 #include "units.h"
 
 namespace lp {
@@ -63,7 +64,7 @@ void SolverDriver::run(Block first) {
 std::optional<Block> SolverDriver::fix_nonbasic(const R8Array& GAMMA) {
   call_FIXVEC(s);
   if (CTL.ITER == -1) {
-    call_RGNDMP(s, 1, GAMMA);
+    call_RGNDMP(s, kDumpLoaded, GAMMA);
     stop("299");
   }
   if (CTL.NETA >= 0) return std::nullopt;
@@ -87,7 +88,7 @@ int16 SolverDriver::count_iteration() {
 bool SolverDriver::dump_after_iteration(const R8Array& GAMMA) {
   if (CTL.NETA < 0) d.LOGCNT = 0;
   if (!d.in_window_after()) return false;
-  call_RGNDMP(s, 3, GAMMA);
+  call_RGNDMP(s, kDumpChanged, GAMMA);
   return true;
 }
 

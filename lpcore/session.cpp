@@ -200,7 +200,7 @@ void call_RGNDMP(Session& s, int16 code, const R8Array& GAMMA) {
 int16 accuracy_checks(Session& s, int16 SKIPROW, const R4Array& DVAL, const I16Array& DROW,
                       int16 ND, real8 PVAL) {
   // Prices of the objective row alone.
-  call_BTRAN(s, 1);
+  call_BTRAN(s, kModePrices);
   return check_accuracy(s, SKIPROW, DVAL, DROW, ND, PVAL);
 }
 

@@ -79,7 +79,7 @@ class Obj : public ParamDriver {
   void values_after_fixvec() override {
     if (CTL.NETA > 0) call_FTRAN(s, s.BETA);
   }
-  void form_check_prices() override { prices(1); }
+  void form_check_prices() override { prices(kPbtranPrices); }
   void prices(int16 kind);
   void after_fall() override;
 };
@@ -116,7 +116,7 @@ void Obj::start_up() {
   // Start value, end value and step; a negative step asks for the dump window.
   read_parameter_values(kPrompts);
   // Objective prices only; a model with errors is refused now.
-  s.hdr.MODE = 1;
+  s.hdr.MODE = kModePrices;
   if (s.hdr.NERR != 0) stop("1");
   // The eta file and the driver state.
   lay_out_eta(s, s.dir(kDirETAROW));
@@ -131,7 +131,7 @@ void Obj::start_up() {
 // must still be optimal there.
 void Obj::after_fall() {
   if (!(CTL.THETA < 0.0)) return;
-  prices(2);
+  prices(kPbtranPricesAndRow);
   call_PRICE(s);
   if (CTL.JIN < 0) {
     write(kConsole, kNotOptimal);
@@ -143,7 +143,7 @@ void Obj::after_fall() {
 Block Obj::block_C() {
   // Multipliers of the combined objective and of the parametric row; the
   // ratio test on the parameter.
-  prices(2);
+  prices(kPbtranPricesAndRow);
   call_PRICE(s);
   if (CTL.JIN < 0) {
     write(kConsole, kNotOptimal);
@@ -154,9 +154,9 @@ Block Obj::block_C() {
   if (auto next = advance(CTL.JIN != 0)) return *next;
   // The entering column through the inverse.
   call_LDCOL(s);
-  if (d.in_window()) call_RGNDMP(s, 1);
+  if (d.in_window()) call_RGNDMP(s, kDumpLoaded);
   call_FTRAN(s, s.ALPHA);
-  if (d.in_window()) call_RGNDMP(s, 2);
+  if (d.in_window()) call_RGNDMP(s, kDumpTransformed);
   // The primal ratio test; an unlimited entering variable ends the run.
   call_PIVOT(s);
   if (CTL.JOUT == 0) {

@@ -60,8 +60,8 @@ Block ParamDriver::block_B() {
   if (CTL.NINF == -1) CTL.NINF = 0;
   d.FIRST = 0;
   CTL.JOUT = 0;
-  log_line(-1);
-  log_line(0);
+  log_line(kLogHeading);
+  log_line(kLogLine);
   if (CTL.NINF != 0) {
     write(kConsole, opt.texts.infeasible);
     if (CTL.ITER > 0) {
@@ -120,7 +120,7 @@ std::optional<Block> ParamDriver::advance(bool blocked) {
 
 Block ParamDriver::after_basis_change() {
   // The heading is repeated before every 25th regular log line.
-  if (d.count_log_line()) log_line(-1);
+  if (d.count_log_line()) log_line(kLogHeading);
   // Count the iteration; the log line shows the variable that left.
   count_iteration();
   // Dump 3 in the window; otherwise perhaps no log line for this iteration.

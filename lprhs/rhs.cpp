@@ -79,7 +79,7 @@ class Rhs : public ParamDriver {
   Block block_C() override;
   void values_after_fixvec() override;
   void after_first_lines() override;
-  void form_check_prices() override { call_BTRAN(s, 1); }
+  void form_check_prices() override { call_BTRAN(s, kModePrices); }
   void after_fall() override;
 
   // The basis has been priced once for optimality.
@@ -124,7 +124,7 @@ void Rhs::start_up() {
   }
   GAMMA = R8Array(s.kore, S, s.M);
   s.dir(kDirETAROW) = static_cast<int16>(S + 4 * s.M);
-  s.hdr.MODE = 2;
+  s.hdr.MODE = kModeNoValues;
   for (int w = S + 1; w <= kPoolWords; ++w) s.kore.word(w) = 0;
   // The eta file behind GAMMA and the driver state.
   lay_out_eta(s, S + 4 * s.M);
@@ -150,8 +150,8 @@ void Rhs::after_first_lines() {
   if (optimality_checked) return;
   optimality_checked = true;
   netel_at_least_one(s);
-  call_BTRAN(s, 1);
-  const int16 primal = 0;
+  call_BTRAN(s, kModePrices);
+  const int16 primal = kModePrimal;
   PRICE(s.M, s.N, s.PI, s.ALPHA, s.ELEM, s.ROWNO, s.NZ, s.COLST, s.NCOLST, s.MAP, s.MN, primal);
   if (CTL.JIN > 0) {
     write(kConsole, kDualInfeasible);
@@ -195,9 +195,9 @@ Block Rhs::block_C() {
   }
   // The entering column through the inverse.
   call_LDCOL(s);
-  if (d.in_window()) call_RGNDMP(s, 1, GAMMA);
+  if (d.in_window()) call_RGNDMP(s, kDumpLoaded, GAMMA);
   if (s.NETEL != 0) call_FTRAN(s, s.ALPHA);
-  if (d.in_window()) call_RGNDMP(s, 2, GAMMA);
+  if (d.in_window()) call_RGNDMP(s, kDumpTransformed, GAMMA);
   // The basis change without value update, then GAMMA through it.
   call_UPDATE(s);
   UPDGAM(s.M, s.BETA, s.ALPHA, GAMMA);

@@ -66,7 +66,7 @@ class Driver : public SolverDriver {
   Block block_H() override;
   void checks();
 
-  int16 LOGCODE = 0;
+  int16 LOGCODE = kLogLine;
   // CHKFEZ's choice of the leaving variable, kept aside for the next pass.
   int16 jout_kept = 0;
 };
@@ -139,10 +139,10 @@ Block Driver::block_B() {
   // Log header and line.
   jout_kept = CTL.JOUT;
   CTL.JOUT = 0;
-  call_LPLOG(s, -1);
-  call_LPLOG(s, 0);
+  call_LPLOG(s, kLogHeading);
+  call_LPLOG(s, kLogLine);
   // A feasible basis is continued by the primal method.
-  if (CTL.NINF == 0) s.hdr.MODE = 0;
+  if (CTL.NINF == 0) s.hdr.MODE = kModePrimal;
   // Checks after an inversion.
   if (d.CHKPND == 1) {
     checks();
@@ -162,43 +162,43 @@ Block Driver::block_C() {
   call_PRICE(s);
   if (CTL.JIN <= 0) {
     CTL.JIN = 0;
-    if (s.hdr.MODE != 0) {
+    if (s.hdr.MODE != kModePrimal) {
       // The dual method ends; the primal method goes on.
-      s.hdr.MODE = 0;
-      call_LPLOG(s, 6);
+      s.hdr.MODE = kModePrimal;
+      call_LPLOG(s, kLogDualEnded);
       return Block::C;
     }
-    LOGCODE = CTL.NINF != 0 ? 2 : 4;
+    LOGCODE = CTL.NINF != 0 ? kLogInfeasible : kLogOptimal;
     return Block::D;
   }
   // The entering column, transformed.
   call_LDCOL(s);
-  if (d.in_window()) call_RGNDMP(s, 1);
+  if (d.in_window()) call_RGNDMP(s, kDumpLoaded);
   if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
-  if (d.in_window()) call_RGNDMP(s, 2);
+  if (d.in_window()) call_RGNDMP(s, kDumpTransformed);
   // Ratio test of the primal method.
-  if (s.hdr.MODE != -1) {
+  if (s.hdr.MODE != kModeDual) {
     call_PIVOT(s);
     if (CTL.JOUT == 0) {
-      LOGCODE = 3;
+      LOGCODE = kLogUnbounded;
       return Block::D;
     }
   }
   // Basis change.
-  LOGCODE = 0;
+  LOGCODE = kLogLine;
   call_UPDATE(s);
   // Countdowns of the log line and of the repeated header.
-  if (d.count_log_line()) call_LPLOG(s, -1);
+  if (d.count_log_line()) call_LPLOG(s, kLogHeading);
   // Next iteration; feasibility of the new basis.
   jout_kept = count_iteration();
   // Feasibility events.
   if (CTL.NINF <= 0 && s.hdr.MODE < 0) {
-    LOGCODE = 6;
-    s.hdr.MODE = 0;
+    LOGCODE = kLogDualEnded;
+    s.hdr.MODE = kModePrimal;
     CTL.NINF = 0;
     d.LOGCNT = 0;
   } else if (CTL.NINF == -1 && s.hdr.MODE >= 0) {
-    LOGCODE = 1;
+    LOGCODE = kLogFeasible;
     CTL.NINF = 0;
     d.LOGCNT = 0;
   }
@@ -213,7 +213,7 @@ Block Driver::block_C() {
 // D. Termination: checks, the last log line, one fresh inversion on errors.
 Block Driver::block_D() {
   checks();
-  if (s.hdr.NERR != 0) LOGCODE = 5;
+  if (s.hdr.NERR != 0) LOGCODE = kLogCheckErrors;
   call_LPLOG(s, LOGCODE);
   if (s.hdr.NERR == 0) return Block::H;
   if (d.REPERR == 0) {
