@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "codes.h"
 #include "core.h"
 #include "guard.h"
 #include "storage.h"
@@ -115,7 +116,7 @@ struct Inverter {
   // Reports column j dependent.
   void dependent(int j) const {
     write(3, "(1x,'СТР/СТЛБ ',I4,'лин--зависим. Удален из базиса')", {M + j});
-    MAP(M + j) = -1;
+    MAP(M + j) = kMapLower;
   }
   // Removes list position l: the last candidate moves into it.
   void remove(int l) {
@@ -425,21 +426,18 @@ void Inverter::rows_left_to_logicals() {
   for (int i = 1; i <= M; ++i) {
     if (BASIS(i) == 0) {
       BASIS(i) = static_cast<int16>(i);
-      MAP(i) = 0;
+      MAP(i) = kMapBasic;
     }
   }
 }
 
 }  // namespace
 
-void INVERT(const int16& M, const int16& N, const int16& MN, const R8Array& ALPHA,
+void INVERT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& ALPHA,
             const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT, const I16Array& CCNT,
             const I16Array& CLIST, const I16Array& ETAROW, const R8Array& ETAVAL, int16& NETEL,
-            const int16& MAXEL, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
-            const I16Array& COLST, const int16& NCOLST) {
-  (void)MN;
-  (void)NZ;
-  (void)NCOLST;
+            const int16& MAXEL, const I16Array& ROWNO, const R4Array& ELEM, const int16& /*NZ*/,
+            const I16Array& COLST, const int16& /*NCOLST*/) {
   // Sizes: every array must hold what the row and column counts ask for.
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
   need(ALPHA.length() >= M && BASIS.length() >= M && MAP.length() >= M + N && RCNT.length() >= M &&

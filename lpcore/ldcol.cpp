@@ -24,11 +24,9 @@ using core::need;
 using core::within;
 
 void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array& ELEM,
-           const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
-           const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
-           const I16Array& BNDCOL, const int16& NBND) {
-  (void)NZ;
-  (void)NCOLST;
+           const I16Array& ROWNO, const int16& /*NZ*/, const I16Array& COLST,
+           const int16& /*NCOLST*/, const R4Array& RNGVAL, const I16Array& RNGROW,
+           const int16& NRNG, const R4Array& BNDVAL, const I16Array& BNDCOL, const int16& NBND) {
   constexpr const char* kBad = "402";
   need(core::rows_ok(M) && ALPHA.length() >= M, kBad);
   need(JIN >= 1 && JIN - M <= kMaxCols, kBad);

@@ -40,8 +40,7 @@ void both(std::string_view layout, const OutList& values) {
 
 }  // namespace
 
-void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code) {
-  (void)M;
+void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const int16& code) {
   // Heading only.
   if (code < 0) {
     both(kHeading, {});
