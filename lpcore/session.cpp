@@ -137,9 +137,8 @@ void restore_basis(Session& s, const BasisCopy& c) {
 
 bool invert(Session& s) {
   // The basis to fall back on: the current one, or the start file's after a
-  // load. One copy serves every inversion of the run, so that after the
-  // first one nothing is allocated here.
-  static BasisCopy backup;
+  // load.
+  BasisCopy& backup = s.invert_backup;
   if (s.after_load.empty()) {
     copy_into(s, backup);
   } else {

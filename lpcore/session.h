@@ -72,6 +72,9 @@ struct Session {
   // inversion finds no room (the loaded MAP and the start file's BASIS do
   // not belong together).
   BasisCopy after_load;
+  // The basis that invert() falls back on: one copy for every inversion of
+  // the run, so that after the first one nothing is allocated there.
+  BasisCopy invert_backup;
 };
 
 // Loads the start file "LPTEMP.DAT" (unit 1, closed and kept) into the
