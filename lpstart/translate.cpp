@@ -233,26 +233,41 @@ struct Layout {
 
 }  // namespace
 
-StartFile make_start_file(const ModelFile& m, const Choices& ch) {
-  const ProbHdr& h = m.hdr;
-  const int M = h.M;
-  const int N = h.N;
+namespace {
+
+// The pieces of one start file as they are built.
+struct Builder {
+  Builder(const ModelFile& model, const Choices& choices) : m(model), ch(choices) {}
+  const ModelFile& m;
+  const Choices& ch;
+  int M = m.hdr.M;
+  int N = m.hdr.N;
   std::vector<RowForm> rows = row_forms(m, ch.irng);
   std::vector<ColForm> cols = column_forms(m, ch.ibnd);
+  // Right-hand side by row in model form, and the rows that it names.
+  std::vector<double> b = std::vector<double>(static_cast<std::size_t>(M + 1), 0.0);
+  std::vector<bool> named = std::vector<bool>(static_cast<std::size_t>(M + 1), false);
+  int NRHS = 0, NRNG = 0, NBND = 0;
+  StartFile st;
 
-  // Right-hand side by row in model form; a row may be named twice.
-  std::vector<double> b(static_cast<std::size_t>(M + 1), 0.0);
-  std::vector<bool> named(static_cast<std::size_t>(M + 1), false);
+  void right_hand_side();
+  void directory();
+  void control_block();
+  void store();
+  void lists();
+};
+
+// Right-hand side by row in model form (a row may be named twice) and the
+// counts of the list entries: named or ranged rows, L rows, bounded columns.
+void Builder::right_hand_side() {
   if (ch.irhs > 0) {
-    Span s = vector_span(m, h.RHSVEC[static_cast<std::size_t>(ch.irhs - 1)]);
+    Span s = vector_span(m, m.hdr.RHSVEC[static_cast<std::size_t>(ch.irhs - 1)]);
     for (int e = s.first; e <= s.last; ++e) {
       auto i = static_cast<std::size_t>(rowno_at(m, e));
       b[i] += elem_at(m, e);
       named[i] = true;
     }
   }
-  // Count the list entries: named or ranged rows, L rows, bounded columns.
-  int NRHS = 0, NRNG = 0, NBND = 0;
   for (int i = 1; i <= M; ++i) {
     const RowForm& f = rows[static_cast<std::size_t>(i)];
     if (named[static_cast<std::size_t>(i)] || f.typ == 'L') ++NRHS;
@@ -260,8 +275,12 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   }
   for (int j = 1; j <= N; ++j)
     if (cols[static_cast<std::size_t>(j)].bounded) NBND += 2;
+}
 
-  // Lay the arrays out from word 1 in the directory's order.
+// The arrays laid out from word 1 in the directory's order; the eta file
+// must get room behind them.
+void Builder::directory() {
+  const ProbHdr& h = m.hdr;
   Layout L;
   KoreDir& d = L.dir;
   d(kDirLIMIT) = static_cast<int16>(L.take(2L * M));
@@ -283,22 +302,21 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   d(kDirBNDVAL) = static_cast<int16>(L.take(2L * NBND));
   d(kDirBNDCOL) = static_cast<int16>(L.take(NBND));
   d(kDirNBND) = static_cast<int16>(NBND);
-  // The eta file must get room. (The report's work area from S on need not
-  // hold 4N words: the report keeps the names in a buffer of its own.)
+  // (The report's work area from S on need not hold 4N words: the report
+  // keeps the names in a buffer of its own.)
   const long S = L.end;
   if (S > kPoolWords || eta_layout(static_cast<int>(S)).MAXEL < 1) refuse(kDoesNotFit);
   d(kDirETAROW) = static_cast<int16>(S);
-
-  StartFile st;
   st.dir = d;
-  Pool& kore = st.kore;
+}
 
-  // Header: the model's, with no errors and the chosen mode.
-  st.hdr = h;
+// The header (the model's, with no errors and the chosen mode), the control
+// block (objective, right-hand side, tolerances, log and dumps), the type
+// letters and the vector names.
+void Builder::control_block() {
+  st.hdr = m.hdr;
   st.hdr.NERR = 0;
-  st.hdr.MODE = static_cast<int16>(ch.dual ? -1 : 0);
-
-  // Control block: objective, right-hand side, tolerances, log and dumps.
+  st.hdr.MODE = ch.dual ? kModeDual : kModePrimal;
   Ctl& c = st.ctl;
   c.IOBJ = static_cast<int16>(ch.IOBJ);
   c.IRHS = static_cast<int16>(ch.irhs);
@@ -313,26 +331,30 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   c.BIG = ch.BIG;
   c.LOGFRQ = static_cast<int16>(ch.LOGFRQ);
   c.DMPFROM = static_cast<int16>(ch.DMPFROM);
-
   // Type letters: columns from 1, rows from 251.
   for (int j = 1; j <= N; ++j)
     st.typ[static_cast<std::size_t>(j - 1)] = cols[static_cast<std::size_t>(j)].typ;
   for (int i = 1; i <= M; ++i)
     st.typ[static_cast<std::size_t>(kTypRowBase + i - 1)] = rows[static_cast<std::size_t>(i)].typ;
   st.vecnames = m.vecnames;
+}
 
-  // Starting basis: every logical basic in its own position, every
-  // structural at its lower limit (FIXVEC fixes the fixed ones).
+// The starting basis and the whole vector store.
+void Builder::store() {
+  const ProbHdr& h = m.hdr;
+  const KoreDir& d = st.dir;
+  Pool& kore = st.kore;
+  // Every logical basic in its own position, every structural at its lower
+  // limit (FIXVEC fixes the fixed ones).
   I16Array map(kore, d(kDirMAP), M + N);
   I16Array basis(kore, d(kDirBASIS), M);
   for (int i = 1; i <= M; ++i) {
-    map(i) = 0;
+    map(i) = kMapBasic;
     basis(i) = static_cast<int16>(i);
   }
-  for (int j = 1; j <= N; ++j) map(M + j) = -1;
-
-  // The whole vector store, with the sign changes of M rows and M columns:
-  // columns change sign for both, right-hand-side vectors for M rows.
+  for (int j = 1; j <= N; ++j) map(M + j) = kMapLower;
+  // The store, with the sign changes of M rows and M columns: columns
+  // change sign for both, right-hand-side vectors for M rows.
   I16Array colst(kore, d(kDirCOLST), h.NCOLST);
   I16Array rowno(kore, d(kDirROWNO), h.NZ);
   R4Array elem(kore, d(kDirELEM), h.NZ);
@@ -350,8 +372,14 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
       if (flip) elem(e) = negated(elem_at(m, e));
     }
   }
+}
 
-  // Right-hand-side list: named and ranged rows in row order, in solver form.
+// The right-hand-side list (named and ranged rows in row order, in solver
+// form), the range list and the bound list (one pair per bounded column:
+// column, code; LO, UP).
+void Builder::lists() {
+  const KoreDir& d = st.dir;
+  Pool& kore = st.kore;
   I16Array rhsrow(kore, d(kDirRHSROW), NRHS);
   R4Array rhsval(kore, d(kDirRHSVAL), NRHS);
   I16Array rngrow(kore, d(kDirRNGROW), NRNG);
@@ -373,8 +401,6 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
       rngval(kg) = f.range;
     }
   }
-
-  // Bound list: one pair per bounded column (column, code; LO, UP).
   I16Array bndcol(kore, d(kDirBNDCOL), NBND);
   R4Array bndval(kore, d(kDirBNDVAL), NBND);
   int p = 0;
@@ -387,7 +413,18 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
     bndval(p + 2) = f.up;
     p += 2;
   }
-  return st;
+}
+
+}  // namespace
+
+StartFile make_start_file(const ModelFile& m, const Choices& ch) {
+  Builder b(m, ch);
+  b.right_hand_side();
+  b.directory();
+  b.control_block();
+  b.store();
+  b.lists();
+  return b.st;
 }
 
 }  // namespace lp::lpstart
