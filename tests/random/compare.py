@@ -25,8 +25,13 @@ Outcomes that the rules of the package explain are counted apart and are no
 disagreement: no room for the inverse (the 7000-word pool), a model that
 does not fit the pool (lpstart), a run ended at the 50-iteration question.
 
+--pool WORDS runs the programs with LP_POOL_WORDS=WORDS (without it the
+setting is removed from their environment). A larger pool is meant to give
+every model room: with --pool, no room for the inverse and a model that does
+not fit the pool are disagreements.
+
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
-             [--seeds 1-300] [--jobs N] [--keep DIR] [--verbose]
+             [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS] [--verbose]
 
 Exit status 0 when no disagreement was found (1 otherwise, 77 when glpsol
 is missing). Every failure prints its seed; `--seeds S --keep DIR` replays it
@@ -79,9 +84,14 @@ class Result:
             ('; ' + '; '.join(self.notes)) if self.notes else '')
 
 
+# The programs' environment: LP_POOL_WORDS only as --pool sets it.
+ENV = {k: v for k, v in os.environ.items() if k != 'LP_POOL_WORDS'}
+POOL_CHOSEN = False
+
+
 def run(cmd, typed, cwd, timeout=60):
     p = subprocess.run(cmd, input=typed.encode('cp866'), cwd=cwd, capture_output=True,
-                       timeout=timeout)
+                       timeout=timeout, env=ENV)
     return p.returncode, p.stdout.decode('cp866', 'replace'), p.stderr.decode('utf-8', 'replace')
 
 
@@ -351,7 +361,8 @@ def _compare(model, bins, work, res):
     rc, out, err = run([bins['lpstart']], typed, work)
     if rc != 0:
         if POOL_FULL in out:
-            res.status, res.package = 'documented', 'model does not fit the pool'
+            res.status = 'DISAGREE' if POOL_CHOSEN else 'documented'
+            res.package = 'model does not fit the pool'
             return
         res.status, res.package = 'DISAGREE', 'lpstart exit %d' % rc
         res.notes.append(out.strip().split('\n')[-1] + err[-500:])
@@ -367,6 +378,9 @@ def _compare(model, bins, work, res):
         res.notes.append((out.strip().split('\n') or [''])[-1] + err[-800:])
         return
     res.package = package_outcome(report, out)
+    if res.package == 'noroom' and POOL_CHOSEN:
+        res.status = 'DISAGREE'
+        return
     if res.package in ('noroom', 'stopped'):
         res.status = 'documented'
         return
@@ -474,8 +488,13 @@ def main():
     ap.add_argument('--keep', help='keep every model\'s files in this directory')
     ap.add_argument('--failures', help='keep the files of failing models in this directory')
     ap.add_argument('--fixtures', help='run the kept models of this directory instead of seeds')
+    ap.add_argument('--pool', type=int, help='run the programs with LP_POOL_WORDS set to this')
     ap.add_argument('--verbose', action='store_true')
     args = ap.parse_args()
+    if args.pool is not None:
+        global POOL_CHOSEN
+        POOL_CHOSEN = True
+        ENV['LP_POOL_WORDS'] = str(args.pool)
     if shutil.which('glpsol') is None:
         print('glpsol not found (Debian package glpk-utils): comparison skipped')
         return 77
