@@ -34,13 +34,13 @@ void configure_pool() {
     return;
   }
   // Name the cause; only a value of digits is shown back.
-  const std::string range = " (a whole number of words from " + std::to_string(kPoolWords) +
-                            " to " + std::to_string(kMaxPoolWords) + ")";
+  const std::string range = ": the size must be " + std::to_string(kPoolWords) + " to " +
+                            std::to_string(kMaxPoolWords) + " words";
   if (text.empty()) setting_error("empty value" + range, kPoolWordsVariable);
   if (text.find_first_not_of("0123456789") != std::string_view::npos)
     setting_error("not a whole number" + range, kPoolWordsVariable);
-  setting_error(std::string(text.substr(0, 12)) + (text.size() > 12 ? "..." : "") +
-                    " words out of range" + range,
+  const std::string shown(text.substr(0, 12));
+  setting_error("pool of " + shown + (text.size() > 12 ? "..." : "") + " words" + range,
                 kPoolWordsVariable);
 }
 
