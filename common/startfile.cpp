@@ -46,8 +46,7 @@ void write_start_file(int unit, const StartFile& s) {
   names.resize(kVecNameBytes, ' ');
   write_record(unit, Bytes(names.begin(), names.end()));
   int S = s.dir(kDirETAROW);
-  if (S < 1 || S > s.kore.size())
-    file_error("start file pool size out of range", unit_name(unit));
+  if (S < 1 || S > s.kore.size()) file_error("start file pool size out of range", unit_name(unit));
   const std::uint8_t* p = s.kore.bytes(1, S);
   write_record(unit, std::span<const std::uint8_t>(p, static_cast<std::size_t>(2 * S)));
 }
@@ -84,8 +83,11 @@ void read_start_file(int unit, StartFile& s) {
   // Record 6: the pool words, S of them.
   const KoreDir& d = s.dir;
   const int S = d(kDirETAROW);
-  // A start file written for a larger pool than this run's does not fit.
-  if (S < 1 || S > s.kore.size()) bad(unit, "pool size " + std::to_string(S));
+  if (S < 1) bad(unit, "pool size " + std::to_string(S));
+  // A start file made with a larger LP_POOL_WORDS than this run's.
+  if (S > s.kore.size())
+    bad(unit, "pool size " + std::to_string(S) + " beyond this run's pool of " +
+                  std::to_string(s.kore.size()) + " words (" + kPoolWordsVariable + ")");
   Bytes words = read_record(unit, static_cast<std::size_t>(2 * S));
   s.kore.clear();
   std::copy(words.begin(), words.end(), s.kore.bytes(1, S));

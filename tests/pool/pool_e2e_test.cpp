@@ -337,9 +337,10 @@ TEST(LargestModel, FitsOnlyALargerPoolAndSolvesWithTheLargest) {
   const auto before = snapshot();
   r = run(LPSOLVE_EXE, {"DA", "", "НЕТ"});
   EXPECT_EQ(r.status, 2) << r.console;
-  EXPECT_NE(r.console.find("File error: not a valid start file: pool size"), std::string::npos)
+  EXPECT_NE(r.console.find("File error: not a valid start file: pool size " + std::to_string(S) +
+                           " beyond this run's pool of 7000 words (LP_POOL_WORDS) - LPTEMP.DAT"),
+            std::string::npos)
       << r.console;
-  EXPECT_NE(r.console.find("LPTEMP.DAT"), std::string::npos);
   EXPECT_EQ(snapshot(), before);
 }
 
