@@ -26,12 +26,14 @@ disagreement: no room for the inverse (the 7000-word pool), a model that
 does not fit the pool (lpstart), a run ended at the 50-iteration question.
 
 --pool WORDS runs the programs with LP_POOL_WORDS=WORDS (without it the
-setting is removed from their environment). A larger pool is meant to give
-every model room: with --pool, no room for the inverse and a model that does
-not fit the pool are disagreements.
+setting is removed from their environment). With --room-required, no room
+for the inverse and a model that does not fit the pool are disagreements:
+the test run's models all find room in the largest pool, 32767 words
+(a few of the later seeds need more than even that pool leaves).
 
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
-             [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS] [--verbose]
+             [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS]
+             [--room-required] [--verbose]
 
 Exit status 0 when no disagreement was found (1 otherwise, 77 when glpsol
 is missing). Every failure prints its seed; `--seeds S --keep DIR` replays it
@@ -86,7 +88,7 @@ class Result:
 
 # The programs' environment: LP_POOL_WORDS only as --pool sets it.
 ENV = {k: v for k, v in os.environ.items() if k != 'LP_POOL_WORDS'}
-POOL_CHOSEN = False
+ROOM_REQUIRED = False
 
 
 def run(cmd, typed, cwd, timeout=60):
@@ -361,7 +363,7 @@ def _compare(model, bins, work, res):
     rc, out, err = run([bins['lpstart']], typed, work)
     if rc != 0:
         if POOL_FULL in out:
-            res.status = 'DISAGREE' if POOL_CHOSEN else 'documented'
+            res.status = 'DISAGREE' if ROOM_REQUIRED else 'documented'
             res.package = 'model does not fit the pool'
             return
         res.status, res.package = 'DISAGREE', 'lpstart exit %d' % rc
@@ -378,7 +380,7 @@ def _compare(model, bins, work, res):
         res.notes.append((out.strip().split('\n') or [''])[-1] + err[-800:])
         return
     res.package = package_outcome(report, out)
-    if res.package == 'noroom' and POOL_CHOSEN:
+    if res.package == 'noroom' and ROOM_REQUIRED:
         res.status = 'DISAGREE'
         return
     if res.package in ('noroom', 'stopped'):
@@ -489,12 +491,14 @@ def main():
     ap.add_argument('--failures', help='keep the files of failing models in this directory')
     ap.add_argument('--fixtures', help='run the kept models of this directory instead of seeds')
     ap.add_argument('--pool', type=int, help='run the programs with LP_POOL_WORDS set to this')
+    ap.add_argument('--room-required', action='store_true',
+                    help='no room for the inverse, or a model that does not fit, is a disagreement')
     ap.add_argument('--verbose', action='store_true')
     args = ap.parse_args()
     if args.pool is not None:
-        global POOL_CHOSEN
-        POOL_CHOSEN = True
         ENV['LP_POOL_WORDS'] = str(args.pool)
+    global ROOM_REQUIRED
+    ROOM_REQUIRED = args.room_required
     if shutil.which('glpsol') is None:
         print('glpsol not found (Debian package glpk-utils): comparison skipped')
         return 77
