@@ -326,12 +326,24 @@ TEST(LargestModel, FitsOnlyALargerPoolAndSolvesWithTheLargest) {
   ASSERT_TRUE(fs::exists(kBasisFileName));
 
   // The parametric programs lay GAMMA and their eta file out in it as well.
-  r = run(LPRHS_EXE, yes_times({"DELTA", "0", "1", "0.5"}, 40), std::string("32767"));
-  EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_TRUE(fs::exists("RLPOUT.DAT"));
-  r = run(LPOBJ_EXE, yes_times({"  2", "0.0", "1.0", "0.5"}, 40), std::string("32767"));
-  EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_TRUE(fs::exists("PLPOUT.DAT"));
+  // At the start value 0 both report the optimum just found, then go on.
+  struct Parametric {
+    const char* exe;
+    std::vector<std::string> typed;
+    const char* report;
+  };
+  for (const Parametric& p : {Parametric{LPRHS_EXE, {"DELTA", "0", "1", "0.5"}, "RLPOUT.DAT"},
+                              Parametric{LPOBJ_EXE, {"  2", "0.0", "1.0", "0.5"}, "PLPOUT.DAT"}}) {
+    SCOPED_TRACE(p.report);
+    r = run(p.exe, yes_times(p.typed, 40), std::string("32767"));
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(r.console.find("Недостаточное пространство"), std::string::npos) << r.console;
+    const std::string rep = from_cp866(slurp(p.report));
+    EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+    char optimum[32];
+    std::snprintf(optimum, sizeof optimum, "%.5f", m.optimum);
+    EXPECT_NE(rep.find(optimum), std::string::npos) << optimum;
+  }
 
   // A start file made for a larger pool than the run's is a file error.
   const auto before = snapshot();
