@@ -24,6 +24,7 @@
 
 #include "blocks.h"
 #include "layout.h"
+#include "pool.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -254,6 +255,8 @@ Block Driver::block_H() {
 namespace lp::lpsolve {
 
 void run_solver() {
+  // The pool size of this run, before anything is read or written.
+  configure_pool();
   Driver driver;
   driver.start_up();
   driver.run();

@@ -608,7 +608,7 @@ TEST_F(FiftyIterations, ObjectiveAsksOnceAfterTheFiftiethLine) {
 struct StartPatch {
   float tolz = -1.0F;    // negative: as loaded
   float tolchk = -1.0F;  // negative: as loaded
-  int s_from_end = 0;    // 0: as loaded; else S = 7001 - 4M - s_from_end
+  int s_from_end = 0;    // 0: as loaded; else S = 7001 - 4M - s_from_end (the default pool)
 };
 
 void patch_start_file(const StartPatch& p) {
@@ -620,7 +620,7 @@ void patch_start_file(const StartPatch& p) {
   if (p.tolz >= 0.0F) start.ctl.TOLZ = p.tolz;
   if (p.tolchk >= 0.0F) start.ctl.TOLCHK = p.tolchk;
   if (p.s_from_end != 0)
-    start.dir(kDirETAROW) = static_cast<int16>(7001 - 4 * start.hdr.M - p.s_from_end);
+    start.dir(kDirETAROW) = static_cast<int16>(kPoolWords + 1 - 4 * start.hdr.M - p.s_from_end);
   open_new(1, kStartFileName, FileKind::record);
   write_start_file(1, start);
   close_unit(1, true);
