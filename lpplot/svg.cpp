@@ -393,4 +393,5 @@ std::vector<std::string> svg_document(const Report& report) {
   out.push_back("</svg>");
   return out;
 }
+
 }  // namespace lp::plot
