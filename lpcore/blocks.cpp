@@ -75,6 +75,13 @@ std::optional<Block> SolverDriver::fix_nonbasic(const R8Array& GAMMA) {
   return Block::G;
 }
 
+void SolverDriver::entering_column(bool transform, const R8Array& GAMMA) {
+  call_LDCOL(s);
+  if (d.in_window()) call_RGNDMP(s, kDumpLoaded, GAMMA);
+  if (transform) call_FTRAN(s, s.ALPHA);
+  if (d.in_window()) call_RGNDMP(s, kDumpTransformed, GAMMA);
+}
+
 int16 SolverDriver::count_iteration() {
   ++CTL.ITER;
   --d.ASK50;

@@ -71,6 +71,10 @@ class SolverDriver {
   // and stop "299". When FIXVEC asks for a new inversion, the block to go
   // to: A once during start-up, G after that.
   std::optional<Block> fix_nonbasic(const R8Array& GAMMA = R8Array());
+  // The entering column JIN loaded into ALPHA (LDCOL) and, when
+  // `transform`, through the inverse (FTRAN), with dumps 1 and 2 in the
+  // window (GAMMA their last column).
+  void entering_column(bool transform, const R8Array& GAMMA = R8Array());
   // After a basis change: one iteration more and one fewer to the question;
   // CHKFEZ on the new basis, with the variable that left kept in JOUT for
   // the log line. Returns CHKFEZ's own choice of the leaving variable.

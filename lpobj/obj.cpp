@@ -154,10 +154,7 @@ Block Obj::block_C() {
   // end value.
   if (auto next = advance(CTL.JIN != 0)) return *next;
   // The entering column through the inverse.
-  call_LDCOL(s);
-  if (d.in_window()) call_RGNDMP(s, kDumpLoaded);
-  call_FTRAN(s, s.ALPHA);
-  if (d.in_window()) call_RGNDMP(s, kDumpTransformed);
+  entering_column(true);
   // The primal ratio test; an unlimited entering variable ends the run.
   call_PIVOT(s);
   if (CTL.JOUT == 0) {

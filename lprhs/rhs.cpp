@@ -196,10 +196,7 @@ Block Rhs::block_C() {
     return Block::D;
   }
   // The entering column through the inverse.
-  call_LDCOL(s);
-  if (d.in_window()) call_RGNDMP(s, kDumpLoaded, GAMMA);
-  if (s.NETEL != 0) call_FTRAN(s, s.ALPHA);
-  if (d.in_window()) call_RGNDMP(s, kDumpTransformed, GAMMA);
+  entering_column(s.NETEL != 0, GAMMA);
   // The basis change without value update, then GAMMA through it.
   call_UPDATE(s);
   UPDGAM(s.M, s.BETA, s.ALPHA, GAMMA);

@@ -173,10 +173,7 @@ Block Driver::block_C() {
     return Block::D;
   }
   // The entering column, transformed.
-  call_LDCOL(s);
-  if (d.in_window()) call_RGNDMP(s, kDumpLoaded);
-  if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
-  if (d.in_window()) call_RGNDMP(s, kDumpTransformed);
+  entering_column(CTL.NETA != 0);
   // Ratio test of the primal method.
   if (s.hdr.MODE != kModeDual) {
     call_PIVOT(s);
