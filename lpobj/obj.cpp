@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core.h"
 #include "driver.h"
@@ -39,17 +40,17 @@
 namespace lp {
 namespace {
 
-constexpr const char* kAskRow = "(' УКАЖИТЕ НОМЕР СТРОКИ,МЕНЯЮЩЕЙ ЦФ')";
-constexpr const char* kNoSuchRow = "(' Несуществующий номер ***')";
-constexpr const char* kObjectiveRow = "(' Такой же как и целевой функции ***')";
-constexpr const char* kNotFree = "(' Не свободный тип ***')";
-constexpr const char* kOtherBasis = "(' Базис не для этой модели ***')";
+constexpr std::string_view kAskRow = "(' УКАЖИТЕ НОМЕР СТРОКИ,МЕНЯЮЩЕЙ ЦФ')";
+constexpr std::string_view kNoSuchRow = "(' Несуществующий номер ***')";
+constexpr std::string_view kObjectiveRow = "(' Такой же как и целевой функции ***')";
+constexpr std::string_view kNotFree = "(' Не свободный тип ***')";
+constexpr std::string_view kOtherBasis = "(' Базис не для этой модели ***')";
 // The "e" of "Провeсти" is a Latin letter, as the message has always been written.
-constexpr const char* kNotOptimal =
+constexpr std::string_view kNotOptimal =
     "(' Двойственная недопустимостъ.'                            ,//' Провeсти повторную "
     "оптимизацию')";
-constexpr const char* kHeader1 = "(' Строка параметризации: ',I3)";
-constexpr const char* kHeader2 = "(' Параметры параметризации:',F9.4,'(',F9.4,')',F9.4)";
+constexpr std::string_view kHeader1 = "(' Строка параметризации: ',I3)";
+constexpr std::string_view kHeader2 = "(' Параметры параметризации:',F9.4,'(',F9.4,')',F9.4)";
 
 // The prompts of the parameter values.
 constexpr ParamPrompts kPrompts = {
@@ -68,7 +69,7 @@ constexpr ParamTexts kTexts = {
     .check_errors = "(' Проверъте ошибки после инверсии')",
 };
 
-constexpr const char* kReportFile = "PLPOUT.DAT";
+constexpr std::string_view kReportFile = "PLPOUT.DAT";
 
 class Obj : public ParamDriver {
  public:

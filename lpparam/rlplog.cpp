@@ -9,6 +9,7 @@
 // term only when PROW is not 0), times OBJSGN, kept as a 4-byte real.
 // No stop codes.
 #include <algorithm>
+#include <string_view>
 
 #include "param.h"
 #include "report.h"
@@ -19,11 +20,11 @@ namespace lp {
 
 namespace {
 
-constexpr const char* kHeading =
+constexpr std::string_view kHeading =
     "(//1H0,' итер   вв.  выв.      параметр   функционал'        ,' недопустим. "
     "число,длина',//'                     ',25X,        'прямые  дв. столб. файла')";
-constexpr const char* kEventLayout = "(1H0,3A8)";
-constexpr const char* kLineLayout = "(1H ,3I5,F14.4,1X,F15.5,4I5)";
+constexpr std::string_view kEventLayout = "(1H0,3A8)";
+constexpr std::string_view kLineLayout = "(1H ,3I5,F14.4,1X,F15.5,4I5)";
 
 void both(std::string_view layout, const OutList& values) {
   write(kConsole, layout, values);

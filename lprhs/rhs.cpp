@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core.h"
 #include "driver.h"
@@ -37,13 +38,13 @@
 namespace lp {
 namespace {
 
-constexpr const char* kAskVector = "(' УКАЖИТЕ ИМЯ СТОЛБЦА, МЕНЯЮЩЕГО ВЕКТОР ПРАВЫХ ЧАСТЕЙ'/)";
-constexpr const char* kNoSuchName = "(' Несуществующее имя ***'/)";
-constexpr const char* kOwnVector = "(' Имя такое же, как у вектора правых частей ***'/)";
-constexpr const char* kOtherBasis = "(' Базис не для этой модели ***'/)";
-constexpr const char* kDualInfeasible = "(' ДВОЙСТВЕННАЯ НЕДОПУСТИМОСТЬ')";
-constexpr const char* kHeader1 = "(' Столбец параметризации: ',A8)";
-constexpr const char* kHeader2 = "(' Параметры:',F9.4,'(',F9.4,')',F9.4)";
+constexpr std::string_view kAskVector = "(' УКАЖИТЕ ИМЯ СТОЛБЦА, МЕНЯЮЩЕГО ВЕКТОР ПРАВЫХ ЧАСТЕЙ'/)";
+constexpr std::string_view kNoSuchName = "(' Несуществующее имя ***'/)";
+constexpr std::string_view kOwnVector = "(' Имя такое же, как у вектора правых частей ***'/)";
+constexpr std::string_view kOtherBasis = "(' Базис не для этой модели ***'/)";
+constexpr std::string_view kDualInfeasible = "(' ДВОЙСТВЕННАЯ НЕДОПУСТИМОСТЬ')";
+constexpr std::string_view kHeader1 = "(' Столбец параметризации: ',A8)";
+constexpr std::string_view kHeader2 = "(' Параметры:',F9.4,'(',F9.4,')',F9.4)";
 
 // The prompts of the parameter values.
 constexpr ParamPrompts kPrompts = {
@@ -64,7 +65,7 @@ constexpr ParamTexts kTexts = {
     .check_errors = "(' Проверьте ошибки после инверсии'/)",
 };
 
-constexpr const char* kReportFile = "RLPOUT.DAT";
+constexpr std::string_view kReportFile = "RLPOUT.DAT";
 
 class Rhs : public ParamDriver {
  public:
