@@ -28,8 +28,8 @@ void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& EL
   need(M >= 0 && MAP.length() >= M + N && PI.length() >= M, "392");
   // Start with no violation.
   CTL.NERRCK = 0;
-  real4 largest = 0.0F;
-  real4 worst_value = 0.0F;
+  real4 largest = 0.0f;
+  real4 worst_value = 0.0f;
   int16 worst = 0;
   const real4 tol = CTL.TOLCHK;
   auto count = [&](real8 signed_value, int variable) {

@@ -55,7 +55,7 @@ void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const in
     both(kOutcome, pieces);
   }
   // Objective value from the objective row's logical.
-  CTL.OBJVAL = 0.0F;
+  CTL.OBJVAL = 0.0f;
   if (CTL.IOBJ >= 1 && CTL.IOBJ <= BETA.length())
     CTL.OBJVAL = static_cast<real4>(-(static_cast<real8>(CTL.OBJSGN) * BETA.get(CTL.IOBJ)));
   // The sum of infeasibilities stands in while the basis is infeasible.

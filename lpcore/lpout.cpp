@@ -40,7 +40,7 @@ std::string number_field(real8 value) {
   real4 a = std::fabs(v);
   if (a == CTL.BIG) return std::string(kNone);
   if (a < CTL.TOLZ) return std::string(kPoint);
-  if (a < 100000.0F) return format_field("F12.5", v);
+  if (a < 100000.0f) return format_field("F12.5", v);
   return format_field("D12.5", v);
 }
 

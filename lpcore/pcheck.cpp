@@ -138,7 +138,7 @@ void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
   for (int i = 1; i <= M; ++i) c.logical(i);
   for (int j = 1; j <= N; ++j) c.column(j);
   // Count the residuals at or above the threshold; keep the largest.
-  real4 largest = 0.0F;
+  real4 largest = 0.0f;
   int16 worst = 0;
   for (int i = 1; i <= M; ++i) {
     real4 v = static_cast<real4>(std::fabs(ALPHA.get(i)));

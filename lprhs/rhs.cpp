@@ -180,7 +180,7 @@ void Rhs::after_fall() {
 Block Rhs::block_C() {
   CTL.JIN = 0;
   CTL.INUP = 0;
-  CTL.UBIN = 0.0F;
+  CTL.UBIN = 0.0f;
   // How far the parameter may grow before a basic variable reaches a limit.
   PIVOT(s.M, s.BETA, GAMMA, s.BASIS, s.LIMIT, s.hdr.MODE);
   if (auto next = advance(CTL.JOUT != 0)) return *next;

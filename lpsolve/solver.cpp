@@ -95,14 +95,14 @@ void Driver::start_up() {
     write(kConsole, kEnterThreshold);
     std::string line;
     read_line(kConsole, line);
-    real4 tol = 0.0F;
+    real4 tol = 0.0f;
     bool ok = true;
     try {
       parse_lines("(F6.5)", [&line]() { return line; }, {tol});
     } catch (const FieldError&) {
       ok = false;
     }
-    if (!ok || !(tol > 0.0F)) {
+    if (!ok || !(tol > 0.0f)) {
       write(kConsole, kBadValue);
       stop("399");
     }

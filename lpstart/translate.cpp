@@ -46,15 +46,15 @@ constexpr int kMLoUp = 15;    // l <= x <= l + w
 // One pair of a model bound set: the code and its two values.
 struct ModelBound {
   int code = 0;
-  real4 first = 0.0F;
-  real4 second = 0.0F;
+  real4 first = 0.0f;
+  real4 second = 0.0f;
 };
 
 // What a row becomes.
 struct RowForm {
   char typ = 'P';
   bool negate = false;  // type M: held negated
-  real4 range = 0.0F;   // type L: the width of the logical
+  real4 range = 0.0f;   // type L: the width of the logical
   double shift = 0.0;   // added to the right-hand side (ranged rows)
 };
 
@@ -64,13 +64,13 @@ struct ColForm {
   bool negate = false;
   bool bounded = false;  // has a bound entry
   int code = kBoundLower;
-  real4 lo = 0.0F;
-  real4 up = 0.0F;
+  real4 lo = 0.0f;
+  real4 up = 0.0f;
 };
 
 // A value negated without producing -0.0, so that equal models give equal bytes.
 real4 negated(real4 v) {
-  return v == 0.0F ? 0.0F : -v;
+  return v == 0.0f ? 0.0f : -v;
 }
 
 [[noreturn]] void refuse(const char* layout, const OutList& values = {}) {
@@ -105,7 +105,7 @@ bool merge_bounds(ModelBound& cur, const ModelBound& next) {
   } else if (cur.code == kMMinus && (next.code == kMUp || next.code == kMMinus)) {  // UP after MI
     cur = {kMMiUp, negated(next.second), cur.second};
   } else if (cur.code == kMUp && next.code == kMMinus) {  // MI after UP b
-    cur = {kMMiUp, negated(cur.second), 0.0F};
+    cur = {kMMiUp, negated(cur.second), 0.0f};
   } else {
     return false;
   }
@@ -124,14 +124,14 @@ ColForm column_form(const ModelBound& b, const std::string& name) {
       c.typ = 'M', c.negate = true, c.code = kBoundLower;
       break;
     case kMUp:
-      if (b.second > 0.0F) {  // 0 <= x <= u
+      if (b.second > 0.0f) {  // 0 <= x <= u
         c.typ = 'L', c.code = kBoundUpper, c.up = b.second;
       } else {  // x <= u <= 0: the negated column is >= -u
         c.typ = 'M', c.negate = true, c.code = kBoundLower, c.lo = negated(b.second);
       }
       break;
     case kMZeroOne:  // 0 <= x <= 1
-      c.typ = 'Z', c.code = kBoundZeroOne, c.up = 1.0F;
+      c.typ = 'Z', c.code = kBoundZeroOne, c.up = 1.0f;
       break;
     case kMFix:  // x = f
       c.typ = 'X', c.code = kBoundFixed, c.lo = b.first;
@@ -143,8 +143,8 @@ ColForm column_form(const ModelBound& b, const std::string& name) {
       c.typ = 'M', c.negate = true, c.code = kBoundLower, c.lo = b.first;
       break;
     case kMLoUp:  // l <= x <= l + w
-      if (b.second < 0.0F) refuse(kLowerAboveUpper, {name});
-      if (b.second == 0.0F) {
+      if (b.second < 0.0f) refuse(kLowerAboveUpper, {name});
+      if (b.second == 0.0f) {
         c.typ = 'X', c.code = kBoundFixed, c.lo = b.first;
       } else {
         c.typ = 'L', c.code = kBoundUpper, c.lo = b.first, c.up = b.second;
@@ -183,14 +183,14 @@ std::vector<RowForm> row_forms(const ModelFile& m, int irng) {
     }
     auto r = static_cast<real4>(range[ui]);
     // A range of 0.0 leaves only the right-hand side: an equality row.
-    if (r == 0.0F) {
+    if (r == 0.0f) {
       f.typ = 'X';
       continue;
     }
     f.typ = 'L';
     f.range = std::fabs(r);
     if (t == 'M') f.shift = f.range;
-    if (t == 'X' && r > 0.0F) f.shift = r;
+    if (t == 'X' && r > 0.0f) f.shift = r;
   }
   return rows;
 }
@@ -320,7 +320,7 @@ void Builder::control_block() {
   Ctl& c = st.ctl;
   c.IOBJ = static_cast<int16>(ch.IOBJ);
   c.IRHS = static_cast<int16>(ch.irhs);
-  c.OBJSGN = ch.maximize ? -1.0F : 1.0F;
+  c.OBJSGN = ch.maximize ? -1.0f : 1.0f;
   c.ITER = static_cast<int16>(ch.ITER);
   c.NETA = 0;
   c.TOLP = ch.TOLP;
@@ -393,7 +393,7 @@ void Builder::lists() {
       auto bi = static_cast<real4>(b[ui]);
       double v = (f.negate ? -static_cast<double>(bi) : static_cast<double>(bi)) + f.shift;
       rhsrow(kr) = static_cast<int16>(i);
-      rhsval(kr) = v == 0.0 ? 0.0F : static_cast<real4>(v);
+      rhsval(kr) = v == 0.0 ? 0.0f : static_cast<real4>(v);
     }
     if (f.typ == 'L') {
       ++kg;
