@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -603,6 +604,7 @@ struct StartPatch {
   float tolz = -1.0F;    // negative: as loaded
   float tolchk = -1.0F;  // negative: as loaded
   int s_from_end = 0;    // 0: as loaded; else S = 7001 - 4M - s_from_end (the default pool)
+  std::optional<int16> iter = std::nullopt;  // the loaded ITER, the end of the dump window plus one
 };
 
 void patch_start_file(const StartPatch& p) {
@@ -613,11 +615,31 @@ void patch_start_file(const StartPatch& p) {
   close_unit(1, true);
   if (p.tolz >= 0.0F) start.ctl.TOLZ = p.tolz;
   if (p.tolchk >= 0.0F) start.ctl.TOLCHK = p.tolchk;
+  if (p.iter) start.ctl.ITER = *p.iter;
   if (p.s_from_end != 0)
     start.dir(kDirETAROW) = static_cast<int16>(kPoolWords + 1 - 4 * start.hdr.M - p.s_from_end);
   open_new(1, kStartFileName, FileKind::record);
   write_start_file(1, start);
   close_unit(1, true);
+}
+
+// The dump window ends one below the loaded ITER, reckoned in full
+// integers: the lowest ITER opens no window (as in lpsolve), where a 16-bit
+// end would have wrapped round to the highest value and dumped every
+// iteration.
+TEST_F(ParamRun, LowestLoadedIterOpensNoDumpWindow) {
+  patch_start_file({.iter = int16{-32768}});
+  const std::string title = "\r\n\f\b \r" + cp(" область разгрузки");
+  Prog r = run(LPRHS_EXE, "RHS2\n0\n10\n4\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::string out = slurp("RLPOUT.DAT");
+  EXPECT_EQ(events(out), (std::vector<int>{3, 3, 6}));
+  EXPECT_EQ(count(out, title), 0U);
+  Prog o = run(LPOBJ_EXE, "  2\n0.0\n4.0\n1.0\n");
+  ASSERT_EQ(o.status, 0) << o.console;
+  out = slurp("PLPOUT.DAT");
+  EXPECT_FALSE(events(out).empty());
+  EXPECT_EQ(count(out, title), 0U);
 }
 
 // min -X1 with X1 <= 1 - p: at p = 0.95 the value 0.05 that the move leaves
