@@ -63,16 +63,9 @@ struct Fixer {
   const R4Array& RHSVAL;
   const I16Array& RHSROW;
   int NRHS;
-  const R4Array& RNGVAL;
-  const I16Array& RNGROW;
-  int NRNG;
-  const R4Array& BNDVAL;
-  const I16Array& BNDCOL;
-  int NBND;
+  core::Lists lists;
   const I16Array& MAP;
-  const R4Array& ELEM;
-  const I16Array& ROWNO;
-  const I16Array& COLST;
+  core::Store store;
   const I16Array& BASIS;
 
   void rows() const;
@@ -97,7 +90,8 @@ void Fixer::rows() const {
   for (int i = 1; i <= M; ++i) {
     BETA.set(i, 0.0);
     LIMIT.set(i, 0.0f);
-    const int range_at = core::range_entry(RNGROW, RNGVAL, NRNG, i, kBad);
+    const int range_at = lists.range_entry(i, kBad);
+    const R4Array& RNGVAL = lists.RNGVAL;
     const bool equality = TYP(kTypRowBase + i) == 'X';
     switch (MAP(i)) {
       case kMapLower:
@@ -134,10 +128,10 @@ void Fixer::right_hand_side() const {
 bool Fixer::column(int j) const {
   const int var = M + j;
   // Its bound entry (none: code 3, LO = UP = 0) and its basis position.
-  const int p = core::bound_pair(BNDCOL, BNDVAL, NBND, j, kBad);
-  const int c = p != 0 ? BNDCOL(p + 1) : static_cast<int>(kBoundLower);
-  const real4 lo = p != 0 ? BNDVAL.get(p) : 0.0f;
-  const real4 up = p != 0 ? BNDVAL.get(p + 1) : 0.0f;
+  const int p = lists.bound_pair(j, kBad);
+  const int c = p != 0 ? lists.BNDCOL(p + 1) : static_cast<int>(kBoundLower);
+  const real4 lo = p != 0 ? lists.BNDVAL.get(p) : 0.0f;
+  const real4 up = p != 0 ? lists.BNDVAL.get(p + 1) : 0.0f;
   const int pos = core::basis_position(BASIS, M, var, kBad);
   // MAP and BASIS must agree on whether the column is basic.
   const int16 code = MAP(var);
@@ -198,11 +192,11 @@ bool Fixer::column(int j) const {
   // Subtract the column times its value from the right-hand side.
   if (contributes && x != 0.0) {
     int first, last;
-    core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
+    store.range(j, first, last, kBad);
     for (int e = first; e <= last; ++e) {
-      const int r = ROWNO(e);
+      const int r = store.ROWNO(e);
       need(within(r, 1, M), kBad);
-      BETA.set(r, BETA.get(r) - static_cast<real8>(ELEM.get(e)) * x);
+      BETA.set(r, BETA.get(r) - static_cast<real8>(store.ELEM.get(e)) * x);
     }
   }
   return true;
@@ -223,8 +217,16 @@ void FIXVEC(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
   need(within(NRHS, 0, RHSVAL.length()) && NRHS <= RHSROW.length(), kBad);
   need(within(NRNG, 0, RNGVAL.length()) && NRNG <= RNGROW.length(), kBad);
   need(within(NBND, 0, BNDCOL.length()) && NBND <= BNDVAL.length(), kBad);
-  const Fixer f{M,      BETA,   LIMIT, RHSVAL, RHSROW, NRHS,  RNGVAL, RNGROW, NRNG,
-                BNDVAL, BNDCOL, NBND,  MAP,    ELEM,   ROWNO, COLST,  BASIS};
+  const Fixer f{M,
+                BETA,
+                LIMIT,
+                RHSVAL,
+                RHSROW,
+                NRHS,
+                {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+                MAP,
+                {COLST, ROWNO, ELEM},
+                BASIS};
   f.rows();
   f.right_hand_side();
   // Step 3: columns, until MAP and BASIS disagree about one.

@@ -90,4 +90,31 @@ inline int basis_position(const I16Array& BASIS, int M, int k, const char* code)
   return 0;
 }
 
+// The range and bound lists as the routines receive them, with their
+// look-ups.
+struct Lists {
+  const I16Array& RNGROW;
+  const R4Array& RNGVAL;
+  int NRNG;
+  const I16Array& BNDCOL;
+  const R4Array& BNDVAL;
+  int NBND;
+  int range_entry(int i, const char* code) const {
+    return core::range_entry(RNGROW, RNGVAL, NRNG, i, code);
+  }
+  int bound_pair(int j, const char* code) const {
+    return core::bound_pair(BNDCOL, BNDVAL, NBND, j, code);
+  }
+};
+
+// The column store as the routines receive it.
+struct Store {
+  const I16Array& COLST;
+  const I16Array& ROWNO;
+  const R4Array& ELEM;
+  void range(int j, int& first, int& last, const char* code) const {
+    column_range(COLST, ROWNO, ELEM, j, first, last, code);
+  }
+};
+
 }  // namespace lp::core

@@ -93,15 +93,8 @@ struct Reporter {
   const R8Array& PI;
   const I16Array& BASIS;
   const I16Array& MAP;
-  const I16Array& RNGROW;
-  const R4Array& RNGVAL;
-  int NRNG;
-  const I16Array& BNDCOL;
-  const R4Array& BNDVAL;
-  int NBND;
-  const I16Array& COLST;
-  const I16Array& ROWNO;
-  const R4Array& ELEM;
+  core::Lists lists;
+  core::Store store;
   std::string line = std::string();
 
   int row_ok(int r) const {
@@ -153,9 +146,9 @@ void Reporter::row_line(int i, std::string_view name) {
   if (code == kMapLower || code == kMapFixed) {
     value = kPoint;
   } else if (code == kMapUpper) {
-    const int k = core::range_entry(RNGROW, RNGVAL, NRNG, i, kBad);
+    const int k = lists.range_entry(i, kBad);
     if (k == 0) stop("491");
-    s = RNGVAL.get(k);
+    s = lists.RNGVAL.get(k);
     value = logical_field(flip ? -s : s);
   } else {
     const int k = core::basis_position(BASIS, M, i, kBad);
@@ -166,9 +159,9 @@ void Reporter::row_line(int i, std::string_view name) {
   // Limits: a free row has none; a ranged row runs from rhs - range to rhs.
   if (typ == 'F') {
     upper = big;
-  } else if (NRNG != 0) {
-    const int q = core::range_entry(RNGROW, RNGVAL, NRNG, i, kBad);
-    if (q != 0) lower = upper - static_cast<real8>(RNGVAL.get(q));
+  } else if (lists.NRNG != 0) {
+    const int q = lists.range_entry(i, kBad);
+    if (q != 0) lower = upper - static_cast<real8>(lists.RNGVAL.get(q));
   }
   if (flip) {
     real8 t = lower;
@@ -193,12 +186,12 @@ void Reporter::row_line(int i, std::string_view name) {
 void Reporter::column_limits(int j, real8& lower, real8& upper, real8& x0,
                              std::string_view& marker) const {
   const real8 big = CTL.BIG;
-  if (NBND == 0) return;
-  const int p = core::bound_pair(BNDCOL, BNDVAL, NBND, j, kBad);
+  if (lists.NBND == 0) return;
+  const int p = lists.bound_pair(j, kBad);
   if (p == 0) return;
-  const int16 c = BNDCOL.get(p + 1);
-  const real4 b1 = BNDVAL.get(p);
-  const real4 b2 = BNDVAL.get(p + 1);
+  const int16 c = lists.BNDCOL.get(p + 1);
+  const real4 b1 = lists.BNDVAL.get(p);
+  const real4 b2 = lists.BNDVAL.get(p + 1);
   switch (c) {
     case kBoundFixed:
       lower = upper = x0 = b1;
@@ -239,9 +232,9 @@ void Reporter::column_line(int j, std::string_view name) {
   // Reduced cost from the prices.
   real8 d = 0.0;
   int first, last;
-  core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
+  store.range(j, first, last, kBad);
   for (int p = first; p <= last; ++p)
-    d += static_cast<real8>(ELEM.get(p)) * PI.get(row_ok(ROWNO.get(p)));
+    d += static_cast<real8>(store.ELEM.get(p)) * PI.get(row_ok(store.ROWNO.get(p)));
   column_limits(j, lower, upper, x0, marker);
   // Value by the column's state.
   real8 x = x0;
@@ -285,8 +278,14 @@ void LPOUT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& B
            const I16Array& COLST, const int16& /*NCOLST*/, const I16Array& ROWNO,
            const R4Array& ELEM, const int16& /*NZ*/, const int16& MODE, const R4Array& DVAL,
            const I16Array& DROW, const int16& ND, const real8& PVAL) {
-  Reporter r{M,    BETA,   ALPHA,  PI,   BASIS, MAP,   RNGROW, RNGVAL,
-             NRNG, BNDCOL, BNDVAL, NBND, COLST, ROWNO, ELEM};
+  Reporter r{M,
+             BETA,
+             ALPHA,
+             PI,
+             BASIS,
+             MAP,
+             {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+             {COLST, ROWNO, ELEM}};
   // One buffer for the text of every report line.
   r.line.reserve(84);
 

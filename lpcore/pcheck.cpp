@@ -37,15 +37,8 @@ struct Checker {
   const R8Array& ALPHA;
   const I16Array& MAP;
   const I16Array& BASIS;
-  const I16Array& RNGROW;
-  const R4Array& RNGVAL;
-  int NRNG;
-  const I16Array& BNDCOL;
-  const R4Array& BNDVAL;
-  int NBND;
-  const I16Array& ROWNO;
-  const R4Array& ELEM;
-  const I16Array& COLST;
+  core::Lists lists;
+  core::Store store;
   real8 tolz;
 
   int row_ok(int r) const {
@@ -71,9 +64,9 @@ void Checker::logical(int i) const {
   real8 x = 0.0;
   if (code == kMapLower || code == kMapFixed) return;
   if (code == kMapUpper) {
-    const int k = core::range_entry(RNGROW, RNGVAL, NRNG, i, kBad);
+    const int k = lists.range_entry(i, kBad);
     if (k == 0) stop("390");
-    x = RNGVAL.get(k);
+    x = lists.RNGVAL.get(k);
   } else {
     x = BETA.get(position(i, "399"));
   }
@@ -89,7 +82,8 @@ void Checker::column(int j) const {
     x = BETA.get(position(M + j, "400"));
     code = kMapLower;
   }
-  const int p = NBND != 0 ? core::bound_pair(BNDCOL, BNDVAL, NBND, j, kBad) : 0;
+  const int p = lists.NBND != 0 ? lists.bound_pair(j, kBad) : 0;
+  const R4Array& BNDVAL = lists.BNDVAL;
   if (code == kMapLower) {
     if (p != 0) x += BNDVAL.get(p);
   } else if (code == kMapUpper) {
@@ -101,10 +95,10 @@ void Checker::column(int j) const {
   }
   if (std::fabs(x) > tolz) {
     int first, last;
-    core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
+    store.range(j, first, last, kBad);
     for (int k = first; k <= last; ++k) {
-      const int r = row_ok(ROWNO.get(k));
-      ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(ELEM.get(k)) * x);
+      const int r = row_ok(store.ROWNO.get(k));
+      ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(store.ELEM.get(k)) * x);
     }
   }
 }
@@ -118,8 +112,14 @@ void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
             const int16& NBND, const I16Array& ROWNO, const R4Array& ELEM, const int16& /*NZ*/,
             const I16Array& COLST, const int16& MODE, const R4Array& DVAL, const I16Array& DROW,
             const int16& ND, const real8& PVAL) {
-  const Checker c{M,      BETA,   ALPHA, MAP,   BASIS, RNGROW, RNGVAL,  NRNG,
-                  BNDCOL, BNDVAL, NBND,  ROWNO, ELEM,  COLST,  CTL.TOLZ};
+  const Checker c{M,
+                  BETA,
+                  ALPHA,
+                  MAP,
+                  BASIS,
+                  {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+                  {COLST, ROWNO, ELEM},
+                  CTL.TOLZ};
   need(M >= 0 && ALPHA.length() >= M && MAP.length() >= M + N, kBad);
   // No error counted yet; residuals start at zero.
   CTL.NERRCK = 0;
