@@ -20,19 +20,24 @@ namespace lp::lprun {
 struct ConvertNote {
   long line = 0;
   std::string text;
+  // How many times the note applied (a warning of one kind is given once,
+  // with the line of its first case; the text says the count when above 1).
+  long count = 1;
 };
 
 struct Conversion {
   // False when the input already is in the package's own form: `text` is
   // then the input unchanged.
   bool ordinary = false;
-  // The model name (at most 8 characters).
+  // The model name (at most 8 characters, code page 866), which names the
+  // model file lpread writes (model name + ".DAT").
   std::string model_name;
   // The file lpread reads, bytes in code page 866.
   std::string text;
   // OBJSENSE MAX (or MAXIMIZE) was given: the objective is to be maximised.
   bool maximize = false;
-  // The name of the objective row (the first free row), empty when none.
+  // The name of the objective row (the row of an OBJNAME section, else the
+  // first free row), code page 866, empty when none.
   std::string objective_row;
   // The conventions applied and the information lost (integrality, digits),
   // each kind once with its first line and a count.

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "convert.h"
+TEST(Convert, Placeholder) {}
