@@ -13,6 +13,7 @@
 // reading that came further is the one whose refusal is reported.
 #include "convert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -903,6 +904,9 @@ bool fit_model_name(const std::string& name) {
 struct Attempt {
   bool ok = false;
   Refusal refusal{0, ""};
+  // How far the reading came: the line of a refusal while reading, past
+  // the last line for a refusal of the whole model.
+  long reached = 0;
   Model model;
   std::vector<WarnCount> warnings;
   std::string text;
@@ -913,7 +917,13 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
   Attempt a;
   Reader r(lines, fixed, utf8);
   try {
-    r.run();
+    try {
+      r.run();
+    } catch (const Refusal& e) {
+      a.reached = e.line;
+      throw;
+    }
+    a.reached = lines.back().no + 1;
     Model& m = r.model();
     if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
     if (m.name.empty()) {
@@ -1004,7 +1014,7 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     Attempt b = attempt(lines, true, utf8, file_name);
     if (b.ok) {
       a = std::move(b);
-    } else if (b.refusal.line > a.refusal.line) {
+    } else if (b.reached > a.reached) {
       a.refusal = b.refusal;
     }
   }
@@ -1022,6 +1032,9 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     if (w.count > 1) text += " (всего " + std::to_string(w.count) + ")";
     out.warnings.push_back({w.first_line, text, w.count});
   }
+  // In the order of the file.
+  std::stable_sort(out.warnings.begin(), out.warnings.end(),
+                   [](const ConvertNote& x, const ConvertNote& y) { return x.line < y.line; });
   return true;
 }
 

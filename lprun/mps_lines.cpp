@@ -1,6 +1,8 @@
 // Lines and fields of MPS cards.
 #include "mps_lines.h"
 
+#include <algorithm>
+
 namespace lp::lprun {
 
 std::vector<MpsLine> split_lines(std::string_view bytes) {
@@ -53,6 +55,9 @@ bool fixed_fields(std::string_view text, std::vector<std::string>& fields) {
     std::string f;
     if (s.from - 1 < text.size()) f = std::string(text.substr(s.from - 1, s.width));
     while (!f.empty() && f.back() == ' ') f.pop_back();
+    // A type or a value may stand anywhere in its columns.
+    if (fields.size() == 0 || fields.size() == 3 || fields.size() == 5)
+      f.erase(0, std::min(f.find_first_not_of(' '), f.size()));
     fields.push_back(f);
   }
   return true;

@@ -26,7 +26,8 @@ std::vector<MpsLine> split_lines(std::string_view bytes);
 std::vector<std::string> free_fields(std::string_view text);
 
 // The six fixed fields of a data card, each with its trailing blanks
-// removed (leading blanks of a name are kept). Returns false when the card
+// removed; leading blanks are removed from the type and the values, and kept
+// in names. Returns false when the card
 // does not fit the fixed layout: a character in a column between the
 // fields, beyond column 61, or a tab.
 bool fixed_fields(std::string_view text, std::vector<std::string>& fields);

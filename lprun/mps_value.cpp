@@ -20,8 +20,8 @@ bool same_word(std::string_view a, std::string_view upper) {
   return true;
 }
 
-// The value written with p significant digits, in fixed form or in exponent
-// form, whichever is shorter (fixed when both are as long). Trailing zeros
+// The value written with p significant digits, in fixed form when that fits
+// a field, otherwise in exponent form. Trailing zeros
 // of the digits are dropped; a magnitude below 1 has no 0 before the point.
 std::string with_digits(double v, int p) {
   char buf[64];
@@ -48,7 +48,7 @@ std::string with_digits(double v, int p) {
   }
   std::string expo = sign + digits.substr(0, 1) + "." + digits.substr(1) + "E" +
                      std::to_string(exp10);
-  return expo.size() < fixed.size() ? expo : fixed;
+  return fixed.size() <= 12 || fixed.size() <= expo.size() ? fixed : expo;
 }
 
 double read_back(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
