@@ -53,6 +53,7 @@ std::string count_text(long n) { return std::to_string(n); }
 // The kinds of warning, in the order they are reported.
 enum class Warn {
   model_name_cut,
+  name_words,
   marker,
   integer_default,
   binary,
@@ -164,6 +165,12 @@ class Reader {
  private:
   [[noreturn]] void refuse(const std::string& text) const { throw Refusal{line_, text}; }
 
+  // A field of the file as a message shows it: UTF-8 as it is, other bytes
+  // taken as code page 866.
+  std::string shown(const std::string& field) const {
+    return "\"" + (utf8_ ? field : from_cp866(field)) + "\"";
+  }
+
   static std::string section_word(Section s) {
     switch (s) {
       case Section::name:
@@ -198,8 +205,8 @@ class Reader {
     if (utf8_) {
       name = to_cp866(field);
       if (from_cp866(name) != field)
-        refuse(std::string("имя ") + what + " \"" + field +
-               "\" содержит символ, которого нет в кодовой странице 866");
+        refuse(std::string("имя ") + what + " " + shown(field) +
+               " содержит символ, которого нет в кодовой странице 866");
     }
     if (name.size() > kNameWidth)
       refuse(std::string("имя ") + what + " " + quoted(name) + " длиннее 8 символов (" +
@@ -211,7 +218,7 @@ class Reader {
   double number_of(const std::string& field, const char* what) const {
     double v = 0.0;
     if (!parse_mps_number(field, v))
-      refuse(std::string("значение ") + what + " \"" + from_cp866(field) + "\" не число");
+      refuse(std::string("значение ") + what + " " + shown(field) + " не число");
     return v;
   }
 
@@ -219,8 +226,8 @@ class Reader {
   double finite_value(const std::string& field, const char* what) const {
     double v = number_of(field, what);
     if (!std::isfinite(v) || std::fabs(v) >= kInfBound)
-      refuse(std::string("значение ") + what + " \"" + field +
-             "\" слишком велико: программа хранит 4-байтовые числа");
+      refuse(std::string("значение ") + what + " " + shown(field) +
+             " слишком велико: программа хранит 4-байтовые числа");
     return v;
   }
 
@@ -240,7 +247,7 @@ class Reader {
     if (word == "BOUNDS") s = Section::bounds;
     if (word == "ENDATA") s = Section::endata;
     if (s == Section::none)
-      refuse("секция \"" + f[0] + "\" не поддерживается (известны NAME, OBJSENSE, OBJNAME, "
+      refuse("секция " + shown(f[0]) + " не поддерживается (известны NAME, OBJSENSE, OBJNAME, "
              "ROWS, COLUMNS, RHS, RANGES, BOUNDS, ENDATA)");
     if (seen_[static_cast<std::size_t>(s)])
       refuse("секция " + word + " встречается второй раз");
@@ -254,6 +261,9 @@ class Reader {
           m_.name = name_of(f[1], "модели");
           name_line_ = line_;
         }
+        if (f.size() > 2)
+          warn(Warn::name_words, line_,
+               "карта NAME: имя модели " + quoted(m_.name) + ", остальные слова не учтены");
         break;
       case Section::objsense:
         if (f.size() > 1) objsense(f[1]);
@@ -292,7 +302,7 @@ class Reader {
     } else if (w == "MIN" || w == "MINIMIZE") {
       m_.maximize = false;
     } else {
-      refuse("направление оптимизации \"" + word + "\" неизвестно (MAX, MAXIMIZE, MIN, MINIMIZE)");
+      refuse("направление оптимизации " + shown(word) + " неизвестно (MAX, MAXIMIZE, MIN, MINIMIZE)");
     }
     sense_given_ = true;
   }
@@ -371,7 +381,7 @@ class Reader {
     const std::size_t b = type.find_first_not_of(' ');
     type = upper(b == std::string::npos ? std::string() : type.substr(b));
     if (type != "N" && type != "L" && type != "G" && type != "E")
-      refuse("тип строки \"" + type + "\" неизвестен (N, L, G, E)");
+      refuse("тип строки " + shown(type) + " неизвестен (N, L, G, E)");
     name = name_of(name, "строки");
     if (auto it = m_.row_index.find(name); it != m_.row_index.end())
       refuse("строка " + quoted(name) + " уже определена в строке " +
@@ -541,7 +551,7 @@ class Reader {
     bool known = false;
     for (const char* k : kTypes) known = known || type == k;
     if (!known)
-      refuse("тип границы \"" + type + "\" неизвестен (UP, LO, FX, FR, MI, PL, BV, LI, UI)");
+      refuse("тип границы " + shown(type) + " неизвестен (UP, LO, FX, FR, MI, PL, BV, LI, UI)");
     if (type == "SC")
       refuse("граница SC (полунепрерывный столбец) не может быть выражена в этой программе");
     std::string set_name;
@@ -799,13 +809,23 @@ bool is_section_word(const std::string& w) {
 
 // An ordinary MPS file begins with a comment, a NAME card or a section
 // header; the package's own form begins with the model name.
+//
+// A model of the package's form may be named like a section (ROWS); it is
+// told apart by its command line (blank, LIST or NOLIST) followed by the
+// ROWS header. A NAME card always makes the file ordinary.
 bool looks_ordinary(const std::vector<MpsLine>& lines) {
   if (lines.empty()) return true;
   const std::string& first = lines[0].text;
   if (first.empty() || first[0] == '*') return true;
   std::vector<std::string> f = free_fields(first);
   if (f.empty()) return true;
-  return is_section_word(upper(f[0])) && (first[0] != ' ' && first[0] != '\t');
+  const std::string word = upper(f[0]);
+  if (first[0] == ' ' || first[0] == '\t' || !is_section_word(word)) return false;
+  if (word == "NAME" || lines.size() < 3) return true;
+  const std::string cmd = lines[1].text.substr(0, 6);
+  const bool command = cmd.find_first_not_of(' ') == std::string::npos || cmd == "LIST" ||
+                       cmd == "NOLIST";
+  return !(command && lines[2].text.substr(0, 4) == "ROWS");
 }
 
 // The model name and the first free row of a file in the package's form,

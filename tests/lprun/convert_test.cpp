@@ -101,6 +101,25 @@ const Case kCases[] = {
      false,
      "transpor",
      "COST"},
+    {"NameCardWithMoreWords",
+     lines({"NAME          AFIRO    (netlib)", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
+     "t.mps",
+     lines({"AFIRO", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "ENDATA"}),
+     {{1, "карта NAME: имя модели \"AFIRO\", остальные слова не учтены"}},
+     false,
+     "AFIRO",
+     "COST"},
+    {"NameCardAndBlankCommandLineStayOrdinary",
+     lines({"NAME T", "", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "BOUNDS", " MI BND X1",
+            "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "BOUNDS", " FR BND       X1", "ENDATA"}),
+     {{8, "MI: нижняя граница"}},
+     false,
+     "T",
+     "COST"},
     {"CommentsAndBlankLinesDropped",
      lines({"* a model", "NAME T", "", "ROWS", "* the rows", " N COST", "COLUMNS", " X1 COST 1",
             "ENDATA", "anything after ENDATA"}),
@@ -425,6 +444,8 @@ const Refused kRefused[] = {
     {"InfiniteCoefficient", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1e30",
                                    "ENDATA"}),
      5, "слишком велико"},
+    {"NotUtf8ShownAsCodePage866", "NAME T\nROWS\n N COST\nCOLUMNS\n X COST 1\xA4\nENDATA\n", 5,
+     "значение коэффициента \"1д\" не число"},
     {"ControlCharacter", "NAME T\nROWS\n N CO\x01ST\nCOLUMNS\nENDATA\n", 3, "управляющий символ"},
     {"BadObjsense", lines({"NAME T", "OBJSENSE", " UP", "ROWS", " N COST", "COLUMNS", " X COST 1",
                            "ENDATA"}),
@@ -507,6 +528,16 @@ TEST(ConvertOwnForm, PassesThroughUnchanged) {
   EXPECT_EQ(out.model_name, "PLAN");
   EXPECT_EQ(out.objective_row, "PROFIT");
   EXPECT_TRUE(out.warnings.empty());
+}
+
+TEST(ConvertOwnForm, AModelNamedLikeASection) {
+  const std::string own = lines({"ROWS", "", "ROWS", " N  COST", "COLUMNS", "ENDATA"});
+  Conversion out;
+  ConvertError err;
+  ASSERT_TRUE(convert_mps(own, "rows.mps", out, err));
+  EXPECT_FALSE(out.ordinary);
+  EXPECT_EQ(out.text, own);
+  EXPECT_EQ(out.model_name, "ROWS");
 }
 
 TEST(ConvertOwnForm, ASectionWordOnTheCommandLineIsNamed) {
