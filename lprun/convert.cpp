@@ -48,7 +48,9 @@ std::string quoted(const std::string& s) {
   return "\"" + from_cp866(s) + "\"";
 }
 
-std::string count_text(long n) { return std::to_string(n); }
+std::string count_text(long n) {
+  return std::to_string(n);
+}
 
 // The kinds of warning, in the order they are reported.
 enum class Warn {
@@ -247,10 +249,10 @@ class Reader {
     if (word == "BOUNDS") s = Section::bounds;
     if (word == "ENDATA") s = Section::endata;
     if (s == Section::none)
-      refuse("секция " + shown(f[0]) + " не поддерживается (известны NAME, OBJSENSE, OBJNAME, "
+      refuse("секция " + shown(f[0]) +
+             " не поддерживается (известны NAME, OBJSENSE, OBJNAME, "
              "ROWS, COLUMNS, RHS, RANGES, BOUNDS, ENDATA)");
-    if (seen_[static_cast<std::size_t>(s)])
-      refuse("секция " + word + " встречается второй раз");
+    if (seen_[static_cast<std::size_t>(s)]) refuse("секция " + word + " встречается второй раз");
     seen_[static_cast<std::size_t>(s)] = true;
     const bool rows = seen_[static_cast<std::size_t>(Section::rows)];
     const bool columns = seen_[static_cast<std::size_t>(Section::columns)];
@@ -302,7 +304,8 @@ class Reader {
     } else if (w == "MIN" || w == "MINIMIZE") {
       m_.maximize = false;
     } else {
-      refuse("направление оптимизации " + shown(word) + " неизвестно (MAX, MAXIMIZE, MIN, MINIMIZE)");
+      refuse("направление оптимизации " + shown(word) +
+             " неизвестно (MAX, MAXIMIZE, MIN, MINIMIZE)");
     }
     sense_given_ = true;
   }
@@ -492,8 +495,7 @@ class Reader {
     entries.push_back({it->second, v, line_});
   }
 
-  void vector_card(const std::vector<std::string>& f, std::vector<Vector>& vecs,
-                   const char* sect) {
+  void vector_card(const std::vector<std::string>& f, std::vector<Vector>& vecs, const char* sect) {
     Pairs p = pairs_of(f, true, sect);
     std::string name;
     if (!p.vector.empty()) name = name_of(p.vector, "вектора");
@@ -523,8 +525,9 @@ class Reader {
       if (!f[4].empty() || !f[5].empty()) refuse("лишние поля в карте секции BOUNDS");
     } else {
       if (f.size() < 2 || f.size() > 4)
-        refuse("карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
-               "имя столбца и значение");
+        refuse(
+            "карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
+            "имя столбца и значение");
       type = upper(f[0]);
       const bool needs_value = type == "UP" || type == "LO" || type == "FX" || type == "LI" ||
                                type == "UI" || type == "SC";
@@ -582,7 +585,9 @@ class Reader {
     Limits& L = bs->cols[j];
     L.line = line_;
     if (type == "UP" || type == "UI") {
-      if (type == "UI") warn(Warn::integer_bound, line_, "границы LI/UI взяты как LO/UP: целочисленность отброшена");
+      if (type == "UI")
+        warn(Warn::integer_bound, line_,
+             "границы LI/UI взяты как LO/UP: целочисленность отброшена");
       if (v < 0.0 && L.lo == 0.0 && !L.lo_given) {
         L.lo = -kInf;
         warn(Warn::up_negative, line_,
@@ -593,7 +598,9 @@ class Reader {
       }
       L.hi = v;
     } else if (type == "LO" || type == "LI") {
-      if (type == "LI") warn(Warn::integer_bound, line_, "границы LI/UI взяты как LO/UP: целочисленность отброшена");
+      if (type == "LI")
+        warn(Warn::integer_bound, line_,
+             "границы LI/UI взяты как LO/UP: целочисленность отброшена");
       L.lo = v;
       L.lo_given = true;
     } else if (type == "FX") {
@@ -800,7 +807,7 @@ class Writer {
 // ---- the package's own form ----
 
 bool is_section_word(const std::string& w) {
-  static const char* const kWords[] = {"NAME",   "ROWS",   "COLUMNS", "RHS",     "RANGES",
+  static const char* const kWords[] = {"NAME",   "ROWS",   "COLUMNS",  "RHS",     "RANGES",
                                        "BOUNDS", "ENDATA", "OBJSENSE", "OBJSENS", "OBJNAME"};
   for (const char* k : kWords)
     if (w == k) return true;
@@ -823,8 +830,8 @@ bool looks_ordinary(const std::vector<MpsLine>& lines) {
   if (first[0] == ' ' || first[0] == '\t' || !is_section_word(word)) return false;
   if (word == "NAME" || lines.size() < 3) return true;
   const std::string cmd = lines[1].text.substr(0, 6);
-  const bool command = cmd.find_first_not_of(' ') == std::string::npos || cmd == "LIST" ||
-                       cmd == "NOLIST";
+  const bool command =
+      cmd.find_first_not_of(' ') == std::string::npos || cmd == "LIST" || cmd == "NOLIST";
   return !(command && lines[2].text.substr(0, 4) == "ROWS");
 }
 
@@ -1022,9 +1029,10 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     std::vector<std::string> f = free_fields(cmd);
     if (!f.empty() && is_section_word(f[0]))
       out.warnings.push_back(
-          {2, "файл прочитан в форме программы (первая строка - имя модели), но вторая строка, "
-              "строка команды, содержит заголовок секции " +
-                  f[0]});
+          {2,
+           "файл прочитан в форме программы (первая строка - имя модели), но вторая строка, "
+           "строка команды, содержит заголовок секции " +
+               f[0]});
     return true;
   }
   out.ordinary = true;

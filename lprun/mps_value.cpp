@@ -46,12 +46,14 @@ std::string with_digits(double v, int p) {
   } else {
     fixed += "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
   }
-  std::string expo = sign + digits.substr(0, 1) + "." + digits.substr(1) + "E" +
-                     std::to_string(exp10);
+  std::string expo =
+      sign + digits.substr(0, 1) + "." + digits.substr(1) + "E" + std::to_string(exp10);
   return fixed.size() <= 12 || fixed.size() <= expo.size() ? fixed : expo;
 }
 
-double read_back(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double read_back(const std::string& text) {
+  return std::strtod(text.c_str(), nullptr);
+}
 
 }  // namespace
 

@@ -2,13 +2,14 @@
 // bytes of the package's form they become, with the warnings given; a table
 // of inputs refused, with the line named; the package's own form passed
 // through unchanged; the numbers of value fields.
+#include "convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "convert.h"
 #include "cp866.h"
 #include "mps_value.h"
 #include "run.h"
@@ -18,8 +19,8 @@
 namespace {
 
 using lp::lprun::Conversion;
-using lp::lprun::ConvertError;
 using lp::lprun::convert_mps;
+using lp::lprun::ConvertError;
 
 // Lines joined with LF, one after the last.
 std::string lines(std::initializer_list<const char*> ls) {
@@ -45,16 +46,18 @@ struct Case {
   const char* objective = "";
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // The package's form of the small model most cases share: min or max of
 // COST with one L row.
 const Case kCases[] = {
     {"NameCardFixedFieldsTwoPairs",
      lines({"NAME          PLAN1", "ROWS", " N  COST", " L  LIM1", " G  LIM2", "COLUMNS",
-            "    X1        COST         1.0   LIM1         1.0",
-            "    X1        LIM2         1.0", "    X2        COST         2.0   LIM2         3.0",
-            "RHS", "    RHS       LIM1         4.0   LIM2         1.0", "ENDATA"}),
+            "    X1        COST         1.0   LIM1         1.0", "    X1        LIM2         1.0",
+            "    X2        COST         2.0   LIM2         3.0", "RHS",
+            "    RHS       LIM1         4.0   LIM2         1.0", "ENDATA"}),
      "plan.mps",
      lines({"PLAN1", "", "ROWS", " N  COST", " L  LIM1", " G  LIM2", "COLUMNS",
             "    X1        COST                1.", "    X1        LIM1                1.",
@@ -71,13 +74,29 @@ const Case kCases[] = {
      "\trhs\tlim1\t30\r\n\trhs\tlim3\t-0.5\r\nranges\r\n\trng\tlim3\t4\r\n rng lim2 -2\r\n"
      "bounds\r\n up bnd x1 4\r\n fr bnd x2\r\nendata\r\n",
      "free1.mps",
-     lines({"free1", "", "ROWS", " N  cost", " L  lim1", " G  lim2", " E  lim3", "COLUMNS",
-            "    x1        cost                1.", "    x1        lim1                1.",
-            "    x1        lim2               2.5", "    x2        cost               -3.",
-            "    x2        lim3              100.", "RHS", "    rhs       lim1               30.",
-            "    rhs       lim3               -.5", "RANGES",
-            "    rng       lim3                4.", "    rng       lim2               -2.",
-            "BOUNDS", " UP bnd       x1                  4.", " FR bnd       x2", "ENDATA"}),
+     lines({"free1",
+            "",
+            "ROWS",
+            " N  cost",
+            " L  lim1",
+            " G  lim2",
+            " E  lim3",
+            "COLUMNS",
+            "    x1        cost                1.",
+            "    x1        lim1                1.",
+            "    x1        lim2               2.5",
+            "    x2        cost               -3.",
+            "    x2        lim3              100.",
+            "RHS",
+            "    rhs       lim1               30.",
+            "    rhs       lim3               -.5",
+            "RANGES",
+            "    rng       lim3                4.",
+            "    rng       lim2               -2.",
+            "BOUNDS",
+            " UP bnd       x1                  4.",
+            " FR bnd       x2",
+            "ENDATA"}),
      {},
      false,
      "free1",
@@ -102,7 +121,8 @@ const Case kCases[] = {
      "transpor",
      "COST"},
     {"NameCardWithMoreWords",
-     lines({"NAME          AFIRO    (netlib)", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
+     lines(
+         {"NAME          AFIRO    (netlib)", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
      "t.mps",
      lines({"AFIRO", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
             "ENDATA"}),
@@ -139,9 +159,9 @@ const Case kCases[] = {
      lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
             "    X1        COST               -1.", "    X1        LIM                 1.",
             "    X2        COST               -1.", "    X2        LIM                 1.",
-            "    X3        COST               -1.", "    X3        LIM                 1.", "BOUNDS",
-            " UP BND       X1                  1.", " UP BND       X2                  1.",
-            "ENDATA"}),
+            "    X3        COST               -1.", "    X3        LIM                 1.",
+            "BOUNDS", " UP BND       X1                  1.",
+            " UP BND       X2                  1.", "ENDATA"}),
      {{6, "карты MARKER отброшены: целочисленные столбцы (2)"},
       {7, "целочисленный столбец без границ получил границы 0 <= x <= 1", 2}},
      false,
@@ -154,16 +174,15 @@ const Case kCases[] = {
      "t.mps",
      lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
             "    X1        COST               -1.", "    X1        LIM                 1.",
-            "    X2        COST               -1.", "    X2        LIM                 1.", "BOUNDS",
-            " LO BND       X1                  2.", " UP BND       X2                  1.",
-            "ENDATA"}),
+            "    X2        COST               -1.", "    X2        LIM                 1.",
+            "BOUNDS", " LO BND       X1                  2.",
+            " UP BND       X2                  1.", "ENDATA"}),
      {{6, "карты MARKER отброшены"}, {8, "границы 0 <= x <= 1"}},
      false,
      "T",
      "COST"},
     {"ObjsenseMaxOnTheNextCard",
-     lines({"NAME T", "OBJSENSE", "    MAX", "ROWS", " N COST", "COLUMNS", " X1 COST 1",
-            "ENDATA"}),
+     lines({"NAME T", "OBJSENSE", "    MAX", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
      "t.mps",
      lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
             "ENDATA"}),
@@ -195,25 +214,44 @@ const Case kCases[] = {
      // MI alone: free (FR); MI then UP 3; UP negative without a lower bound;
      // UP 0 alone: fixed at 0; BV; LI and UI; PL; LO then UP; FX; UP 0 with
      // LO -2 before it.
-     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " A COST 1", " B COST 1", " C COST 1",
-            " D COST 1", " E COST 1", " F COST 1", " G COST 1", " H COST 1", " I COST 1",
-            " J COST 1", "BOUNDS", " MI BND A", " MI BND B", " UP BND B 3", " UP BND C -2",
-            " UP BND D 0", " BV BND E", " LI BND F 1", " UI BND F 4", " UP BND G 5", " PL BND G",
+     lines({"NAME T",      "ROWS",         " N COST",       "COLUMNS",      " A COST 1",
+            " B COST 1",   " C COST 1",    " D COST 1",     " E COST 1",    " F COST 1",
+            " G COST 1",   " H COST 1",    " I COST 1",     " J COST 1",    "BOUNDS",
+            " MI BND A",   " MI BND B",    " UP BND B 3",   " UP BND C -2", " UP BND D 0",
+            " BV BND E",   " LI BND F 1",  " UI BND F 4",   " UP BND G 5",  " PL BND G",
             " UP BND H 6", " LO BND H -1", " FX BND I 2.5", " LO BND J -2", " UP BND J 0",
             "ENDATA"}),
      "t.mps",
-     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    A         COST                1.",
-            "    B         COST                1.", "    C         COST                1.",
-            "    D         COST                1.", "    E         COST                1.",
-            "    F         COST                1.", "    G         COST                1.",
-            "    H         COST                1.", "    I         COST                1.",
-            "    J         COST                1.", "BOUNDS", " FR BND       A",
-            " MI BND       B", " UP BND       B                   3.",
-            " UP BND       C                  -2.", " FX BND       D                   0.",
-            " UP BND       E                   1.", " LO BND       F                   1.",
-            " UP BND       F                   4.", " LO BND       H                  -1.",
-            " UP BND       H                   6.", " FX BND       I                  2.5",
-            " LO BND       J                  -2.", " UP BND       J                   0.", "ENDATA"}),
+     lines({"T",
+            "",
+            "ROWS",
+            " N  COST",
+            "COLUMNS",
+            "    A         COST                1.",
+            "    B         COST                1.",
+            "    C         COST                1.",
+            "    D         COST                1.",
+            "    E         COST                1.",
+            "    F         COST                1.",
+            "    G         COST                1.",
+            "    H         COST                1.",
+            "    I         COST                1.",
+            "    J         COST                1.",
+            "BOUNDS",
+            " FR BND       A",
+            " MI BND       B",
+            " UP BND       B                   3.",
+            " UP BND       C                  -2.",
+            " FX BND       D                   0.",
+            " UP BND       E                   1.",
+            " LO BND       F                   1.",
+            " UP BND       F                   4.",
+            " LO BND       H                  -1.",
+            " UP BND       H                   6.",
+            " FX BND       I                  2.5",
+            " LO BND       J                  -2.",
+            " UP BND       J                   0.",
+            "ENDATA"}),
      {{16, "MI: нижняя граница - минус бесконечность", 2},
       {19, "UP с отрицательным значением без нижней границы"},
       {20, "UP 0 без нижней границы: столбец закреплён в 0"},
@@ -227,17 +265,16 @@ const Case kCases[] = {
             " RHS LIM 2 COST -5", " RHS2 COST 5", "ENDATA"}),
      "t.mps",
      lines({"T", "", "ROWS", " N  COST", " G  LIM", "COLUMNS",
-            "    X         COST                1.", "    X         LIM                 1.",
-            "RHS", "    RHS       LIM                 2.", "    RHS       COST               -5.",
+            "    X         COST                1.", "    X         LIM                 1.", "RHS",
+            "    RHS       LIM                 2.", "    RHS       COST               -5.",
             "    RHS2      COST                5.", "ENDATA"}),
-     {{8, "правая часть целевой строки взята как постоянная целевой функции с обратным знаком",
-       2}},
+     {{8, "правая часть целевой строки взята как постоянная целевой функции с обратным знаком", 2}},
      false,
      "T",
      "COST"},
     {"RangesOnEqualityRowsBothSigns",
-     lines({"NAME T", "ROWS", " N COST", " E R1", " E R2", "COLUMNS", " X COST 1 R1 1",
-            " X R2 1", "RHS", " RHS R1 2 R2 2", "RANGES", " RNG R1 4 R2 -4", "ENDATA"}),
+     lines({"NAME T", "ROWS", " N COST", " E R1", " E R2", "COLUMNS", " X COST 1 R1 1", " X R2 1",
+            "RHS", " RHS R1 2 R2 2", "RANGES", " RNG R1 4 R2 -4", "ENDATA"}),
      "t.mps",
      lines({"T", "", "ROWS", " N  COST", " E  R1", " E  R2", "COLUMNS",
             "    X         COST                1.", "    X         R1                  1.",
@@ -250,8 +287,8 @@ const Case kCases[] = {
      "T",
      "COST"},
     {"RhsWithoutVectorNameAndSplitVectorsMerged",
-     lines({"NAME T", "ROWS", " N COST", " L R1", " L R2", "COLUMNS", " X COST 1 R1 1",
-            " X R2 1", "RHS", " R1 3", " B R1 1", " R2 4", "ENDATA"}),
+     lines({"NAME T", "ROWS", " N COST", " L R1", " L R2", "COLUMNS", " X COST 1 R1 1", " X R2 1",
+            "RHS", " R1 3", " B R1 1", " R2 4", "ENDATA"}),
      "t.mps",
      lines({"T", "", "ROWS", " N  COST", " L  R1", " L  R2", "COLUMNS",
             "    X         COST                1.", "    X         R1                  1.",
@@ -264,9 +301,9 @@ const Case kCases[] = {
      "COST"},
     {"ValuesWithThePointAndTheMostDigitsThatFit",
      lines({"NAME T", "ROWS", " N COST", "COLUMNS", " A COST 30", " B COST 0.000012345",
-            " C COST -1234567.125", " D COST 1e10", " E COST 3.14159265358979",
-            " F COST -2.5E-20", " G COST 1D3", " H COST -0", " I COST 123456789012",
-            " J COST -1.2345678901e-15", "ENDATA"}),
+            " C COST -1234567.125", " D COST 1e10", " E COST 3.14159265358979", " F COST -2.5E-20",
+            " G COST 1D3", " H COST -0", " I COST 123456789012", " J COST -1.2345678901e-15",
+            "ENDATA"}),
      "t.mps",
      lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    A         COST               30.",
             "    B         COST        .000012345", "    C         COST      -1234567.125",
@@ -291,7 +328,8 @@ const Case kCases[] = {
      "T",
      "TOT COST"},
     {"Utf8NamesInCodePage866",
-     "\xEF\xBB\xBFNAME \xD0\x9F\xD0\x9B\xD0\x90\xD0\x9D\nROWS\n N \xD0\xA6\xD0\x95\xD0\x9D\xD0\x90\n"
+     "\xEF\xBB\xBFNAME \xD0\x9F\xD0\x9B\xD0\x90\xD0\x9D\nROWS\n N "
+     "\xD0\xA6\xD0\x95\xD0\x9D\xD0\x90\n"
      "COLUMNS\n X1 \xD0\xA6\xD0\x95\xD0\x9D\xD0\x90 1\nENDATA\n",
      "t.mps",
      "\x8F\x8B\x80\x8D\n\nROWS\n N  \x96\x85\x8D\x80\nCOLUMNS\n    X1        \x96\x85\x8D\x80"
@@ -361,7 +399,9 @@ struct Refused {
   const char* text;  // a part of the message
 };
 
-void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refused& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string many_rows(int n) {
   std::string s = "NAME T\nROWS\n N COST\n";
@@ -369,10 +409,10 @@ std::string many_rows(int n) {
   return s + "COLUMNS\n X COST 1\nENDATA\n";
 }
 
-std::string many_columns(int n) {
+std::string many_columns(int n, const std::string& tail = "ENDATA\n") {
   std::string s = "NAME T\nROWS\n N COST\nCOLUMNS\n";
   for (int j = 1; j <= n; ++j) s += " X" + std::to_string(j) + " COST 1\n";
-  return s + "ENDATA\n";
+  return s + tail;
 }
 
 // 1501 entries: 150 columns with 10 entries and one right-hand side.
@@ -399,73 +439,85 @@ std::string store_full_at_bounds(int extra_rhs) {
 
 const Refused kRefused[] = {
     {"EmptyFile", "", 0, "файл пуст"},
-    {"LongColumnName", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " COLUMN123 COST 1", "ENDATA"}),
-     5, "имя столбца \"COLUMN123\" длиннее 8 символов"},
+    {"LongColumnName",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " COLUMN123 COST 1", "ENDATA"}), 5,
+     "имя столбца \"COLUMN123\" длиннее 8 символов"},
     {"LongRowNameInRows", lines({"NAME T", "ROWS", " N OBJECTIVE", "COLUMNS", "ENDATA"}), 3,
      "имя строки \"OBJECTIVE\" длиннее 8 символов"},
-    {"LongModelName", lines({"NAME VERYLONGNAME", "ROWS", " N COST", "COLUMNS", " X COST 1",
-                             "ENDATA"}),
-     1, "имя модели \"VERYLONGNAME\" длиннее 8 символов"},
-    {"DuplicateRow", lines({"NAME T", "ROWS", " N COST", " L R1", " G R1", "COLUMNS", "ENDATA"}),
-     5, "строка \"R1\" уже определена в строке 4"},
-    {"SplitColumn", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", " Y COST 1",
-                           " X COST 2", "ENDATA"}),
+    {"LongModelName",
+     lines({"NAME VERYLONGNAME", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 1,
+     "имя модели \"VERYLONGNAME\" длиннее 8 символов"},
+    {"DuplicateRow", lines({"NAME T", "ROWS", " N COST", " L R1", " G R1", "COLUMNS", "ENDATA"}), 5,
+     "строка \"R1\" уже определена в строке 4"},
+    {"SplitColumn",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", " Y COST 1", " X COST 2", "ENDATA"}),
      7, "карты столбца \"X\" разделены другими столбцами (начало в строке 5)"},
-    {"DuplicateEntry", lines({"NAME T", "ROWS", " N COST", " L R1", "COLUMNS", " X COST 1 R1 2",
-                              " X R1 3", "ENDATA"}),
+    {"DuplicateEntry",
+     lines(
+         {"NAME T", "ROWS", " N COST", " L R1", "COLUMNS", " X COST 1 R1 2", " X R1 3", "ENDATA"}),
      7, "второе значение для строки \"R1\" в столбце \"X\" (первое в строке 6)"},
-    {"DuplicateRhsEntry", lines({"NAME T", "ROWS", " N COST", " L R1", "COLUMNS", " X R1 1",
-                                 "RHS", " RHS R1 2", " RHS R1 3", "ENDATA"}),
+    {"DuplicateRhsEntry",
+     lines({"NAME T", "ROWS", " N COST", " L R1", "COLUMNS", " X R1 1", "RHS", " RHS R1 2",
+            " RHS R1 3", "ENDATA"}),
      9, "второе значение для строки \"R1\" в векторе \"RHS\""},
-    {"SemiContinuous", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS",
-                              " SC BND X 5", "ENDATA"}),
+    {"SemiContinuous",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " SC BND X 5", "ENDATA"}),
      7, "граница SC"},
-    {"UnknownBoundType", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS",
-                                " XX BND X 5", "ENDATA"}),
+    {"UnknownBoundType",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " XX BND X 5", "ENDATA"}),
      7, "тип границы \"XX\" неизвестен"},
-    {"UndefinedRow", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1 R9 1", "ENDATA"}),
-     5, "строка \"R9\" не определена в секции ROWS"},
-    {"UndefinedBoundColumn", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1",
-                                    "BOUNDS", " UP BND Y 1", "ENDATA"}),
+    {"UndefinedRow", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1 R9 1", "ENDATA"}), 5,
+     "строка \"R9\" не определена в секции ROWS"},
+    {"UndefinedBoundColumn",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " UP BND Y 1", "ENDATA"}),
      7, "столбец \"Y\" не определён"},
-    {"LowerAboveUpper", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS",
-                               " LO BND X 5", " UP BND X 3", "ENDATA"}),
+    {"LowerAboveUpper",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " LO BND X 5",
+            " UP BND X 3", "ENDATA"}),
      8, "нижняя граница столбца \"X\" больше верхней"},
     {"MissingEndata", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1"}), 5,
      "файл кончился без карты ENDATA (секция COLUMNS)"},
-    {"UnknownSection", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "QUADOBJ",
-                              " X X 1", "ENDATA"}),
-     6, "секция \"QUADOBJ\" не поддерживается"},
-    {"RepeatedSection", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "RHS",
-                               " RHS COST 1", "RHS", "ENDATA"}),
+    {"UnknownSection",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "QUADOBJ", " X X 1", "ENDATA"}), 6,
+     "секция \"QUADOBJ\" не поддерживается"},
+    {"RepeatedSection",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "RHS", " RHS COST 1", "RHS",
+            "ENDATA"}),
      8, "секция RHS встречается второй раз"},
-    {"ValueNotANumber", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1x", "ENDATA"}),
-     5, "не число"},
-    {"InfiniteCoefficient", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1e30",
-                                   "ENDATA"}),
-     5, "слишком велико"},
+    {"ValueNotANumber", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1x", "ENDATA"}), 5,
+     "не число"},
+    {"InfiniteCoefficient",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1e30", "ENDATA"}), 5,
+     "слишком велико"},
     {"NotUtf8ShownAsCodePage866", "NAME T\nROWS\n N COST\nCOLUMNS\n X COST 1\xA4\nENDATA\n", 5,
      "значение коэффициента \"1д\" не число"},
     {"ControlCharacter", "NAME T\nROWS\n N CO\x01ST\nCOLUMNS\nENDATA\n", 3, "управляющий символ"},
-    {"BadObjsense", lines({"NAME T", "OBJSENSE", " UP", "ROWS", " N COST", "COLUMNS", " X COST 1",
-                           "ENDATA"}),
-     3, "направление оптимизации \"UP\" неизвестно"},
-    {"ObjnameNotFree", lines({"NAME T", "OBJNAME R1", "ROWS", " N COST", " L R1", "COLUMNS",
-                              " X COST 1", "ENDATA"}),
+    {"BadObjsense",
+     lines({"NAME T", "OBJSENSE", " UP", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 3,
+     "направление оптимизации \"UP\" неизвестно"},
+    {"ObjnameNotFree",
+     lines({"NAME T", "OBJNAME R1", "ROWS", " N COST", " L R1", "COLUMNS", " X COST 1", "ENDATA"}),
      2, "целевая строка \"R1\" не типа N"},
     {"DataBeforeAnySection", lines({"NAME T", " N COST", "ROWS", "ENDATA"}), 2,
      "карта данных вне секции"},
-    {"FifthRhsVector", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "RHS",
-                              " A COST 1", " B COST 1", " C COST 1", " D COST 1", " E COST 1",
-                              "ENDATA"}),
+    {"FifthRhsVector",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "RHS", " A COST 1", " B COST 1",
+            " C COST 1", " D COST 1", " E COST 1", "ENDATA"}),
      11, "пятый вектор в секции RHS"},
     {"Row101", many_rows(101), 103, "больше 100 строк"},
+    {"Vector251", many_columns(248, "RHS\n A COST 1\n B COST 1\nRANGES\n R COST 1\nENDATA\n"), 0,
+     "больше 250 векторов"},
     {"Column251", many_columns(251), 255, "больше 250 столбцов"},
     {"StoreFull", full_store(), 0, "больше 1500 элементов"},
     {"StoreFullAtTheSecondBoundCard", store_full_at_bounds(0), 0, "больше 1500 элементов"},
     {"NoColumns", lines({"NAME T", "ROWS", " N COST", "COLUMNS", "ENDATA"}), 0,
      "нет ни одного столбца"},
-    {"NoRows", lines({"NAME T", "ROWS", "COLUMNS", "ENDATA"}), 3, "в секции ROWS нет ни одной строки"},
+    {"NoRows", lines({"NAME T", "ROWS", "COLUMNS", "ENDATA"}), 3,
+     "в секции ROWS нет ни одной строки"},
     {"NameNotInCodePage866", "NAME T\nROWS\n N \xE2\x82\xAC\nCOLUMNS\nENDATA\n", 3,
      "нет в кодовой странице 866"},
 };
@@ -561,7 +613,9 @@ struct ValueCase {
   bool lost;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ValueCase kValues[] = {
     {"Zero", 0.0, "0.", false},

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ":" << err.line << ": " << err.text << "\n";
     return 2;
   }
-  for (const auto& w : conv.warnings) std::cerr << argv[1] << ":" << w.line << ": " << w.text << "\n";
+  for (const auto& w : conv.warnings)
+    std::cerr << argv[1] << ":" << w.line << ": " << w.text << "\n";
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out << conv.text;
   out.close();
