@@ -154,7 +154,6 @@ class Reader {
 
   Model& model() { return m_; }
   long marker_line() const { return marker_line_; }
-  long line() const { return line_; }
   std::vector<WarnCount>& warnings() { return warn_; }
   void warn(Warn w, long line, const std::string& text) {
     WarnCount& c = warn_[static_cast<std::size_t>(w)];
@@ -261,7 +260,6 @@ class Reader {
         if (sect_ != Section::none) refuse("карта NAME должна стоять в начале файла");
         if (f.size() > 1) {
           m_.name = name_of(f[1], "модели");
-          name_line_ = line_;
         }
         if (f.size() > 2)
           warn(Warn::name_words, line_,
@@ -636,7 +634,6 @@ class Reader {
   bool sense_given_ = false;
   bool in_integer_ = false;
   std::optional<std::size_t> prev_col_;
-  long name_line_ = 0;
   long marker_line_ = 0;
   Model m_;
   std::vector<WarnCount> warn_ = std::vector<WarnCount>(static_cast<std::size_t>(Warn::kinds));
