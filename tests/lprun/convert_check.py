@@ -15,9 +15,11 @@ negated there) are compared with the reference:
                 -maximize is given when the file asks for a maximum (a
                 comment "* sense: max" in the file says so, independently of
                 the converter's reading).
-  --models DIR  every netlib original of DIR, and a free-MPS rewrite of it
+  --models DIR  every netlib original of DIR, a free-MPS rewrite of it
                 (tabs, CR LF, small letters in section and type words, one
-                pair per card), against its known optimum.
+                pair per card) and, when glpsol is there, the free and the
+                fixed MPS files glpsol writes of it, against its known
+                optimum.
 
 Exit status 0 when all agree, 1 otherwise, 77 when clp is missing (--cases).
 """
@@ -233,6 +235,14 @@ def main():
                 free = os.path.join(tmp, stem + '_free.mps')
                 free_rewrite(path, free)
                 check('free ' + name, free, ('optimal', OPTIMA[stem]))
+                glpsol = shutil.which('glpsol')
+                for opt, label in (('--wfreemps', 'glpsol-free'), ('--wmps', 'glpsol-fixed')):
+                    if not glpsol:
+                        break
+                    out = os.path.join(tmp, '%s_%s.mps' % (stem, label))
+                    subprocess.run([glpsol, '--mps', path, opt, out], capture_output=True,
+                                   timeout=60)
+                    check(label + ' ' + name, out, ('optimal', OPTIMA[stem]))
             finally:
                 shutil.rmtree(tmp, ignore_errors=True)
     print('%d checked, %d failed' % (checked, failures))
