@@ -21,6 +21,9 @@ negated there) are compared with the reference:
                 fixed MPS files glpsol writes of it, against its known
                 optimum.
 
+A run that finds no room for the inverse in the default pool (BLEND, the
+largest shared model) is made again with LP_POOL_WORDS=20000.
+
 Exit status 0 when all agree, 1 otherwise, 77 when clp is missing (--cases).
 """
 
@@ -50,9 +53,17 @@ OPTIMA = {
 }
 
 
+# The pool size of the runs (LP_POOL_WORDS); None: the programs' default.
+POOL = {'words': None}
+
+
 def run(cmd, typed, cwd, timeout=120):
+    env = dict(os.environ)
+    env.pop('LP_POOL_WORDS', None)
+    if POOL['words']:
+        env['LP_POOL_WORDS'] = str(POOL['words'])
     p = subprocess.run(cmd, input=typed.encode('cp866'), cwd=cwd, capture_output=True,
-                       timeout=timeout)
+                       timeout=timeout, env=env)
     return p.returncode, p.stdout.decode('cp866', 'replace'), p.stderr.decode('utf-8', 'replace')
 
 
@@ -192,17 +203,20 @@ def main():
         nonlocal failures, checked
         work = tempfile.mkdtemp(prefix='lpconv_')
         try:
+            POOL['words'] = None
             outcome, obj, why = package_solve(bins, path, work)
+            if outcome == 'noroom':
+                # The 7000-word pool leaves no room for the inverse of the
+                # largest model (BLEND): solved again with a larger pool.
+                POOL['words'] = 20000
+                shutil.rmtree(work, ignore_errors=True)
+                os.makedirs(work)
+                outcome, obj, why = package_solve(bins, path, work)
+                why = 'LP_POOL_WORDS=20000' + ('; ' + why if why else '')
             want, want_obj = ref(path, work) if callable(ref) else ref
             ok = outcome == want and (want != 'optimal' or
                                       (obj is not None and agree(obj, want_obj)))
-            # No room for the inverse in the 7000-word pool is the package
-            # working as designed (BLEND, the largest model, needs more).
-            documented = outcome == 'noroom'
             checked += 1
-            if documented:
-                print('doc  %s: no room for the inverse in the pool' % label)
-                return
             print('%-4s %s: package %s %s, reference %s %s%s' % (
                 'ok' if ok else 'FAIL', label, outcome, obj, want, want_obj,
                 ('; ' + why) if why else ''))
