@@ -256,12 +256,12 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
     err_ << shown(std::string("--- ") + program) << '\n' << text << '\n';
     return;
   }
-  // The last few lines carry the message and the stop code.
+  // The last lines carry the message and the stop code.
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);)
     if (l.find_first_not_of(' ') != std::string::npos) lines.push_back(l);
-  std::size_t from = lines.size() > 4 ? lines.size() - 4 : 0;
+  std::size_t from = lines.size() > 2 ? lines.size() - 2 : 0;
   for (std::size_t k = from; k < lines.size(); ++k)
     err_ << shown(std::string(program) + ": ") << lines[k] << '\n';
 }
@@ -667,14 +667,17 @@ int Run::go() {
       solution_.iterations = iterations_;
       objective_ = solution_.objective;
       solution_known_ = true;
-    } else {
+    } else if (!o_.solution.empty()) {
       show_console("lprun", b, true);
     }
   }
   if (!o_.solution.empty()) {
     std::string why;
     if (!solution_known_) {
-      error("--solution: решения нет (lpsolve не сохранил базис)", 0);
+      error(basis_saved() ? "--solution: окончательный базис не восстанавливается"
+                          : "--solution: решения нет (lpsolve не сохранил базис)",
+            0);
+      if (status == kExitOptimal) status = kExitOtherStop;
     } else if (!write_solution_file(o_.solution, solution_, why)) {
       error("--solution: " + why, 0);
       if (status == kExitOptimal) status = kExitBadInput;

@@ -111,7 +111,6 @@ void rebuild_solution(Solution& out) {
       if (s.MAP.get(k) != saved[static_cast<std::size_t>(k - 1)]) ok = false;
   }
   if (!ok) {
-    write(kConsole, "(' the final basis does not invert to itself')");
     stop("399");
   }
   // The prices of the objective row alone.
