@@ -42,7 +42,7 @@ bool fail(OptionError& e, std::string message) {
 }
 
 std::string quoted(const std::string& s) {
-  return "«" + s + "»";
+  return "\"" + s + "\"";
 }
 
 // A name of a row or vector: 1 to 8 characters without blanks.
@@ -254,7 +254,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       if (s == nullptr) return fail(error, "неизвестный параметр " + quoted(shown));
       if (has_inline) {
         if (s->values != 1)
-          return fail(error, "параметр " + quoted(shown) + " не принимает значения через «=»");
+          return fail(error, "параметр " + quoted(shown) + " не принимает значения через " = "");
         values.push_back(inline_value);
       }
     } else {

@@ -159,7 +159,7 @@ const char* outcome_text(Outcome o) {
     case Outcome::no_room:
       return "недостаточно памяти для обратной матрицы (попробуйте --pool)";
     case Outcome::declined:
-      return "остановлено на вопросе «50 ИТЕРАЦИЙ» (попробуйте --iterations)";
+      return "остановлено на вопросе \"50 ИТЕРАЦИЙ\" (попробуйте --iterations)";
     case Outcome::check_errors:
       return "повторяющиеся ошибки точности";
     default:
@@ -296,11 +296,11 @@ int Run::prepare_input() {
   if (!first.empty() && first.back() == '\r') first.pop_back();
   name8_ = lpread::card_field(first, 1, 8);
   if (!lpread::model_name_ok(name8_))
-    return error(o_.input + ":1: имя модели «" + from_model(trimmed(name8_)) +
-                 "» не годится в имя файла (пусто, пробел или косая черта)");
+    return error(o_.input + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+                 "\" не годится в имя файла (пусто, пробел или косая черта)");
   if (lpread::model_name_reserved(name8_))
-    return error(o_.input + ":1: имя модели «" + from_model(trimmed(name8_)) +
-                 "» совпадает с именем файла пакета");
+    return error(o_.input + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+                 "\" совпадает с именем файла пакета");
   model_file_ = lpread::model_file_for(name8_);
 
   // lpread reads an input of the package's own form where it lies, when it
@@ -371,9 +371,9 @@ int Run::validate_choices() {
   auto free_row = [&](int i) { return model_.rowtype[static_cast<std::size_t>(i - 1)] == 'F'; };
   if (!o_.obj.empty()) {
     iobj_ = row_of(o_.obj);
-    if (iobj_ == 0) return error("--obj: строки «" + o_.obj + "» нет в модели");
+    if (iobj_ == 0) return error("--obj: строки \"" + o_.obj + "\" нет в модели");
     if (!free_row(iobj_))
-      return error("--obj: строка «" + o_.obj + "» не свободная (тип N): целевой быть не может");
+      return error("--obj: строка \"" + o_.obj + "\" не свободная (тип N): целевой быть не может");
   } else {
     for (int i = 1; i <= M && iobj_ == 0; ++i)
       if (free_row(i)) iobj_ = i;
@@ -400,7 +400,7 @@ int Run::validate_choices() {
     for (int v = 1; v <= k.count; ++v)
       if (model_.vecname(k.base + v) == pad8(model_bytes(k.given))) *k.chosen = v;
     if (*k.chosen == 0)
-      return error(std::string(k.option) + ": в модели нет вектора «" + k.given + "»");
+      return error(std::string(k.option) + ": в модели нет вектора \"" + k.given + "\"");
   }
   if (o_.param_rhs) {
     const std::string want = pad8(model_bytes(o_.param_rhs->what));
@@ -408,20 +408,22 @@ int Run::validate_choices() {
     for (int k = 1; k <= model_.hdr.NRHSV; ++k)
       if (model_.vecname(k) == want) v = k;
     if (v == 0)
-      return error("--param-rhs: в модели нет вектора правых частей «" + o_.param_rhs->what + "»");
+      return error("--param-rhs: в модели нет вектора правых частей \"" + o_.param_rhs->what +
+                   "\"");
     if (v == rhs_)
-      return error("--param-rhs: «" + o_.param_rhs->what +
-                   "» - это сам вектор правых частей задачи; нужен другой");
+      return error("--param-rhs: \"" + o_.param_rhs->what +
+                   "\" - это сам вектор правых частей задачи; нужен другой");
   }
   if (o_.param_obj) {
     const std::string& w = o_.param_obj->what;
     bool digits = w.find_first_not_of("0123456789") == std::string::npos;
     param_row_ = digits ? std::atoi(w.c_str()) : row_of(w);
     if (param_row_ < 1 || param_row_ > M)
-      return error("--param-obj: строки «" + w + "» нет в модели");
+      return error("--param-obj: строки \"" + w + "\" нет в модели");
     if (param_row_ == iobj_)
-      return error("--param-obj: «" + w + "» - это сама целевая строка; нужна другая");
-    if (!free_row(param_row_)) return error("--param-obj: строка «" + w + "» не свободная (тип N)");
+      return error("--param-obj: \"" + w + "\" - это сама целевая строка; нужна другая");
+    if (!free_row(param_row_))
+      return error("--param-obj: строка \"" + w + "\" не свободная (тип N)");
   }
   return 0;
 }
@@ -532,7 +534,7 @@ int Run::parametric(bool rhs) {
     end = "программа остановлена";
   } else if (oc.outcome == Outcome::declined) {
     status = kExitDeclined;
-    end = "остановлено на вопросе «50 ИТЕРАЦИЙ»";
+    end = "остановлено на вопросе \"50 ИТЕРАЦИЙ\"";
   } else {
     switch (oc.event) {
       case kEventAbsMax:
