@@ -254,7 +254,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       if (s == nullptr) return fail(error, "неизвестный параметр " + quoted(shown));
       if (has_inline) {
         if (s->values != 1)
-          return fail(error, "параметр " + quoted(shown) + " не принимает значения через " = "");
+          return fail(error, "параметр " + quoted(shown) + " не принимает значения через \"=\"");
         values.push_back(inline_value);
       }
     } else {
