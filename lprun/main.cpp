@@ -12,11 +12,7 @@ namespace {
 // Texts of lprun are UTF-8; the console speaks code page 866 unless
 // LP_CONSOLE_CHARSET says UTF-8.
 std::string shown(const std::string& utf8) {
-  const char* cs = std::getenv("LP_CONSOLE_CHARSET");
-  std::string v = cs == nullptr ? "" : cs;
-  for (char& c : v)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return v == "UTF-8" || v == "UTF8" ? utf8 : lp::to_cp866(utf8);
+  return lp::lprun::console_utf8() ? utf8 : lp::to_cp866(utf8);
 }
 
 }  // namespace

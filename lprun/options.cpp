@@ -1,9 +1,12 @@
 // The command line of lprun.
 #include "options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "cp866.h"
 
 namespace lp::lprun {
 namespace {
@@ -41,13 +44,15 @@ bool fail(OptionError& e, std::string message) {
   return false;
 }
 
+// A value from the command line, quoted, as UTF-8 text for the message.
 std::string quoted(const std::string& s) {
-  return "\"" + s + "\"";
+  return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
 }
 
 // A name of a row or vector: 1 to 8 characters without blanks.
 bool take_name(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
-  if (v.empty() || v.size() > 8 || v.find_first_of(" \t\r\n") != std::string::npos)
+  const std::size_t chars = console_utf8() ? to_cp866(v).size() : v.size();
+  if (v.empty() || chars > 8 || v.find_first_of(" \t\r\n") != std::string::npos)
     return fail(e,
                 "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 8 знаков без пробелов");
   out = v;
@@ -196,6 +201,15 @@ bool lower_ext(const std::string& file, const char* ext) {
 }
 
 }  // namespace
+
+bool console_utf8() {
+  const char* cs = std::getenv("LP_CONSOLE_CHARSET");
+  if (cs == nullptr) return false;
+  std::string v(cs);
+  for (char& c : v)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return v == "UTF-8" || v == "UTF8";
+}
 
 bool parse_number(const std::string& text, double& value) {
   if (text.empty() || text.size() > 12) return false;

@@ -60,6 +60,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
 std::string usage_line();
 std::string help_text();
 
+// True when the console speaks UTF-8 (LP_CONSOLE_CHARSET), as the programs
+// take it; otherwise code page 866, in which arguments are taken too.
+bool console_utf8();
+
 // True for a number as the dialogues read it: an optional sign, digits
 // with an optional decimal point, an optional exponent (E or D), at most 12
 // characters; the value is returned in `value`.

@@ -50,16 +50,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The console's character set, as the programs take it.
-bool console_utf8() {
-  const char* cs = std::getenv("LP_CONSOLE_CHARSET");
-  if (cs == nullptr) return false;
-  std::string v(cs);
-  for (char& c : v)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return v == "UTF-8" || v == "UTF8";
-}
-
 // One program's run in-process.
 struct ProgramRun {
   int status = 0;
@@ -180,10 +170,12 @@ class Run {
   }
   // Text from the command line or a file name, as model bytes (code page 866).
   std::string model_bytes(const std::string& arg) const { return utf8_ ? to_cp866(arg) : arg; }
-  // Model bytes shown in the console's character set.
-  std::string from_model(const std::string& bytes) const {
-    return utf8_ ? from_cp866(bytes) : bytes;
-  }
+  // Model bytes as UTF-8 text, for messages and the summary.
+  std::string from_model(const std::string& bytes) const { return from_cp866(bytes); }
+  // A command-line argument as UTF-8 text, for messages.
+  std::string arg(const std::string& a) const { return utf8_ ? a : from_cp866(a); }
+  // Model bytes (a file or row name) as typed on the console.
+  std::string typed(const std::string& bytes) const { return utf8_ ? from_cp866(bytes) : bytes; }
   int error(const std::string& text, int status = kExitBadInput) {
     err_ << shown("lprun: " + text) << '\n';
     return status;
@@ -280,15 +272,15 @@ std::string Run::fifty_answers() const {
 int Run::prepare_input() {
   std::ifstream f(o_.input, std::ios::binary);
   std::error_code ec;
-  if (!f || fs::is_directory(o_.input, ec)) return error("файл " + o_.input + " не читается");
+  if (!f || fs::is_directory(o_.input, ec)) return error("файл " + arg(o_.input) + " не читается");
   std::ostringstream bytes;
   bytes << f.rdbuf();
   ConvertError ce;
   if (!convert_mps(bytes.str(), o_.input, conv_, ce))
-    return error(o_.input + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) + ": " +
-                 ce.text);
+    return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                 ": " + ce.text);
   for (const ConvertNote& w : conv_.warnings)
-    note(o_.input + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
+    note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
          ": предупреждение: " + w.text);
 
   // The model name: columns 1 to 8 of the first line lpread reads.
@@ -296,10 +288,10 @@ int Run::prepare_input() {
   if (!first.empty() && first.back() == '\r') first.pop_back();
   name8_ = lpread::card_field(first, 1, 8);
   if (!lpread::model_name_ok(name8_))
-    return error(o_.input + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
                  "\" не годится в имя файла (пусто, пробел или косая черта)");
   if (lpread::model_name_reserved(name8_))
-    return error(o_.input + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
                  "\" совпадает с именем файла пакета");
   model_file_ = lpread::model_file_for(name8_);
 
@@ -320,7 +312,7 @@ int Run::prepare_input() {
     if (fs::exists(lpm, ec) && fs::equivalent(lpm, in_path, ec)) {
       if (conv_.ordinary)
         return error("преобразованный файл " + from_model(lpread_in_) +
-                     " заменил бы сам входной файл " + o_.input);
+                     " заменил бы сам входной файл " + arg(o_.input));
       // The input itself is what lpread reads.
     } else {
       lpm_written_ = true;
@@ -344,15 +336,15 @@ bool Run::safe_outputs() {
   for (const std::string& n : names) {
     fs::path p(from_cp866(n));
     if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
-      error("файл " + from_cp866(n) + ", который пишет прогон, - это сам входной файл " + o_.input +
-            "; переименуйте вход или запустите из другого каталога");
+      error("файл " + from_cp866(n) + ", который пишет прогон, - это сам входной файл " +
+            arg(o_.input) + "; переименуйте вход или запустите из другого каталога");
       return false;
     }
   }
   if (!o_.solution.empty()) {
     fs::path p(o_.solution);
     if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
-      error("--solution: файл " + o_.solution + " - это сам входной файл");
+      error("--solution: файл " + arg(o_.solution) + " - это сам входной файл");
       return false;
     }
   }
@@ -371,9 +363,10 @@ int Run::validate_choices() {
   auto free_row = [&](int i) { return model_.rowtype[static_cast<std::size_t>(i - 1)] == 'F'; };
   if (!o_.obj.empty()) {
     iobj_ = row_of(o_.obj);
-    if (iobj_ == 0) return error("--obj: строки \"" + o_.obj + "\" нет в модели");
+    if (iobj_ == 0) return error("--obj: строки \"" + arg(o_.obj) + "\" нет в модели");
     if (!free_row(iobj_))
-      return error("--obj: строка \"" + o_.obj + "\" не свободная (тип N): целевой быть не может");
+      return error("--obj: строка \"" + arg(o_.obj) +
+                   "\" не свободная (тип N): целевой быть не может");
   } else {
     for (int i = 1; i <= M && iobj_ == 0; ++i)
       if (free_row(i)) iobj_ = i;
@@ -400,7 +393,7 @@ int Run::validate_choices() {
     for (int v = 1; v <= k.count; ++v)
       if (model_.vecname(k.base + v) == pad8(model_bytes(k.given))) *k.chosen = v;
     if (*k.chosen == 0)
-      return error(std::string(k.option) + ": в модели нет вектора \"" + k.given + "\"");
+      return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
   }
   if (o_.param_rhs) {
     const std::string want = pad8(model_bytes(o_.param_rhs->what));
@@ -408,10 +401,10 @@ int Run::validate_choices() {
     for (int k = 1; k <= model_.hdr.NRHSV; ++k)
       if (model_.vecname(k) == want) v = k;
     if (v == 0)
-      return error("--param-rhs: в модели нет вектора правых частей \"" + o_.param_rhs->what +
+      return error("--param-rhs: в модели нет вектора правых частей \"" + arg(o_.param_rhs->what) +
                    "\"");
     if (v == rhs_)
-      return error("--param-rhs: \"" + o_.param_rhs->what +
+      return error("--param-rhs: \"" + arg(o_.param_rhs->what) +
                    "\" - это сам вектор правых частей задачи; нужен другой");
   }
   if (o_.param_obj) {
@@ -419,17 +412,17 @@ int Run::validate_choices() {
     bool digits = w.find_first_not_of("0123456789") == std::string::npos;
     param_row_ = digits ? std::atoi(w.c_str()) : row_of(w);
     if (param_row_ < 1 || param_row_ > M)
-      return error("--param-obj: строки \"" + w + "\" нет в модели");
+      return error("--param-obj: строки \"" + arg(w) + "\" нет в модели");
     if (param_row_ == iobj_)
-      return error("--param-obj: \"" + w + "\" - это сама целевая строка; нужна другая");
+      return error("--param-obj: \"" + arg(w) + "\" - это сама целевая строка; нужна другая");
     if (!free_row(param_row_))
-      return error("--param-obj: строка \"" + w + "\" не свободная (тип N)");
+      return error("--param-obj: строка \"" + arg(w) + "\" не свободная (тип N)");
   }
   return 0;
 }
 
 std::string Run::lpstart_answers() const {
-  std::string a = model_file_ + "\n";
+  std::string a = typed(model_file_) + "\n";
   a += o_.obj + "\n";
   a += std::string(maximize_ ? "DA" : "HET") + "\n";
   if (model_.hdr.NRHSV > 0) a += o_.rhs + "\n";
@@ -456,7 +449,7 @@ int Run::solve() {
   if (!o_.basis.empty()) {
     std::error_code ec;
     if (!fs::is_regular_file(o_.basis, ec))
-      return error("--basis: файл " + o_.basis + " не читается");
+      return error("--basis: файл " + arg(o_.basis) + " не читается");
     bool plain = o_.basis.size() <= 13;
     for (char c : o_.basis)
       if (c <= ' ' || c > '~') plain = false;
@@ -469,7 +462,7 @@ int Run::solve() {
       }
       fs::copy_file(o_.basis, basis_scratch_, ec);
       if (ec || basis_scratch_.empty())
-        return error("--basis: файл " + o_.basis + " не копируется");
+        return error("--basis: файл " + arg(o_.basis) + " не копируется");
       basis_typed_ = basis_scratch_;
     }
   }
@@ -520,7 +513,7 @@ int Run::parametric(bool rhs) {
                      : run(program, {"2"}, lpobj::run_obj, answers);
   const RunOutcome oc = last_outcome();
   std::string what =
-      rhs ? "правая часть вдоль " + p.what : "целевая функция вдоль строки " + p.what;
+      rhs ? "правая часть вдоль " + arg(p.what) : "целевая функция вдоль строки " + arg(p.what);
   int status = kExitOptimal;
   std::string end;
   if (r.status == 2) {
@@ -556,8 +549,8 @@ int Run::parametric(bool rhs) {
     }
     end += ", параметр " + number_text(PBLK.PVAL);
   }
-  param_lines_.push_back(std::string(program) + ": " + what + " от " + p.from + " до " + p.to +
-                         " шаг " + p.step + ": " + end);
+  param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
+                         arg(p.to) + " шаг " + arg(p.step) + ": " + end);
   if (status == kExitOptimal && o_.plot) {
     const char* report = rhs ? "RLPOUT.DAT" : "PLPOUT.DAT";
     ProgramRun pr = run("lpplot", {"10"}, plot::lpplot_body, std::string(report) + "\n");
@@ -588,7 +581,7 @@ void Run::summary(int status) {
       files += " " + from_cp866(name);
   }
   if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
-    files += " " + o_.solution;
+    files += " " + arg(o_.solution);
   s << "файлы:" << files << "\n";
   out_ << shown(s.str());
 }
@@ -627,7 +620,7 @@ int Run::go() {
     }
   }
   const std::string cmd = lpread::card_field(line2, 1, 6) + "  ";
-  std::string answers = lpread_in_ + "\n";
+  std::string answers = typed(lpread_in_) + "\n";
   if (cmd != "NOLIST  ") answers += std::to_string(o_.width) + "\n";
   ProgramRun r = run("lpread", {"30"}, lpread::run_translator, answers);
   if (r.status != 0)

@@ -534,6 +534,34 @@ def files(name):
             s = json.load(open(os.path.join(d, "plan.json")))
             if s["objective"] != -13 or s["outcome"] != "optimal":
                 fail("plan.json: %r" % s)
+        elif name == "cyrillic":
+            # Cyrillic model, row and vector names, typed in either console
+            # character set, reach the dialogues as code page 866.
+            text = own_form("ПЛАН", [("N", "ЦЕЛЬ"), ("L", "ТРУД")],
+                            [("X1", "ЦЕЛЬ", -1.0, "ТРУД", 1.0)], [("ПРАВАЯ", "ТРУД", 5.0)])
+            with open(os.path.join(d, "U.MPS"), "w", encoding="cp866") as f:
+                f.write(text)
+            for charset in ("UTF-8", None):
+                enc = "utf-8" if charset else "cp866"
+                e = dict(os.environ)
+                e.pop("LP_CONSOLE_CHARSET", None)
+                if charset:
+                    e["LP_CONSOLE_CHARSET"] = charset
+                args = [exe("lprun"), "U.MPS", "--obj", "ЦЕЛЬ", "--rhs", "ПРАВАЯ", "--solution",
+                        "u.json"]
+                r = subprocess.run([a.encode(enc) for a in args], cwd=d, capture_output=True,
+                                   env=e)
+                if r.returncode != 0:
+                    fail("%s: status %d: %s" % (enc, r.returncode, r.stderr.decode(enc)))
+                if "целевая функция ЦЕЛЬ (минимум): -5" not in r.stdout.decode(enc):
+                    fail("%s: summary %r" % (enc, r.stdout.decode(enc)))
+                s = json.load(open(os.path.join(d, "u.json")))
+                if s["model"] != "ПЛАН" or s["rows"][1]["name"] != "ТРУД":
+                    fail("%s: names in the solution: %r" % (enc, s))
+                bad = [a.encode(enc) for a in args[:4]] + ["--rhs".encode(), "НЕТ".encode(enc)]
+                r = subprocess.run(bad, cwd=d, capture_output=True, env=e)
+                if r.returncode != 2 or '"НЕТ"' not in r.stderr.decode(enc):
+                    fail("%s: unknown vector: %r" % (enc, r.stderr.decode(enc)))
         else:
             fail("unknown files case " + name)
 
