@@ -650,7 +650,15 @@ int Run::go() {
   if (int st = validate_choices(); st != 0) return st;
 
   r = run("lpstart", {"20"}, lpstart::lpstart_body, lpstart_answers());
-  if (r.status != 0) return error("файл старта не построен (lpstart)");
+  if (r.status != 0) {
+    // A model larger than the working storage: the remedy is that of no
+    // room for the inverse.
+    if (r.console.find(shown("Модель не помещается в рабочую память")) != std::string::npos) {
+      outcome_ = Outcome::no_room;
+      return error("модель не помещается в рабочую память (попробуйте --pool)", kExitNoRoom);
+    }
+    return error("файл старта не построен (lpstart)");
+  }
 
   int status = solve();
   // The solution from the final basis, when this run saved one.
