@@ -147,7 +147,7 @@ const char* outcome_text(Outcome o) {
     case Outcome::unbounded:
       return "целевая функция не ограничена";
     case Outcome::no_room:
-      return "недостаточно памяти для обратной матрицы (попробуйте --pool)";
+      return "недостаточно памяти (попробуйте --pool)";
     case Outcome::declined:
       return "остановлено на вопросе \"50 ИТЕРАЦИЙ\" (попробуйте --iterations)";
     case Outcome::check_errors:
@@ -194,6 +194,7 @@ class Run {
   }
   std::string fifty_answers() const;
   int prepare_input();
+  void listing_messages();
   bool safe_outputs();
   int validate_choices();
   std::string lpstart_answers() const;
@@ -213,9 +214,10 @@ class Run {
   std::string listing_, model_file_;
   ModelFile model_;
   bool maximize_ = false;
-  int iobj_ = 0;       // the objective row
-  int rhs_ = 1;        // the chosen right-hand-side vector (1..4), when the model has one
-  int param_row_ = 0;  // --param-obj: the row's number
+  int iobj_ = 0;           // the objective row
+  std::string obj_typed_;  // its name as typed (blank: the first free row)
+  int rhs_ = 1;            // the chosen right-hand-side vector (1..4), when the model has one
+  int param_row_ = 0;      // --param-obj: the row's number
   std::string basis_typed_, basis_scratch_;
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
 
@@ -266,6 +268,22 @@ std::string Run::fifty_answers() const {
   for (int k = 0; k < yes; ++k) a += "DA\n";
   for (int k = 0; k < 20; ++k) a += "HET\n";
   return a;
+}
+
+// The first messages of the listing (its lines marked with ***), which
+// lpread writes there and not on the console.
+void Run::listing_messages() {
+  std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary);
+  int shown_lines = 0;
+  for (std::string line; shown_lines < 5 && std::getline(f, line);) {
+    if (line.find("***") == std::string::npos) continue;
+    std::string t;
+    for (char c : line)
+      if (c != '\r' && c != '\f' && c != '\b') t += c;
+    t = trimmed(t.substr(t.find_first_not_of(' ')));
+    err_ << shown(from_cp866(listing_) + ": ") << (utf8_ ? from_cp866(t) : t) << '\n';
+    ++shown_lines;
+  }
 }
 
 // Reads and converts the MPS file, and decides what lpread reads.
@@ -367,7 +385,15 @@ int Run::validate_choices() {
     if (!free_row(iobj_))
       return error("--obj: строка \"" + arg(o_.obj) +
                    "\" не свободная (тип N): целевой быть не может");
+    obj_typed_ = o_.obj;
   } else {
+    // The converter's objective row, or the first free row.
+    for (int i = 1; i <= M && !conv_.objective_row.empty(); ++i)
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(conv_.objective_row) &&
+          free_row(i)) {
+        iobj_ = i;
+        obj_typed_ = typed(conv_.objective_row);
+      }
     for (int i = 1; i <= M && iobj_ == 0; ++i)
       if (free_row(i)) iobj_ = i;
     if (iobj_ == 0) return error("в модели нет свободной строки (тип N) для целевой функции");
@@ -423,7 +449,7 @@ int Run::validate_choices() {
 
 std::string Run::lpstart_answers() const {
   std::string a = typed(model_file_) + "\n";
-  a += o_.obj + "\n";
+  a += obj_typed_ + "\n";
   a += std::string(maximize_ ? "DA" : "HET") + "\n";
   if (model_.hdr.NRHSV > 0) a += o_.rhs + "\n";
   if (model_.hdr.NRNGV > 0) a += o_.rng + "\n";
@@ -547,7 +573,7 @@ int Run::parametric(bool rhs) {
         status = kExitOtherStop;
         end = "ошибки точности";
     }
-    end += ", параметр " + number_text(PBLK.PVAL);
+    end += ", параметр " + number_text(PBLK.PVAL) + ", итераций " + std::to_string(CTL.ITER);
   }
   param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
                          arg(p.to) + " шаг " + arg(p.step) + ": " + end);
@@ -622,9 +648,14 @@ int Run::go() {
   const std::string cmd = lpread::card_field(line2, 1, 6) + "  ";
   std::string answers = typed(lpread_in_) + "\n";
   if (cmd != "NOLIST  ") answers += std::to_string(o_.width) + "\n";
-  ProgramRun r = run("lpread", {"30"}, lpread::run_translator, answers);
-  if (r.status != 0)
+  // Its messages go to the listing; the console tells only a file error.
+  ProgramRun r = run_in_process({"30"}, lpread::run_translator, answers);
+  show_console("lpread", r, r.status == 2);
+  if (r.status == 2) return error("модель не переведена");
+  if (r.status != 0) {
+    listing_messages();
     return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
+  }
   if (cmd == "LIST    " && !o_.check)
     return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
   if (o_.check) {
