@@ -288,9 +288,17 @@ void Run::listing_messages() {
 
 // Reads and converts the MPS file, and decides what lpread reads.
 int Run::prepare_input() {
-  std::ifstream f(o_.input, std::ios::binary);
   std::error_code ec;
-  if (!f || fs::is_directory(o_.input, ec)) return error("файл " + arg(o_.input) + " не читается");
+  // A regular file of a size an MPS file of this package can have (a model
+  // of 100 rows and 250 columns, with room for comments).
+  constexpr std::uintmax_t kMaxInput = 64u << 20;
+  if (!fs::exists(o_.input, ec)) return error("файла " + arg(o_.input) + " нет");
+  if (!fs::is_regular_file(o_.input, ec))
+    return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
+  if (fs::file_size(o_.input, ec) > kMaxInput)
+    return error("файл " + arg(o_.input) + " слишком велик для файла MPS");
+  std::ifstream f(o_.input, std::ios::binary);
+  if (!f) return error("файл " + arg(o_.input) + " не читается");
   std::ostringstream bytes;
   bytes << f.rdbuf();
   ConvertError ce;

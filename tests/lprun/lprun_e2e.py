@@ -282,6 +282,7 @@ STATUS_CASES = {
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
     "missing_file": (None, [], 2),
+    "not_a_file": ("/dev/zero", [], 2),
     "unknown_vector": ("PLAN", ["--rhs", "NONE"], 2),
     "objective_not_free": ("PLAN", ["--obj", "LABOUR"], 2),
     "param_own_vector": ("PLAN", ["--param-rhs", "RHS1", "0", "1", "1"], 2),
@@ -298,6 +299,8 @@ def status(name):
     with tempfile.TemporaryDirectory() as d:
         if what is None:
             path = os.path.join(d, "NOFILE.MPS")
+        elif what.startswith("/"):
+            path = what
         elif what == "PLAN_BAD":
             path = os.path.join(d, "in", "BAD.MPS")
             os.mkdir(os.path.dirname(path))
