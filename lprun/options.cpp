@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "cp866.h"
+#include "pool.h"
 
 namespace lp::lprun {
 namespace {
@@ -158,7 +159,7 @@ bool apply(const Spec& s, const std::vector<std::string>& v, Options& o, OptionE
     return take_int(n, v[0], 16, 175, o.width, e);
   else if (n == "pool") {
     int w = 0;
-    if (!take_int(n, v[0], 7000, 32767, w, e)) return false;
+    if (!take_int(n, v[0], kPoolWords, kMaxPoolWords, w, e)) return false;
     o.pool = w;
   } else if (n == "param-rhs" || n == "param-obj") {
     ParamRun p;

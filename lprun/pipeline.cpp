@@ -37,6 +37,7 @@
 #include "outcome.h"
 #include "param.h"
 #include "plot.h"
+#include "pool.h"
 #include "rhs.h"
 #include "run.h"
 #include "solution.h"
@@ -621,7 +622,14 @@ void Run::summary(int status) {
 }
 
 int Run::go() {
-  if (o_.pool) ::setenv("LP_POOL_WORDS", std::to_string(*o_.pool).c_str(), 1);
+  if (o_.pool) {
+    ::setenv(kPoolWordsVariable, std::to_string(*o_.pool).c_str(), 1);
+  } else if (const char* words = std::getenv(kPoolWordsVariable);
+             words != nullptr && !parse_pool_words(words)) {
+    return error(std::string(kPoolWordsVariable) + "=" + arg(words) +
+                 ": размер памяти должен быть от " + std::to_string(kPoolWords) + " до " +
+                 std::to_string(kMaxPoolWords) + " слов");
+  }
   if (int st = prepare_input(); st != 0) return st;
   if (!safe_outputs()) return kExitBadInput;
   if (lpm_written_) {

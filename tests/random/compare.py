@@ -25,6 +25,12 @@ Outcomes that the rules of the package explain are counted apart and are no
 disagreement: no room for the inverse (the 7000-word pool), a model that
 does not fit the pool (lpstart), a run ended at the 50-iteration question.
 
+--pool WORDS runs the programs with LP_POOL_WORDS=WORDS (without it the
+setting is removed from their environment). With --room-required, no room
+for the inverse and a model that does not fit the pool are disagreements:
+the test run's models all find room in the largest pool, 32767 words
+(a few of the later seeds need more than even that pool leaves).
+
 With --lprun P every model also goes through lprun, in the package's own
 form (--lprun-form own: LPOUT.DAT and BASIS.DAT must be the bytes of the
 interactive run) or as the free MPS file that glpsol reads (--lprun-form
@@ -34,7 +40,8 @@ every row's and column's limits.
 
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
              [--lprun P [--lprun-form own|free]]
-             [--seeds 1-300] [--jobs N] [--keep DIR] [--verbose]
+             [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS]
+             [--room-required] [--verbose]
 
 Exit status 0 when no disagreement was found (1 otherwise, 77 when glpsol
 is missing). Every failure prints its seed; `--seeds S --keep DIR` replays it
@@ -88,9 +95,14 @@ class Result:
             ('; ' + '; '.join(self.notes)) if self.notes else '')
 
 
+# The programs' environment: LP_POOL_WORDS only as --pool sets it.
+ENV = {k: v for k, v in os.environ.items() if k != 'LP_POOL_WORDS'}
+ROOM_REQUIRED = False
+
+
 def run(cmd, typed, cwd, timeout=60):
     p = subprocess.run(cmd, input=typed.encode('cp866'), cwd=cwd, capture_output=True,
-                       timeout=timeout)
+                       timeout=timeout, env=ENV)
     return p.returncode, p.stdout.decode('cp866', 'replace'), p.stderr.decode('utf-8', 'replace')
 
 
@@ -362,7 +374,8 @@ def _compare(model, bins, work, res):
     rc, out, err = run([bins['lpstart']], typed, work)
     if rc != 0:
         if POOL_FULL in out:
-            res.status, res.package = 'documented', 'model does not fit the pool'
+            res.status = 'DISAGREE' if ROOM_REQUIRED else 'documented'
+            res.package = 'model does not fit the pool'
             return
         res.status, res.package = 'DISAGREE', 'lpstart exit %d' % rc
         res.notes.append(out.strip().split('\n')[-1] + err[-500:])
@@ -378,6 +391,9 @@ def _compare(model, bins, work, res):
         res.notes.append((out.strip().split('\n') or [''])[-1] + err[-800:])
         return
     res.package = package_outcome(report, out)
+    if res.package == 'noroom' and ROOM_REQUIRED:
+        res.status = 'DISAGREE'
+        return
     if res.package in ('noroom', 'stopped'):
         res.status = 'documented'
         return
@@ -493,7 +509,7 @@ def _compare_lprun(model, bins, work, res):
             f.write(model.glpk_mps())
     p = subprocess.run([bins['lprun'], *opts, '--solution', 'sol.json', path], cwd=sub,
                        capture_output=True, timeout=180, stdin=subprocess.DEVNULL,
-                       env=dict(os.environ, LP_CONSOLE_CHARSET='UTF-8'))
+                       env=dict(ENV, LP_CONSOLE_CHARSET='UTF-8'))
     outcome = LPRUN_STATUS.get(p.returncode, 'exit %d' % p.returncode)
     note = 'lprun: %s' % outcome
     if p.returncode not in LPRUN_STATUS and res.package == 'checkfail' and p.returncode == 1:
@@ -573,10 +589,17 @@ def main():
     ap.add_argument('--keep', help='keep every model\'s files in this directory')
     ap.add_argument('--failures', help='keep the files of failing models in this directory')
     ap.add_argument('--fixtures', help='run the kept models of this directory instead of seeds')
+    ap.add_argument('--pool', type=int, help='run the programs with LP_POOL_WORDS set to this')
+    ap.add_argument('--room-required', action='store_true',
+                    help='no room for the inverse, or a model that does not fit, is a disagreement')
     ap.add_argument('--verbose', action='store_true')
     ap.add_argument('--lprun', help='also run every model through lprun')
     ap.add_argument('--lprun-form', choices=('own', 'free'), default='own')
     args = ap.parse_args()
+    if args.pool is not None:
+        ENV['LP_POOL_WORDS'] = str(args.pool)
+    global ROOM_REQUIRED
+    ROOM_REQUIRED = args.room_required
     if shutil.which('glpsol') is None:
         print('glpsol not found (Debian package glpk-utils): comparison skipped')
         return 77
