@@ -9,6 +9,9 @@ CASE is one of
                         the same LPOUT.DAT and BASIS.DAT bytes; OPTIONS is
                         one of the option sets of OPTION_SETS
   status:NAME           the exit status of one situation (STATUS_CASES)
+  optimum:MODEL:FORM    a shared model, in the package's form (own), as a
+                        free MPS rewrite (free) or as the netlib original
+                        (original), solves to its known optimum
   solution:NAME:FORM    the CSV or JSON solution of a fixture against
                         glpsol's solution of the same model, value by value
                         and sign by sign (exit 77 without glpsol)
@@ -282,6 +285,7 @@ STATUS_CASES = {
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
     "missing_file": (None, [], 2),
+    "pool_finds_room": ("BLEND", ["--pool", "20000"], 0),
     "not_a_file": ("/dev/zero", [], 2),
     "unknown_vector": ("PLAN", ["--rhs", "NONE"], 2),
     "objective_not_free": ("PLAN", ["--obj", "LABOUR"], 2),
@@ -449,6 +453,67 @@ def solution(name, form):
 
 
 # ---------------------------------------------------------------------------
+# The shared models solve to their known optima
+
+OPTIMA = {"AFIRO": -464.7531428571, "SC50A": -64.575077059, "KB2": -1749.9001299,
+          "ADLITTLE": 225494.96316, "BLEND": -30.812149846}
+
+
+def free_rewrite(package_text, name):
+    """A package-form (fixed-column) model rewritten as a free MPS file: a
+    NAME card, blank-separated fields; a blank vector name becomes RHS."""
+    out = ["NAME " + name]
+    section = None
+    for line in package_text.split("\n")[2:]:
+        if not line.strip() or line.startswith("*"):
+            continue
+        if line[0] != " ":
+            section = line.split()[0]
+            out.append(section)
+            continue
+        if section == "ROWS":
+            out.append(" %s %s" % (line[1:3].strip(), line[4:12].strip()))
+            continue
+        if section == "BOUNDS":
+            kind, vec, col, val = line[1:3].strip(), line[4:12].strip(), line[14:22].strip(), \
+                line[24:36].strip()
+            out.append(" %s %s %s %s" % (kind, vec or "BND", col, val))
+            continue
+        vec = line[4:12].strip() or ("RHS" if section == "RHS" else "RNG")
+        fields = [vec, line[14:22].strip(), line[24:36].strip()]
+        if line[39:47].strip():
+            fields += [line[39:47].strip(), line[49:61].strip()]
+        out.append(" " + " ".join(fields))
+    return "\n".join(out) + "\n"
+
+
+def optimum(model, form):
+    with tempfile.TemporaryDirectory() as d:
+        own = read(model_path(model)).decode("cp866")
+        if form == "own":
+            path = model_path(model)
+        elif form == "free":
+            path = os.path.join(d, model.lower() + ".mps")
+            with open(path, "w") as f:
+                f.write(free_rewrite(own, model))
+        else:  # the netlib original
+            path = os.path.join(ARGS.models, "original", model.lower() + ".mps")
+        # BLEND needs more than the default pool for its inverse.
+        opts = ["--pool", "20000"] if model == "BLEND" else []
+        r = lprun(d, [*opts, "--solution", "s.json", path])
+        if r.returncode != 0:
+            fail("status %d: %s" % (r.returncode, r.stderr.decode()))
+        s = json.load(open(os.path.join(d, "s.json")))
+        want = OPTIMA[model]
+        if abs(s["objective"] - want) > 1e-6 * abs(want):
+            fail("objective %r, known optimum %r" % (s["objective"], want))
+        # The summary shows the same objective, to ten digits.
+        summary = r.stdout.decode()
+        if "оптимальное решение" not in summary or ("%.10g" % s["objective"]) not in summary:
+            fail("summary: %s" % summary)
+
+
+# ---------------------------------------------------------------------------
 # Where files go
 
 def files(name):
@@ -588,6 +653,9 @@ def main():
         solution(name, form)
     elif kind == "files":
         files(rest)
+    elif kind == "optimum":
+        model, form = rest.split(":")
+        optimum(model, form)
     else:
         fail("unknown case " + ARGS.case)
     print("ok")
