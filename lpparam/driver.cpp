@@ -2,6 +2,7 @@
 // reading of the parameter values with the debug question.
 #include "driver.h"
 
+#include "outcome.h"
 #include "param.h"
 #include "report.h"
 #include "units.h"
@@ -45,6 +46,7 @@ int16 ParamDriver::checks() {
 Block ParamDriver::block_A() {
   if (!invert(s)) {
     write_both(opt.texts.no_room);
+    last_outcome().outcome = Outcome::no_room;
     stop("390");
   }
   d.CHKPND = 1;
@@ -133,7 +135,10 @@ Block ParamDriver::after_basis_change() {
     CODE = kEventInfeasible;
     return Block::D;
   }
-  return after_log_line(opt.texts.ask50);
+  const Block next = after_log_line(opt.texts.ask50);
+  // Only a no at the 50-iteration question goes on to D from here.
+  if (next == Block::D) last_outcome().outcome = Outcome::declined;
+  return next;
 }
 
 // D: end of a stretch.
@@ -167,6 +172,7 @@ Block ParamDriver::block_H() {
   write_solution_report(s, DVAL, DROW, ND, PBLK.PVAL);
   if (CODE == kEventStep && !after_error_exit) return Block::A;
   if (opt.close_report) close_unit(kReportUnit, true);
+  last_outcome().event = CODE;
   stop(opt.end_code);
 }
 

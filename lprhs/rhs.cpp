@@ -28,6 +28,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "outcome.h"
 #include "param.h"
 #include "pool.h"
 #include "report.h"
@@ -123,6 +124,7 @@ void Rhs::start_up() {
   const int S = s.dir(kDirETAROW);
   if (S + 4 * s.M > s.kore.size() + 1 || S + 4 * s.M > kMaxPoolWords) {
     write(kConsole, kTexts.no_room);
+    last_outcome().outcome = Outcome::no_room;
     stop("390");
   }
   GAMMA = R8Array(s.kore, S, s.M);

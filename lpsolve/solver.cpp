@@ -24,6 +24,7 @@
 
 #include "blocks.h"
 #include "layout.h"
+#include "outcome.h"
 #include "pool.h"
 #include "report.h"
 #include "session.h"
@@ -120,6 +121,7 @@ void Driver::start_up() {
 Block Driver::block_A() {
   if (!invert(s)) {
     write_both(kNoRoom);
+    last_outcome().outcome = Outcome::no_room;
     return Block::H;
   }
   d.CHKPND = 1;
@@ -213,6 +215,7 @@ Block Driver::block_D() {
   checks();
   if (s.hdr.NERR != 0) LOGCODE = kLogCheckErrors;
   call_LPLOG(s, LOGCODE);
+  last_outcome().outcome = outcome_of_log_code(LOGCODE);
   if (s.hdr.NERR == 0) return Block::H;
   if (d.REPERR == 0) {
     d.REPERR = 1;
@@ -231,6 +234,7 @@ void Driver::checks() {
 // G. Errors after an inversion.
 Block Driver::block_G() {
   write_both(kCheckErrors);
+  last_outcome().outcome = Outcome::check_errors;
   if (d.REPERR == 1) {
     write_both(kRepeated);
     return Block::H;
