@@ -4,7 +4,8 @@
 // K and the reading of the start value, end value and step. Each program
 // derives its driver from ParamDriver and adds what differs: its start-up
 // dialogue, the values that an inversion leaves (B), the head of C up to
-// the basis change, the prices of the checks and its end.
+// the basis change and the prices of the checks; its texts, its stop code
+// and the few rules in which the two differ come as Options.
 #pragma once
 
 #include <optional>
