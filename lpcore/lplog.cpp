@@ -32,18 +32,12 @@ constexpr std::array<std::string_view, 6> kOutcomeTexts = {
     "оптимальное решение.", "предусмотренный останов", "дв. алгоритм прекращен",
 };
 
-// Writes one line on the console and then on the report file.
-void both(std::string_view layout, const OutList& values) {
-  write(kConsole, layout, values);
-  write(kReportUnit, layout, values);
-}
-
 }  // namespace
 
 void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const int16& code) {
   // Heading only.
   if (code < 0) {
-    both(kHeading, {});
+    write_both(kHeading, {});
     return;
   }
   // Outcome text: 24 characters in three pieces of 8.
@@ -52,7 +46,7 @@ void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const in
     text.resize(24, ' ');
     OutList pieces;
     text_items(pieces, text, 8);
-    both(kOutcome, pieces);
+    write_both(kOutcome, pieces);
   }
   // Objective value from the objective row's logical.
   CTL.OBJVAL = 0.0f;
@@ -63,8 +57,8 @@ void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const in
   // Direction flags of the entering and the leaving variable.
   std::string inflag = CTL.INUP == 1 ? "U" : " ";
   std::string outflag = CTL.OUTUP == 1 ? "U" : " ";
-  both(kLine, {CTL.ITER, inflag, CTL.JIN, CTL.JOUT, outflag, CTL.DJ, shown, CTL.NINF, CTL.NDINF,
-               CTL.NETA, NETEL});
+  write_both(kLine, {CTL.ITER, inflag, CTL.JIN, CTL.JOUT, outflag, CTL.DJ, shown, CTL.NINF,
+                     CTL.NDINF, CTL.NETA, NETEL});
 }
 
 }  // namespace lp
