@@ -3,6 +3,8 @@
 // is used, and a failed test ends the program with the routine's stop code.
 #pragma once
 
+#include <algorithm>
+
 #include "pool.h"
 #include "records.h"
 #include "storage.h"
@@ -56,13 +58,14 @@ inline void column_range(const I16Array& COLST, const I16Array& ROWNO, const Ele
 // has no range.
 inline int range_entry(const I16Array& RNGROW, const R4Array& RNGVAL, int NRNG, int i,
                        const char* code) {
-  for (int k = 1; k <= NRNG; ++k) {
-    need(k <= RNGROW.length(), code);
+  const int n = std::min(NRNG, RNGROW.length());
+  for (int k = 1; k <= n; ++k) {
     if (RNGROW(k) == i) {
       need(k <= RNGVAL.length(), code);
       return k;
     }
   }
+  need(NRNG <= RNGROW.length(), code);
   return 0;
 }
 
@@ -71,22 +74,25 @@ inline int range_entry(const I16Array& RNGROW, const R4Array& RNGVAL, int NRNG, 
 // BNDVAL(p) and BNDVAL(p+1). 0 when the column has no pair.
 inline int bound_pair(const I16Array& BNDCOL, const R4Array& BNDVAL, int NBND, int j,
                       const char* code) {
-  for (int p = 1; p <= NBND; p += 2) {
-    need(p <= BNDCOL.length(), code);
+  const int n = std::min(NBND, BNDCOL.length());
+  for (int p = 1; p <= n; p += 2) {
     if (BNDCOL(p) == j) {
       need(p + 1 <= BNDCOL.length() && p + 1 <= BNDVAL.length(), code);
       return p;
     }
   }
+  // The last column word of the list must lie in BNDCOL.
+  const int last = NBND % 2 != 0 ? NBND : NBND - 1;
+  need(last <= BNDCOL.length(), code);
   return 0;
 }
 
 // Position p of variable k in BASIS(1..M); 0 when it is not basic there.
 inline int basis_position(const I16Array& BASIS, int M, int k, const char* code) {
-  for (int p = 1; p <= M; ++p) {
-    need(p <= BASIS.length(), code);
+  const int n = std::min(M, BASIS.length());
+  for (int p = 1; p <= n; ++p)
     if (BASIS(p) == k) return p;
-  }
+  need(M <= BASIS.length(), code);
   return 0;
 }
 
