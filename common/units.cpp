@@ -1,9 +1,12 @@
 // Console, units and files: every byte the programs write or read passes here.
 #include "units.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,9 +25,10 @@ namespace fs = std::filesystem;
 
 // One open unit.
 struct Unit {
-  std::string name;  // as the program gave it, code page 866, without trailing blanks
-  fs::path path;     // the file's own path
-  fs::path temp;     // where a new file is written until it is closed and kept
+  std::string name;    // as the program gave it, code page 866, without trailing blanks
+  fs::path path;       // the file's own path
+  fs::path temp;       // where a new file is written until it is closed and kept
+  int temp_slot = -1;  // its entry in the table of temporary files (signals)
   FileKind kind = FileKind::text;
   bool writing = false;
   std::fstream stream;
@@ -130,6 +134,64 @@ fs::path temp_path(const fs::path& p, int unit) {
   return t;
 }
 
+// The temporary files being written, in a fixed table that a signal handler
+// may read: an interrupted run (SIGINT, SIGTERM, SIGHUP) removes them and
+// leaves every older file as it was. A slot's path is written before it is
+// marked used and the mark is taken away before the path changes.
+struct TempSlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[4096] = {};
+};
+constexpr int kTempSlots = 32;
+TempSlot temp_slots[kTempSlots];
+
+int register_temp(const fs::path& temp) {
+  std::error_code ec;
+  std::string abs = fs::absolute(temp, ec).string();
+  if (ec || abs.size() >= sizeof(TempSlot::path)) return -1;
+  for (int k = 0; k < kTempSlots; ++k) {
+    TempSlot& t = temp_slots[k];
+    if (t.used) continue;
+    std::memcpy(t.path, abs.c_str(), abs.size() + 1);
+    t.used = 1;
+    return k;
+  }
+  return -1;
+}
+
+void release_temp(int slot) {
+  if (slot >= 0 && slot < kTempSlots) temp_slots[slot].used = 0;
+}
+
+extern "C" void on_interrupt(int sig) {
+  // Only async-signal-safe calls: unlink and _exit.
+  for (auto& t : temp_slots)
+    if (t.used) ::unlink(t.path);
+  ::_exit(128 + sig);
+}
+
+void catch_interrupts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&sa.sa_mask, sig);
+  }
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+// The file error report after a failed write: the cause when the system
+// names one that the user can act on.
+[[noreturn]] void write_failed(const std::string& name, int err) {
+  if (err == ENOSPC)
+    file_error("the disk is full (no space left on the device): file could not be written", name);
+  if (err == EDQUOT) file_error("the disk quota is exhausted: file could not be written", name);
+  file_error("file could not be written", name);
+}
+
 Unit* find_unit(int unit) {
   auto& u = state().units;
   auto it = u.find(unit);
@@ -192,20 +254,33 @@ Unit& readable_unit(int unit, FileKind kind) {
   return *u;
 }
 
-void close_all() {
+// Closes every unit at the end of a run. After a stop code, text files keep
+// what was written; a record file that was being written is incomplete and is
+// never left behind. After a file error report (discard) no file is replaced:
+// every file being written is discarded and the older one stays. A close that
+// fails is itself a file error report; the units after it are discarded.
+// Returns false when a close failed.
+bool close_all(bool discard) {
   auto& units = state().units;
   std::vector<int> open;
   for (auto& [k, u] : units) open.push_back(k);
+  bool ok = true;
   for (int k : open) {
     Unit* u = find_unit(k);
-    // Text files keep what was written; a record file that was being
-    // written is incomplete and is never left behind.
-    close_unit(k, !(u->writing && u->kind == FileKind::record));
+    if (u == nullptr) continue;
+    bool keep = !(u->writing && (discard || u->kind == FileKind::record));
+    try {
+      close_unit(k, keep);
+    } catch (const Stop&) {
+      ok = false;
+      discard = true;
+    }
   }
   Console& c = state().console;
   if (!c.fresh) console_put("\r\n");
   c.fresh = true;
   console_flush();
+  return ok;
 }
 
 [[noreturn]] void end_program(int status) {
@@ -221,6 +296,7 @@ void set_normal_end(std::initializer_list<std::string_view> codes) {
 }
 
 int run_program(const std::function<void()>& body) {
+  catch_interrupts();
   int status = 0;
   try {
     try {
@@ -237,11 +313,8 @@ int run_program(const std::function<void()>& body) {
     c.fresh = false;
     status = 3;
   }
-  try {
-    close_all();
-  } catch (const Stop& s) {
-    if (status == 0) status = s.status;
-  }
+  // A close that fails ends the run with the file error report's status.
+  if (!close_all(status == 2)) status = 2;
   return status;
 }
 
@@ -269,8 +342,15 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->temp = temp_path(u->path, unit);
   u->kind = kind;
   u->writing = true;
+  u->temp_slot = register_temp(u->temp);
+  errno = 0;
   u->stream.open(u->temp, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!u->stream) file_error("file cannot be created", n);
+  if (!u->stream) {
+    int err = errno;
+    release_temp(u->temp_slot);
+    if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
+    file_error("file cannot be created", n);
+  }
   state().units[unit] = std::move(u);
 }
 
@@ -289,25 +369,33 @@ void close_unit(int unit, bool keep) {
     }
     return;
   }
+  std::error_code ec;
+  if (!keep) {
+    u->stream.close();
+    fs::remove(u->temp, ec);
+    release_temp(u->temp_slot);
+    return;
+  }
   // A text file ends with a line end, which suits every tool.
+  errno = 0;
   if (u->kind == FileKind::text) u->stream.write("\r\n", 2);
   u->stream.flush();
   bool ok = static_cast<bool>(u->stream);
+  int err = errno;
   u->stream.close();
-  std::error_code ec;
-  if (!keep) {
-    fs::remove(u->temp, ec);
-    return;
-  }
+  if (ok && u->stream.fail()) ok = false, err = errno;
   if (!ok) {
     fs::remove(u->temp, ec);
-    file_error("file could not be written", u->name);
+    release_temp(u->temp_slot);
+    write_failed(u->name, err);
   }
   fs::rename(u->temp, u->path, ec);
   if (ec) {
     fs::remove(u->temp, ec);
+    release_temp(u->temp_slot);
     file_error("file could not be written", u->name);
   }
+  release_temp(u->temp_slot);
 }
 
 bool unit_open(int unit) {
@@ -343,11 +431,12 @@ void write(int unit, std::string_view layout, const OutList& values) {
   const bool repeated = last.same(layout, values);
   if (!repeated) formatted = format_lines(layout, values);
   last.valid = false;
+  errno = 0;
   for (const auto& line : repeated ? last.lines : formatted) {
     std::string b = line_bytes(line, false);
     u.stream.write(b.data(), static_cast<std::streamsize>(b.size()));
   }
-  if (!u.stream) file_error("file could not be written", u.name);
+  if (!u.stream) write_failed(u.name, errno);
 }
 
 bool read_line(int unit, std::string& line) {
@@ -386,6 +475,7 @@ void read(int unit, std::string_view layout, const InList& targets) {
 void write_record(int unit, std::span<const std::uint8_t> bytes) {
   Unit& u = writable_unit(unit);
   if (u.kind != FileKind::record) file_error("not a record file", u.name);
+  errno = 0;
   std::uint8_t len[4];
   auto n = static_cast<std::uint32_t>(bytes.size());
   for (int k = 0; k < 4; ++k) len[k] = static_cast<std::uint8_t>(n >> (8 * k));
@@ -393,7 +483,7 @@ void write_record(int unit, std::span<const std::uint8_t> bytes) {
   u.stream.write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
   u.stream.write(reinterpret_cast<const char*>(len), 4);
-  if (!u.stream) file_error("file could not be written", u.name);
+  if (!u.stream) write_failed(u.name, errno);
 }
 
 namespace {
@@ -524,6 +614,7 @@ void reset_units() {
     if (u->writing) {
       std::error_code ec;
       fs::remove(u->temp, ec);
+      release_temp(u->temp_slot);
     }
   }
   units.clear();

@@ -13,7 +13,10 @@
 //
 // Every way a program ends goes through an exception (Stop) that the main
 // function's run_program turns into the exit status: 0 for the program's
-// normal-end code, 1 for any other stop, 2 after a file error report.
+// normal-end code, 1 for any other stop, 2 after a file error report. A run
+// that ends with the file error report replaces no file. A run interrupted
+// by SIGINT, SIGTERM or SIGHUP removes its temporary files and exits with
+// 128 + the signal number.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +84,8 @@ void pause();
 [[noreturn]] void stop(std::string_view code);
 [[noreturn]] void stop();
 // The file error report: one line naming the error and the file, then the end.
+// Every file the run was writing is discarded: the older files stay as they
+// were.
 [[noreturn]] void file_error(std::string_view what, std::string_view file);
 
 // True when a file of this name exists (name in code page 866).

@@ -849,10 +849,17 @@ TEST_F(Lpread, BlankNameIsAskedAgainAndCountsForTheListing) {
 }
 
 TEST_F(Lpread, MissingMpsFileIsAFileError) {
+  // The run ends with the file error report: the log it was writing is
+  // discarded and an older one stays as it was.
   Outcome r = run("NONE.MPS\n80\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.console.find("NONE.MPS"), std::string::npos) << r.console;
+  EXPECT_EQ(files(), (std::vector<std::string>{}));
+  put("INP.LOG", "old log");
+  r = run("NONE.MPS\n80\n");
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(files(), (std::vector<std::string>{"INP.LOG"}));
+  EXPECT_EQ(get("INP.LOG"), "old log");
 }
 
 TEST_F(Lpread, ModelFileNameChecks) {
