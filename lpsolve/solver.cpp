@@ -1,9 +1,9 @@
 // lpsolve: solves the linear program of the start file "LPTEMP.DAT" with the
 // bounded-variable revised simplex method (product-form inverse).
 //
-// Start-up: load the start file, confirm the problem, optionally load an
-// old basis and replace the accuracy threshold, lay out the eta file and
-// open the report "LPOUT.DAT". The driver then inverts when the eta file is
+// Start-up: load the start file, check that its model file has not changed
+// since, confirm the problem, optionally load an old basis and replace the
+// accuracy threshold, lay out the eta file and open the report "LPOUT.DAT". The driver then inverts when the eta file is
 // to be rebuilt, fixes the non-basic variables, and iterates: prices
 // (BTRAN), the entering variable (PRICE, or the dual ratio test while the
 // loaded mode is dual), its column (LDCOL, FTRAN), the leaving variable
@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "layout.h"
+#include "model_check.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -90,8 +91,9 @@ class Driver {
 };
 
 void Driver::start_up() {
-  // Load the model.
+  // Load the model; the model file must still be the one it was made from.
   load_start_file(s);
+  lpstart::check_model_file(s);
   // Confirm the problem.
   OutList name;
   text_items(name, s.hdr.NAME, 1);
