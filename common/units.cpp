@@ -50,6 +50,9 @@ struct State {
   std::map<int, std::unique_ptr<Unit>> units;
   std::set<std::string> normal_end;
   bool charset_read = false;
+  // The last typed file name that was longer than its 13 characters, and
+  // what was left of it.
+  std::string cut_typed, cut_name;
 };
 
 State& state() {
@@ -227,6 +230,56 @@ std::string name_or_ask(std::string_view name) {
   return n;
 }
 
+// Code page 866 letters folded to one case (Latin and Cyrillic).
+std::string fold_case(std::string_view s) {
+  std::string f(s);
+  for (char& ch : f) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<unsigned char>(c - 'a' + 'A');
+    else if (c >= 0xA0 && c <= 0xAF)
+      c = static_cast<unsigned char>(c - 0x20);  // а..п
+    else if (c >= 0xE0 && c <= 0xEF)
+      c = static_cast<unsigned char>(c - 0x50);  // р..я
+    else if (c == 0xF1)
+      c = 0xF0;  // ё
+    ch = static_cast<char>(c);
+  }
+  return f;
+}
+
+// A file beside the named one whose name differs from it only in case.
+std::string other_case(const fs::path& p) {
+  fs::path dir = p.parent_path();
+  std::string want = fold_case(to_cp866(p.filename().string()));
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string n = to_cp866(it->path().filename().string());
+    if (fold_case(n) == want && it->is_regular_file(ec)) return n;
+  }
+  return {};
+}
+
+// The file error report for a file that must exist and does not, with what
+// the user can do about it.
+[[noreturn]] void missing_file(const std::string& n, const fs::path& p) {
+  State& st = state();
+  std::string what = "file does not exist";
+  const std::string base = to_cp866(p.filename().string());
+  if (!st.cut_typed.empty() && n == st.cut_name) {
+    what += " (the typed name is longer than the 13 characters a name holds and was cut to \"" + n +
+            "\")";
+  } else if (std::string other = other_case(p); !other.empty()) {
+    what += " (" + other + ", whose name differs only in case, does)";
+  } else if (base == "LPTEMP.DAT") {
+    what += " (run lpstart first)";
+  } else if (base == "BASIS.DAT") {
+    what += " (run lpsolve first)";
+  }
+  file_error(what, n);
+}
+
 Unit& writable_unit(int unit) {
   Unit* u = find_unit(unit);
   if (u == nullptr) {
@@ -326,7 +379,7 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   u->path = path_of(n);
   u->kind = kind;
   std::error_code ec;
-  if (!fs::is_regular_file(u->path, ec)) file_error("file does not exist", n);
+  if (!fs::is_regular_file(u->path, ec)) missing_file(n, u->path);
   u->size = fs::file_size(u->path, ec);
   u->stream.open(u->path, std::ios::in | std::ios::binary);
   if (!u->stream) file_error("file cannot be opened for reading", n);
@@ -467,8 +520,9 @@ void read(int unit, std::string_view layout, const InList& targets) {
   } catch (const FieldError& e) {
     if (unit == kConsole)
       file_error(std::string("typed line: ") + e.what(), "console (standard input)");
-    file_error(std::string(e.what()) + " in line " + std::to_string(line_number(unit)),
-               unit_name(unit));
+    std::string what = std::string(e.what()) + " in line " + std::to_string(line_number(unit)) +
+                       utf8_hint(e.what(), unit_name(unit));
+    file_error(what, unit_name(unit));
   }
 }
 
@@ -535,6 +589,46 @@ std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
   return read_framed(u, max_size, 0, false);
 }
 
+std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths) {
+  Unit& u = readable_unit(unit, FileKind::record);
+  auto word = [&u](std::uint32_t& n) {
+    std::uint8_t b[4];
+    u.stream.read(reinterpret_cast<char*>(b), 4);
+    n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return u.stream.gcount() == 4;
+  };
+  const auto start = u.stream.tellg();
+  auto pos = static_cast<std::uintmax_t>(start);
+  std::string fault;
+  for (std::uint32_t want : lengths) {
+    std::uint32_t n = 0, tail = 0;
+    if (!word(n)) {
+      fault = pos == 0 && u.size == 0 ? "the file is empty, a record is missing"
+                                      : "end of file: a record is missing";
+      break;
+    }
+    if (pos + 8 + n > u.size) {
+      fault = "record file ends inside a record";
+      break;
+    }
+    if (want != 0 && n != want) {
+      fault = "record of " + std::to_string(n) + " bytes where " + std::to_string(want) +
+              " were expected";
+      break;
+    }
+    u.stream.seekg(static_cast<std::streamoff>(n), std::ios::cur);
+    if (!word(tail) || tail != n) {
+      fault = "damaged record frame (lengths disagree)";
+      break;
+    }
+    pos += 8 + n;
+  }
+  u.stream.clear();
+  u.stream.seekg(start);
+  return fault;
+}
+
 bool at_end(int unit) {
   Unit& u = readable_unit(unit, FileKind::record);
   return u.stream.peek() == std::char_traits<char>::eof();
@@ -552,6 +646,15 @@ std::string ask_file_name(std::string_view question_layout) {
   std::string line = console_line();
   std::string name = line.substr(0, std::min<std::size_t>(13, line.size()));
   name.resize(13, ' ');
+  // A longer name is cut; a file error about the cut name says so.
+  State& st = state();
+  if (trim_name(line).size() > 13) {
+    st.cut_typed = trim_name(line);
+    st.cut_name = trim_name(name);
+  } else {
+    st.cut_typed.clear();
+    st.cut_name.clear();
+  }
   return name;
 }
 
@@ -582,6 +685,20 @@ void file_error(std::string_view what, std::string_view file) {
   console_put("File error: " + std::string(what) + " - " + std::string(file));
   c.fresh = false;
   end_program(2);
+}
+
+std::string utf8_hint(std::string_view text, std::string_view file) {
+  // UTF-8 writes a Cyrillic letter as two bytes, D0 or D1 and a continuation
+  // byte; in code page 866 such a pair is a box-drawing character and a letter.
+  for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+    auto a = static_cast<unsigned char>(text[k]);
+    auto b = static_cast<unsigned char>(text[k + 1]);
+    if ((a == 0xD0 || a == 0xD1) && b >= 0x80 && b <= 0xBF)
+      return "; the file looks like UTF-8, but the package reads code page 866: iconv -f UTF-8 -t "
+             "CP866 " +
+             std::string(file) + " > " + std::string(file) + ".866";
+  }
+  return {};
 }
 
 std::string trim_name(std::string_view buffer) {
