@@ -93,6 +93,10 @@ void pause();
 // Every file the run was writing is discarded: the older files stay as they
 // were.
 [[noreturn]] void file_error(std::string_view what, std::string_view file);
+// The report of a setting the program cannot run with (an environment
+// variable): one line naming the error and the setting, then the end with
+// exit status 2, as after a file error.
+[[noreturn]] void setting_error(std::string_view what, std::string_view setting);
 
 // For a file error report that quotes a field of a text file: the hint
 // that the file seems to be in UTF-8 and how to convert it, or nothing.

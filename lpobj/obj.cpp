@@ -31,6 +31,7 @@
 #include "driver.h"
 #include "model_check.h"
 #include "param.h"
+#include "pool.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -307,6 +308,8 @@ Block block_H(Obj& o) {
 namespace lpobj {
 
 void run_obj() {
+  // The pool size of this run, before anything is read or written.
+  configure_pool();
   auto o = std::make_unique<Obj>();
   PBLK = Pblk{};
   start_up(*o);

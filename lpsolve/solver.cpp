@@ -24,6 +24,7 @@
 
 #include "layout.h"
 #include "model_check.h"
+#include "pool.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -341,6 +342,8 @@ void Driver::block_H() {
 namespace lp::lpsolve {
 
 void run_solver() {
+  // The pool size of this run, before anything is read or written.
+  configure_pool();
   Driver d;
   d.start_up();
   d.run();

@@ -24,6 +24,7 @@
 #include "cp866.h"
 #include "messages.h"
 #include "modelfile.h"
+#include "pool.h"
 #include "startfile.h"
 #include "translate.h"
 #include "units.h"
@@ -222,6 +223,9 @@ void write_choices(const ModelFile& m, const Choices& ch) {
 }  // namespace
 
 void lpstart_body() {
+  // The pool size of this run (the fit check and MAXEL), before anything is
+  // read or written.
+  configure_pool();
   // Model file: its name, never the start file itself, read whole.
   std::string name = trim_name(ask_file_name(kAskModelFile));
   // A model name typed without ".DAT" finds its model file.

@@ -30,7 +30,7 @@ bool same_header(const ProbHdr& a, const ProbHdr& b) {
 bool same_words(const Pool& a, const Pool& b, int start, int count, int words) {
   if (count <= 0) return true;
   const int n = count * words;
-  if (start < 1 || start + n - 1 > kPoolWords) return false;
+  if (start < 1 || start + n - 1 > a.size() || start + n - 1 > b.size()) return false;
   return std::memcmp(a.bytes(start, n), b.bytes(start, n), static_cast<std::size_t>(2 * n)) == 0;
 }
 
