@@ -3,8 +3,9 @@
 //
 // Start-up: load the start file, check that its model file has not changed
 // since, confirm the problem, optionally load an old basis and replace the
-// accuracy threshold, lay out the eta file and open the report "LPOUT.DAT". The driver then inverts when the eta file is
-// to be rebuilt, fixes the non-basic variables, and iterates: prices
+// accuracy threshold, lay out the eta file and open the report "LPOUT.DAT".
+// The driver then inverts when the eta file is to be rebuilt, fixes the
+// non-basic variables, and iterates: prices
 // (BTRAN), the entering variable (PRICE, or the dual ratio test while the
 // loaded mode is dual), its column (LDCOL, FTRAN), the leaving variable
 // (PIVOT, or CHKFEZ's choice in dual mode) and the basis change (UPDATE),
