@@ -30,6 +30,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "model_check.h"
 #include "param.h"
 #include "pool.h"
 #include "report.h"
@@ -95,6 +96,7 @@ void Obj::prices(int16 kind) {
 // its two header lines.
 void Obj::start_up() {
   load_start_file(s);
+  lpstart::check_model_file(s);
   // The row that moves the objective, by its number.
   write(kConsole, kAskRow);
   int16 row = 0;

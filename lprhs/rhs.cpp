@@ -28,6 +28,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "model_check.h"
 #include "outcome.h"
 #include "param.h"
 #include "pool.h"
@@ -94,6 +95,7 @@ class Rhs : public ParamDriver {
 void Rhs::start_up() {
   // The start file; a model with errors is refused.
   load_start_file(s);
+  lpstart::check_model_file(s);
   if (s.hdr.NERR != 0) stop("1");
   // The vector that moves the right-hand side, by its 8-character name.
   write(kConsole, kAskVector);

@@ -616,8 +616,14 @@ void patch_start_file(const StartPatch& p) {
   if (p.tolz >= 0.0F) start.ctl.TOLZ = p.tolz;
   if (p.tolchk >= 0.0F) start.ctl.TOLCHK = p.tolchk;
   if (p.iter) start.ctl.ITER = *p.iter;
-  if (p.s_from_end != 0)
+  if (p.s_from_end != 0) {
     start.dir(kDirETAROW) = static_cast<int16>(kPoolWords + 1 - 4 * start.hdr.M - p.s_from_end);
+    // A pool laid out otherwise than lpstart lays it out: the start file of
+    // another producer, which records no choices of lpstart's (so the
+    // programs do not compare it with lpstart's translation of the model).
+    start.ctl.spare4 = 0;
+    start.ctl.spare6 = 0;
+  }
   open_new(1, kStartFileName, FileKind::record);
   write_start_file(1, start);
   close_unit(1, true);
