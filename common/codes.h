@@ -1,6 +1,6 @@
 // The codes that the start file hands to the solvers: the bound codes of
 // the solver's bound list, the MAP codes of a variable and the simplex
-// modes.
+// modes; and the codes of lpsolve's log lines, which tell how a run ended.
 #pragma once
 
 #include "records.h"
@@ -33,6 +33,19 @@ enum SimplexMode : int16 {
   kModePrimal = 0,    // the primal simplex method
   kModePrices = 1,    // objective prices only (BTRAN); lpobj's ratio test (PRICE)
   kModeNoValues = 2,  // basis change without value update (lprhs)
+};
+
+// The codes of LPLOG's lines (RLPLOG takes the heading code and the event
+// codes of a parametric stretch).
+enum LogCode : int16 {
+  kLogHeading = -1,     // the two heading lines
+  kLogLine = 0,         // the plain iteration line
+  kLogFeasible = 1,     // the basis has just become feasible
+  kLogInfeasible = 2,   // no entering variable while infeasible
+  kLogUnbounded = 3,    // no leaving variable
+  kLogOptimal = 4,      // no entering variable while feasible
+  kLogCheckErrors = 5,  // the final accuracy checks found errors
+  kLogDualEnded = 6,    // the dual method has ended
 };
 
 }  // namespace lp

@@ -30,19 +30,6 @@ inline void write_both(std::string_view layout, const OutList& values = {}) {
   write(kReportUnit, layout, values);
 }
 
-// The codes of LPLOG's lines (RLPLOG takes the heading code and the event
-// codes of a parametric stretch).
-enum LogCode : int16 {
-  kLogHeading = -1,     // the two heading lines
-  kLogLine = 0,         // the plain iteration line
-  kLogFeasible = 1,     // the basis has just become feasible
-  kLogInfeasible = 2,   // no entering variable while infeasible
-  kLogUnbounded = 3,    // no leaving variable
-  kLogOptimal = 4,      // no entering variable while feasible
-  kLogCheckErrors = 5,  // the final accuracy checks found errors
-  kLogDualEnded = 6,    // the dual method has ended
-};
-
 // Where in an iteration RGNDMP is called: after LDCOL, after the FTRAN of
 // the entering column, after the basis change.
 enum DumpPoint : int16 { kDumpLoaded = 1, kDumpTransformed = 2, kDumpChanged = 3 };
