@@ -512,6 +512,9 @@ int Run::solve() {
   if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
   if (r.status != 0) {
     outcome_ = Outcome::none;
+    // An old basis of another model is bad input.
+    if (!o_.basis.empty() && r.console.find(shown("Базис не для этой модели")) != std::string::npos)
+      return error("--basis: базис " + arg(o_.basis) + " не для этой модели");
     return kExitOtherStop;
   }
   objective_ = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);

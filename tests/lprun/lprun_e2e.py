@@ -285,6 +285,8 @@ STATUS_CASES = {
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
     "missing_file": (None, [], 2),
+    "basis_missing": ("PLAN", ["--basis", "NOFILE.BAS"], 2),
+    "basis_other_model": ("PLAN", ["--basis", "OTHER.BAS"], 2),
     "pool_finds_room": ("BLEND", ["--pool", "20000"], 0),
     "not_a_file": ("/dev/zero", [], 2),
     "unknown_vector": ("PLAN", ["--rhs", "NONE"], 2),
@@ -318,6 +320,9 @@ def status(name):
                 f.write(what)
         else:
             path = model_path(what)
+        # A basis file of a model of one row and one column.
+        with open(os.path.join(d, "OTHER.BAS"), "wb") as f:
+            f.write(struct.pack("<I4hI", 8, 1, 1, 0, -1, 8))
         r = lprun(d, [*opts, path])
         out, err = r.stdout.decode(), r.stderr.decode()
         if r.returncode != want:
