@@ -607,6 +607,39 @@ def files(name):
             s = json.load(open(os.path.join(d, "plan.json")))
             if s["objective"] != -13 or s["outcome"] != "optimal":
                 fail("plan.json: %r" % s)
+        elif name == "closed_stdin":
+            # lprun types every answer itself: a closed standard input
+            # changes nothing.
+            e = dict(os.environ, LP_CONSOLE_CHARSET="UTF-8")
+            r = subprocess.run([exe("lprun"), plan], cwd=d, capture_output=True, env=e,
+                               preexec_fn=lambda: os.close(0))
+            if r.returncode != 0 or "оптимальное решение" not in r.stdout.decode():
+                fail("status %d: %r" % (r.returncode, r.stderr))
+        elif name == "damaged_basis":
+            # An old basis cut short, or a record whose lengths disagree: a
+            # file error (status 2) naming it, no temporary file left, the
+            # other files of the directory untouched.
+            good = os.path.join(d, "good")
+            os.mkdir(good)
+            r = lprun(good, [plan])
+            basis = read(os.path.join(good, "BASIS.DAT"))
+            for label, data in (("short", basis[:-5]), ("frame", basis[:-4] + b"\x00\x00\x00\x00"),
+                                ("empty", b"")):
+                w = os.path.join(d, label)
+                os.mkdir(w)
+                with open(os.path.join(w, "OLD.BAS"), "wb") as f:
+                    f.write(data)
+                with open(os.path.join(w, "MINE.TXT"), "w") as f:
+                    f.write("user's file")
+                r = lprun(w, ["--basis", "OLD.BAS", plan])
+                names = sorted(os.listdir(w))
+                if r.returncode != 2 or "OLD.BAS" not in r.stderr.decode():
+                    fail("%s: status %d: %s" % (label, r.returncode, r.stderr.decode()))
+                if read(os.path.join(w, "OLD.BAS")) != data or \
+                        read(os.path.join(w, "MINE.TXT")) != b"user's file":
+                    fail("%s: a file of the directory changed" % label)
+                if [n for n in names if ".tmp" in n or n.startswith("LPB")]:
+                    fail("%s: temporary files left: %s" % (label, names))
         elif name == "cyrillic":
             # Cyrillic model, row and vector names, typed in either console
             # character set, reach the dialogues as code page 866.
