@@ -95,12 +95,16 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   }
   if (items.size() > 5) return fail(e, "--tol: больше пяти допусков в " + quoted(v));
   for (std::size_t k = 0; k < items.size(); ++k) {
+    // Blanks around an item are allowed ("1E-6, 1E-7").
     std::string item = items[k];
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
     if (item.empty()) continue;
     std::size_t slot = k;
     std::size_t eq = item.find('=');
     if (eq != std::string::npos) {
       std::string name = item.substr(0, eq);
+      name.erase(name.find_last_not_of(' ') + 1);
       for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       slot = 5;
@@ -110,6 +114,7 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
         return fail(e, "--tol: неизвестный допуск " + quoted(item.substr(0, eq)) +
                            " (TOLP, TOLD, TOLPIV, TOLCHK, TOLZ)");
       item = item.substr(eq + 1);
+      item.erase(0, item.find_first_not_of(' '));
     }
     double value = 0.0;
     if (!parse_number(item, value) || !(value > 0.0) ||
