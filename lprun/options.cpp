@@ -13,13 +13,13 @@ namespace lp::lprun {
 namespace {
 
 // Options that take values, with the number of values.
-struct Spec {
+struct OptionKind {
   const char* name;
   char short_name;
   int values;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionKind kOptionKinds[] = {
     {"help", 'h', 0},    {"version", 0, 0},    {"max", 0, 0},       {"min", 0, 0},
     {"obj", 0, 1},       {"rhs", 0, 1},        {"rng", 0, 1},       {"bounds", 0, 1},
     {"dual", 0, 0},      {"primal", 0, 0},     {"tol", 0, 1},       {"log", 0, 1},
@@ -28,14 +28,14 @@ constexpr Spec kSpecs[] = {
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0},
 };
 
-const Spec* find_long(const std::string& name) {
-  for (const Spec& s : kSpecs)
+const OptionKind* find_long(const std::string& name) {
+  for (const OptionKind& s : kOptionKinds)
     if (name == s.name) return &s;
   return nullptr;
 }
 
-const Spec* find_short(char c) {
-  for (const Spec& s : kSpecs)
+const OptionKind* find_short(char c) {
+  for (const OptionKind& s : kOptionKinds)
     if (s.short_name == c) return &s;
   return nullptr;
 }
@@ -127,7 +127,7 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   return true;
 }
 
-bool apply(const Spec& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
+bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
   const std::string n = s.name;
   if (n == "help")
     o.help = true;
@@ -257,7 +257,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       options_end = true;
       continue;
     }
-    const Spec* s = nullptr;
+    const OptionKind* s = nullptr;
     std::vector<std::string> values;
     std::string shown = a;
     if (a[1] == '-') {
