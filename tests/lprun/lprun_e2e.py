@@ -201,6 +201,31 @@ def equiv(model, options):
             fail("the scratch copy of the basis is left behind")
 
 
+def equiv_parametric(model):
+    """The parametric runs and their pictures: lprhs, lpobj and lpplot typed
+    as a user does, against lprun's --param-rhs, --param-obj and --plot."""
+    vec, row, row_number = {"PLAN": ("DELTA", "COST2", 2), "PARAM": ("RHS2", "PROFIT", 2)}[model]
+    mps = model_path(model)
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        if interactive(a, mps, {}) != 0:
+            fail("lpsolve did not end normally")
+        # Values typed with and without a decimal point, as a user may.
+        for prog, answers in (("lprhs", [vec, "0", "10", "2"] + FIFTY),
+                              ("lpobj", ["%3d" % row_number, "0.0", "3.0", "1.0"] + FIFTY),
+                              ("lpplot", [""]), ("lpplot", ["PLPOUT.DAT"])):
+            r = run(prog, answers, a)
+            if r.returncode != 0:
+                fail("%s: status %d" % (prog, r.returncode))
+        r = lprun(b, ["--param-rhs", vec, "0", "10", "2", "--param-obj", row, "0", "3", "1",
+                      "--plot", mps])
+        if r.returncode != 0:
+            fail("lprun: status %d: %s" % (r.returncode, r.stderr.decode()))
+        for f in ("LPOUT.DAT", "BASIS.DAT", "RLPOUT.DAT", "PLPOUT.DAT", "RLPOUT.SVG",
+                  "PLPOUT.SVG"):
+            if read(os.path.join(a, f)) != read(os.path.join(b, f)):
+                fail("%s differs" % f)
+
+
 # ---------------------------------------------------------------------------
 # Exit statuses
 
@@ -607,6 +632,17 @@ def files(name):
             s = json.load(open(os.path.join(d, "plan.json")))
             if s["objective"] != -13 or s["outcome"] != "optimal":
                 fail("plan.json: %r" % s)
+        elif name == "verbose":
+            # The dialogues of the programs, with the answers typed, on
+            # standard error; the summary alone on standard output.
+            r = lprun(d, ["-v", plan])
+            err = r.stderr.decode()
+            for want in ("--- lpread", "--- lpstart", "--- lpsolve", "НАЗОВИТЕ ИМЯ ФАЙЛА МОДЕЛИ\nPLAN.DAT",
+                         "ДВОЙСТВЕННЫЙ МЕТОД? (DA/НЕТ)HET", "оптимальное решение."):
+                if want not in err:
+                    fail("--verbose lacks %r:\n%s" % (want, err))
+            if "НАЗОВИТЕ" in r.stdout.decode():
+                fail("a dialogue on standard output")
         elif name == "closed_stdin":
             # lprun types every answer itself: a closed standard input
             # changes nothing.
@@ -683,7 +719,10 @@ def main():
     kind, _, rest = ARGS.case.partition(":")
     if kind == "equiv":
         model, options = rest.split(":")
-        equiv(model, options)
+        if options == "parametric":
+            equiv_parametric(model)
+        else:
+            equiv(model, options)
     elif kind == "status":
         status(rest)
     elif kind == "solution":
