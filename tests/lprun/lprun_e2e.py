@@ -401,6 +401,31 @@ def glpsol_solution(d, text, maximize):
     return rows, cols, obj
 
 
+def clp_solution(d, text, maximize):
+    """clp's rows (without the objective) and columns: lists of (name,
+    primal, dual) in order, and the objective."""
+    path = os.path.join(d, "clp.mps")
+    with open(path, "w") as f:
+        f.write(text)
+    sol = os.path.join(d, "clp.sol")
+    subprocess.run(["clp", path] + (["-max"] if maximize else []) +
+                   ["-solve", "-printingOptions", "all", "-solution", sol],
+                   capture_output=True, check=True)
+    lines = open(sol).read().split("\n")
+    obj = float(lines[0].split()[-1])
+    blocks, last = [[]], None
+    for line in lines[1:]:
+        f = line.split()
+        if len(f) < 4:
+            continue
+        idx = int(f[0])
+        if last is not None and idx <= last:
+            blocks.append([])
+        blocks[-1].append((f[1], float(f[2]), float(f[3])))
+        last = idx
+    return blocks[0], blocks[1], obj
+
+
 GLPK_STATE = {"b": "basic", "l": "lower", "u": "upper", "f": "free", "s": "fixed"}
 
 
@@ -480,6 +505,15 @@ def solution(name, form):
                 fail("%s: limits %r, expected %r" % (nm, (lo, up), want_limits[nm]))
         if len(rows) != len(g_rows) + 1 or len(cols) != len(g_cols):
             fail("counts of rows and columns differ from glpsol's")
+        # clp, where installed, gives the same values and signs.
+        if shutil.which("clp"):
+            c_rows, c_cols, c_obj = clp_solution(d, free, maximize)
+            if not close(head["objective"], c_obj):
+                fail("objective %r, clp %r" % (head["objective"], c_obj))
+            for mine, theirs in list(zip(rows[1:], c_rows)) + list(zip(cols, c_cols)):
+                if mine[0] != theirs[0] or not close(mine[2], theirs[1]) or \
+                        not close(mine[5], theirs[2]):
+                    fail("%r against clp %r" % (mine, theirs))
 
 
 # ---------------------------------------------------------------------------
