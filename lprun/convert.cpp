@@ -925,6 +925,15 @@ bool fit_model_name(const std::string& name) {
   return name != "." && name != "..";
 }
 
+// Model names whose model file (name + ".DAT") would be a file the
+// programs write themselves: the start file, the basis and the reports.
+bool reserved_model_name(const std::string& name) {
+  const std::string u = upper(name);
+  for (const char* r : {"LPTEMP", "BASIS", "LPOUT", "RLPOUT", "PLPOUT"})
+    if (u == r) return true;
+  return false;
+}
+
 struct Attempt {
   bool ok = false;
   Refusal refusal{0, ""};
@@ -959,6 +968,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     } else if (!fit_model_name(m.name)) {
       throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
     }
+    if (reserved_model_name(m.name))
+      throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
+                           from_cp866(m.name) +
+                           ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
     // The objective: the row of OBJNAME, else the first free row.
     std::optional<std::size_t> obj;
     if (!m.objname.empty()) {
