@@ -414,8 +414,7 @@ class Reader {
       if (p.pairs.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
       for (const auto& pr : p.pairs)
         if (pr.second.empty())
-          refuse(std::string("нет значения для строки \"") + pr.first + "\" в карте секции " +
-                 sect);
+          refuse("нет значения для строки " + shown(pr.first) + " в карте секции " + sect);
       return p;
     }
     std::size_t k = 0;
