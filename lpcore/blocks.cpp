@@ -82,6 +82,16 @@ void SolverDriver::entering_column(bool transform, const R8Array& GAMMA) {
   if (d.in_window()) call_RGNDMP(s, kDumpTransformed, GAMMA);
 }
 
+Block SolverDriver::after_end_checks(int16 nerr, std::string_view repeated) {
+  if (nerr == 0) return Block::H;
+  if (d.REPERR == 0) {
+    d.REPERR = 1;
+    return Block::A;
+  }
+  write_both(repeated);
+  return Block::H;
+}
+
 int16 SolverDriver::count_iteration() {
   ++CTL.ITER;
   --d.ASK50;

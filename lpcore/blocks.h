@@ -75,6 +75,11 @@ class SolverDriver {
   // `transform`, through the inverse (FTRAN), with dumps 1 and 2 in the
   // window (GAMMA their last column).
   void entering_column(bool transform, const R8Array& GAMMA = R8Array());
+  // D after the last log line of an end: without accuracy errors (NERR = 0)
+  // the report (H); with errors the first time a fresh inversion (A), and
+  // the iterations go on; with errors again the message `repeated` and the
+  // report.
+  Block after_end_checks(int16 nerr, std::string_view repeated);
   // After a basis change: one iteration more and one fewer to the question;
   // CHKFEZ on the new basis, with the variable that left kept in JOUT for
   // the log line. Returns CHKFEZ's own choice of the leaving variable.

@@ -147,15 +147,10 @@ Block ParamDriver::block_D() {
   const int16 nerr = checks();
   if (nerr != 0) CODE = kEventCheckErrors;
   log_line(CODE);
-  if (nerr == 0) return Block::H;
-  if (d.REPERR == 0) {
-    // Invert afresh; a report point reached is still reported.
-    d.REPERR = 1;
-    if (event == kEventStep) report_pending = true;
-    return Block::A;
-  }
-  write_both(opt.texts.repeated);
-  return Block::H;
+  const Block next = after_end_checks(nerr, opt.texts.repeated);
+  // After the fresh inversion a report point reached is still reported.
+  if (next == Block::A && event == kEventStep) report_pending = true;
+  return next;
 }
 
 // G: error exit after an inversion.

@@ -219,13 +219,7 @@ Block Driver::block_D() {
   if (s.hdr.NERR != 0) LOGCODE = kLogCheckErrors;
   call_LPLOG(s, LOGCODE);
   last_outcome().outcome = outcome_of_log_code(LOGCODE);
-  if (s.hdr.NERR == 0) return Block::H;
-  if (d.REPERR == 0) {
-    d.REPERR = 1;
-    return Block::A;
-  }
-  write_both(kRepeated);
-  return Block::H;
+  return after_end_checks(s.hdr.NERR, kRepeated);
 }
 
 // K. Accuracy checks.
