@@ -10,6 +10,7 @@
 // minimises f = OBJSGN * z with z = -s(IOBJ), the user's objective.
 #include "ranging.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -50,6 +51,9 @@ std::string name8(const std::string& n) {
   return s;
 }
 
+// Steps that differ by less than this (relative) are a tie.
+constexpr double kTieTolerance = 1e-9;
+
 // One direction of a ratio test: the smallest step, the variable that
 // limits it and whether it was already at its limit.
 struct Limit {
@@ -59,15 +63,20 @@ struct Limit {
 };
 
 // Offers a candidate step num/den (den > 0) with its variable; the
-// numerator is clamped at 0, and one within tol of it is a degenerate end.
-// Equal steps keep the first candidate.
+// numerator is clamped at 0, and one within tol of it blocks at once (a
+// degenerate end). Equal steps keep the first candidate and mark the end as
+// a tie: there several variables reach their limits together.
 void offer(Limit& l, double num, double den, double tol, int var) {
-  bool degenerate = num <= tol;
-  double step = degenerate ? 0.0 : num / den;
+  const bool at_limit = num <= tol;
+  const double step = at_limit ? 0.0 : num / den;
+  if (l.var != 0 && std::fabs(step - l.step) <= kTieTolerance * std::max(1.0, std::fabs(step))) {
+    l.degenerate = true;
+    return;
+  }
   if (step < l.step) {
     l.step = step;
     l.var = var;
-    l.degenerate = degenerate;
+    l.degenerate = at_limit;
   }
 }
 

@@ -9,7 +9,8 @@
 // variables from the prices) as far as the basis stays optimal. The ratio
 // tests use the tolerances of the start file: entries below TOLPIV do not
 // block, a basic value within TOLP of its limit or a reduced cost within
-// TOLD of zero blocks at once (a degenerate end, marked).
+// TOLD of zero blocks at once; such ends, and ends where several variables
+// block together, are marked degenerate.
 //
 // Everything is in the user's terms: a row of type G or a column that the
 // start file holds negated is shown with its own sign, a maximisation as a
@@ -39,9 +40,11 @@ struct RangeEnd {
   // (cost) at the end, as the report names it (8 characters); empty when
   // the end is infinite.
   std::string limit;
-  // The limiting variable sits at its limit already (a basic value at its
-  // bound, a reduced cost of zero): the end is the current value and another
-  // optimal basis may give a wider range.
+  // A degenerate end: the limiting variable sits at its limit already (a
+  // basic value at its bound, a reduced cost of zero: the end is the current
+  // value), or several variables reach their limits there together (which
+  // one leaves or enters is a choice). Another optimal basis may give a
+  // wider range.
   bool degenerate = false;
 
   bool infinite() const { return value == kInfinity || value == -kInfinity; }

@@ -1,1 +1,313 @@
+// Every shared model ranged here and by glpsol --ranges on the same data
+// and the same basis: the model is handed to glpsol as a free MPS file
+// whose values are the 4-byte reals the package holds, and the final basis
+// of lpsolve as glpsol's initial basis (--ini), so that both range from one
+// basis even where the optimum is degenerate.
+//
+// Where the two reports define an end alike, every end agrees within 1e-5
+// relative:
+//   - a row whose logical is non-basic: our right-hand-side range is
+//     glpsol's activity range, with the objective at both break points;
+//   - a column: our cost range is glpsol's objective coefficient range; for
+//     a basic column also the objective at both break points and the
+//     variable that enters there.
+// They differ for a row whose logical is basic: glpsol's activity range
+// there is the activity of the row in the neighbouring bases of a cost
+// change, while ours is the right-hand side as far as the basis stays
+// feasible (from the activity to infinity for an inequality row); for such
+// a row the finite end is checked against glpsol's activity. glpsol has no
+// line for free rows.
+#include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "ranging_fixture.h"
+#include "records.h"
+#include "startfile.h"
+#include "units.h"
+
+namespace lp::ranging::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string field(const std::string& line, std::size_t from, std::size_t to) {
+  if (line.size() < from) return "";
+  std::string f = line.substr(from - 1, to - from + 1);
+  const auto b = f.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  const auto e = f.find_last_not_of(' ');
+  return f.substr(b, e - b + 1);
+}
+
+// A value of a card as the 4-byte real the package holds, written exactly.
+std::string as_real4(const std::string& text) {
+  const float v = std::strtof(text.c_str(), nullptr);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", static_cast<double>(v));
+  return buf;
+}
+
+// The package's own form of a fixed MPS model (name line, command line,
+// sections) as a free MPS file for glpsol; a blank vector name becomes a
+// placeholder of its section.
+std::string free_mps(const std::string& fixed) {
+  std::istringstream in(fixed);
+  std::string line, section, out;
+  std::getline(in, line);
+  out = "NAME " + field(line, 1, 8) + "\n";
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      section = field(line, 1, 12);
+      out += section + "\n";
+      continue;
+    }
+    if (section == "ROWS") {
+      out += " " + field(line, 2, 3) + " " + field(line, 5, 12) + "\n";
+    } else if (section == "BOUNDS") {
+      std::string set = field(line, 5, 12);
+      out += " " + field(line, 2, 3) + " " + (set.empty() ? "BND" : set) + " " +
+             field(line, 15, 22) + " " + as_real4(field(line, 25, 36)) + "\n";
+    } else {
+      std::string vec = field(line, 5, 12);
+      if (vec.empty()) vec = section == "RHS" ? "RHS" : "RNG";
+      out += " " + vec + " " + field(line, 15, 22) + " " + as_real4(field(line, 25, 36));
+      if (!field(line, 40, 47).empty())
+        out += " " + field(line, 40, 47) + " " + as_real4(field(line, 50, 61));
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+// The final basis of lpsolve as a glpsol solution file: the status of every
+// row but the free ones and of every column, in the user's terms.
+std::string basis_for_glpsol() {
+  StartFile start;
+  BasisFile basis;
+  int status = lp::testing::run_with_input(
+                   [&] {
+                     open_old(1, kStartFileName, FileKind::record);
+                     read_start_file(1, start);
+                     close_unit(1, true);
+                     open_old(4, kBasisFileName, FileKind::record);
+                     basis = read_basis_file(4);
+                     close_unit(4, true);
+                   },
+                   "")
+                   .status;
+  EXPECT_EQ(status, 0);
+  const int M = start.hdr.M, N = start.hdr.N;
+  std::string rows, cols;
+  int nrows = 0;
+  for (int i = 1; i <= M; ++i) {
+    const char t = start.typ[static_cast<std::size_t>(kTypRowBase + i - 1)];
+    const int code = basis.map[static_cast<std::size_t>(i - 1)];
+    if (t == 'F') continue;
+    char st = 'b';
+    if (code != 0) {
+      if (t == 'X') st = 's';
+      else if (t == 'M') st = 'l';
+      else if (t == 'L' && code == 1) st = 'l';
+      else st = 'u';
+    }
+    rows += "i " + std::to_string(++nrows) + " " + st + " 0 0\n";
+  }
+  for (int j = 1; j <= N; ++j) {
+    const char t = start.typ[static_cast<std::size_t>(j - 1)];
+    const int code = basis.map[static_cast<std::size_t>(M + j - 1)];
+    char st = 'b';
+    if (code != 0) {
+      if (t == 'X' || code == 2) st = 's';
+      else if (t == 'F') st = 'f';
+      else if (t == 'M') st = code == 1 ? 'l' : 'u';
+      else st = code == 1 ? 'u' : 'l';
+    }
+    cols += "j " + std::to_string(j) + " " + st + " 0 0\n";
+  }
+  return "s bas " + std::to_string(nrows) + " " + std::to_string(N) + " f f 0\n" + rows + cols +
+         "e o f\n";
+}
+
+// One line pair of glpsol's ranging report.
+struct GlpkLine {
+  std::string status;
+  double activity = 0;
+  double act_lo = 0, act_hi = 0, coef_lo = 0, coef_hi = 0, obj_lo = 0, obj_hi = 0;
+  std::string lim_lo, lim_hi;
+};
+
+double glpk_number(const std::string& t) {
+  if (t == ".") return 0.0;
+  if (t == "+Inf") return kInfinity;
+  if (t == "-Inf") return -kInfinity;
+  return std::strtod(t.c_str(), nullptr);
+}
+
+std::vector<std::string> tokens(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> t;
+  std::string w;
+  while (in >> w) t.push_back(w);
+  return t;
+}
+
+// Rows and columns of glpsol's ranging report by name.
+std::map<std::string, GlpkLine> read_glpk_ranges(const std::string& text) {
+  std::map<std::string, GlpkLine> all;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto t = tokens(line);
+    if (t.size() < 9 || t[0].find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string second;
+    std::getline(in, second);
+    auto u = tokens(second);
+    GlpkLine g;
+    g.status = t[2];
+    g.activity = glpk_number(t[3]);
+    g.act_lo = glpk_number(t[6]);
+    g.coef_lo = glpk_number(t[7]);
+    g.obj_lo = glpk_number(t[8]);
+    if (t.size() > 9) g.lim_lo = t[9];
+    if (u.size() >= 5) {
+      g.act_hi = glpk_number(u[2]);
+      g.coef_hi = glpk_number(u[3]);
+      g.obj_hi = glpk_number(u[4]);
+      if (u.size() > 5) g.lim_hi = u[5];
+    }
+    all[t[1]] = g;
+  }
+  return all;
+}
+
+bool same(double ours, double theirs) {
+  if (std::isinf(ours) || std::isinf(theirs)) return ours == theirs;
+  return close(ours, theirs);
+}
+
+// The limiting variable of a finite end. At a degenerate end several
+// variables block at once (at the current value or together further on)
+// and each program names the first it meets, so those are not compared.
+void expect_limit(const RangeEnd& ours, const std::string& theirs) {
+  if (ours.infinite()) {
+    EXPECT_EQ(theirs, "");
+    return;
+  }
+  if (ours.degenerate) return;
+  EXPECT_EQ(trimmed(ours.limit), theirs) << "at " << ours.value;
+}
+
+struct Model {
+  const char* file;
+  // The final basis fits the 7000-word pool (BLEND's inverse does not: its
+  // solve ends with no room for the inverse, and so does the ranging).
+  bool fits = true;
+};
+
+void PrintTo(const Model& m, std::ostream* os) {
+  *os << m.file;
+}
+
+class AgainstGlpsol : public ::testing::TestWithParam<Model> {};
+
+TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
+  const std::string path = std::string(MODELS_DIR) + "/" + GetParam().file;
+  TempDir dir;
+  const std::string fixed = slurp(path);
+  // A tighter pricing tolerance than the start file's default, so that the
+  // final basis is optimal by glpsol's tolerances too and glpsol keeps it.
+  const std::string console = solve(fixed, false, "", 1e-9);
+  Computed got = compute();
+  ASSERT_EQ(got.status, 0) << got.console;
+  if (!GetParam().fits) {
+    ASSERT_NE(console.find(to_cp866("Недостаточное пространство")), std::string::npos);
+    EXPECT_EQ(got.outcome, Outcome::no_room);
+    return;
+  }
+  ASSERT_EQ(got.outcome, Outcome::ranged);
+  spit("model.mps", free_mps(fixed));
+  spit("basis.sol", basis_for_glpsol());
+  Prog glp = run("glpsol --freemps model.mps --min --ini basis.sol --ranges ranges.txt -o out.txt",
+                 "");
+  ASSERT_EQ(glp.status, 0) << glp.console;
+  // glpsol starts from the same basis and finds it optimal.
+  EXPECT_NE(glp.console.find("OPTIMAL"), std::string::npos) << glp.console;
+  {
+    std::istringstream lines(glp.console);
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.rfind("*", 0) == 0) {
+        EXPECT_EQ(tokens(line).at(1), "0:") << line;
+      }
+  }
+  if (std::getenv("LP_KEEP_GLPSOL"))
+    fs::copy(".", std::getenv("LP_KEEP_GLPSOL"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const auto theirs = read_glpk_ranges(slurp("ranges.txt"));
+  ASSERT_FALSE(theirs.empty());
+  int compared = 0;
+  for (const RangeLine& l : got.r.rows) {
+    const std::string name = trimmed(l.name);
+    SCOPED_TRACE("row " + name);
+    if (l.free_row) continue;
+    auto it = theirs.find(name);
+    ASSERT_NE(it, theirs.end());
+    const GlpkLine& g = it->second;
+    EXPECT_TRUE(same(l.value, g.activity)) << l.value << " " << g.activity;
+    if (g.status == "BS") {
+      // Basic: the finite end is the activity.
+      EXPECT_EQ(l.state, " BS ");
+      const RangeEnd& end = l.lower.infinite() ? l.upper : l.lower;
+      EXPECT_TRUE(same(end.value, g.activity)) << end.value;
+      continue;
+    }
+    EXPECT_TRUE(same(l.lower.value, g.act_lo)) << l.lower.value << " " << g.act_lo;
+    EXPECT_TRUE(same(l.upper.value, g.act_hi)) << l.upper.value << " " << g.act_hi;
+    EXPECT_TRUE(same(l.lower.objective, g.obj_lo)) << l.lower.objective << " " << g.obj_lo;
+    EXPECT_TRUE(same(l.upper.objective, g.obj_hi)) << l.upper.objective << " " << g.obj_hi;
+    expect_limit(l.lower, g.lim_lo);
+    expect_limit(l.upper, g.lim_hi);
+    ++compared;
+  }
+  for (const RangeLine& l : got.r.columns) {
+    const std::string name = trimmed(l.name);
+    SCOPED_TRACE("column " + name);
+    auto it = theirs.find(name);
+    ASSERT_NE(it, theirs.end());
+    const GlpkLine& g = it->second;
+    EXPECT_TRUE(same(l.value, g.activity)) << l.value << " " << g.activity;
+    EXPECT_TRUE(same(l.lower.value, g.coef_lo)) << l.lower.value << " " << g.coef_lo;
+    EXPECT_TRUE(same(l.upper.value, g.coef_hi)) << l.upper.value << " " << g.coef_hi;
+    if (g.status == "BS") {
+      EXPECT_TRUE(same(l.lower.objective, g.obj_lo)) << l.lower.objective << " " << g.obj_lo;
+      EXPECT_TRUE(same(l.upper.objective, g.obj_hi)) << l.upper.objective << " " << g.obj_hi;
+      expect_limit(l.lower, g.lim_lo);
+      expect_limit(l.upper, g.lim_hi);
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedModels, AgainstGlpsol,
+                         ::testing::Values(Model{"AFIRO.MPS"}, Model{"SC50A.MPS"},
+                                           Model{"KB2.MPS"}, Model{"ADLITTLE.MPS"},
+                                           Model{"BLEND.MPS", false}),
+                         [](const ::testing::TestParamInfo<Model>& i) {
+                           std::string n = i.param.file;
+                           return n.substr(0, n.find('.'));
+                         });
+
+}  // namespace
+}  // namespace lp::ranging::testing

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "modelfile.h"
 #include "ranging.h"
 #include "test_util.h"
 
@@ -73,13 +75,34 @@ inline std::string bound(const std::string& type, const std::string& col, double
 // lpread, lpstart and lpsolve on MODEL.MPS (written from mps) in the current
 // directory: the objective row by name (blank: the first free row), the
 // sense, the first vector of every kind. The model's name is its first line.
-inline std::string solve(const std::string& mps, bool maximize, const std::string& obj = "") {
+// told: a pricing tolerance to replace the start file's (0: keep it).
+inline std::string solve(const std::string& mps, bool maximize, const std::string& obj = "",
+                         double told = 0.0) {
   spit("MODEL.MPS", mps);
   const std::string name = mps.substr(0, mps.find_first_of(" \n"));
   Prog read = run(LPREAD_EXE, "MODEL.MPS\n80\n");
   EXPECT_EQ(read.status, 0) << read.console;
-  Prog start =
-      run(LPSTART_EXE, name + ".DAT\n" + obj + "\n" + (maximize ? "D" : "N") + "\n\n\n\n\n\n");
+  // One blank answer for every vector question (only kinds the model has
+  // are asked), no dual method, and the tolerances only when told is given.
+  ModelFile model;
+  lp::testing::run_with_input(
+      [&] {
+        open_old(4, name + ".DAT", FileKind::record);
+        model = read_model_file(4, true);
+      },
+      "");
+  std::string typed = name + ".DAT\n" + obj + "\n" + (maximize ? "D" : "N") + "\n";
+  for (int count : {model.hdr.NRHSV, model.hdr.NRNGV, model.hdr.NBNDV})
+    if (count > 0) typed += "\n";
+  typed += "N\n";
+  if (told > 0.0) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%12.1E", told);
+    typed += "D\n" + std::string(12, ' ') + field + "\n\n";
+  } else {
+    typed += "N\n";
+  }
+  Prog start = run(LPSTART_EXE, typed);
   EXPECT_EQ(start.status, 0) << start.console;
   std::string more;
   for (int k = 0; k < 40; ++k) more += "D\n";

@@ -134,6 +134,10 @@ std::vector<Case> cases() {
   };
 }
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.title;
+}
+
 class HandRanges : public ::testing::TestWithParam<Case> {};
 
 void check_end(const RangeEnd& got, const End& want, const std::string& what) {
