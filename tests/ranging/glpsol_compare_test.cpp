@@ -117,10 +117,14 @@ std::string basis_for_glpsol() {
     if (t == 'F') continue;
     char st = 'b';
     if (code != 0) {
-      if (t == 'X') st = 's';
-      else if (t == 'M') st = 'l';
-      else if (t == 'L' && code == 1) st = 'l';
-      else st = 'u';
+      if (t == 'X')
+        st = 's';
+      else if (t == 'M')
+        st = 'l';
+      else if (t == 'L' && code == 1)
+        st = 'l';
+      else
+        st = 'u';
     }
     rows += "i " + std::to_string(++nrows) + " " + st + " 0 0\n";
   }
@@ -129,10 +133,14 @@ std::string basis_for_glpsol() {
     const int code = basis.map[static_cast<std::size_t>(M + j - 1)];
     char st = 'b';
     if (code != 0) {
-      if (t == 'X' || code == 2) st = 's';
-      else if (t == 'F') st = 'f';
-      else if (t == 'M') st = code == 1 ? 'l' : 'u';
-      else st = code == 1 ? 'u' : 'l';
+      if (t == 'X' || code == 2)
+        st = 's';
+      else if (t == 'F')
+        st = 'f';
+      else if (t == 'M')
+        st = code == 1 ? 'l' : 'u';
+      else
+        st = code == 1 ? 'u' : 'l';
     }
     cols += "j " + std::to_string(j) + " " + st + " 0 0\n";
   }
@@ -239,8 +247,8 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
   ASSERT_EQ(got.outcome, Outcome::ranged);
   spit("model.mps", free_mps(fixed));
   spit("basis.sol", basis_for_glpsol());
-  Prog glp = run("glpsol --freemps model.mps --min --ini basis.sol --ranges ranges.txt -o out.txt",
-                 "");
+  Prog glp =
+      run("glpsol --freemps model.mps --min --ini basis.sol --ranges ranges.txt -o out.txt", "");
   ASSERT_EQ(glp.status, 0) << glp.console;
   // glpsol starts from the same basis and finds it optimal.
   EXPECT_NE(glp.console.find("OPTIMAL"), std::string::npos) << glp.console;
@@ -253,7 +261,8 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
       }
   }
   if (std::getenv("LP_KEEP_GLPSOL"))
-    fs::copy(".", std::getenv("LP_KEEP_GLPSOL"), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(".", std::getenv("LP_KEEP_GLPSOL"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const auto theirs = read_glpk_ranges(slurp("ranges.txt"));
   ASSERT_FALSE(theirs.empty());
   int compared = 0;
@@ -301,9 +310,8 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedModels, AgainstGlpsol,
-                         ::testing::Values(Model{"AFIRO.MPS"}, Model{"SC50A.MPS"},
-                                           Model{"KB2.MPS"}, Model{"ADLITTLE.MPS"},
-                                           Model{"BLEND.MPS", false}),
+                         ::testing::Values(Model{"AFIRO.MPS"}, Model{"SC50A.MPS"}, Model{"KB2.MPS"},
+                                           Model{"ADLITTLE.MPS"}, Model{"BLEND.MPS", false}),
                          [](const ::testing::TestParamInfo<Model>& i) {
                            std::string n = i.param.file;
                            return n.substr(0, n.find('.'));
