@@ -361,22 +361,27 @@ Outcome compute(Ranging& out) {
 
 Outcome compute_ranges(Ranging& out) {
   // Unit 3 takes the messages of INVERT and FIXVEC; without a report file
-  // open they go to a scratch file that is deleted afterwards.
+  // open they go to a scratch file, deleted afterwards also when a file
+  // error or a refusal ends the run.
   const bool scratch = !unit_open(kReportUnit);
   if (scratch) open_new(kReportUnit, kScratchFile, FileKind::text);
-  Outcome o = compute(out);
+  Outcome o = Outcome::inconsistent;
+  try {
+    o = compute(out);
+  } catch (...) {
+    if (scratch) close_unit(kReportUnit, false);
+    throw;
+  }
   if (scratch) close_unit(kReportUnit, false);
   return o;
 }
 
 Outcome write_ranges(std::string_view file, Ranging& out) {
-  // The report is written under a temporary name and appears when complete.
-  open_new(kReportUnit, file, FileKind::text);
+  // The ranges first; the report file is opened only when there are some,
+  // and appears when it is complete.
   Outcome o = compute_ranges(out);
-  if (o != Outcome::ranged) {
-    close_unit(kReportUnit, false);
-    return o;
-  }
+  if (o != Outcome::ranged) return o;
+  open_new(kReportUnit, file, FileKind::text);
   write_ranges_report(kReportUnit, out);
   close_unit(kReportUnit, true);
   return o;

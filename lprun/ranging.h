@@ -81,7 +81,8 @@ enum class Outcome {
 // Computes the ranges from LPTEMP.DAT, BASIS.DAT and the model file in the
 // current directory. Must run inside run_program: a missing or damaged file
 // is the file error report (and a basis for other sizes stops "399"). The
-// report file unit 3 must be open, for the messages of INVERT and FIXVEC.
+// messages of INVERT and FIXVEC go to unit 3 when it is open (the report
+// file of the run), otherwise to a scratch file that is deleted.
 Outcome compute_ranges(Ranging& out);
 
 // Computes the ranges and writes the ranging report into `file` (code page

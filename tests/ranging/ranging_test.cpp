@@ -4,7 +4,10 @@
 // objective at each, the limiting variable and the degenerate mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -173,7 +176,28 @@ TEST_P(HandRanges, EveryEndAsComputedByHand) {
 INSTANTIATE_TEST_SUITE_P(Models, HandRanges, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& i) { return i.param.title; });
 
-// The report file of the two-product model: its bytes as written.
+// The lines of a report file (code page 866, each line after its CR LF).
+std::vector<std::string> report_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while ((at = bytes.find("\r\n", at)) != std::string::npos) {
+    at += 2;
+    const std::size_t next = bytes.find("\r\n", at);
+    lines.push_back(bytes.substr(at, next == std::string::npos ? std::string::npos : next - at));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The second line of a row or column: its upper end below the lower one.
+const std::string kIndent(57, ' ');
+
+bool has_line(const std::vector<std::string>& lines, std::string_view utf8) {
+  return std::find(lines.begin(), lines.end(), to_cp866(utf8)) != lines.end();
+}
+
+// The report file of the two-product model, maximised: heading, both lines
+// of a row and of a column, an infinite end, the free objective row.
 TEST(RangesReport, TwoProductsInCodePage866) {
   TempDir dir;
   solve(two_products(1.0), true);
@@ -182,6 +206,117 @@ TEST(RangesReport, TwoProductsInCodePage866) {
   ASSERT_EQ(got.outcome, Outcome::ranged);
   const std::string bytes = slurp("RANGES.TXT");
   if (std::getenv("LP_SHOW_REPORT")) std::cerr << from_cp866(bytes) << "\n";
+  const auto lines = report_lines(bytes);
+  EXPECT_EQ(lines.front(), to_cp866(" Анализ чувствительности по окончательному базису"));
+  EXPECT_TRUE(has_line(lines, " Задача TWO       целевая строка PROFIT    максимум     36.00000"));
+  EXPECT_TRUE(has_line(lines,
+                       " PROFIT      1 BS     36.00000       .      свободная строка: правая "
+                       "часть не ограничена"));
+  EXPECT_TRUE(has_line(lines,
+                       " PLANT2      3 UL     12.00000      1.50000     12.00000      6.00000 "
+                       "    27.00000  PLANT1"));
+  EXPECT_TRUE(has_line(lines, kIndent + "    18.00000     45.00000  DOORS"));
+  EXPECT_TRUE(has_line(lines,
+                       " WINDOWS     6 BS      6.00000       .           5.00000      2.00000 "
+                       "    18.00000  PLANT2"));
+  EXPECT_TRUE(has_line(lines, kIndent + "      +беск.       +беск."));
+  EXPECT_EQ(lines.back(), to_cp866(" Анализ завершен"));
+  // Two lines for every row and column but the free row.
+  const auto count = std::count_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind(kIndent, 0) == 0; });
+  EXPECT_EQ(count, 3 + 2);
+}
+
+// A degenerate end carries its mark right after the value.
+TEST(RangesReport, DegenerateEndsMarked) {
+  TempDir dir;
+  solve(degenerate(), false);
+  Computed got = compute("RANGES.TXT");
+  ASSERT_EQ(got.outcome, Outcome::ranged);
+  const auto lines = report_lines(slurp("RANGES.TXT"));
+  if (std::getenv("LP_SHOW_REPORT")) std::cerr << from_cp866(slurp("RANGES.TXT")) << "\n";
+  EXPECT_TRUE(has_line(lines, kIndent + "     2.00000*    -2.00000  R3"));
+  EXPECT_TRUE(has_line(lines,
+                       " R3          4 BS      1.00000       .           1.00000      1.00000*"
+                       "    -2.00000  R3"));
+}
+
+// A solve that did not end optimal has no ranges: the outcome says so and
+// no report file is left, nor any temporary file.
+struct NotOptimal {
+  const char* title;
+  std::string mps;
+};
+
+void PrintTo(const NotOptimal& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class NoRanges : public ::testing::TestWithParam<NotOptimal> {};
+
+TEST_P(NoRanges, NoReportFile) {
+  TempDir dir;
+  solve(GetParam().mps, false);
+  ASSERT_TRUE(std::filesystem::exists("BASIS.DAT"));
+  const auto before = std::distance(std::filesystem::directory_iterator("."),
+                                    std::filesystem::directory_iterator());
+  Computed got = compute("RANGES.TXT");
+  EXPECT_EQ(got.status, 0) << got.console;
+  EXPECT_EQ(got.outcome, Outcome::not_optimal);
+  EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
+  const auto after = std::distance(std::filesystem::directory_iterator("."),
+                                   std::filesystem::directory_iterator());
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, NoRanges,
+    ::testing::Values(NotOptimal{"Infeasible",
+                                 "INFEAS\n\nROWS\n N  OBJ\n G  LOW\n L  HIGH\nCOLUMNS\n" +
+                                     card("X1", "OBJ", 1.0, "LOW", 1.0) + card("X1", "HIGH", 1.0) +
+                                     "RHS\n" + card("RHS", "LOW", 5.0, "HIGH", 3.0) + "ENDATA\n"},
+                      NotOptimal{"Unbounded", "UNBND\n\nROWS\n N  OBJ\n G  LOW\nCOLUMNS\n" +
+                                                  card("X1", "OBJ", -1.0, "LOW", 1.0) + "RHS\n" +
+                                                  card("RHS", "LOW", 1.0) + "ENDATA\n"}),
+    [](const ::testing::TestParamInfo<NotOptimal>& i) { return i.param.title; });
+
+// The files of a run are outside input: a missing basis is the file error
+// report, a basis of another model the refusal "399"; no report is left.
+TEST(RangesFiles, MissingBasisIsAFileError) {
+  TempDir dir;
+  solve(two_products(1.0), true);
+  std::filesystem::remove("BASIS.DAT");
+  Computed got = compute("RANGES.TXT");
+  EXPECT_EQ(got.status, 2) << got.console;
+  EXPECT_NE(got.console.find("BASIS.DAT"), std::string::npos) << got.console;
+  EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
+}
+
+TEST(RangesFiles, BasisOfAnotherModelRefused) {
+  std::string other;
+  {
+    TempDir dir;
+    solve(bounded(), false);
+    other = slurp("BASIS.DAT");
+  }
+  TempDir dir;
+  solve(two_products(1.0), true);
+  spit("BASIS.DAT", other);
+  Computed got = compute("RANGES.TXT");
+  EXPECT_EQ(got.status, 1) << got.console;
+  EXPECT_NE(from_cp866(got.console).find("BASIS.DAT: базис не для этой модели"), std::string::npos)
+      << got.console;
+  EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
+}
+
+TEST(RangesFiles, MissingModelFileIsAFileError) {
+  TempDir dir;
+  solve(two_products(1.0), true);
+  std::filesystem::remove("TWO.DAT");
+  Computed got = compute("RANGES.TXT");
+  EXPECT_EQ(got.status, 2) << got.console;
+  EXPECT_NE(got.console.find("TWO.DAT"), std::string::npos) << got.console;
+  EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
 }
 
 }  // namespace
