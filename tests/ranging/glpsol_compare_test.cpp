@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,25 +231,15 @@ void PrintTo(const Model& m, std::ostream* os) {
 
 class AgainstGlpsol : public ::testing::TestWithParam<Model> {};
 
-TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
-  const std::string path = std::string(MODELS_DIR) + "/" + GetParam().file;
-  TempDir dir;
-  const std::string fixed = slurp(path);
-  // A tighter pricing tolerance than the start file's default, so that the
-  // final basis is optimal by glpsol's tolerances too and glpsol keeps it.
-  const std::string console = solve(fixed, false, "", 1e-9);
-  Computed got = compute();
-  ASSERT_EQ(got.status, 0) << got.console;
-  if (!GetParam().fits) {
-    ASSERT_NE(console.find(to_cp866("Недостаточное пространство")), std::string::npos);
-    EXPECT_EQ(got.outcome, Outcome::no_room);
-    return;
-  }
-  ASSERT_EQ(got.outcome, Outcome::ranged);
+// Solved model in the current directory (its package form `fixed`, its
+// ranging `got`): glpsol ranges the same model from the same basis, and
+// every end that both define agrees.
+void compare_with_glpsol(const std::string& fixed, bool maximize, const Computed& got) {
   spit("model.mps", free_mps(fixed));
   spit("basis.sol", basis_for_glpsol());
-  Prog glp =
-      run("glpsol --freemps model.mps --min --ini basis.sol --ranges ranges.txt -o out.txt", "");
+  Prog glp = run(std::string("glpsol --freemps model.mps ") + (maximize ? "--max" : "--min") +
+                     " --ini basis.sol --ranges ranges.txt -o out.txt",
+                 "");
   ASSERT_EQ(glp.status, 0) << glp.console;
   // glpsol starts from the same basis and finds it optimal.
   EXPECT_NE(glp.console.find("OPTIMAL"), std::string::npos) << glp.console;
@@ -260,6 +251,7 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
         EXPECT_EQ(tokens(line).at(1), "0:") << line;
       }
   }
+  // LP_KEEP_GLPSOL=DIR keeps the files of the comparison for a look.
   if (std::getenv("LP_KEEP_GLPSOL"))
     fs::copy(".", std::getenv("LP_KEEP_GLPSOL"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -309,12 +301,137 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
   EXPECT_GT(compared, 0);
 }
 
+TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
+  const std::string path = std::string(MODELS_DIR) + "/" + GetParam().file;
+  TempDir dir;
+  const std::string fixed = slurp(path);
+  // A tighter pricing tolerance than the start file's default, so that the
+  // final basis is optimal by glpsol's tolerances too and glpsol keeps it.
+  const std::string console = solve(fixed, false, "", 1e-9);
+  Computed got = compute();
+  ASSERT_EQ(got.status, 0) << got.console;
+  if (!GetParam().fits) {
+    ASSERT_NE(console.find(to_cp866("Недостаточное пространство")), std::string::npos);
+    EXPECT_EQ(got.outcome, Outcome::no_room);
+    return;
+  }
+  ASSERT_EQ(got.outcome, Outcome::ranged);
+  compare_with_glpsol(fixed, false, got);
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedModels, AgainstGlpsol,
                          ::testing::Values(Model{"AFIRO.MPS"}, Model{"SC50A.MPS"}, Model{"KB2.MPS"},
                                            Model{"ADLITTLE.MPS"}, Model{"BLEND.MPS", false}),
                          [](const ::testing::TestParamInfo<Model>& i) {
                            std::string n = i.param.file;
                            return n.substr(0, n.find('.'));
+                         });
+
+// A small random model that is feasible at a known integer point: L, G and
+// E rows, some with a range of either sign, an extra free row now and then,
+// and columns without bounds or with UP, LO (also negative), both, FX or
+// FR. The data are small integers, which 4-byte reals hold exactly, so that
+// glpsol reads the very model the package solves. One seed, one model.
+struct RandomModel {
+  std::string mps;
+  bool maximize = false;
+};
+
+RandomModel random_model(unsigned seed) {
+  std::mt19937 g(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+  const int m = pick(2, 7), n = pick(2, 7);
+  std::vector<int> x0(static_cast<std::size_t>(n));
+  for (int& v : x0) v = pick(0, 3);
+  std::vector<std::vector<int>> a(static_cast<std::size_t>(m),
+                                  std::vector<int>(static_cast<std::size_t>(n), 0));
+  for (auto& row : a)
+    for (int& v : row)
+      if (pick(0, 9) < 6) v = pick(1, 4) * (pick(0, 1) ? 1 : -1);
+  std::vector<int> cost(static_cast<std::size_t>(n)), aux(static_cast<std::size_t>(n));
+  for (int& c : cost) c = pick(-5, 5);
+  const bool with_aux = pick(0, 2) == 0;
+  for (int& c : aux) c = pick(-2, 2);
+  RandomModel r;
+  r.maximize = pick(0, 3) == 0;
+  const auto rname = [](int i) { return "R" + std::to_string(i + 1); };
+  const auto cname = [](int j) { return "C" + std::to_string(j + 1); };
+  std::string rows = " N  OBJ\n", rhs, ranges, bounds;
+  if (with_aux) rows += " N  AUX\n";
+  for (int i = 0; i < m; ++i) {
+    int act = 0;
+    for (int j = 0; j < n; ++j) act += a[i][j] * x0[j];
+    const int kind = pick(0, 9);
+    const char* type = kind < 4 ? "L" : kind < 8 ? "G" : "E";
+    const int slack = kind < 8 ? pick(0, 2) : 0;
+    const int b = kind < 4 ? act + slack : kind < 8 ? act - slack : act;
+    rows += std::string(" ") + type + "  " + rname(i) + "\n";
+    if (b != 0) rhs += card("RHS", rname(i), b);
+    if (pick(0, 3) == 0) {
+      const int width = kind < 8 ? slack + pick(1, 2) : pick(1, 3) * (pick(0, 1) ? 1 : -1);
+      ranges += card("RNG", rname(i), width);
+    }
+  }
+  std::string columns;
+  for (int j = 0; j < n; ++j) {
+    // Every column has its objective card, zero or not, so none is empty.
+    columns += card(cname(j), "OBJ", cost[j]);
+    if (with_aux && aux[j] != 0) columns += card(cname(j), "AUX", aux[j]);
+    for (int i = 0; i < m; ++i)
+      if (a[i][j] != 0) columns += card(cname(j), rname(i), a[i][j]);
+    switch (pick(0, 7)) {
+      case 1:
+        bounds += bound("UP", cname(j), x0[j] + pick(1, 2));
+        break;
+      case 2:
+        bounds += bound("LO", cname(j), x0[j] - pick(0, 2));
+        break;
+      case 3:
+        bounds += bound("LO", cname(j), x0[j] - pick(0, 1));
+        bounds += bound("UP", cname(j), x0[j] + pick(1, 2));
+        break;
+      case 4:
+        bounds += bound("FX", cname(j), x0[j]);
+        break;
+      case 5:
+        bounds += bound("FR", cname(j), 0.0);
+        break;
+      default:
+        break;
+    }
+  }
+  r.mps = "RND" + std::to_string(seed) + "\n\nROWS\n" + rows + "COLUMNS\n" + columns + "RHS\n" +
+          rhs + (ranges.empty() ? "" : "RANGES\n" + ranges) +
+          (bounds.empty() ? "" : "BOUNDS\n" + bounds) + "ENDATA\n";
+  return r;
+}
+
+class RandomAgainstGlpsol : public ::testing::TestWithParam<unsigned> {};
+
+// An optimal end is ranged as glpsol ranges it; a model that the package
+// finds infeasible or unbounded has no ranges, and glpsol finds no optimum
+// either.
+TEST_P(RandomAgainstGlpsol, SameRangesOrNoOptimumForBoth) {
+  const RandomModel model = random_model(GetParam());
+  SCOPED_TRACE(model.mps);
+  TempDir dir;
+  solve(model.mps, model.maximize, "", 1e-9);
+  Computed got = compute();
+  ASSERT_EQ(got.status, 0) << got.console;
+  if (got.outcome == Outcome::ranged) {
+    compare_with_glpsol(model.mps, model.maximize, got);
+    return;
+  }
+  EXPECT_EQ(got.outcome, Outcome::not_optimal);
+  spit("model.mps", free_mps(model.mps));
+  Prog glp =
+      run(std::string("glpsol --freemps model.mps ") + (model.maximize ? "--max" : "--min"), "");
+  EXPECT_EQ(glp.console.find("OPTIMAL LP SOLUTION FOUND"), std::string::npos) << glp.console;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomAgainstGlpsol, ::testing::Range(1U, 81U),
+                         [](const ::testing::TestParamInfo<unsigned>& i) {
+                           return "Seed" + std::to_string(i.param);
                          });
 
 }  // namespace
