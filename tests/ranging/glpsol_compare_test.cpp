@@ -329,8 +329,8 @@ INSTANTIATE_TEST_SUITE_P(SharedModels, AgainstGlpsol,
 
 // A small random model that is feasible at a known integer point: L, G and
 // E rows, some with a range of either sign, an extra free row now and then,
-// and columns without bounds or with UP, LO (also negative), both, FX or
-// FR. The data are small integers, which 4-byte reals hold exactly, so that
+// and columns without bounds or with UP, LO (also negative), both, FX, FR
+// or MI with UP. The data are small integers, which 4-byte reals hold exactly, so that
 // glpsol reads the very model the package solves. One seed, one model.
 struct RandomModel {
   std::string mps;
@@ -379,7 +379,7 @@ RandomModel random_model(unsigned seed) {
     if (with_aux && aux[j] != 0) columns += card(cname(j), "AUX", aux[j]);
     for (int i = 0; i < m; ++i)
       if (a[i][j] != 0) columns += card(cname(j), rname(i), a[i][j]);
-    switch (pick(0, 7)) {
+    switch (pick(0, 8)) {
       case 1:
         bounds += bound("UP", cname(j), x0[j] + pick(1, 2));
         break;
@@ -395,6 +395,11 @@ RandomModel random_model(unsigned seed) {
         break;
       case 5:
         bounds += bound("FR", cname(j), 0.0);
+        break;
+      case 6:
+        // x <= u without a lower limit: the solver holds the column negated.
+        bounds += bound("MI", cname(j), 0.0);
+        bounds += bound("UP", cname(j), x0[j] + pick(0, 2));
         break;
       default:
         break;
