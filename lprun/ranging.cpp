@@ -27,8 +27,9 @@ namespace lp::ranging {
 namespace {
 
 constexpr const char* kOtherBasis = "(' BASIS.DAT: базис не для этой модели ***')";
-// The unit of the ranging report while it is written; the messages of
-// INVERT and FIXVEC go to unit 3 as in every solver program.
+// The messages of INVERT and FIXVEC go to unit 3, as in every solver
+// program; while the ranges are computed without a report file open there,
+// this scratch file takes them and is deleted afterwards.
 constexpr const char* kScratchFile = "LPRANGE.TMP";
 
 // State text of a MAP code as the solution report shows it.
