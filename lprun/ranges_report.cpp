@@ -83,6 +83,25 @@ void section(int unit, const char* title, const char* value_label, const char* m
 
 }  // namespace
 
+std::array<std::optional<double>, 6> number_fields(const RangeLine& l) {
+  auto finite = [](double v) -> std::optional<double> {
+    if (std::isinf(v)) return std::nullopt;
+    return v;
+  };
+  return {finite(l.lower.value),          finite(l.lower.objective),
+          finite(l.upper.value),          finite(l.upper.objective),
+          l.lower.degenerate ? 1.0 : 0.0, l.upper.degenerate ? 1.0 : 0.0};
+}
+
+std::array<std::string, 2> name_fields(const RangeLine& l) {
+  auto name = [](const std::string& cp866) {
+    std::string s = from_cp866(cp866);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  return {name(l.lower.limit), name(l.upper.limit)};
+}
+
 void write_ranges_report(int unit, const Ranging& r) {
   put(unit, to_cp866("  Анализ чувствительности по окончательному базису"));
   put(unit, "");

@@ -19,7 +19,9 @@
 // reduced cost of a column d(objective)/d(value), both in the user's sense.
 #pragma once
 
+#include <array>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,5 +94,17 @@ Outcome write_ranges(std::string_view file, Ranging& out);
 
 // The report of a computed ranging on an open text unit.
 void write_ranges_report(int unit, const Ranging& r);
+
+// The figures of one row or column for a machine-readable solution file,
+// in the order of the names below: the two ends, the objective at each
+// (none for an infinite value) and the degenerate marks as 0 or 1; then
+// the two limiting names (UTF-8, without trailing blanks, empty at an
+// infinite end).
+inline constexpr std::array<const char*, 6> kNumberFields = {
+    "range_lower",        "objective_at_lower", "range_upper",
+    "objective_at_upper", "degenerate_lower",   "degenerate_upper"};
+inline constexpr std::array<const char*, 2> kNameFields = {"limit_lower", "limit_upper"};
+std::array<std::optional<double>, 6> number_fields(const RangeLine& l);
+std::array<std::string, 2> name_fields(const RangeLine& l);
 
 }  // namespace lp::ranging

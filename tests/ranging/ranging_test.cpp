@@ -227,6 +227,26 @@ TEST(RangesReport, TwoProductsInCodePage866) {
   EXPECT_EQ(count, 3 + 2);
 }
 
+// The figures for a solution file: infinite ends have no value, names are
+// UTF-8 without trailing blanks.
+TEST(RangesFields, ForTheSolutionFile) {
+  TempDir dir;
+  solve(two_products(1.0), true);
+  Computed got = compute();
+  ASSERT_EQ(got.outcome, Outcome::ranged);
+  const RangeLine* w = find_line(got.r, "WINDOWS");
+  ASSERT_NE(w, nullptr);
+  const auto n = number_fields(*w);
+  ASSERT_TRUE(n[0] && n[1]);
+  EXPECT_TRUE(close(*n[0], 2.0));
+  EXPECT_TRUE(close(*n[1], 18.0));
+  EXPECT_FALSE(n[2]);
+  EXPECT_FALSE(n[3]);
+  EXPECT_EQ(n[4], 0.0);
+  EXPECT_EQ(n[5], 0.0);
+  EXPECT_EQ(name_fields(*w), (std::array<std::string, 2>{"PLANT2", ""}));
+}
+
 // A degenerate end carries its mark right after the value.
 TEST(RangesReport, DegenerateEndsMarked) {
   TempDir dir;
