@@ -309,6 +309,8 @@ void range_column(Work& w, int j, RangeLine& line) {
 }
 
 Outcome compute(Ranging& out) {
+  // The pool of the run's size (LP_POOL_WORDS), as the solver programs lay it out.
+  configure_pool();
   auto sp = std::make_unique<Session>();
   Session& s = *sp;
   // The start of lprhs: start file, eta file, saved basis, inversion.

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "cp866.h"
+#include "pool.h"
 #include "ranging_fixture.h"
 #include "records.h"
 #include "startfile.h"
@@ -172,12 +174,18 @@ std::vector<std::string> tokens(const std::string& line) {
   return t;
 }
 
-// Rows and columns of glpsol's ranging report by name.
-std::map<std::string, GlpkLine> read_glpk_ranges(const std::string& text) {
-  std::map<std::string, GlpkLine> all;
+// Rows and columns of glpsol's ranging report by name, each section apart
+// (a row and a column may have the same name).
+struct GlpkRanges {
+  std::map<std::string, GlpkLine> rows, columns;
+};
+GlpkRanges read_glpk_ranges(const std::string& text) {
+  GlpkRanges all;
+  bool columns = false;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
+    if (line.find("Column name") != std::string::npos) columns = true;
     auto t = tokens(line);
     if (t.size() < 9 || t[0].find_first_not_of("0123456789") != std::string::npos) continue;
     std::string second;
@@ -196,7 +204,7 @@ std::map<std::string, GlpkLine> read_glpk_ranges(const std::string& text) {
       g.obj_hi = glpk_number(u[4]);
       if (u.size() > 5) g.lim_hi = u[5];
     }
-    all[t[1]] = g;
+    (columns ? all.columns : all.rows)[t[1]] = g;
   }
   return all;
 }
@@ -220,13 +228,31 @@ void expect_limit(const RangeEnd& ours, const std::string& theirs) {
 
 struct Model {
   const char* file;
-  // The final basis fits the 7000-word pool (BLEND's inverse does not: its
-  // solve ends with no room for the inverse, and so does the ranging).
+  // The final basis fits the pool (BLEND's inverse does not fit the
+  // default pool: its solve ends with no room for the inverse, and so does
+  // the ranging).
   bool fits = true;
+  // LP_POOL_WORDS for the solve and the ranging (0: the default pool).
+  int pool = 0;
+};
+
+// LP_POOL_WORDS set for the life of the object (nothing for 0).
+class PoolWords {
+ public:
+  explicit PoolWords(int words) : set_(words != 0) {
+    if (set_) ::setenv(kPoolWordsVariable, std::to_string(words).c_str(), 1);
+  }
+  ~PoolWords() {
+    if (set_) ::unsetenv(kPoolWordsVariable);
+  }
+
+ private:
+  bool set_;
 };
 
 void PrintTo(const Model& m, std::ostream* os) {
   *os << m.file;
+  if (m.pool != 0) *os << " with " << m.pool << " words";
 }
 
 class AgainstGlpsol : public ::testing::TestWithParam<Model> {};
@@ -256,14 +282,15 @@ void compare_with_glpsol(const std::string& fixed, bool maximize, const Computed
     fs::copy(".", std::getenv("LP_KEEP_GLPSOL"),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const auto theirs = read_glpk_ranges(slurp("ranges.txt"));
-  ASSERT_FALSE(theirs.empty());
+  ASSERT_FALSE(theirs.rows.empty());
+  ASSERT_FALSE(theirs.columns.empty());
   int compared = 0;
   for (const RangeLine& l : got.r.rows) {
     const std::string name = trimmed(l.name);
     SCOPED_TRACE("row " + name);
     if (l.free_row) continue;
-    auto it = theirs.find(name);
-    ASSERT_NE(it, theirs.end());
+    auto it = theirs.rows.find(name);
+    ASSERT_NE(it, theirs.rows.end());
     const GlpkLine& g = it->second;
     EXPECT_TRUE(same(l.value, g.activity)) << l.value << " " << g.activity;
     if (g.status == "BS") {
@@ -284,8 +311,8 @@ void compare_with_glpsol(const std::string& fixed, bool maximize, const Computed
   for (const RangeLine& l : got.r.columns) {
     const std::string name = trimmed(l.name);
     SCOPED_TRACE("column " + name);
-    auto it = theirs.find(name);
-    ASSERT_NE(it, theirs.end());
+    auto it = theirs.columns.find(name);
+    ASSERT_NE(it, theirs.columns.end());
     const GlpkLine& g = it->second;
     EXPECT_TRUE(same(l.value, g.activity)) << l.value << " " << g.activity;
     EXPECT_TRUE(same(l.lower.value, g.coef_lo)) << l.lower.value << " " << g.coef_lo;
@@ -304,6 +331,7 @@ void compare_with_glpsol(const std::string& fixed, bool maximize, const Computed
 TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
   const std::string path = std::string(MODELS_DIR) + "/" + GetParam().file;
   TempDir dir;
+  PoolWords pool(GetParam().pool);
   const std::string fixed = slurp(path);
   // A tighter pricing tolerance than the start file's default, so that the
   // final basis is optimal by glpsol's tolerances too and glpsol keeps it.
@@ -321,10 +349,13 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
 
 INSTANTIATE_TEST_SUITE_P(SharedModels, AgainstGlpsol,
                          ::testing::Values(Model{"AFIRO.MPS"}, Model{"SC50A.MPS"}, Model{"KB2.MPS"},
-                                           Model{"ADLITTLE.MPS"}, Model{"BLEND.MPS", false}),
+                                           Model{"ADLITTLE.MPS"}, Model{"BLEND.MPS", false},
+                                           Model{"BLEND.MPS", true, 20000}),
                          [](const ::testing::TestParamInfo<Model>& i) {
                            std::string n = i.param.file;
-                           return n.substr(0, n.find('.'));
+                           n = n.substr(0, n.find('.'));
+                           if (i.param.pool != 0) n += "_Pool" + std::to_string(i.param.pool);
+                           return n;
                          });
 
 // A small random model that is feasible at a known integer point: L, G and
