@@ -347,6 +347,30 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
   compare_with_glpsol(fixed, false, got);
 }
 
+// The same through lprun: `lprun --ranges ranges.txt` writes the report of
+// these ranges, and they agree with glpsol's (BLEND in the default pool
+// ends with no room for the inverse, exit status 12, and no report).
+TEST_P(AgainstGlpsol, ThroughLprun) {
+  TempDir dir;
+  const std::string fixed = slurp(std::string(MODELS_DIR) + "/" + GetParam().file);
+  spit("MODEL.MPS", fixed);
+  std::string cmd = std::string(LPRUN_EXE) + " -q --tol ,1E-9 --ranges ranges.txt";
+  if (GetParam().pool != 0) cmd += " --pool " + std::to_string(GetParam().pool);
+  PoolWords pool(GetParam().pool);
+  Prog p = run(cmd + " MODEL.MPS", "");
+  if (!GetParam().fits) {
+    // No room for the inverse: exit status 12 and no report.
+    EXPECT_EQ(p.status, 12) << p.console;
+    EXPECT_FALSE(fs::exists("ranges.txt"));
+    return;
+  }
+  ASSERT_EQ(p.status, 0) << p.console;
+  Computed got = compute("again.txt");
+  ASSERT_EQ(got.outcome, Outcome::ranged);
+  EXPECT_EQ(slurp("ranges.txt"), slurp("again.txt"));
+  compare_with_glpsol(fixed, false, got);
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedModels, AgainstGlpsol,
                          ::testing::Values(Model{"AFIRO.MPS"}, Model{"SC50A.MPS"}, Model{"KB2.MPS"},
                                            Model{"ADLITTLE.MPS"}, Model{"BLEND.MPS", false},
