@@ -16,6 +16,7 @@
 
 #include "core.h"
 #include "eta.h"
+#include "model_check.h"
 #include "modelfile.h"
 #include "report.h"
 #include "session.h"
@@ -315,6 +316,8 @@ Outcome compute(Ranging& out) {
   Session& s = *sp;
   // The start of lprhs: start file, eta file, saved basis, inversion.
   load_start_file(s);
+  // The model file must be the one the start file was made from.
+  lpstart::check_model_file(s);
   if (s.hdr.NERR != 0) return Outcome::inconsistent;
   lay_out_eta(s, s.dir(kDirETAROW));
   load_basis(s, kBasisFileName, kOtherBasis);

@@ -329,6 +329,22 @@ TEST(RangesFiles, BasisOfAnotherModelRefused) {
   EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
 }
 
+TEST(RangesFiles, ModelFileOfAnotherModelIsAFileError) {
+  std::string other;
+  {
+    TempDir dir;
+    solve(degenerate(), false);
+    other = slurp("DEGEN.DAT");
+  }
+  TempDir dir;
+  solve(two_products(1.0), true);
+  spit("TWO.DAT", other);
+  Computed got = compute("RANGES.TXT");
+  EXPECT_EQ(got.status, 2) << got.console;
+  EXPECT_NE(got.console.find("TWO.DAT"), std::string::npos) << got.console;
+  EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
+}
+
 TEST(RangesFiles, MissingModelFileIsAFileError) {
   TempDir dir;
   solve(two_products(1.0), true);
