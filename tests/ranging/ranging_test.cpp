@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,40 @@ TEST(RangesFiles, ModelFileOfAnotherModelIsAFileError) {
   EXPECT_EQ(got.status, 2) << got.console;
   EXPECT_NE(got.console.find("TWO.DAT"), std::string::npos) << got.console;
   EXPECT_FALSE(std::filesystem::exists("RANGES.TXT"));
+}
+
+// Any basis file is outside input: random codes (also more basic variables
+// than rows, or fewer) and random bytes end with ranges, no ranges or a
+// clean refusal, never with an internal error; a report appears only with
+// ranges.
+TEST(RangesFiles, AnyBasisEndsCleanly) {
+  TempDir dir;
+  solve(slurp(std::string(MODELS_DIR) + "/AFIRO.MPS"), false);
+  const std::string good = slurp("BASIS.DAT");
+  std::mt19937 g(18);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes = good;
+    // The record frame and M, N stay; the codes (or, every fourth round,
+    // any bytes after the frame) change.
+    const std::size_t first = good.size() - 2 * (28 + 32) - 4;
+    for (std::size_t k = first; k + 1 < good.size() - 4; k += 2) {
+      if (round % 4 == 3) {
+        bytes[k] = static_cast<char>(g() & 0xFF);
+        bytes[k + 1] = static_cast<char>(g() & 0xFF);
+      } else {
+        const int code = static_cast<int>(g() % 4) - 1;
+        bytes[k] = static_cast<char>(code & 0xFF);
+        bytes[k + 1] = static_cast<char>(code < 0 ? 0xFF : 0);
+      }
+    }
+    spit("BASIS.DAT", bytes);
+    std::filesystem::remove("RANGES.TXT");
+    Computed got = compute("RANGES.TXT");
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(got.status == 0 || got.status == 1 || got.status == 2) << got.console;
+    EXPECT_EQ(std::filesystem::exists("RANGES.TXT"),
+              got.status == 0 && got.outcome == Outcome::ranged);
+  }
 }
 
 TEST(RangesFiles, MissingModelFileIsAFileError) {
