@@ -379,19 +379,26 @@ bool Run::safe_outputs() {
     }
   }
   if (!o_.ranges.empty()) {
+    // The same file: one that exists under both names, or one path to it
+    // (a file that the run is still to write exists under neither yet).
+    auto same = [&ec](const fs::path& a, const fs::path& b) {
+      if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+      return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+    };
     const fs::path p(from_cp866(model_bytes(o_.ranges)));
-    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+    if (same(p, in_path)) {
       error("--ranges: файл " + arg(o_.ranges) + " - это сам входной файл");
       return false;
     }
     for (const std::string& n : names) {
-      const fs::path q(from_cp866(n));
-      const bool same = fs::exists(p, ec) && fs::exists(q, ec) ? fs::equivalent(p, q, ec)
-                                                               : p.lexically_normal() == q;
-      if (same) {
+      if (same(p, fs::path(from_cp866(n)))) {
         error("--ranges: файл " + arg(o_.ranges) + " пишет сам прогон (" + from_cp866(n) + ")");
         return false;
       }
+    }
+    if (!o_.solution.empty() && same(p, fs::path(o_.solution))) {
+      error("--ranges: файл " + arg(o_.ranges) + " - это файл решения --solution");
+      return false;
     }
   }
   for (const std::string& n : names) candidates_.emplace_back(n, stamp_of(from_cp866(n)));
