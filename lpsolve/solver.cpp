@@ -1,11 +1,8 @@
 // lpsolve: solves the linear program of the start file "LPTEMP.DAT" with the
 // bounded-variable revised simplex method (product-form inverse).
 //
-// Start-up: load the start file, check that its model file has not changed
-// since, confirm the problem, optionally load an old basis and replace the
-// accuracy threshold, lay out the eta file and open the report "LPOUT.DAT".
-// The driver then inverts when the eta file is to be rebuilt, fixes the
-// non-basic variables, and iterates: prices
+// After the start-up dialogue (startup.cpp) the driver inverts when the eta
+// file is to be rebuilt, fixes the non-basic variables, and iterates: prices
 // (BTRAN), the entering variable (PRICE, or the dual ratio test while the
 // loaded mode is dual), its column (LDCOL, FTRAN), the leaving variable
 // (PIVOT, or CHKFEZ's choice in dual mode) and the basis change (UPDATE),
@@ -14,51 +11,37 @@
 // fresh inversion when they fail), the solution report is written and the
 // final basis is saved in "BASIS.DAT".
 //
-// Stop codes: "2" normal end; "222" the problem was not confirmed; "1" the
-// start file has errors; "399" an old basis for another model or a
-// threshold that is not positive; "299" MAP and BASIS inconsistent; the
-// stop codes of the core routines.
+// Blocks: A inversion, B values after an inversion, C one simplex
+// iteration, D termination, K accuracy checks, G error exit after an
+// inversion, H report.
+//
+// Stop codes: "2" normal end; those of the start-up (startup.h); "299" MAP
+// and BASIS inconsistent; the stop codes of the core routines.
 #include "solver.h"
 
-#include <string>
 #include <string_view>
 
 #include "blocks.h"
-#include "layout.h"
-#include "model_check.h"
 #include "outcome.h"
 #include "pool.h"
 #include "report.h"
 #include "session.h"
-#include "startfile.h"
+#include "startup.h"
 #include "units.h"
 
 namespace {
 
 using namespace lp;
 
-constexpr std::string_view kConfirm = "(' PЕШАЕТСЯ ЗАДАЧА : ',8A1,'.  ПРОДОЛЖАТЬ? (DA/HET)')";
-constexpr std::string_view kOldBasis = "(' ЕСЛИ ЕСТЬ СТАРЫЙ БАЗИС,ВВЕДИТЕ  ИМЯ ФАЙЛА')";
-constexpr std::string_view kAskThreshold = "(' БУДЕТЕ ИЗМЕНЯТЬ ПОРОГ ТОЧНОСТИ? (DA/НЕТ)')";
-constexpr std::string_view kEnterThreshold = "(' ВВЕДИТЕ ПОРОГ ТОЧНОСТИ (REAL)')";
-constexpr std::string_view kBadValue = "(' Неверное значение ***')";
 constexpr std::string_view kAsk50 = "(' 50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)')";
 constexpr std::string_view kNoRoom = "(' *** Недостаточное пространство для инверсии')";
 constexpr std::string_view kRepeated = "(' Повторяющиеся ошибки. Переход к выходу')";
 constexpr std::string_view kCheckErrors = "(' Проверьте ошибки после инверсии')";
 constexpr std::string_view kOnEntry = "(' На вход')";
-constexpr std::string_view kWrongBasis = "(' *** Базис не для этой модели ***')";
-
-// Reads one typed answer with "(A1)": yes exactly when it begins with D.
-bool typed_yes() {
-  std::string answer(1, ' ');
-  read(kConsole, "(A1)", {answer});
-  return answer[0] == 'D';
-}
 
 class Driver : public SolverDriver {
  public:
-  void start_up();
+  void start_up() { lpsolve::start_up(s, d); }
   [[noreturn]] void run() { SolverDriver::run(CTL.NETA < 0 ? Block::A : Block::B); }
 
  private:
@@ -74,51 +57,6 @@ class Driver : public SolverDriver {
   // CHKFEZ's choice of the leaving variable, kept aside for the next pass.
   int16 jout_kept = 0;
 };
-
-void Driver::start_up() {
-  // Load the model; the model file must still be the one it was made from.
-  load_start_file(s);
-  lpstart::check_model_file(s);
-  // Confirm the problem.
-  OutList name;
-  text_items(name, s.hdr.NAME, 1);
-  write(kConsole, kConfirm, name);
-  if (!typed_yes()) stop("222");
-  // Refuse a faulty model.
-  if (s.hdr.NERR != 0) stop("1");
-  // Old basis, if a file name is typed.
-  std::string buffer = ask_file_name(kOldBasis);
-  if (buffer[0] != ' ') {
-    std::size_t c = 0;
-    for (char ch : buffer)
-      if (ch != ' ') ++c;
-    load_basis(s, buffer.substr(0, c), kWrongBasis);
-  }
-  // Accuracy threshold; a value that is not positive is refused.
-  if (ask_yes_no(kAskThreshold)) {
-    write(kConsole, kEnterThreshold);
-    std::string line;
-    read_line(kConsole, line);
-    real4 tol = 0.0f;
-    bool ok = true;
-    try {
-      parse_lines("(F6.5)", [&line]() { return line; }, {tol});
-    } catch (const FieldError&) {
-      ok = false;
-    }
-    if (!ok || !(tol > 0.0f)) {
-      write(kConsole, kBadValue);
-      stop("399");
-    }
-    CTL.TOLCHK = tol;
-  }
-  // Eta file behind the loaded words.
-  lay_out_eta(s, s.dir(kDirETAROW));
-  // Driver state; the dump window is taken from the loaded ITER.
-  d.prepare();
-  // The report file.
-  open_new(kReportUnit, "LPOUT.DAT", FileKind::text);
-}
 
 // A. Inversion; with no room the last known basis goes to the report.
 Block Driver::block_A() {

@@ -1,0 +1,20 @@
+// lpsolve's start-up: the dialogue before the first block of the driver.
+#pragma once
+
+#include "blocks.h"
+#include "session.h"
+
+namespace lp::lpsolve {
+
+// Loads the start file and checks that its model file has not changed
+// since, confirms the problem, optionally loads an old basis and replaces
+// the accuracy threshold, lays out the eta file behind the loaded words,
+// prepares the driver state and opens the report "LPOUT.DAT".
+//
+// Stop codes: "222" the problem was not confirmed; "1" the start file has
+// errors; "399" an old basis for another model or a threshold that is not
+// positive; the file error report for a start file, model file or basis
+// file that cannot be used.
+void start_up(Session& s, DriverState& d);
+
+}  // namespace lp::lpsolve
