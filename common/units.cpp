@@ -20,6 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The package's version inside every program's file, so that a build can be
+// identified: strings PROGRAM | grep lppack.
+[[gnu::used]] constexpr char kVersionIdent[] = "@(#) lppack " LP_VERSION;
+
 // One open unit.
 struct Unit {
   std::string name;  // as the program gave it, code page 866, without trailing blanks
