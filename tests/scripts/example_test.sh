@@ -18,10 +18,10 @@ case "$3" in
     LP_BIN="$rel" "$example" run > out.txt 2>&1 || status=$?
     [ "$status" = 0 ] || { echo "exit status $status"; fail=1; }
     for f in PLAN.LSS PLAN.DAT LPTEMP.DAT LPOUT.DAT BASIS.DAT RLPOUT.DAT PLPOUT.DAT \
-      RLPOUT.SVG PLPOUT.SVG; do
+      RLPOUT.SVG PLPOUT.SVG LPOUT.SVG; do
       [ -s "run/$f" ] || { echo "run/$f missing"; fail=1; }
     done
-    [ "$(grep -c '^ (exit status 0)$' out.txt)" = 7 ] || { echo "not 7 normal ends"; fail=1; }
+    [ "$(grep -c '^ (exit status 0)$' out.txt)" = 8 ] || { echo "not 8 normal ends"; fail=1; }
     grep -qx "All files are in $work/start/run" out.txt || { echo "no closing line"; fail=1; } ;;
   programs_missing)
     status=0
