@@ -242,19 +242,18 @@ void set_normal_end(std::initializer_list<std::string_view> codes) {
 
 int run_program(const std::function<void()>& body) {
   int status = 0;
-  if (const std::optional<std::string>& bad = state().bad_charset) {
-    // An unknown character set is an error of its own, before any dialogue.
-    Console& c = state().console;
-    console_put(c.fresh ? "" : "\r\n");
-    console_put("Error: LP_CONSOLE_CHARSET=" + *bad +
-                " is no known character set (UTF-8 or CP866)");
-    c.fresh = false;
-    status = 2;
-    close_all();
-    return status;
-  }
   try {
     try {
+      // An unknown console character set is a setting error, before any dialogue.
+      if (const std::optional<std::string>& bad = state().bad_charset) {
+        // Only a short value of plain characters is shown back.
+        const bool plain = bad->size() <= 12 && std::all_of(bad->begin(), bad->end(), [](char ch) {
+                             return ch > ' ' && ch < 0x7F;
+                           });
+        setting_error("unknown character set" + (plain ? " " + *bad : std::string()) +
+                          ": it must be UTF-8 or CP866",
+                      "LP_CONSOLE_CHARSET");
+      }
       body();
     } catch (const FieldError& e) {
       file_error(e.what(), "input");
@@ -521,6 +520,14 @@ void file_error(std::string_view what, std::string_view file) {
   Console& c = state().console;
   console_put(c.fresh ? "" : "\r\n");
   console_put("File error: " + std::string(what) + " - " + std::string(file));
+  c.fresh = false;
+  end_program(2);
+}
+
+void setting_error(std::string_view what, std::string_view setting) {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put("Setting error: " + std::string(what) + " - " + std::string(setting));
   c.fresh = false;
   end_program(2);
 }

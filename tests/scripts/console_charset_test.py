@@ -87,13 +87,18 @@ def main():
     exe, case = sys.argv[1], sys.argv[2]
     failures = []
     if case == 'unknown_override':
-        # Terminal or pipe, an unknown value is an error before any dialogue.
-        for tty_io in (True, False):
-            status, shown = run(exe, {'LANG': 'C.UTF-8', 'LP_CONSOLE_CHARSET': 'KOI8-R'},
-                                tty_io, tty_io, b'\n')
-            want = b'Error: LP_CONSOLE_CHARSET=KOI8-R is no known character set (UTF-8 or CP866)\r\n'
-            if status != 2 or shown != want:
-                failures.append('terminal=%s: status %d, shown %r' % (tty_io, status, shown))
+        # Terminal or pipe, an unknown value is an error before any dialogue;
+        # a value with control characters or a long one is not shown back.
+        tail = b': it must be UTF-8 or CP866 - LP_CONSOLE_CHARSET\r\n'
+        for value, shown_value in (('KOI8-R', b' KOI8-R'), ('\x1b[2J', b''),
+                                   ('UTF-8-or-something-long', b'')):
+            for tty_io in (True, False):
+                status, shown = run(exe, {'LANG': 'C.UTF-8', 'LP_CONSOLE_CHARSET': value},
+                                    tty_io, tty_io, b'\n')
+                want = b'Setting error: unknown character set' + shown_value + tail
+                if status != 2 or shown != want:
+                    failures.append('%r, terminal=%s: status %d, shown %r' %
+                                    (value, tty_io, status, shown))
     else:
         env, tty_in, tty_out, charset, want_status = CASES[case]
         status, shown = run(exe, env, tty_in, tty_out, (NAME + '\n').encode(charset))
