@@ -96,10 +96,13 @@ Captions parametric_captions(const Report& report, const RunContext& context) {
               " + p × " +
               (name.empty() ? "строка " + number : utf8(name) + " (строка " + number + ")");
   } else {
-    c.title = utf8(report.title);
+    // Header lines of another shape are shown as they are; none at all
+    // leave a plain title.
+    c.title = report.title.empty() ? std::string("Функционал по параметру p") : utf8(report.title);
   }
   const auto range = range_text(report.subtitle);
-  c.subtitle = (range ? *range : utf8(report.subtitle)) + "; " + sense_text(context);
+  const std::string given = range ? *range : utf8(report.subtitle);
+  c.subtitle = (given.empty() ? std::string() : given + "; ") + sense_text(context);
   return c;
 }
 

@@ -142,9 +142,11 @@ std::vector<std::string> solve_document(const Report& report, const Captions& ca
         out.push_back("<rect class=\"phase1\" x=\"" + num(x0) + "\" y=\"" + num(p->top) +
                       "\" width=\"" + num(std::max(x1 - x0, 2.0)) + "\" height=\"" +
                       num(p->bottom - p->top) + "\" fill=\"" + kPhaseOneFill + "\"/>");
-    out.push_back(std::string("<text class=\"phase\" x=\"") + num((x0 + x1) / 2) + "\" y=\"" +
-                  num(top - 6) + "\" fill=\"" + (one ? kInfeasibleColour : kObjectiveColour) +
-                  "\">" + (one ? "фаза 1" : "фаза 2") + "</text>");
+    // The name over the middle of the stretch, kept clear of the frame's corners.
+    const double mid = std::clamp((x0 + x1) / 2, kLeft + 24, kRight - 24);
+    out.push_back(std::string("<text class=\"phase\" x=\"") + num(mid) + "\" y=\"" + num(top - 6) +
+                  "\" fill=\"" + (one ? kInfeasibleColour : kObjectiveColour) + "\">" +
+                  (one ? "фаза 1" : "фаза 2") + "</text>");
     s = e;
   }
   out.push_back("</g>");

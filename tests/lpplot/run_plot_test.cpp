@@ -249,7 +249,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   0,
                                   "Отчет",
-                                  "без параметров; минимизация"}),
+                                  "без параметров; минимизация"},
+                      CaptionCase{"no header lines",
+                                  "",
+                                  "",
+                                  std::nullopt,
+                                  "",
+                                  {},
+                                  0,
+                                  "Функционал по параметру p",
+                                  kUnknown}),
     [](const auto& info) { return testing::case_name(info.param.label); });
 
 TEST(LpplotCaptions, PlainNumbers) {
