@@ -81,8 +81,11 @@ RunContext read_context(std::string_view report_name) {
   if (hdr.M >= 1 && hdr.M <= kMaxRows && ctl.IOBJ >= 1 && ctl.IOBJ <= hdr.M) c.iobj = ctl.IOBJ;
   if (ctl.IRHS >= 1 && ctl.IRHS <= 4)
     c.rhs_name = trimmed(text_of((*start)[4], static_cast<std::size_t>(ctl.IRHS - 1) * 8, 8));
-  // The model file of the same name and size: its row names (record 7).
+  // The model file of the same name and size: its row names (record 7). A
+  // name that would lead out of the directory is no model's name.
   if (c.problem.empty() || hdr.M < 1 || hdr.M > kMaxRows) return c;
+  for (const char ch : c.problem)
+    if (ch == '/' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) return c;
   const auto model = read_records(dir / from_cp866(model_file_name(hdr.NAME)), 7, 64 * 1024);
   if (!model || (*model)[0].size() != 52) return c;
   const ProbHdr mh = ProbHdr::decode((*model)[0]);

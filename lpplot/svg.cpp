@@ -128,6 +128,10 @@ std::string tick_label(double v, int decimals) {
   return s;
 }
 
+std::vector<std::string> svg_document(const Report& report) {
+  return svg_document(report, parametric_captions(report, RunContext{}));
+}
+
 std::vector<std::string> svg_document(const Report& report, const Captions& captions) {
   const std::vector<LogPoint>& pts = report.points;
   // The objective in the user's sense; a sum of infeasibilities as it is.

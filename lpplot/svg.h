@@ -17,6 +17,8 @@ namespace lp::plot {
 // the event texts at the report points, the captions and the infeasible
 // points drawn apart, with a legend.
 std::vector<std::string> svg_document(const Report& report, const Captions& captions);
+// The same with the captions of the report alone (no files beside it).
+std::vector<std::string> svg_document(const Report& report);
 
 // The lines of the SVG document of lpsolve's iteration log (a report with at
 // least one line of it): the objective by iteration in the user's sense and

@@ -114,6 +114,12 @@ TEST(LpplotContext, SenseAndNamesFromTheFilesBesideTheReport) {
   // A model file of another size is not this model's.
   write_model("run/PLAN.DAT", "PLAN", {"COST2", "PROFIT"});
   EXPECT_TRUE(read_context("run/RLPOUT.DAT").row_names.empty());
+  // A model name that leads out of the report's directory is not followed.
+  write_model("UP.DAT", "../UP", {"A", "B", "C"});
+  write_start("run/LPTEMP.DAT", "../UP", 3, 1.0F);
+  c = read_context("run/RLPOUT.DAT");
+  EXPECT_FALSE(*c.maximize);
+  EXPECT_TRUE(c.row_names.empty());
 }
 
 struct DamagedCase {
