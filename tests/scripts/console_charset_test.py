@@ -9,6 +9,7 @@ answer and its file error report compared byte for byte.
 import os
 import pty
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -43,8 +44,9 @@ CASES = {
 }
 
 
-def run(exe, env, tty_in, tty_out, typed):
-    """Runs exe with the typed bytes; returns (exit status, console bytes)."""
+def run(exe, env, tty_in, tty_out, typed, args=(), files=()):
+    """Runs exe with its arguments and the typed bytes, in a fresh directory
+    holding copies of the files; returns (exit status, console bytes)."""
     full = {k: v for k, v in os.environ.items()
             if k not in ('LANG', 'LC_ALL', 'LC_CTYPE', 'LP_CONSOLE_CHARSET')}
     full.update(env)
@@ -54,7 +56,9 @@ def run(exe, env, tty_in, tty_out, typed):
             tempfile.TemporaryFile() as out:
         inp.write(typed)
         inp.seek(0)
-        p = subprocess.Popen([exe], cwd=d, env=full,
+        for f in files:
+            shutil.copy(f, d)
+        p = subprocess.Popen([exe] + list(args), cwd=d, env=full,
                              stdin=slave if tty_in else inp,
                              stdout=slave if tty_out else out,
                              stderr=subprocess.STDOUT if not tty_out else slave)
@@ -86,7 +90,17 @@ def run(exe, env, tty_in, tty_out, typed):
 def main():
     exe, case = sys.argv[1], sys.argv[2]
     failures = []
-    if case == 'unknown_override':
+    if case.startswith('lprun_'):
+        # lprun's summary follows the same rule: sys.argv[3] is a model.
+        model = sys.argv[3]
+        terminal = case == 'lprun_terminal_utf8_locale'
+        status, shown = run(exe, {'LANG': 'C.UTF-8'}, terminal, terminal, b'',
+                            [os.path.basename(model)], [model])
+        charset = 'utf-8' if terminal else 'cp866'
+        want = 'PLAN: оптимальное решение'.encode(charset)
+        if status != 0 or want not in shown:
+            failures.append('status %d, shown %r' % (status, shown))
+    elif case == 'unknown_override':
         # Terminal or pipe, an unknown value is an error before any dialogue;
         # a value with control characters or a long one is not shown back.
         tail = b': it must be UTF-8 or CP866 - LP_CONSOLE_CHARSET\r\n'

@@ -24,6 +24,11 @@ for p in lpstart lpplot; do
   got="$("$work/prefix/bin/$p" --version)"
   [ "$got" = "$p (lppack) $version" ] || { echo "$p --version: $got"; fail=1; }
 done
+# lprun, when it is built, is installed with the others and names the version.
+if [ -n "$(find "$build" -type f -name lprun -perm -u+x | head -n 1)" ]; then
+  [ -x "$work/prefix/bin/lprun" ] || { echo "not installed: bin/lprun"; fail=1; }
+  "$work/prefix/bin/lprun" --version | grep -qF "$version" || { echo "lprun --version"; fail=1; }
+fi
 # On PATH, the installed programs run the example.
 mkdir "$work/run"
 if ! PATH="$work/prefix/bin:$PATH" LP_BIN="$work/prefix/bin" "$src/scripts/example" "$work/run" \
