@@ -37,8 +37,17 @@ args=()
 case "$case_name" in
   nothing_there)
     user 1000; args=(--check); expect_status=1
-    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, python3, iconv, glpsol, rsvg-convert"
-                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev python3 libc-bin glpk-utils librsvg2-bin") ;;
+    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, python3, glpsol, rsvg-convert"
+                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin python3 glpk-utils librsvg2-bin") ;;
+  nothing_there_for_the_build)
+    user 1000; args=(--check build); expect_status=1
+    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv"
+                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin") ;;
+  build_needs_no_test_tools)
+    everything; rm "$bin/python3" "$bin/glpsol" "$bin/rsvg-convert"; user 1000; apt; args=(build) ;;
+  test_needs_the_test_tools)
+    everything; rm "$bin/rsvg-convert"; user 1000; apt; args=(test); expect_status=1
+    expect_out=("setup: missing: rsvg-convert" "  sudo apt-get update && sudo apt-get install -y librsvg2-bin") ;;
   everything_there)
     everything; user 1000; apt ;;
   everything_there_check)
@@ -70,7 +79,7 @@ case "$case_name" in
                 "setup: install them with this system's package manager, then run the command again") ;;
   bad_argument)
     everything; user 0; apt; args=(--install); expect_status=2
-    expect_out=("usage: $setup [--check]") ;;
+    expect_out=("usage: $setup [--check] [build|test]") ;;
   *) echo "no case $case_name" >&2; exit 2 ;;
 esac
 
