@@ -1,9 +1,12 @@
 // Console, units and files: every byte the programs write or read passes here.
 #include "units.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +29,10 @@ namespace fs = std::filesystem;
 
 // One open unit.
 struct Unit {
-  std::string name;  // as the program gave it, code page 866, without trailing blanks
-  fs::path path;     // the file's own path
-  fs::path temp;     // where a new file is written until it is closed and kept
+  std::string name;    // as the program gave it, code page 866, without trailing blanks
+  fs::path path;       // the file's own path
+  fs::path temp;       // where a new file is written until it is closed and kept
+  int temp_slot = -1;  // its entry in the table of temporary files (signals)
   FileKind kind = FileKind::text;
   bool writing = false;
   std::fstream stream;
@@ -52,6 +56,9 @@ struct State {
   bool charset_read = false;
   // The value of LP_CONSOLE_CHARSET when it names no character set known here.
   std::optional<std::string> bad_charset;
+  // The last typed file name that was longer than its 13 characters, and
+  // what was left of it.
+  std::string cut_typed, cut_name;
 };
 
 // The console's character set from the environment; a console routed
@@ -150,6 +157,64 @@ fs::path temp_path(const fs::path& p, int unit) {
   return t;
 }
 
+// The temporary files being written, in a fixed table that a signal handler
+// may read: an interrupted run (SIGINT, SIGTERM, SIGHUP) removes them and
+// leaves every older file as it was. A slot's path is written before it is
+// marked used and the mark is taken away before the path changes.
+struct TempSlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[4096] = {};
+};
+constexpr int kTempSlots = 32;
+TempSlot temp_slots[kTempSlots];
+
+int register_temp(const fs::path& temp) {
+  std::error_code ec;
+  std::string abs = fs::absolute(temp, ec).string();
+  if (ec || abs.size() >= sizeof(TempSlot::path)) return -1;
+  for (int k = 0; k < kTempSlots; ++k) {
+    TempSlot& t = temp_slots[k];
+    if (t.used) continue;
+    std::memcpy(t.path, abs.c_str(), abs.size() + 1);
+    t.used = 1;
+    return k;
+  }
+  return -1;
+}
+
+void release_temp(int slot) {
+  if (slot >= 0 && slot < kTempSlots) temp_slots[slot].used = 0;
+}
+
+extern "C" void on_interrupt(int sig) {
+  // Only async-signal-safe calls: unlink and _exit.
+  for (auto& t : temp_slots)
+    if (t.used) ::unlink(t.path);
+  ::_exit(128 + sig);
+}
+
+void catch_interrupts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&sa.sa_mask, sig);
+  }
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+// The file error report after a failed write: the cause when the system
+// names one that the user can act on.
+[[noreturn]] void write_failed(const std::string& name, int err) {
+  if (err == ENOSPC)
+    file_error("the disk is full (no space left on the device): file could not be written", name);
+  if (err == EDQUOT) file_error("the disk quota is exhausted: file could not be written", name);
+  file_error("file could not be written", name);
+}
+
 Unit* find_unit(int unit) {
   auto& u = state().units;
   auto it = u.find(unit);
@@ -185,6 +250,56 @@ std::string name_or_ask(std::string_view name) {
   return n;
 }
 
+// Code page 866 letters folded to one case (Latin and Cyrillic).
+std::string fold_case(std::string_view s) {
+  std::string f(s);
+  for (char& ch : f) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<unsigned char>(c - 'a' + 'A');
+    else if (c >= 0xA0 && c <= 0xAF)
+      c = static_cast<unsigned char>(c - 0x20);  // а..п
+    else if (c >= 0xE0 && c <= 0xEF)
+      c = static_cast<unsigned char>(c - 0x50);  // р..я
+    else if (c == 0xF1)
+      c = 0xF0;  // ё
+    ch = static_cast<char>(c);
+  }
+  return f;
+}
+
+// A file beside the named one whose name differs from it only in case.
+std::string other_case(const fs::path& p) {
+  fs::path dir = p.parent_path();
+  std::string want = fold_case(to_cp866(p.filename().string()));
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string n = to_cp866(it->path().filename().string());
+    if (fold_case(n) == want && it->is_regular_file(ec)) return n;
+  }
+  return {};
+}
+
+// The file error report for a file that must exist and does not, with what
+// the user can do about it.
+[[noreturn]] void missing_file(const std::string& n, const fs::path& p) {
+  State& st = state();
+  std::string what = "file does not exist";
+  const std::string base = to_cp866(p.filename().string());
+  if (!st.cut_typed.empty() && n == st.cut_name) {
+    what += " (the typed name is longer than the 13 characters a name holds and was cut to \"" + n +
+            "\")";
+  } else if (std::string other = other_case(p); !other.empty()) {
+    what += " (" + other + ", whose name differs only in case, does)";
+  } else if (base == "LPTEMP.DAT") {
+    what += " (run lpstart first)";
+  } else if (base == "BASIS.DAT") {
+    what += " (run lpsolve first)";
+  }
+  file_error(what, n);
+}
+
 Unit& writable_unit(int unit) {
   Unit* u = find_unit(unit);
   if (u == nullptr) {
@@ -212,20 +327,33 @@ Unit& readable_unit(int unit, FileKind kind) {
   return *u;
 }
 
-void close_all() {
+// Closes every unit at the end of a run. After a stop code, text files keep
+// what was written; a record file that was being written is incomplete and is
+// never left behind. After a file error report (discard) no file is replaced:
+// every file being written is discarded and the older one stays. A close that
+// fails is itself a file error report; the units after it are discarded.
+// Returns false when a close failed.
+bool close_all(bool discard) {
   auto& units = state().units;
   std::vector<int> open;
   for (auto& [k, u] : units) open.push_back(k);
+  bool ok = true;
   for (int k : open) {
     Unit* u = find_unit(k);
-    // Text files keep what was written; a record file that was being
-    // written is incomplete and is never left behind.
-    close_unit(k, !(u->writing && u->kind == FileKind::record));
+    if (u == nullptr) continue;
+    bool keep = !(u->writing && (discard || u->kind == FileKind::record));
+    try {
+      close_unit(k, keep);
+    } catch (const Stop&) {
+      ok = false;
+      discard = true;
+    }
   }
   Console& c = state().console;
   if (!c.fresh) console_put("\r\n");
   c.fresh = true;
   console_flush();
+  return ok;
 }
 
 [[noreturn]] void end_program(int status) {
@@ -241,6 +369,7 @@ void set_normal_end(std::initializer_list<std::string_view> codes) {
 }
 
 int run_program(const std::function<void()>& body) {
+  catch_interrupts();
   int status = 0;
   try {
     try {
@@ -267,11 +396,8 @@ int run_program(const std::function<void()>& body) {
     c.fresh = false;
     status = 3;
   }
-  try {
-    close_all();
-  } catch (const Stop& s) {
-    if (status == 0) status = s.status;
-  }
+  // A close that fails ends the run with the file error report's status.
+  if (!close_all(status == 2)) status = 2;
   return status;
 }
 
@@ -283,7 +409,7 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   u->path = path_of(n);
   u->kind = kind;
   std::error_code ec;
-  if (!fs::is_regular_file(u->path, ec)) file_error("file does not exist", n);
+  if (!fs::is_regular_file(u->path, ec)) missing_file(n, u->path);
   u->size = fs::file_size(u->path, ec);
   u->stream.open(u->path, std::ios::in | std::ios::binary);
   if (!u->stream) file_error("file cannot be opened for reading", n);
@@ -299,8 +425,15 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->temp = temp_path(u->path, unit);
   u->kind = kind;
   u->writing = true;
+  u->temp_slot = register_temp(u->temp);
+  errno = 0;
   u->stream.open(u->temp, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!u->stream) file_error("file cannot be created", n);
+  if (!u->stream) {
+    int err = errno;
+    release_temp(u->temp_slot);
+    if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
+    file_error("file cannot be created", n);
+  }
   state().units[unit] = std::move(u);
 }
 
@@ -319,25 +452,33 @@ void close_unit(int unit, bool keep) {
     }
     return;
   }
+  std::error_code ec;
+  if (!keep) {
+    u->stream.close();
+    fs::remove(u->temp, ec);
+    release_temp(u->temp_slot);
+    return;
+  }
   // A text file ends with a line end, which suits every tool.
+  errno = 0;
   if (u->kind == FileKind::text) u->stream.write("\r\n", 2);
   u->stream.flush();
   bool ok = static_cast<bool>(u->stream);
+  int err = errno;
   u->stream.close();
-  std::error_code ec;
-  if (!keep) {
-    fs::remove(u->temp, ec);
-    return;
-  }
+  if (ok && u->stream.fail()) ok = false, err = errno;
   if (!ok) {
     fs::remove(u->temp, ec);
-    file_error("file could not be written", u->name);
+    release_temp(u->temp_slot);
+    write_failed(u->name, err);
   }
   fs::rename(u->temp, u->path, ec);
   if (ec) {
     fs::remove(u->temp, ec);
+    release_temp(u->temp_slot);
     file_error("file could not be written", u->name);
   }
+  release_temp(u->temp_slot);
 }
 
 bool unit_open(int unit) {
@@ -373,11 +514,12 @@ void write(int unit, std::string_view layout, const OutList& values) {
   const bool repeated = last.same(layout, values);
   if (!repeated) formatted = format_lines(layout, values);
   last.valid = false;
+  errno = 0;
   for (const auto& line : repeated ? last.lines : formatted) {
     std::string b = line_bytes(line, false);
     u.stream.write(b.data(), static_cast<std::streamsize>(b.size()));
   }
-  if (!u.stream) file_error("file could not be written", u.name);
+  if (!u.stream) write_failed(u.name, errno);
 }
 
 bool read_line(int unit, std::string& line) {
@@ -408,14 +550,16 @@ void read(int unit, std::string_view layout, const InList& targets) {
   } catch (const FieldError& e) {
     if (unit == kConsole)
       file_error(std::string("typed line: ") + e.what(), "console (standard input)");
-    file_error(std::string(e.what()) + " in line " + std::to_string(line_number(unit)),
-               unit_name(unit));
+    std::string what = std::string(e.what()) + " in line " + std::to_string(line_number(unit)) +
+                       utf8_hint(e.what(), unit_name(unit));
+    file_error(what, unit_name(unit));
   }
 }
 
 void write_record(int unit, std::span<const std::uint8_t> bytes) {
   Unit& u = writable_unit(unit);
   if (u.kind != FileKind::record) file_error("not a record file", u.name);
+  errno = 0;
   std::uint8_t len[4];
   auto n = static_cast<std::uint32_t>(bytes.size());
   for (int k = 0; k < 4; ++k) len[k] = static_cast<std::uint8_t>(n >> (8 * k));
@@ -423,7 +567,7 @@ void write_record(int unit, std::span<const std::uint8_t> bytes) {
   u.stream.write(reinterpret_cast<const char*>(bytes.data()),
                  static_cast<std::streamsize>(bytes.size()));
   u.stream.write(reinterpret_cast<const char*>(len), 4);
-  if (!u.stream) file_error("file could not be written", u.name);
+  if (!u.stream) write_failed(u.name, errno);
 }
 
 namespace {
@@ -475,6 +619,46 @@ std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
   return read_framed(u, max_size, 0, false);
 }
 
+std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths) {
+  Unit& u = readable_unit(unit, FileKind::record);
+  auto word = [&u](std::uint32_t& n) {
+    std::uint8_t b[4];
+    u.stream.read(reinterpret_cast<char*>(b), 4);
+    n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return u.stream.gcount() == 4;
+  };
+  const auto start = u.stream.tellg();
+  auto pos = static_cast<std::uintmax_t>(start);
+  std::string fault;
+  for (std::uint32_t want : lengths) {
+    std::uint32_t n = 0, tail = 0;
+    if (!word(n)) {
+      fault = pos == 0 && u.size == 0 ? "the file is empty, a record is missing"
+                                      : "end of file: a record is missing";
+      break;
+    }
+    if (pos + 8 + n > u.size) {
+      fault = "record file ends inside a record";
+      break;
+    }
+    if (want != 0 && n != want) {
+      fault = "record of " + std::to_string(n) + " bytes where " + std::to_string(want) +
+              " were expected";
+      break;
+    }
+    u.stream.seekg(static_cast<std::streamoff>(n), std::ios::cur);
+    if (!word(tail) || tail != n) {
+      fault = "damaged record frame (lengths disagree)";
+      break;
+    }
+    pos += 8 + n;
+  }
+  u.stream.clear();
+  u.stream.seekg(start);
+  return fault;
+}
+
 bool at_end(int unit) {
   Unit& u = readable_unit(unit, FileKind::record);
   return u.stream.peek() == std::char_traits<char>::eof();
@@ -492,6 +676,15 @@ std::string ask_file_name(std::string_view question_layout) {
   std::string line = console_line();
   std::string name = line.substr(0, std::min<std::size_t>(13, line.size()));
   name.resize(13, ' ');
+  // A longer name is cut; a file error about the cut name says so.
+  State& st = state();
+  if (trim_name(line).size() > 13) {
+    st.cut_typed = trim_name(line);
+    st.cut_name = trim_name(name);
+  } else {
+    st.cut_typed.clear();
+    st.cut_name.clear();
+  }
   return name;
 }
 
@@ -522,6 +715,20 @@ void file_error(std::string_view what, std::string_view file) {
   console_put("File error: " + std::string(what) + " - " + std::string(file));
   c.fresh = false;
   end_program(2);
+}
+
+std::string utf8_hint(std::string_view text, std::string_view file) {
+  // UTF-8 writes a Cyrillic letter as two bytes, D0 or D1 and a continuation
+  // byte; in code page 866 such a pair is a box-drawing character and a letter.
+  for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+    auto a = static_cast<unsigned char>(text[k]);
+    auto b = static_cast<unsigned char>(text[k + 1]);
+    if ((a == 0xD0 || a == 0xD1) && b >= 0x80 && b <= 0xBF)
+      return "; the file looks like UTF-8, but the package reads code page 866: iconv -f UTF-8 -t "
+             "CP866 " +
+             std::string(file) + " > " + std::string(file) + ".866";
+  }
+  return {};
 }
 
 void setting_error(std::string_view what, std::string_view setting) {
@@ -589,6 +796,7 @@ void reset_units() {
     if (u->writing) {
       std::error_code ec;
       fs::remove(u->temp, ec);
+      release_temp(u->temp_slot);
     }
   }
   units.clear();

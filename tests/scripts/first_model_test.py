@@ -285,12 +285,26 @@ def case_typed_numbers(ck, d):
     ck.on_page('| 6 columns, 5 decimals | 0.00003 (`3` and five blanks: 3.0) | `3.` |')
 
 
+def case_yes_in_latin_letters(ck, d):
+    # lpstart asks again for a yes begun with a small d; the solvers take
+    # anything but a Latin D for a no.
+    shutil.copy(os.path.join(EXAMPLES, 'FIRST.MPS'), d)
+    run('lpread', 'FIRST.MPS\n80\n', d)
+    status, console = run('lpstart', 'FIRST.DAT\n\nd\nDA\n\n\nN\nN\n', d)
+    ck.true(status == 0 and 'Ответ ДА пишется латинской буквой D' in console and
+            'МАКСИМИЗАЦИЯ' in console, 'lpstart: %d %r' % (status, console))
+    status, console = run('lpsolve', 'da\n', d)
+    ck.true(status == 1 and console.rstrip().endswith('222'), 'lpsolve: %d %r' % (status, console))
+    ck.on_page('`lpstart` asks again when an answer begins with a Cyrillic `Д` or a small `d`')
+    ck.on_page('was not answered with a yes | answer `DA` (Latin letters)')
+
+
 def case_long_file_name(ck, d):
     shutil.copy(os.path.join(EXAMPLES, 'FIRST.MPS'), os.path.join(d, 'LONGFILENAME1.MPS'))
     status, console = run('lpread', 'LONGFILENAME1.MPS\n80\n', d)
     ck.true(status == 2, 'lpread: %d' % status)
-    ck.shown('File error: file does not exist - LONGFILENAME1\r\n', console, 'the console')
-    ck.on_page('(`LONGFILENAME1.MPS` is looked for as `LONGFILENAME1`)')
+    ck.shown('was cut to "LONGFILENAME1") - LONGFILENAME1\r\n', console, 'the console')
+    ck.on_page('(`LONGFILENAME1.MPS` is looked for as `LONGFILENAME1`, and the file error report says that the name was cut)')
 
 
 def case_code_page_866(ck, d):
