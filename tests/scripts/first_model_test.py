@@ -299,6 +299,23 @@ def case_yes_in_latin_letters(ck, d):
     ck.on_page('was not answered with a yes | answer `DA` (Latin letters)')
 
 
+def case_model_changed_after_lpstart(ck, d):
+    # The model translated again after lpstart: the solver refuses the start file.
+    shutil.copy(os.path.join(EXAMPLES, 'FIRST.MPS'), d)
+    run('lpread', 'FIRST.MPS\n80\n', d)
+    run('lpstart', 'FIRST.DAT\n\nDA\n\n\nN\nN\n', d)
+    mps = example_text().replace('HOURS              40.', 'HOURS              42.')
+    with open(os.path.join(d, 'FIRST.MPS'), 'w', encoding='cp866', newline='\n') as f:
+        f.write(mps)
+    run('lpread', 'FIRST.MPS\n80\n', d)
+    status, console = run('lpsolve', 'DA\n\nN\n', d)
+    fact = ('File error: the model file has changed since LPTEMP.DAT was made: run lpstart again'
+            ' - FIRST.DAT')
+    ck.true(status == 2, 'lpsolve: %d' % status)
+    ck.shown(fact, console, 'the console of lpsolve')
+    ck.on_page(fact)
+
+
 def case_long_file_name(ck, d):
     shutil.copy(os.path.join(EXAMPLES, 'FIRST.MPS'), os.path.join(d, 'LONGFILENAME1.MPS'))
     status, console = run('lpread', 'LONGFILENAME1.MPS\n80\n', d)
