@@ -17,29 +17,29 @@ namespace lp::lprun {
 namespace {
 
 // Options that take values, with the number of values.
-struct Spec {
+struct OptionKind {
   const char* name;
   char short_name;
   int values;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionKind kOptionKinds[] = {
     {"help", 'h', 0},    {"version", 0, 0},    {"max", 0, 0},       {"min", 0, 0},
     {"obj", 0, 1},       {"rhs", 0, 1},        {"rng", 0, 1},       {"bounds", 0, 1},
     {"dual", 0, 0},      {"primal", 0, 0},     {"tol", 0, 1},       {"log", 0, 1},
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
-    {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0},
+    {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
 };
 
-const Spec* find_long(const std::string& name) {
-  for (const Spec& s : kSpecs)
+const OptionKind* find_long(const std::string& name) {
+  for (const OptionKind& s : kOptionKinds)
     if (name == s.name) return &s;
   return nullptr;
 }
 
-const Spec* find_short(char c) {
-  for (const Spec& s : kSpecs)
+const OptionKind* find_short(char c) {
+  for (const OptionKind& s : kOptionKinds)
     if (s.short_name == c) return &s;
   return nullptr;
 }
@@ -99,12 +99,16 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   }
   if (items.size() > 5) return fail(e, "--tol: больше пяти допусков в " + quoted(v));
   for (std::size_t k = 0; k < items.size(); ++k) {
+    // Blanks around an item are allowed ("1E-6, 1E-7").
     std::string item = items[k];
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
     if (item.empty()) continue;
     std::size_t slot = k;
     std::size_t eq = item.find('=');
     if (eq != std::string::npos) {
       std::string name = item.substr(0, eq);
+      name.erase(name.find_last_not_of(' ') + 1);
       for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       slot = 5;
@@ -114,6 +118,7 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
         return fail(e, "--tol: неизвестный допуск " + quoted(item.substr(0, eq)) +
                            " (TOLP, TOLD, TOLPIV, TOLCHK, TOLZ)");
       item = item.substr(eq + 1);
+      item.erase(0, item.find_first_not_of(' '));
     }
     double value = 0.0;
     if (!parse_number(item, value) || !(value > 0.0) ||
@@ -126,7 +131,7 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   return true;
 }
 
-bool apply(const Spec& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
+bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
   const std::string n = s.name;
   if (n == "help")
     o.help = true;
@@ -186,6 +191,9 @@ bool apply(const Spec& s, const std::vector<std::string>& v, Options& o, OptionE
   else if (n == "solution") {
     if (v[0].empty()) return fail(e, "--solution: пустое имя файла");
     o.solution = v[0];
+  } else if (n == "ranges") {
+    if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
+    o.ranges = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "quiet")
@@ -256,7 +264,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       options_end = true;
       continue;
     }
-    const Spec* s = nullptr;
+    const OptionKind* s = nullptr;
     std::vector<std::string> values;
     std::string shown = a;
     if (a[1] == '-') {
@@ -300,7 +308,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
     return fail(error, "--solution: имя файла " + quoted(o.solution) +
                            " должно оканчиваться на .csv или .json");
-  if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty()))
+  if (!o.ranges.empty() && !o.solution.empty() && o.ranges == o.solution)
+    return fail(error, "--ranges и --solution: один и тот же файл " + quoted(o.ranges));
+  if (o.check &&
+      (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
   out = o;
   return true;
@@ -353,6 +364,10 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          строки, по имени или номеру (lpobj)
   --plot                 рисунок параметрического прогона (lpplot)
   --solution ФАЙЛ        решение в файл .csv или .json
+  --ranges ФАЙЛ          анализ чувствительности по окончательному базису:
+                         диапазоны правых частей строк и цен столбцов, ЦФ
+                         в их концах и ограничивающие переменные (только
+                         при оптимуме; с --solution - и в файле решения)
 Прочее:
   --check                только перевести модель (листинг и файл модели)
   -q, --quiet            печатать только ошибки
