@@ -58,7 +58,7 @@ bool unit_open(int unit);
 // The name under which a unit is open (for messages).
 std::string unit_name(int unit);
 
-// Writes and reads with layout strings (Part of every program's dialogue).
+// Writes and reads with layout strings (every dialogue and every report goes through them).
 void write(int unit, std::string_view layout, const OutList& values = {});
 void read(int unit, std::string_view layout, const InList& targets = {});
 // Reads one raw line of a text unit (without its line end); false at end of file.

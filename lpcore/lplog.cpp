@@ -28,19 +28,12 @@ constexpr std::string_view kHeading =
 constexpr std::string_view kOutcome = "(1H0,3A8)";
 constexpr std::string_view kLine = "(1H ,I4,1X,A1,I3,I5,A1,F14.4,1X,F15.5,4I5)";
 
-// Writes one line on the console and then on the report file.
-void both(std::string_view layout, const OutList& values) {
-  write(kConsole, layout, values);
-  write(kReportUnit, layout, values);
-}
-
 }  // namespace
 
-void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code) {
-  (void)M;
+void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const int16& code) {
   // Heading only.
   if (code < 0) {
-    both(kHeading, {});
+    write_both(kHeading, {});
     return;
   }
   // Outcome text: 24 characters in three pieces of 8.
@@ -49,10 +42,10 @@ void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16&
     text.resize(24, ' ');
     OutList pieces;
     text_items(pieces, text, 8);
-    both(kOutcome, pieces);
+    write_both(kOutcome, pieces);
   }
   // Objective value from the objective row's logical.
-  CTL.OBJVAL = 0.0F;
+  CTL.OBJVAL = 0.0f;
   if (CTL.IOBJ >= 1 && CTL.IOBJ <= BETA.length())
     CTL.OBJVAL = static_cast<real4>(-(static_cast<real8>(CTL.OBJSGN) * BETA.get(CTL.IOBJ)));
   // The sum of infeasibilities stands in while the basis is infeasible.
@@ -60,8 +53,8 @@ void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16&
   // Direction flags of the entering and the leaving variable.
   std::string inflag = CTL.INUP == 1 ? "U" : " ";
   std::string outflag = CTL.OUTUP == 1 ? "U" : " ";
-  both(kLine, {CTL.ITER, inflag, CTL.JIN, CTL.JOUT, outflag, CTL.DJ, shown, CTL.NINF, CTL.NDINF,
-               CTL.NETA, NETEL});
+  write_both(kLine, {CTL.ITER, inflag, CTL.JIN, CTL.JOUT, outflag, CTL.DJ, shown, CTL.NINF,
+                     CTL.NDINF, CTL.NETA, NETEL});
 }
 
 }  // namespace lp
