@@ -1,6 +1,7 @@
 // The iteration log, the region dump and the accuracy checks, byte for byte.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "report_fixture.h"
 
 namespace lp::testing {
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "   1    4    2        -1.0000          .50000    2    1    1    5"},
         LogCase{"reduced cost too wide", 0, 0, 0, 0, 0, -1.0e9F, 0, 0.0F, 0.0, 0, 0, 0,
                 "   0    0    0 **************          .00000    0    0    0    0"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 TEST_F(LogTest, OutcomeTextsBeforeTheLine) {
   const char* texts[] = {"допустимое решение.",     "недопустимое решение.",
@@ -457,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{2, 5, 0.0F, 3.0F}},
                                  "391",
                                  ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 }  // namespace
 }  // namespace lp::testing
