@@ -972,27 +972,34 @@ std::string line_bytes(std::string_view line, bool console_fresh) {
   // An empty line has no control character and acts as a blank-controlled one.
   const char control = line.empty() ? ' ' : line.front();
   const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
-  std::string_view front;
-  switch (control) {
-    case '0':
-      front = "\r\n\n";
-      break;
-    case '1':
-      front = "\r\n\f\b \r";
-      break;
-    case '+':
-      front = "\r";
-      break;
-    default:
-      front = console_fresh ? "" : "\r\n";
-      break;
-  }
+  const std::string_view front = line_front(control, console_fresh);
   // The bytes in one piece.
   std::string bytes;
   bytes.reserve(front.size() + rest.size());
   bytes.append(front);
   bytes.append(rest);
   return bytes;
+}
+
+void put_fixed_field(char* out, double v, int w, int d) {
+  const auto width = static_cast<std::size_t>(w);
+  if (std::isfinite(v)) {
+    const double a = std::fabs(v);
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    std::size_t length = 0;
+    if (!too_wide(a, w) && fixed_text(v, a, d, end, length)) {
+      if (length > width) {
+        std::memset(out, '*', width);
+      } else {
+        std::memset(out, ' ', width - length);
+        std::memcpy(out + (width - length), end - length, length);
+      }
+      return;
+    }
+  }
+  const std::string text = format_fixed(v, w, d);
+  std::memcpy(out, text.data(), width);
 }
 
 std::string format_field(std::string_view descriptor, const Out& value) {
