@@ -826,6 +826,22 @@ double read_real_field(std::string_view field, int decimals, bool blanks_are_zer
   if (n.digits.empty()) return 0.0;
   // A typed point overrides the decimals of the descriptor.
   const long scale = n.after_point >= 0 ? n.after_point : decimals;
+  // Most fields: at most 15 digits and a power of ten up to 10^22 are both
+  // exact in a double, so one multiplication or division by the power gives
+  // the correctly rounded value, the same that strtod gives.
+  if (n.digits.size() <= 15) {
+    const long power = n.exponent - scale;
+    if (power >= -22 && power <= 22) {
+      static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      std::uint64_t m = 0;
+      for (const char c : n.digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      double v = static_cast<double>(m);
+      v = power >= 0 ? v * kPow10[power] : v / kPow10[-power];
+      return n.negative ? -v : v;
+    }
+  }
   const std::string text =
       (n.negative ? "-" : "") + n.digits + "e" + std::to_string(n.exponent - scale);
   errno = 0;

@@ -97,7 +97,10 @@ std::size_t block_row_lines(std::string_view name, const char* type, std::span<c
       put_text(line, item(next++), 1);
       line.push_back(' ');
     }
-    for (int r = 0; r < 15 && next < nitems; ++r) put_text(line, item(next++), kPiece);
+    // The pieces of 15A4 stand one after another in the cells: all at once.
+    const std::size_t pieces = std::min<std::size_t>(15, nitems - next);
+    line.append(cells + (next - first_piece) * kPiece, pieces * kPiece);
+    next += pieces;
   }
   return count;
 }

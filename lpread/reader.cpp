@@ -15,7 +15,10 @@
 // before the ROWS header, a value field that is not a number).
 #include "reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "assembly.h"
 #include "cards.h"
@@ -80,6 +83,8 @@ class Reader {
   std::string prev_col_ = kBlank8;
   int prev_colno_ = 0;
   int pair_pos_ = 0;  // store index (from 0) of the first entry of the previous card's pair
+  // The row names as 64-bit keys, beside ROWNAME.
+  std::array<std::uint64_t, kMaxRows> row_keys_{};
 
   std::string sect_name() const { return std::string(section_name(t_.SECT)); }
 
@@ -160,16 +165,15 @@ class Reader {
       type = c2;
     }
     // A duplicate name drops the card.
-    for (int i = 0; i < t_.M; ++i) {
-      if (t_.ROWNAME[static_cast<std::size_t>(i)] == name) {
-        error(msg::kDupRow, {name});
-        return;
-      }
+    if (find_row(name) != 0) {
+      error(msg::kDupRow, {name});
+      return;
     }
     // Capacity, then the new row.
     if (t_.M == kMaxRows) fatal(msg::kRow101, {name});
     t_.ROWTYPE[static_cast<std::size_t>(t_.M)] = type;
     t_.ROWNAME[static_cast<std::size_t>(t_.M)] = name;
+    row_keys_[static_cast<std::size_t>(t_.M)] = name_key(name);
     ++t_.M;
   }
 
@@ -259,10 +263,21 @@ class Reader {
     if (t_.SECT == kColumns) ++t_.NCOEF;
   }
 
+  // The number (1..M) of the row of this name, or 0. Every name read from
+  // a card has 8 characters, so that one 64-bit compare takes the place
+  // of a string compare.
   int find_row(const std::string& r) const {
-    for (int i = 0; i < t_.M; ++i)
-      if (t_.ROWNAME[static_cast<std::size_t>(i)] == r) return i + 1;
+    const std::uint64_t key = name_key(r);
+    const auto m = static_cast<std::size_t>(t_.M);
+    for (std::size_t i = 0; i < m; ++i)
+      if (row_keys_[i] == key) return static_cast<int>(i) + 1;
     return 0;
+  }
+
+  static std::uint64_t name_key(std::string_view name8) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, name8.data(), std::min<std::size_t>(name8.size(), sizeof key));
+    return key;
   }
 
   // BOUNDS: type in columns 2 and 3, set name, column name, value.
