@@ -93,6 +93,8 @@ class PoolArray {
   }
   int start() const { return start_; }
   int length() const { return length_; }
+  // The array's first word (nullptr when it is empty), for PoolSpan.
+  std::int16_t* first_word() const { return words_; }
 
   decltype(auto) operator()(int i) const {
     // One unsigned comparison keeps every element inside its array.
@@ -112,6 +114,32 @@ class PoolArray {
   std::int16_t* words_ = nullptr;
   int start_ = 1;
   int length_ = 0;
+};
+
+// The elements of a pool array reached without a check per element, for
+// the inner loops of the core routines: the routine checks once that the
+// indexes of a loop lie within length() (or each index read from the
+// file against the rows), and then reads and writes directly. Element i
+// counts from 1, as in PoolArray.
+template <class T>
+class PoolSpan {
+ public:
+  explicit PoolSpan(const PoolArray<T>& a)
+      : first_(reinterpret_cast<std::uint8_t*>(a.first_word())), length_(a.length()) {}
+  int length() const { return length_; }
+  T get(int i) const {
+    T v;
+    std::memcpy(&v, at(i), sizeof v);
+    return v;
+  }
+  void set(int i, T v) const { std::memcpy(at(i), &v, sizeof v); }
+
+ private:
+  std::uint8_t* at(int i) const {
+    return first_ + (static_cast<std::ptrdiff_t>(i) - 1) * static_cast<std::ptrdiff_t>(sizeof(T));
+  }
+  std::uint8_t* first_;
+  int length_;
 };
 
 using I16Array = PoolArray<std::int16_t>;
