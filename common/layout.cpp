@@ -1018,6 +1018,19 @@ void put_fixed_field(char* out, double v, int w, int d) {
   std::memcpy(out, text.data(), width);
 }
 
+void put_int_field(char* out, long v, int w) {
+  char buf[32];
+  char* const end = buf + sizeof buf;
+  const std::size_t length = int_text(v, -1, end);
+  const auto width = static_cast<std::size_t>(w);
+  if (length > width) {
+    std::memset(out, '*', width);
+  } else {
+    std::memset(out, ' ', width - length);
+    std::memcpy(out + (width - length), end - length, length);
+  }
+}
+
 std::string format_field(std::string_view descriptor, const Out& value) {
   // The last descriptors asked for, by their text: the same few literals
   // come again and again.

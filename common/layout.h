@@ -118,6 +118,9 @@ std::string format_field(std::string_view descriptor, const Out& value);
 // descriptor Fw.d (the same as format_field gives), without a string of
 // their own.
 void put_fixed_field(char* out, double v, int w, int d);
+// Writes exactly w characters at out: the characters of v written with
+// the descriptor Iw (the same as format_field gives).
+void put_int_field(char* out, long v, int w);
 
 // Reads one numeric field of w columns as a real. The field text is what
 // stands in the columns; blanks_are_zeros is true for a field that lies

@@ -351,13 +351,19 @@ void write(int unit, std::string_view layout, const OutList& values) {
 }
 
 void write_line(int unit, std::string_view line) {
-  if (unit == kConsole) return write(unit, "(A)", {line});
-  Unit& u = writable_unit(unit);
-  if (u.kind != FileKind::text) file_error("not a text file", u.name);
   last_console_write().valid = false;
   // The bytes of the line control, then the rest of the line.
   const char control = line.empty() ? ' ' : line.front();
   const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
+  if (unit == kConsole) {
+    Console& c = state().console;
+    console_put(line_front(control, c.fresh));
+    console_put(rest);
+    c.fresh = false;
+    return;
+  }
+  Unit& u = writable_unit(unit);
+  if (u.kind != FileKind::text) file_error("not a text file", u.name);
   const std::string_view front = line_front(control, false);
   u.stream.write(front.data(), static_cast<std::streamsize>(front.size()));
   u.stream.write(rest.data(), static_cast<std::streamsize>(rest.size()));

@@ -57,7 +57,8 @@ std::string unit_name(int unit);
 // Writes and reads with layout strings (Part of every program's dialogue).
 void write(int unit, std::string_view layout, const OutList& values = {});
 // Writes one line that is already laid out, its line-control character
-// first, to a text file: the same bytes as write(unit, "(A)", {line}).
+// first, on the console or a text file: the same bytes as
+// write(unit, "(A)", {line}).
 void write_line(int unit, std::string_view line);
 void read(int unit, std::string_view layout, const InList& targets = {});
 // Reads one raw line of a text unit (without its line end); false at end of file.
