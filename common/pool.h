@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -127,6 +128,11 @@ class PoolSpan {
   explicit PoolSpan(const PoolArray<T>& a)
       : first_(reinterpret_cast<std::uint8_t*>(a.first_word())), length_(a.length()) {}
   int length() const { return length_; }
+  // The bytes of the whole array, to tell whether two arrays share any.
+  const std::uint8_t* begin_byte() const { return first_; }
+  const std::uint8_t* end_byte() const {
+    return first_ == nullptr ? nullptr : first_ + static_cast<std::size_t>(length_) * sizeof(T);
+  }
   T get(int i) const {
     T v;
     std::memcpy(&v, at(i), sizeof v);
@@ -141,6 +147,14 @@ class PoolSpan {
   std::uint8_t* first_;
   int length_;
 };
+
+// True when two arrays share no byte of the pool.
+template <class T, class U>
+bool disjoint(const PoolSpan<T>& a, const PoolSpan<U>& b) {
+  if (a.begin_byte() == nullptr || b.begin_byte() == nullptr) return true;
+  return std::less_equal<>()(a.end_byte(), b.begin_byte()) ||
+         std::less_equal<>()(b.end_byte(), a.begin_byte());
+}
 
 using I16Array = PoolArray<std::int16_t>;
 using R4Array = PoolArray<float>;

@@ -68,10 +68,15 @@ struct Unit {
     pos += k;
     return got;
   }
-  // Writing: the bytes go into the buffer, which is written out when large.
+  // Writing: the bytes go into the buffer (its room taken once, when the
+  // file is opened), which is written out before it would have to grow.
   void put(std::string_view bytes) {
+    if (data.size() + bytes.size() > kBufferSize) flush();
+    if (bytes.size() > kBufferSize) {
+      if (!failed && !write_all(fd, bytes)) failed = true;
+      return;
+    }
     data.append(bytes);
-    if (data.size() >= kFlushAt) flush();
   }
   void flush() {
     if (!failed && !write_all(fd, data)) failed = true;
@@ -83,7 +88,7 @@ struct Unit {
   }
   ~Unit() { close_file(); }
 
-  static constexpr std::size_t kFlushAt = 1 << 16;
+  static constexpr std::size_t kBufferSize = 1 << 16;
 };
 
 // The screen and the keyboard: standard output and standard input through
@@ -380,6 +385,7 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->temp = temp_path(u->path, unit);
   u->kind = kind;
   u->writing = true;
+  u->data.reserve(Unit::kBufferSize);
   u->fd = ::open(u->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (u->fd < 0) file_error("file cannot be created", n);
   state().units[unit] = std::move(u);

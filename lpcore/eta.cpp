@@ -37,10 +37,52 @@ inline bool in_1_to(int v, int n) {
   return static_cast<unsigned>(v - 1) < static_cast<unsigned>(n);
 }
 
+namespace {
+
+// The eta vectors applied in file order (the loop of FTRAN). Checked: every
+// entry index is tested against the file size. Unchecked, for a file whose
+// end mark stands at NETEL within the file and whose arrays V does not
+// share: no walk can pass the end mark, whose own row 0 fails the position
+// test as a header, so that no entry index can leave the file.
+template <bool kChecked>
+void apply_etas(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
+                const PoolSpan<int16>& ETAROW, int size, int neta, real8 big, real8 tolz) {
+  const int rows = V.length();
+  int k = 1;
+  for (int e = 1; e <= neta; ++e) {
+    // Take out the pivot component at the header (k >= 1 throughout).
+    if constexpr (kChecked) need(k <= size, "300");
+    const int p = ETAROW.get(k);
+    need(in_1_to(p, rows), "300");
+    const real8 x = V.get(p);
+    V.set(p, 0.0);
+    ++k;
+    if constexpr (kChecked) need(k <= size, "300");
+    if (std::abs(x) >= tolz) {
+      // Add x times the eta column; the first entry after the header is
+      // always an element.
+      do {
+        const int i = ETAROW.get(k);
+        need(in_1_to(i, rows), "300");
+        V.set(i, V.get(i) + x * ETAVAL.get(k));
+        ++k;
+        if constexpr (kChecked) need(k <= size, "300");
+      } while (std::abs(ETAVAL.get(k)) != big);
+    } else {
+      // A small pivot component is dropped: skip to the next marker.
+      while (std::abs(ETAVAL.get(k)) != big) {
+        ++k;
+        if constexpr (kChecked) need(k <= size, "300");
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void FTRAN(const int16& M, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
            const int16& NETEL) {
   (void)M;
-  (void)NETEL;
   // An empty file leaves V as it is.
   const int neta = CTL.NETA;
   if (neta == 0) return;
@@ -53,37 +95,15 @@ void FTRAN(const int16& M, const R8Array& V_, const R8Array& ETAVAL_, const I16A
   const real8 big = CTL.BIG;
   const real8 tolz = CTL.TOLZ;
   const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
-  const int rows = V.length();
   // Entry 1 must be the header of the first eta vector.
   need(size >= 1 && ETAROW.get(1) > 0 && ETAVAL.get(1) == big, "300");
   // Apply the eta vectors in file order, NETA times (none when NETA < 0).
-  int k = 1;
-  for (int e = 1; e <= neta; ++e) {
-    // Take out the pivot component at the header (k >= 1 throughout).
-    need(k <= size, "300");
-    const int p = ETAROW.get(k);
-    need(in_1_to(p, rows), "300");
-    const real8 x = V.get(p);
-    V.set(p, 0.0);
-    ++k;
-    need(k <= size, "300");
-    if (std::abs(x) >= tolz) {
-      // Add x times the eta column; the first entry after the header is
-      // always an element.
-      do {
-        const int i = ETAROW.get(k);
-        need(in_1_to(i, rows), "300");
-        V.set(i, V.get(i) + x * ETAVAL.get(k));
-        ++k;
-        need(k <= size, "300");
-      } while (std::abs(ETAVAL.get(k)) != big);
-    } else {
-      // A small pivot component is dropped: skip to the next marker.
-      while (std::abs(ETAVAL.get(k)) != big) {
-        ++k;
-        need(k <= size, "300");
-      }
-    }
+  const bool end_mark = big > 0.0 && within(NETEL, 1, size) && ETAROW.get(NETEL) == 0 &&
+                        ETAVAL.get(NETEL) == -big && disjoint(V, ETAVAL) && disjoint(V, ETAROW);
+  if (end_mark) {
+    apply_etas<false>(V, ETAVAL, ETAROW, size, neta, big, tolz);
+  } else {
+    apply_etas<true>(V, ETAVAL, ETAROW, size, neta, big, tolz);
   }
 }
 
@@ -137,14 +157,37 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
   // The single pass starts at the end mark.
   if (!dual) need(ETAROW.get(k) == 0 && ETAVAL.get(k) == -big, "200");
   // Walk the eta vectors from the last back to the first; k only falls
-  // from NETEL, so only its lower end is checked.
+  // from NETEL, so only its lower end is checked. When entry 1 is a header
+  // (the first vector's) and PI and ALPHA share no byte with the values, a
+  // walk that starts above entry 1 stops at entry 1 at the latest, so that
+  // its steps need no check.
+  const bool header_first =
+      ETAVAL.get(1) == big && disjoint(PI, ETAVAL) && (!dual || disjoint(ALPHA, ETAVAL));
   for (int e = 1; e <= neta; ++e) {
     --k;
     need(k >= 1, "200");
     real8 s = 0.0;
     real8 t = 0.0;
     // Inner products over the stored elements, back to the header.
-    if (dual) {
+    if (header_first && k > 1) {
+      if (dual) {
+        do {
+          const int i = ETAROW.get(k);
+          need(in_1_to(i, rows), "200");
+          const real8 v = ETAVAL.get(k);
+          s += PI.get(i) * v;
+          t += ALPHA.get(i) * v;
+          --k;
+        } while (ETAVAL.get(k) != big);
+      } else {
+        do {
+          const int i = ETAROW.get(k);
+          need(in_1_to(i, rows), "200");
+          s += PI.get(i) * ETAVAL.get(k);
+          --k;
+        } while (ETAVAL.get(k) != big);
+      }
+    } else if (dual) {
       do {
         const int i = ETAROW.get(k);
         need(in_1_to(i, rows), "200");
