@@ -1,26 +1,52 @@
-// The solver's pool: 7000 signed 16-bit words that hold every array of a
-// solve, with typed views that read and write int16, real4 and real8 arrays
-// at a word position counted from 1. A real4 takes two words and a real8
-// four; values are copied in and out byte by byte, so no alignment is
-// assumed and nothing is ever cast.
+// The solver's pool: signed 16-bit words (7000 unless the user chose more
+// with LP_POOL_WORDS) that hold every array of a solve, with typed views
+// that read and write int16, real4 and real8 arrays at a word position
+// counted from 1. A real4 takes two words and a real8 four; values are
+// copied in and out byte by byte, so no alignment is assumed and nothing is
+// ever cast.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace lp {
 
+// The pool size: 7000 words by default; the user may choose up to 32767, so
+// that every word position still fits a 16-bit word of the pool directory.
 inline constexpr int kPoolWords = 7000;
+inline constexpr int kMaxPoolWords = 32767;
+inline constexpr const char* kPoolWordsVariable = "LP_POOL_WORDS";
+
+// The value of LP_POOL_WORDS as a pool size: a whole number of words from
+// kPoolWords to kMaxPoolWords, written in decimal digits only; anything
+// else (empty, a sign, blanks, other characters, out of range) is nullopt.
+std::optional<int> parse_pool_words(std::string_view text);
+
+// Reads LP_POOL_WORDS at the start of a program that lays out the pool and
+// makes it the size of every pool made from then on: unset gives kPoolWords;
+// a value parse_pool_words refuses ends the program with a setting error on
+// the console (exit status 2), before anything is read or written.
+void configure_pool();
+
+// The pool size configure_pool chose (kPoolWords before it runs).
+int pool_words();
 
 class Pool {
  public:
-  Pool() { words_.fill(0); }
-  // Word at position pos (1..kPoolWords).
+  // A pool of pool_words() words, all zero; allocated once, here.
+  Pool() : Pool(pool_words()) {}
+  explicit Pool(int words) : words_(static_cast<std::size_t>(words), 0) {}
+  // Number of words (the position of the last one).
+  int size() const { return static_cast<int>(words_.size()); }
+  // Word at position pos (1..size()).
   std::int16_t& word(int pos) {
     check(pos, 1);
     return words_[static_cast<std::size_t>(pos - 1)];
@@ -38,14 +64,14 @@ class Pool {
     check(pos, count);
     return reinterpret_cast<const std::uint8_t*>(words_.data() + (pos - 1));
   }
-  void clear() { words_.fill(0); }
+  void clear() { std::fill(words_.begin(), words_.end(), std::int16_t{0}); }
 
  private:
-  static void check(int pos, int count) {
-    if (pos < 1 || count < 0 || pos - 1 + count > kPoolWords)
+  void check(int pos, int count) const {
+    if (pos < 1 || count < 0 || pos - 1 + count > size())
       throw std::out_of_range("pool position outside the pool");
   }
-  std::array<std::int16_t, kPoolWords> words_;
+  std::vector<std::int16_t> words_;
 };
 
 // Words taken by one element of each type.

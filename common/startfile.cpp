@@ -24,12 +24,12 @@ void check_extent(int unit, const char* what, int start, int count, int words, i
 
 }  // namespace
 
-EtaLayout eta_layout(int S) {
+EtaLayout eta_layout(int S, int words) {
   EtaLayout e;
   e.S = S;
-  int E = (kPoolWords + 1 - S) / 5;
+  int E = (words + 1 - S) / 5;
   e.V = S + 4 * ((E + 2) / 4) + 1;
-  e.MAXEL = std::max(0, std::min(E, (kPoolWords + 1 - e.V) / 4));
+  e.MAXEL = std::max(0, std::min(E, (words + 1 - e.V) / 4));
   return e;
 }
 
@@ -46,7 +46,7 @@ void write_start_file(int unit, const StartFile& s) {
   names.resize(kVecNameBytes, ' ');
   write_record(unit, Bytes(names.begin(), names.end()));
   int S = s.dir(kDirETAROW);
-  if (S < 1 || S > kPoolWords) file_error("start file pool size out of range", unit_name(unit));
+  if (S < 1 || S > s.kore.size()) file_error("start file pool size out of range", unit_name(unit));
   const std::uint8_t* p = s.kore.bytes(1, S);
   write_record(unit, std::span<const std::uint8_t>(p, static_cast<std::size_t>(2 * S)));
 }
@@ -83,7 +83,11 @@ void read_start_file(int unit, StartFile& s) {
   // Record 6: the pool words, S of them.
   const KoreDir& d = s.dir;
   const int S = d(kDirETAROW);
-  if (S < 1 || S > kPoolWords) bad(unit, "pool size " + std::to_string(S));
+  if (S < 1) bad(unit, "pool size " + std::to_string(S));
+  // A start file made with a larger LP_POOL_WORDS than this run's.
+  if (S > s.kore.size())
+    bad(unit, "pool size " + std::to_string(S) + " beyond this run's pool of " +
+                  std::to_string(s.kore.size()) + " words (" + kPoolWordsVariable + ")");
   Bytes words = read_record(unit, static_cast<std::size_t>(2 * S));
   s.kore.clear();
   std::copy(words.begin(), words.end(), s.kore.bytes(1, S));
@@ -107,7 +111,7 @@ void read_start_file(int unit, StartFile& s) {
   check_extent(unit, "BNDVAL", d(kDirBNDVAL), NBND, 2, S);
   check_extent(unit, "BNDCOL", d(kDirBNDCOL), NBND, 1, S);
   if (NBND % 2 != 0) bad(unit, "bound list of odd length");
-  if (eta_layout(S).MAXEL < 1) bad(unit, "no room left for the eta file");
+  if (eta_layout(S, s.kore.size()).MAXEL < 1) bad(unit, "no room left for the eta file");
 
   // The vector store: COLST rises from 1 to NZ+1; columns, right-hand sides
   // and ranges hold row numbers 1..M.

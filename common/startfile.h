@@ -23,7 +23,7 @@ struct StartFile {
   KoreDir dir;
   std::string typ = std::string(kTypLetters, ' ');  // TYP(1..350)
   std::string vecnames = std::string(kVecNameBytes, ' ');
-  Pool kore;  // words 1..S loaded, the rest zero
+  Pool kore;  // words 1..S loaded, the rest zero; pool_words() of them
 };
 
 // Writes the six records on an open record unit.
@@ -35,14 +35,15 @@ void write_start_file(int unit, const StartFile& start);
 // type letters. A failure is the file error report naming the file.
 void read_start_file(int unit, StartFile& start);
 
-// The eta file laid out behind the loaded words: ETAROW from word S, ETAVAL
-// (real8) from word V; MAXEL elements.
+// The eta file laid out behind the loaded words of a pool of `words` words:
+// ETAROW from word S, ETAVAL (real8) from word V; MAXEL elements, both areas
+// ending at or before the pool's last word.
 struct EtaLayout {
   int S = 0;
   int V = 0;
   int MAXEL = 0;
 };
-EtaLayout eta_layout(int S);
+EtaLayout eta_layout(int S, int words = pool_words());
 
 // The basis file: one record of M, N and MAP(1..M+N).
 struct BasisFile {

@@ -637,6 +637,14 @@ void file_error(std::string_view what, std::string_view file) {
   end_program(2);
 }
 
+void setting_error(std::string_view what, std::string_view setting) {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put("Setting error: " + std::string(what) + " - " + std::string(setting));
+  c.fresh = false;
+  end_program(2);
+}
+
 std::string trim_name(std::string_view buffer) {
   std::size_t e = buffer.find_last_not_of(' ');
   return e == std::string_view::npos ? std::string() : std::string(buffer.substr(0, e + 1));

@@ -86,6 +86,10 @@ void pause();
 [[noreturn]] void stop();
 // The file error report: one line naming the error and the file, then the end.
 [[noreturn]] void file_error(std::string_view what, std::string_view file);
+// The report of a setting the program cannot run with (an environment
+// variable): one line naming the error and the setting, then the end with
+// exit status 2, as after a file error.
+[[noreturn]] void setting_error(std::string_view what, std::string_view setting);
 
 // True when a file of this name exists (name in code page 866).
 bool file_exists(std::string_view name);

@@ -72,8 +72,9 @@ void load_start_file(Session& s) {
 }
 
 void lay_out_eta(Session& s, int S) {
-  // ETAROW from word S, ETAVAL behind it; both end at or before word 7000.
-  EtaLayout e = eta_layout(S);
+  // ETAROW from word S, ETAVAL behind it; both end at or before the pool's
+  // last word.
+  EtaLayout e = eta_layout(S, s.kore.size());
   s.S = e.S;
   s.V = e.V;
   s.MAXEL = static_cast<int16>(e.MAXEL);
@@ -81,7 +82,7 @@ void lay_out_eta(Session& s, int S) {
   s.ETAROW = I16Array(s.kore, s.S, s.MAXEL);
   s.ETAVAL = R8Array(s.kore, s.V, s.MAXEL);
   // The report's work area: 4N words from S, as far as the pool reaches.
-  int words = std::max(0, std::min(4 * static_cast<int>(s.N), kPoolWords + 1 - s.S));
+  int words = std::max(0, std::min(4 * static_cast<int>(s.N), s.kore.size() + 1 - s.S));
   s.L4N = static_cast<int16>(4 * s.N);
   s.WORK = I16Array(s.kore, std::max(1, s.S), words);
 }

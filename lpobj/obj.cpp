@@ -30,6 +30,7 @@
 #include "core.h"
 #include "driver.h"
 #include "param.h"
+#include "pool.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -305,6 +306,8 @@ Block block_H(Obj& o) {
 namespace lpobj {
 
 void run_obj() {
+  // The pool size of this run, before anything is read or written.
+  configure_pool();
   auto o = std::make_unique<Obj>();
   PBLK = Pblk{};
   start_up(*o);

@@ -28,6 +28,7 @@
 #include "core.h"
 #include "driver.h"
 #include "param.h"
+#include "pool.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -129,16 +130,17 @@ void start_up(Rhs& r) {
   PBLK.PROW = 0;
   // Start value, end value and step; a negative step asks for the dump window.
   read_parameter_values({kAskStart, kAskEnd, kAskStep, "(F12.0)", kAskDebug});
-  // GAMMA takes the first 4M words of the eta-file area.
+  // GAMMA takes the first 4M words of the eta-file area; the new start of
+  // the eta file must still be a word position of the directory.
   const int S = s.dir(kDirETAROW);
-  if (S + 4 * s.M > kPoolWords + 1) {
+  if (S + 4 * s.M > s.kore.size() + 1 || S + 4 * s.M > kMaxPoolWords) {
     write(kConsole, kNoRoom);
     stop("390");
   }
   r.GAMMA = R8Array(s.kore, S, s.M);
   s.dir(kDirETAROW) = static_cast<int16>(S + 4 * s.M);
   s.hdr.MODE = 2;
-  for (int w = S + 1; w <= kPoolWords; ++w) s.kore.word(w) = 0;
+  for (int w = S + 1; w <= s.kore.size(); ++w) s.kore.word(w) = 0;
   // The eta file behind GAMMA and the driver state.
   lay_out_eta(s, S + 4 * s.M);
   r.d.prepare();
@@ -340,6 +342,8 @@ Block block_H(Rhs& r) {
 namespace lprhs {
 
 void run_rhs() {
+  // The pool size of this run, before anything is read or written.
+  configure_pool();
   auto r = std::make_unique<Rhs>();
   PBLK = Pblk{};
   start_up(*r);

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "layout.h"
+#include "pool.h"
 #include "report.h"
 #include "session.h"
 #include "startfile.h"
@@ -339,6 +340,8 @@ void Driver::block_H() {
 namespace lp::lpsolve {
 
 void run_solver() {
+  // The pool size of this run, before anything is read or written.
+  configure_pool();
   Driver d;
   d.start_up();
   d.run();

@@ -19,6 +19,7 @@
 
 #include "messages.h"
 #include "modelfile.h"
+#include "pool.h"
 #include "startfile.h"
 #include "translate.h"
 #include "units.h"
@@ -151,6 +152,9 @@ void change_parameters(Choices& ch) {
 }  // namespace
 
 void lpstart_body() {
+  // The pool size of this run (the fit check and MAXEL), before anything is
+  // read or written.
+  configure_pool();
   // Model file: its name, never the start file itself, read whole.
   std::string name = trim_name(ask_file_name(kAskModelFile));
   if (name == kStartFileName) refuse(kModelIsStartFile);

@@ -292,7 +292,7 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   // The eta file must get room. (The report's work area from S on need not
   // hold 4N words: the report keeps the names in a buffer of its own.)
   const long S = L.end;
-  if (S > kPoolWords || eta_layout(static_cast<int>(S)).MAXEL < 1) refuse(kDoesNotFit);
+  if (S > pool_words() || eta_layout(static_cast<int>(S)).MAXEL < 1) refuse(kDoesNotFit);
   d(kDirETAROW) = static_cast<int16>(S);
 
   StartFile st;

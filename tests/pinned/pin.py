@@ -11,7 +11,11 @@ pinned the same way, as SHA-256 sums in random.sha256, to keep the
 repository small.
 
   pin.py --bin-dir DIR [--models DIR] [--update] [--cases PATTERN]
-         [--seeds 1-300] [--jobs N]
+         [--seeds 1-300] [--jobs N] [--pool WORDS]
+
+The programs run without LP_POOL_WORDS in their environment, or with it set
+to WORDS by --pool: the expectations are those of the default pool, so only
+--pool 7000 (the default written out) is meant to agree with them.
 
 --update writes the expectations afresh (after a change of bytes that an
 issue asks for: look at `git diff` before committing it). Exit status 0 when
@@ -39,6 +43,11 @@ SOLVE = ['DA', '', 'NET'] + ASK50      # go on, no old basis, keep threshold
 SOLVE_FROM_BASIS = ['DA', 'BASIS.DAT', 'NET'] + ASK50
 VECTOR_PROMPT = '(ПУСТО - ПЕРВ'        # lpstart's vector questions (and the row's)
 SETUP = 'setup'   # a step whose outputs another case pins already: status 0 only
+
+
+# The programs' environment: no console charset, LP_POOL_WORDS only as
+# --pool sets it.
+ENV = {k: v for k, v in os.environ.items() if k not in ('LP_CONSOLE_CHARSET', 'LP_POOL_WORDS')}
 
 
 def lines(*answers):
@@ -120,7 +129,7 @@ def count_vectors(d, model_file):
     try:
         shutil.copy(os.path.join(d, model_file), scratch)
         p = subprocess.run([BINS['lpstart']], input=lines(model_file, *[''] * 12).encode(),
-                           cwd=scratch, capture_output=True, timeout=60)
+                           cwd=scratch, capture_output=True, timeout=60, env=ENV)
         return p.stdout.decode('cp866', 'replace').count(VECTOR_PROMPT) - 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -144,10 +153,8 @@ def run_case(case):
         before = snapshot(work)
         for k, (prog, typed, *flags) in enumerate(case.steps, 1):
             text = typed(work) if callable(typed) else typed
-            env = dict(os.environ)
-            env.pop('LP_CONSOLE_CHARSET', None)
             p = subprocess.run([BINS[prog]], input=text.encode('cp866'), cwd=work,
-                               capture_output=True, timeout=120, env=env)
+                               capture_output=True, timeout=120, env=ENV)
             tag = '%02d-%s' % (k, prog)
             if SETUP in flags:
                 if p.returncode != 0:
@@ -187,7 +194,7 @@ def run_seed(seed):
             if typed is None:
                 typed = lines(*model.lpstart_answers(model.name + '.DAT'))
             p = subprocess.run([BINS[prog]], input=typed.encode('cp866'), cwd=work,
-                               capture_output=True, timeout=120)
+                               capture_output=True, timeout=120, env=ENV)
             tag = '%02d-%s' % (k, prog)
             sums.append((tag + '.console', sha(p.stdout)))
             sums.append((tag + '.status', str(p.returncode)))
@@ -262,7 +269,10 @@ def main():
     ap.add_argument('--cases', default='*')
     ap.add_argument('--seeds', default='1-300')
     ap.add_argument('--jobs', type=int, default=8)
+    ap.add_argument('--pool', type=int, help='run the programs with LP_POOL_WORDS set to this')
     args = ap.parse_args()
+    if args.pool is not None:
+        ENV['LP_POOL_WORDS'] = str(args.pool)
     find_bins(args.bin_dir)
     if not os.path.isdir(args.models):
         print('pin.py: shared models not found at %s' % args.models)

@@ -25,8 +25,15 @@ Outcomes that the rules of the package explain are counted apart and are no
 disagreement: no room for the inverse (the 7000-word pool), a model that
 does not fit the pool (lpstart), a run ended at the 50-iteration question.
 
+--pool WORDS runs the programs with LP_POOL_WORDS=WORDS (without it the
+setting is removed from their environment). With --room-required, no room
+for the inverse and a model that does not fit the pool are disagreements:
+the test run's models all find room in the largest pool, 32767 words
+(a few of the later seeds need more than even that pool leaves).
+
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
-             [--seeds 1-300] [--jobs N] [--keep DIR] [--verbose]
+             [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS]
+             [--room-required] [--verbose]
 
 Exit status 0 when no disagreement was found (1 otherwise, 77 when glpsol
 is missing). Every failure prints its seed; `--seeds S --keep DIR` replays it
@@ -79,9 +86,14 @@ class Result:
             ('; ' + '; '.join(self.notes)) if self.notes else '')
 
 
+# The programs' environment: LP_POOL_WORDS only as --pool sets it.
+ENV = {k: v for k, v in os.environ.items() if k != 'LP_POOL_WORDS'}
+ROOM_REQUIRED = False
+
+
 def run(cmd, typed, cwd, timeout=60):
     p = subprocess.run(cmd, input=typed.encode('cp866'), cwd=cwd, capture_output=True,
-                       timeout=timeout)
+                       timeout=timeout, env=ENV)
     return p.returncode, p.stdout.decode('cp866', 'replace'), p.stderr.decode('utf-8', 'replace')
 
 
@@ -351,7 +363,8 @@ def _compare(model, bins, work, res):
     rc, out, err = run([bins['lpstart']], typed, work)
     if rc != 0:
         if POOL_FULL in out:
-            res.status, res.package = 'documented', 'model does not fit the pool'
+            res.status = 'DISAGREE' if ROOM_REQUIRED else 'documented'
+            res.package = 'model does not fit the pool'
             return
         res.status, res.package = 'DISAGREE', 'lpstart exit %d' % rc
         res.notes.append(out.strip().split('\n')[-1] + err[-500:])
@@ -367,6 +380,9 @@ def _compare(model, bins, work, res):
         res.notes.append((out.strip().split('\n') or [''])[-1] + err[-800:])
         return
     res.package = package_outcome(report, out)
+    if res.package == 'noroom' and ROOM_REQUIRED:
+        res.status = 'DISAGREE'
+        return
     if res.package in ('noroom', 'stopped'):
         res.status = 'documented'
         return
@@ -474,8 +490,15 @@ def main():
     ap.add_argument('--keep', help='keep every model\'s files in this directory')
     ap.add_argument('--failures', help='keep the files of failing models in this directory')
     ap.add_argument('--fixtures', help='run the kept models of this directory instead of seeds')
+    ap.add_argument('--pool', type=int, help='run the programs with LP_POOL_WORDS set to this')
+    ap.add_argument('--room-required', action='store_true',
+                    help='no room for the inverse, or a model that does not fit, is a disagreement')
     ap.add_argument('--verbose', action='store_true')
     args = ap.parse_args()
+    if args.pool is not None:
+        ENV['LP_POOL_WORDS'] = str(args.pool)
+    global ROOM_REQUIRED
+    ROOM_REQUIRED = args.room_required
     if shutil.which('glpsol') is None:
         print('glpsol not found (Debian package glpk-utils): comparison skipped')
         return 77
