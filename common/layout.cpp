@@ -764,20 +764,30 @@ struct NumberText {
 };
 
 NumberText scan_number(std::string_view field, bool blanks_are_zeros) {
-  // Leading blanks never count; later blanks are zeros or nothing.
-  std::string t;
+  // Leading blanks never count; later blanks are zeros or nothing. The
+  // characters that count go into a buffer on the stack (a long field into
+  // one of its own).
+  char small[32];
+  std::string large;
+  char* text = small;
+  if (field.size() > sizeof small) {
+    large.resize(field.size());
+    text = large.data();
+  }
+  std::size_t length = 0;
   std::size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   for (; i < field.size(); ++i) {
     const char c = field[i];
     if (c == ' ') {
-      if (blanks_are_zeros) t.push_back('0');
+      if (blanks_are_zeros) text[length++] = '0';
     } else if (c == '\t' || c == '\r' || c == '\n') {
       // Control characters typed in a field are taken as nothing.
     } else {
-      t.push_back(c);
+      text[length++] = c;
     }
   }
+  const std::string_view t(text, length);
   const auto bad = [&]() {
     return FieldError("the field \"" + std::string(field) + "\" is not a number");
   };

@@ -83,8 +83,10 @@ class Reader {
   std::string prev_col_ = kBlank8;
   int prev_colno_ = 0;
   int pair_pos_ = 0;  // store index (from 0) of the first entry of the previous card's pair
-  // The row names as 64-bit keys, beside ROWNAME.
+  // The row names as 64-bit keys, beside ROWNAME, and the table that
+  // finds a key's row (0: an empty slot).
   std::array<std::uint64_t, kMaxRows> row_keys_{};
+  std::array<std::int16_t, 256> row_slots_{};
 
   std::string sect_name() const { return std::string(section_name(t_.SECT)); }
 
@@ -173,8 +175,8 @@ class Reader {
     if (t_.M == kMaxRows) fatal(msg::kRow101, {name});
     t_.ROWTYPE[static_cast<std::size_t>(t_.M)] = type;
     t_.ROWNAME[static_cast<std::size_t>(t_.M)] = name;
-    row_keys_[static_cast<std::size_t>(t_.M)] = name_key(name);
     ++t_.M;
+    add_row_key(name, t_.M);
   }
 
   // COLUMNS, RHS, RANGES: vector name and one or two (row, value) pairs.
@@ -266,12 +268,25 @@ class Reader {
   // The number (1..M) of the row of this name, or 0. Every name read from
   // a card has 8 characters, so that one 64-bit compare takes the place
   // of a string compare.
+  // The keys stand in a small open-addressed table (at most 100 rows in
+  // 256 slots); names are unique, as a duplicate row is dropped.
   int find_row(const std::string& r) const {
     const std::uint64_t key = name_key(r);
-    const auto m = static_cast<std::size_t>(t_.M);
-    for (std::size_t i = 0; i < m; ++i)
-      if (row_keys_[i] == key) return static_cast<int>(i) + 1;
-    return 0;
+    for (std::size_t slot = slot_of(key);; slot = (slot + 1) % row_slots_.size()) {
+      const int row = row_slots_[slot];
+      if (row == 0) return 0;
+      if (row_keys_[static_cast<std::size_t>(row - 1)] == key) return row;
+    }
+  }
+  void add_row_key(std::string_view name, int row) {
+    const std::uint64_t key = name_key(name);
+    row_keys_[static_cast<std::size_t>(row - 1)] = key;
+    std::size_t slot = slot_of(key);
+    while (row_slots_[slot] != 0) slot = (slot + 1) % row_slots_.size();
+    row_slots_[slot] = static_cast<std::int16_t>(row);
+  }
+  static std::size_t slot_of(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
   }
 
   static std::uint64_t name_key(std::string_view name8) {

@@ -549,3 +549,17 @@ TEST(ReadReal, CorrectlyRoundedToTheLastBit) {
         << '"' << field << "\" read as " << got << ", not " << expected;
   }
 }
+
+// Fields wider than the usual 12 or 15 columns read as the narrow ones do.
+TEST(ReadReal, WideFields) {
+  const std::string narrow = "-1234.5678E3";
+  for (std::size_t pad : {0u, 20u, 40u, 100u}) {
+    const std::string field = std::string(pad, ' ') + narrow;
+    EXPECT_EQ(lp::read_real_field(field, 5, false), -1234567.8) << pad;
+    EXPECT_EQ(lp::read_real_field(field + std::string(pad, ' '), 5, false), -1234567.8) << pad;
+    EXPECT_EQ(lp::read_int_field(std::string(pad, ' ') + "-42", false), -42) << pad;
+  }
+  // Blanks inside a wide field count as zeros when it lies within the line.
+  EXPECT_EQ(lp::read_real_field(std::string(30, ' ') + "1 5" + std::string(10, ' '), 5, true),
+            1.05e7);  // "105" and ten zeros, five of them decimals
+}
