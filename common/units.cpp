@@ -437,6 +437,12 @@ std::string unit_name(int unit) {
 }
 
 void write(int unit, std::string_view layout, const OutList& values) {
+  // One text written whole as its line ("(A)", as the reports write their
+  // lines): the line goes out as it stands, without the formatter.
+  if (values.size() == 1 && layout == "(A)") {
+    if (const auto* text = std::get_if<std::string>(&values.front().value()))
+      return write_line(unit, *text);
+  }
   LastConsoleWrite& last = last_console_write();
   if (unit == kConsole) {
     last.valid = false;

@@ -320,5 +320,43 @@ TEST(Files, LargeFileAppearsWholeAtItsClose) {
   EXPECT_EQ(r.status, 0) << r.console;
 }
 
+// A line written whole ("(A)", or write_line) gives the bytes the formatter
+// gives it, after every kind of line control, on the console (fresh or not)
+// and in a file.
+TEST(Units, WholeLineAsTheFormatterWritesIt) {
+  const std::vector<std::string> texts = {" PLAIN", "0GAP", "1PAGE", "+OVER",
+                                          "",       "X",    " ",     std::string(200, '=')};
+  std::string expected_console;
+  std::string expected_file;
+  bool fresh = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& t : texts) {
+      for (const std::string& l : format_lines("(A)", {t})) {
+        expected_console += line_bytes(l, fresh);
+        fresh = false;
+        expected_file += line_bytes(l, false);
+      }
+    }
+  }
+  TempDir dir;
+  auto r = run_with_input(
+      [&texts] {
+        open_new(2, "OUT.LST", FileKind::text);
+        for (const std::string& t : texts) {
+          write(kConsole, "(A)", {t});
+          write(2, "(A)", {t});
+        }
+        for (const std::string& t : texts) {
+          write_line(kConsole, t);
+          write_line(2, t);
+        }
+        close_unit(2);
+      },
+      "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, expected_console + "\r\n");
+  EXPECT_EQ(slurp("OUT.LST"), expected_file + "\r\n");
+}
+
 }  // namespace
 }  // namespace lp
