@@ -78,6 +78,16 @@ struct Unit {
     }
     data.append(bytes);
   }
+  // Two pieces, one after the other (a line's control bytes and its text).
+  void put(std::string_view a, std::string_view b) {
+    if (data.size() + a.size() + b.size() > kBufferSize) {
+      put(a);
+      put(b);
+      return;
+    }
+    data.append(a);
+    data.append(b);
+  }
   void flush() {
     if (!failed && !write_all(fd, data)) failed = true;
     data.clear();
@@ -468,8 +478,8 @@ void write(int unit, std::string_view layout, const OutList& values) {
   last.valid = false;
   for (const auto& line : repeated ? last.lines : formatted) {
     const char control = line.empty() ? ' ' : line.front();
-    u.put(line_front(control, false));
-    if (!line.empty()) u.put(std::string_view(line).substr(1));
+    u.put(line_front(control, false),
+          line.empty() ? std::string_view() : std::string_view(line).substr(1));
   }
   if (u.failed) file_error("file could not be written", u.name);
 }
@@ -489,8 +499,7 @@ void write_line(int unit, std::string_view line) {
   Unit& u = writable_unit(unit);
   if (u.kind != FileKind::text) file_error("not a text file", u.name);
   const std::string_view front = line_front(control, false);
-  u.put(front);
-  u.put(rest);
+  u.put(front, rest);
   if (u.failed) file_error("file could not be written", u.name);
 }
 
