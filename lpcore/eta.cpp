@@ -226,14 +226,24 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   const PoolSpan<int16> ETAROW(ETAROW_);
   const real8 big = CTL.BIG;
   const real8 tolz = CTL.TOLZ;
-  // Turn the transformed column into the eta vector of the pivot.
+  // Turn the transformed column into the eta vector of the pivot: every
+  // element times t. When ALPHA shares no byte with the file, each element
+  // is scaled in the pass that stores it; otherwise all are scaled first.
+  // Either way ALPHA is the whole eta vector whenever ADDETA returns.
   const real8 pivot = std::abs(ALPHA.get(p));
   const real8 t = -(1.0 / ALPHA.get(p));
   ALPHA.set(p, negated ? 1.0 : -1.0);
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, t * ALPHA.get(i));
+  const bool fused = disjoint(ALPHA, ETAVAL) && disjoint(ALPHA, ETAROW);
+  int scaled = 0;  // ALPHA(1..scaled) hold their eta elements
+  const auto scale_rest = [&]() {
+    for (int i = scaled + 1; i <= M; ++i) ALPHA.set(i, t * ALPHA.get(i));
+    scaled = M;
+  };
+  if (!fused) scale_rest();
   // Overflow: the incomplete vector is not counted; a file that held no
   // complete vector reports -1 so that the caller sees it.
   auto overflow = [&]() {
+    scale_rest();
     CTL.NETA = CTL.NETA > 0 ? static_cast<int16>(-CTL.NETA)
                             : (CTL.NETA == 0 ? static_cast<int16>(-1) : CTL.NETA);
     return EtaResult::overflow;
@@ -244,8 +254,10 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
     NETEL = 1;
     if (MAXEL < 1) return overflow();
   } else {
-    if (!within(NETEL, 1, MAXEL)) return EtaResult::no_end_mark;
-    if (ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big) return EtaResult::no_end_mark;
+    if (!within(NETEL, 1, MAXEL) || ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big) {
+      scale_rest();
+      return EtaResult::no_end_mark;
+    }
   }
   // The header.
   ETAROW.set(NETEL, p);
@@ -258,16 +270,26 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   // such elements carry errors of 0.001 and more into the basic values.
   const real8 keep = tolz / std::max(1.0, pivot);
   int count = 0;
-  for (int i = 1; i <= M; ++i) {
-    const real8 v = ALPHA.get(i);
-    if ((i == p ? tolz : keep) < std::abs(v)) {
-      if (NETEL == MAXEL) return overflow();
-      ++NETEL;
-      ETAVAL.set(NETEL, v);
-      ETAROW.set(NETEL, static_cast<int16>(i));
-      ++count;
+  const auto store = [&]<bool kScale>() {
+    for (int i = 1; i <= M; ++i) {
+      real8 v = ALPHA.get(i);
+      if constexpr (kScale) {
+        v = t * v;
+        ALPHA.set(i, v);
+        scaled = i;
+      }
+      if ((i == p ? tolz : keep) < std::abs(v)) {
+        if (NETEL == MAXEL) return false;
+        ++NETEL;
+        ETAVAL.set(NETEL, v);
+        ETAROW.set(NETEL, static_cast<int16>(i));
+        ++count;
+      }
     }
-  }
+    return true;
+  };
+  const bool room = fused ? store.template operator()<true>() : store.template operator()<false>();
+  if (!room) return overflow();
   if (count == 0) return EtaResult::empty;
   // The new end mark.
   if (NETEL == MAXEL) return overflow();

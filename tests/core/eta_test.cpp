@@ -231,5 +231,36 @@ TEST_F(EtaTest, EndMarkOrNotSameValuesAndStops) {
   EXPECT_EQ(stop_code([&] { w.btran(2); }), "200");
 }
 
+// Whatever ADDETA returns, ALPHA holds the whole eta vector of the pivot:
+// appended, out of room at the first or a later element or at the end mark,
+// and before a damaged end mark.
+TEST_F(EtaTest, AlphaHoldsTheEtaVectorAtEveryOutcome) {
+  const std::vector<double> column = {2, -1, 4, 0, 0.5, 8};
+  const std::vector<double> eta = {-0.5, 0.25, 0.25, 0, -0.125, -2};  // pivot on 3
+  struct Case {
+    const char* what;
+    int maxel;
+    int vectors_before;
+    bool damage;
+    EtaResult result;
+  };
+  const Case cases[] = {
+      {"appended", 0, 0, false, EtaResult::appended},
+      {"no room for the first element", 3, 1, false, EtaResult::overflow},
+      {"no room for a later element", 5, 1, false, EtaResult::overflow},
+      {"no room for the end mark", 8, 1, false, EtaResult::overflow},
+      {"damaged end mark", 0, 1, true, EtaResult::no_end_mark},
+  };
+  for (const Case& c : cases) {
+    reset_shared();
+    Work w(model(6), c.maxel);
+    for (int k = 0; k < c.vectors_before; ++k)
+      ASSERT_EQ(add(w, {0, 1, 0, 0, 0, 0}, 2), EtaResult::appended) << c.what;
+    if (c.damage) w.ETAVAL.set(w.NETEL, 0.0);
+    EXPECT_EQ(add(w, column, 3), c.result) << c.what;
+    EXPECT_EQ(Work::get(w.ALPHA), eta) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace lp::coretest
