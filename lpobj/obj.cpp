@@ -29,6 +29,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "outcome.h"
 #include "param.h"
 #include "pool.h"
 #include "report.h"
@@ -149,6 +150,7 @@ int16 checks(Obj& o) {
 Block block_A(Obj& o) {
   if (!invert(o.s)) {
     both(kNoRoom);
+    last_outcome().outcome = Outcome::no_room;
     stop("390");
   }
   o.d.CHKPND = 1;
@@ -264,6 +266,7 @@ Block block_C(Obj& o) {
   if (CTL.NETA < 0) return Block::A;
   if (o.d.ASK50 > 0) return Block::C;
   const bool go_on = ask_yes_no(kAsk50);
+  if (!go_on) last_outcome().outcome = Outcome::declined;
   o.d.ASK50 = 50;
   return go_on ? Block::C : Block::D;
 }
@@ -298,6 +301,7 @@ Block block_G(Obj& o) {
 Block block_H(Obj& o) {
   write_solution_report(o.s);
   if (o.CODE == kEventStep && !o.after_error_exit) return Block::A;
+  last_outcome().event = o.CODE;
   stop("2");
 }
 

@@ -27,6 +27,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "outcome.h"
 #include "param.h"
 #include "pool.h"
 #include "report.h"
@@ -135,6 +136,7 @@ void start_up(Rhs& r) {
   const int S = s.dir(kDirETAROW);
   if (S + 4 * s.M > s.kore.size() + 1 || S + 4 * s.M > kMaxPoolWords) {
     write(kConsole, kNoRoom);
+    last_outcome().outcome = Outcome::no_room;
     stop("390");
   }
   r.GAMMA = R8Array(s.kore, S, s.M);
@@ -161,6 +163,7 @@ int16 checks(Rhs& r) {
 Block block_A(Rhs& r) {
   if (!invert(r.s)) {
     both(kNoRoom);
+    last_outcome().outcome = Outcome::no_room;
     stop("390");
   }
   r.d.CHKPND = 1;
@@ -300,6 +303,7 @@ Block block_C(Rhs& r) {
   if (CTL.NETA < 0) return Block::A;
   if (r.d.ASK50 > 0) return Block::C;
   const bool go_on = ask_yes_no(kAsk50);
+  if (!go_on) last_outcome().outcome = Outcome::declined;
   r.d.ASK50 = 50;
   return go_on ? Block::C : Block::D;
 }
@@ -334,6 +338,7 @@ Block block_H(Rhs& r) {
   write_solution_report(r.s, r.DVAL, r.DROW, r.ND, PBLK.PVAL);
   if (r.CODE == kEventStep && !r.after_error_exit) return Block::A;
   close_unit(kReportUnit, true);
+  last_outcome().event = r.CODE;
   stop("4");
 }
 

@@ -1,15 +1,1065 @@
-// The converter of ordinary MPS files (first version: the package's own
-// form passed through).
+// The converter of ordinary MPS files.
+//
+// An ordinary file is read whole into a model (rows, columns with their
+// entries, right-hand-side and range vectors, bound sets with the limits of
+// each column) by the rules of the CPLEX dialect, which clp and HiGHS
+// follow; the model is then written in the package's own form with cards
+// whose meaning under the package's rules is the same. Bounds are written
+// afresh from the limits of each column, one pair of cards per column, so
+// that no card depends on the package's own reading of MI or UP 0.
+//
+// A file is first read with free fields; when that fails it is read again
+// with fixed columns (names with blanks in them), and when both fail the
+// reading that came further is the one whose refusal is reported.
 #include "convert.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "cp866.h"
+#include "mps_lines.h"
+#include "mps_value.h"
+
 namespace lp::lprun {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// Bound values of this magnitude or more stand for no bound, as in clp.
+constexpr double kInfBound = 1e30;
+
+// The package's limits.
+constexpr std::size_t kMaxRows = 100;
+constexpr std::size_t kMaxCols = 250;
+constexpr std::size_t kMaxVectors = 250;  // columns and the vectors of every kind
+constexpr std::size_t kMaxKind = 4;       // right-hand sides, ranges, bound sets
+constexpr long kMaxStore = 1500;          // stored entries
+constexpr std::size_t kNameWidth = 8;
+
+struct Refusal {
+  long line;
+  std::string text;
+};
+
+std::string quoted(const std::string& s) {
+  // Names are code page 866 bytes; the messages are UTF-8.
+  return "\"" + from_cp866(s) + "\"";
+}
+
+std::string count_text(long n) {
+  return std::to_string(n);
+}
+
+// The kinds of warning, in the order they are reported.
+enum class Warn {
+  model_name_cut,
+  name_words,
+  marker,
+  integer_default,
+  binary,
+  integer_bound,
+  minus_inf,
+  up_negative,
+  up_zero,
+  objective_rhs,
+  digits,
+  kinds
+};
+
+struct Entry {
+  std::size_t row;
+  double value;
+  long line;
+};
+
+struct Row {
+  std::string name;
+  char type;  // N, L, G, E
+  long line;
+};
+
+struct Column {
+  std::string name;
+  bool integer = false;
+  long line = 0;
+  std::vector<Entry> entries;
+};
+
+struct Vector {
+  std::string name;
+  long line = 0;
+  std::vector<Entry> entries;
+};
+
+struct Limits {
+  double lo = 0.0;
+  double hi = kInf;
+  bool lo_given = false;
+  long line = 0;  // the last card for the column
+};
+
+struct BoundSet {
+  std::string name;
+  long line = 0;
+  std::map<std::size_t, Limits> cols;  // by column index
+};
+
+enum class Section { none, name, objsense, objname, rows, columns, rhs, ranges, bounds, endata };
+
+struct Model {
+  std::string name;
+  bool maximize = false;
+  std::string objname;
+  long objname_line = 0;
+  std::vector<Row> rows;
+  std::map<std::string, std::size_t> row_index;
+  std::vector<Column> cols;
+  std::map<std::string, std::size_t> col_index;
+  std::vector<Vector> rhs, ranges;
+  std::vector<BoundSet> sets;
+};
+
+struct WarnCount {
+  long first_line = 0;
+  long count = 0;
+  std::string text;
+};
+
+class Reader {
+ public:
+  Reader(const std::vector<MpsLine>& lines, bool fixed, bool utf8)
+      : lines_(lines), fixed_(fixed), utf8_(utf8) {}
+
+  // Reads the whole file; throws Refusal.
+  void run() {
+    for (const MpsLine& l : lines_) {
+      line_ = l.no;
+      const std::string& t = l.text;
+      if (!printable_card(t))
+        refuse("строка содержит управляющий символ (допустимы печатные символы и табуляция)");
+      if (t.empty() || t[0] == '*') continue;
+      if (t.find_first_not_of(" \t") == std::string::npos) continue;
+      if (t[0] != ' ' && t[0] != '\t') {
+        if (header(t)) return;
+        continue;
+      }
+      data_card(t);
+    }
+    line_ = lines_.empty() ? 0 : lines_.back().no;
+    refuse("файл кончился без карты ENDATA" +
+           (sect_ == Section::none ? std::string() : " (секция " + section_word(sect_) + ")"));
+  }
+
+  Model& model() { return m_; }
+  long marker_line() const { return marker_line_; }
+  std::vector<WarnCount>& warnings() { return warn_; }
+  void warn(Warn w, long line, const std::string& text) {
+    WarnCount& c = warn_[static_cast<std::size_t>(w)];
+    if (c.count++ == 0) {
+      c.first_line = line;
+      c.text = text;
+    }
+  }
+
+ private:
+  [[noreturn]] void refuse(const std::string& text) const { throw Refusal{line_, text}; }
+
+  // A field of the file as a message shows it: UTF-8 as it is, other bytes
+  // taken as code page 866.
+  std::string shown(const std::string& field) const {
+    return "\"" + (utf8_ ? field : from_cp866(field)) + "\"";
+  }
+
+  static std::string section_word(Section s) {
+    switch (s) {
+      case Section::name:
+        return "NAME";
+      case Section::objsense:
+        return "OBJSENSE";
+      case Section::objname:
+        return "OBJNAME";
+      case Section::rows:
+        return "ROWS";
+      case Section::columns:
+        return "COLUMNS";
+      case Section::rhs:
+        return "RHS";
+      case Section::ranges:
+        return "RANGES";
+      case Section::bounds:
+        return "BOUNDS";
+      case Section::endata:
+        return "ENDATA";
+      case Section::none:
+        break;
+    }
+    return "";
+  }
+
+  // A name of the file as the package holds it: code page 866 bytes, at
+  // most 8 of them.
+  std::string name_of(const std::string& field, const char* what) const {
+    if (field.empty()) refuse(std::string("пустое имя: ") + what);
+    std::string name = field;
+    if (utf8_) {
+      name = to_cp866(field);
+      if (from_cp866(name) != field)
+        refuse(std::string("имя ") + what + " " + shown(field) +
+               " содержит символ, которого нет в кодовой странице 866");
+    }
+    if (name.size() > kNameWidth)
+      refuse(std::string("имя ") + what + " " + quoted(name) + " длиннее 8 символов (" +
+             count_text(static_cast<long>(name.size())) +
+             "); программа хранит имена только из 8 символов");
+    return name;
+  }
+
+  double number_of(const std::string& field, const char* what) const {
+    double v = 0.0;
+    if (!parse_mps_number(field, v))
+      refuse(std::string("значение ") + what + " " + shown(field) + " не число");
+    return v;
+  }
+
+  // A value of COLUMNS, RHS or RANGES: finite and within a 4-byte real.
+  double finite_value(const std::string& field, const char* what) const {
+    double v = number_of(field, what);
+    if (!std::isfinite(v) || std::fabs(v) >= kInfBound)
+      refuse(std::string("значение ") + what + " " + shown(field) +
+             " слишком велико: программа хранит 4-байтовые числа");
+    return v;
+  }
+
+  // ---- headers ----
+
+  bool header(const std::string& t) {
+    std::vector<std::string> f = free_fields(t);
+    const std::string word = upper(f[0]);
+    Section s = Section::none;
+    if (word == "NAME") s = Section::name;
+    if (word == "OBJSENSE" || word == "OBJSENS") s = Section::objsense;
+    if (word == "OBJNAME") s = Section::objname;
+    if (word == "ROWS") s = Section::rows;
+    if (word == "COLUMNS") s = Section::columns;
+    if (word == "RHS") s = Section::rhs;
+    if (word == "RANGES") s = Section::ranges;
+    if (word == "BOUNDS") s = Section::bounds;
+    if (word == "ENDATA") s = Section::endata;
+    if (s == Section::none)
+      refuse("секция " + shown(f[0]) +
+             " не поддерживается (известны NAME, OBJSENSE, OBJNAME, "
+             "ROWS, COLUMNS, RHS, RANGES, BOUNDS, ENDATA)");
+    if (seen_[static_cast<std::size_t>(s)]) refuse("секция " + word + " встречается второй раз");
+    seen_[static_cast<std::size_t>(s)] = true;
+    const bool rows = seen_[static_cast<std::size_t>(Section::rows)];
+    const bool columns = seen_[static_cast<std::size_t>(Section::columns)];
+    switch (s) {
+      case Section::name:
+        if (sect_ != Section::none) refuse("карта NAME должна стоять в начале файла");
+        if (f.size() > 1) {
+          m_.name = name_of(f[1], "модели");
+        }
+        if (f.size() > 2)
+          warn(Warn::name_words, line_,
+               "карта NAME: имя модели " + quoted(m_.name) + ", остальные слова не учтены");
+        break;
+      case Section::objsense:
+        if (f.size() > 1) objsense(f[1]);
+        if (f.size() > 2) refuse("лишние поля в карте OBJSENSE");
+        break;
+      case Section::objname:
+        if (f.size() > 1) objname(f[1]);
+        if (f.size() > 2) refuse("лишние поля в карте OBJNAME");
+        break;
+      case Section::rows:
+        break;
+      case Section::columns:
+        if (!rows) refuse("секция COLUMNS до секции ROWS");
+        if (m_.rows.empty()) refuse("в секции ROWS нет ни одной строки");
+        break;
+      case Section::rhs:
+      case Section::ranges:
+      case Section::bounds:
+        if (!columns) refuse("секция " + word + " до секции COLUMNS");
+        break;
+      case Section::endata:
+        if (!columns) refuse("карта ENDATA до секции COLUMNS");
+        break;
+      case Section::none:
+        break;
+    }
+    sect_ = s;
+    prev_col_.reset();
+    return s == Section::endata;
+  }
+
+  void objsense(const std::string& word) {
+    const std::string w = upper(word);
+    if (w == "MAX" || w == "MAXIMIZE") {
+      m_.maximize = true;
+    } else if (w == "MIN" || w == "MINIMIZE") {
+      m_.maximize = false;
+    } else {
+      refuse("направление оптимизации " + shown(word) +
+             " неизвестно (MAX, MAXIMIZE, MIN, MINIMIZE)");
+    }
+    sense_given_ = true;
+  }
+
+  void objname(const std::string& word) {
+    m_.objname = name_of(word, "целевой строки");
+    m_.objname_line = line_;
+  }
+
+  // ---- data cards ----
+
+  void data_card(const std::string& t) {
+    std::vector<std::string> f;
+    std::string marker;
+    if (sect_ == Section::columns && is_marker(t, marker)) {
+      column_card(t, f);
+      return;
+    }
+    if (fixed_) {
+      if (!fixed_fields(t, f)) refuse("карта не укладывается в фиксированные колонки");
+    } else {
+      f = free_fields(t);
+    }
+    switch (sect_) {
+      case Section::none:
+      case Section::name:
+        refuse("карта данных вне секции (ожидается заголовок секции, например ROWS)");
+      case Section::objsense:
+        if (sense_given_) refuse("направление оптимизации уже задано");
+        objsense(single(f, "OBJSENSE"));
+        break;
+      case Section::objname:
+        if (!m_.objname.empty()) refuse("целевая строка уже задана");
+        objname(single(f, "OBJNAME"));
+        break;
+      case Section::rows:
+        row_card(f);
+        break;
+      case Section::columns:
+        column_card(t, f);
+        break;
+      case Section::rhs:
+        vector_card(f, m_.rhs, "RHS");
+        break;
+      case Section::ranges:
+        vector_card(f, m_.ranges, "RANGES");
+        break;
+      case Section::bounds:
+        bound_card(f);
+        break;
+      case Section::endata:
+        break;
+    }
+  }
+
+  std::string single(const std::vector<std::string>& f, const char* sect) {
+    std::vector<std::string> words;
+    for (const auto& s : f)
+      if (!s.empty()) words.push_back(s);
+    if (words.size() != 1) refuse(std::string("в секции ") + sect + " ожидается одно поле");
+    return words[0];
+  }
+
+  void row_card(const std::vector<std::string>& f) {
+    std::string type, name;
+    if (fixed_) {
+      type = f[0];
+      name = f[1];
+      if (!f[2].empty() || !f[3].empty() || !f[4].empty() || !f[5].empty())
+        refuse("лишние поля в карте секции ROWS");
+    } else {
+      if (f.size() != 2) refuse("карта секции ROWS должна содержать тип и имя строки");
+      type = f[0];
+      name = f[1];
+    }
+    const std::size_t b = type.find_first_not_of(' ');
+    type = upper(b == std::string::npos ? std::string() : type.substr(b));
+    if (type != "N" && type != "L" && type != "G" && type != "E")
+      refuse("тип строки " + shown(type) + " неизвестен (N, L, G, E)");
+    name = name_of(name, "строки");
+    if (auto it = m_.row_index.find(name); it != m_.row_index.end())
+      refuse("строка " + quoted(name) + " уже определена в строке " +
+             count_text(m_.rows[it->second].line));
+    if (m_.rows.size() == kMaxRows) refuse("больше 100 строк: программа принимает не более 100");
+    m_.row_index[name] = m_.rows.size();
+    m_.rows.push_back({name, type[0], line_});
+  }
+
+  // The (name, value) pairs of a COLUMNS, RHS or RANGES card after its
+  // vector name.
+  struct Pairs {
+    std::string vector;
+    std::vector<std::pair<std::string, std::string>> pairs;
+  };
+
+  Pairs pairs_of(const std::vector<std::string>& f, bool name_optional, const char* sect) {
+    Pairs p;
+    if (fixed_) {
+      if (!f[0].empty()) refuse(std::string("колонки 2-3 карты секции ") + sect + " не пусты");
+      p.vector = f[1];
+      if (f[2].empty() && !f[3].empty())
+        refuse(std::string("значение без имени строки в карте секции ") + sect);
+      if (!f[2].empty()) p.pairs.push_back({f[2], f[3]});
+      if (!f[4].empty() || !f[5].empty()) {
+        if (f[4].empty()) refuse(std::string("значение без имени строки в карте секции ") + sect);
+        p.pairs.push_back({f[4], f[5]});
+      }
+      if (p.pairs.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
+      for (const auto& pr : p.pairs)
+        if (pr.second.empty())
+          refuse(std::string("нет значения для строки \"") + pr.first + "\" в карте секции " +
+                 sect);
+      return p;
+    }
+    std::size_t k = 0;
+    if (f.size() == 3 || f.size() == 5) {
+      p.vector = f[0];
+      k = 1;
+    } else if (!(name_optional && (f.size() == 2 || f.size() == 4))) {
+      refuse(std::string("карта секции ") + sect + " должна содержать " +
+             (name_optional ? "имя вектора (его можно опустить) и одну или две пары"
+                            : "имя столбца и одну или две пары") +
+             " \"строка значение\"");
+    }
+    for (; k + 1 < f.size(); k += 2) p.pairs.push_back({f[k], f[k + 1]});
+    return p;
+  }
+
+  // A MARKER card: a name, 'MARKER' and 'INTORG' or 'INTEND', as free
+  // fields whatever the layout of the other cards.
+  static bool is_marker(const std::string& text, std::string& kind) {
+    std::vector<std::string> f = free_fields(text);
+    if (f.size() != 3 || upper(f[1]) != "'MARKER'") return false;
+    kind = upper(f[2]);
+    return true;
+  }
+
+  void column_card(const std::string& text, const std::vector<std::string>& f) {
+    std::string marker;
+    if (is_marker(text, marker)) {
+      if (marker == "'INTORG'") {
+        if (in_integer_) refuse("блок 'INTORG' внутри другого блока 'INTORG'");
+        in_integer_ = true;
+      } else if (marker == "'INTEND'") {
+        if (!in_integer_) refuse("'INTEND' без 'INTORG'");
+        in_integer_ = false;
+      } else {
+        refuse("метка MARKER должна быть 'INTORG' или 'INTEND'");
+      }
+      if (marker_line_ == 0) marker_line_ = line_;
+      prev_col_.reset();
+      return;
+    }
+    Pairs p = pairs_of(f, false, "COLUMNS");
+    const std::string name = name_of(p.vector, "столбца");
+    std::size_t j = 0;
+    if (prev_col_ && m_.cols[*prev_col_].name == name) {
+      j = *prev_col_;
+    } else {
+      if (auto it = m_.col_index.find(name); it != m_.col_index.end())
+        refuse("карты столбца " + quoted(name) + " разделены другими столбцами (начало в строке " +
+               count_text(m_.cols[it->second].line) + ")");
+      if (m_.cols.size() == kMaxCols)
+        refuse("больше 250 столбцов: программа принимает не более 250");
+      j = m_.cols.size();
+      m_.col_index[name] = j;
+      Column c;
+      c.name = name;
+      c.integer = in_integer_;
+      c.line = line_;
+      m_.cols.push_back(c);
+      prev_col_ = j;
+    }
+    for (const auto& [r, v] : p.pairs) add_entry(m_.cols[j].entries, r, v, "столбце", name);
+  }
+
+  void add_entry(std::vector<Entry>& entries, const std::string& row_field,
+                 const std::string& value_field, const char* where, const std::string& vec) {
+    const std::string r = name_of(row_field, "строки");
+    auto it = m_.row_index.find(r);
+    if (it == m_.row_index.end()) refuse("строка " + quoted(r) + " не определена в секции ROWS");
+    const double v = finite_value(value_field, "коэффициента");
+    for (const Entry& e : entries)
+      if (e.row == it->second)
+        refuse("второе значение для строки " + quoted(r) + " в " + where + " " + quoted(vec) +
+               " (первое в строке " + count_text(e.line) + ")");
+    entries.push_back({it->second, v, line_});
+  }
+
+  void vector_card(const std::vector<std::string>& f, std::vector<Vector>& vecs, const char* sect) {
+    Pairs p = pairs_of(f, true, sect);
+    std::string name;
+    if (!p.vector.empty()) name = name_of(p.vector, "вектора");
+    Vector* vec = nullptr;
+    for (Vector& v : vecs)
+      if (v.name == name) vec = &v;
+    if (vec == nullptr) {
+      if (vecs.size() == kMaxKind)
+        refuse(std::string("пятый вектор в секции ") + sect + ": программа принимает не более 4");
+      vecs.push_back({name, line_, {}});
+      vec = &vecs.back();
+    }
+    for (const auto& [r, v] : p.pairs)
+      add_entry(vec->entries, r, v, "векторе", name.empty() ? std::string("(без имени)") : name);
+  }
+
+  void bound_card(const std::vector<std::string>& f) {
+    std::string type, set, col, value;
+    bool has_value = false;
+    if (fixed_) {
+      const std::size_t b = f[0].find_first_not_of(' ');
+      type = upper(b == std::string::npos ? std::string() : f[0].substr(b));
+      set = f[1];
+      col = f[2];
+      value = f[3];
+      has_value = !value.empty();
+      if (!f[4].empty() || !f[5].empty()) refuse("лишние поля в карте секции BOUNDS");
+    } else {
+      if (f.size() < 2 || f.size() > 4)
+        refuse(
+            "карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
+            "имя столбца и значение");
+      type = upper(f[0]);
+      const bool needs_value = type == "UP" || type == "LO" || type == "FX" || type == "LI" ||
+                               type == "UI" || type == "SC";
+      if (f.size() == 4) {
+        set = f[1], col = f[2], value = f[3], has_value = true;
+      } else if (f.size() == 2) {
+        col = f[1];
+      } else if (needs_value) {
+        col = f[1], value = f[2], has_value = true;
+      } else {
+        // FR, MI, PL, BV with three fields: set and column, or column and
+        // a value that these types do not use.
+        double dummy = 0.0;
+        if (m_.col_index.count(f[1]) != 0 && m_.col_index.count(f[2]) == 0 &&
+            parse_mps_number(f[2], dummy)) {
+          col = f[1], value = f[2], has_value = true;
+        } else {
+          set = f[1], col = f[2];
+        }
+      }
+    }
+    static const char* const kTypes[] = {"UP", "LO", "FX", "FR", "MI", "PL",
+                                         "BV", "LI", "UI", "SC", "ZO"};
+    bool known = false;
+    for (const char* k : kTypes) known = known || type == k;
+    if (!known)
+      refuse("тип границы " + shown(type) + " неизвестен (UP, LO, FX, FR, MI, PL, BV, LI, UI)");
+    if (type == "SC")
+      refuse("граница SC (полунепрерывный столбец) не может быть выражена в этой программе");
+    std::string set_name;
+    if (!set.empty()) set_name = name_of(set, "набора границ");
+    const std::string col_name = name_of(col, "столбца");
+    auto it = m_.col_index.find(col_name);
+    if (it == m_.col_index.end())
+      refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
+    const std::size_t j = it->second;
+    double v = 0.0;
+    if (has_value) v = number_of(value, "границы");
+    if (std::fabs(v) >= kInfBound) v = v > 0 ? kInf : -kInf;
+    const bool needs_value =
+        type == "UP" || type == "LO" || type == "FX" || type == "LI" || type == "UI";
+    if (needs_value && !has_value) refuse("нет значения границы " + type);
+
+    BoundSet* bs = nullptr;
+    for (BoundSet& s : m_.sets)
+      if (s.name == set_name) bs = &s;
+    if (bs == nullptr) {
+      if (m_.sets.size() == kMaxKind)
+        refuse("пятый набор в секции BOUNDS: программа принимает не более 4");
+      m_.sets.push_back({set_name, line_, {}});
+      bs = &m_.sets.back();
+    }
+    // The first card of a column replaces its default limits, those of an
+    // integer column included.
+    Limits& L = bs->cols[j];
+    L.line = line_;
+    if (type == "UP" || type == "UI") {
+      if (type == "UI")
+        warn(Warn::integer_bound, line_,
+             "границы LI/UI взяты как LO/UP: целочисленность отброшена");
+      if (v < 0.0 && L.lo == 0.0 && !L.lo_given) {
+        L.lo = -kInf;
+        warn(Warn::up_negative, line_,
+             "UP с отрицательным значением без нижней границы: нижняя граница - минус "
+             "бесконечность");
+      } else if (v == 0.0 && L.lo == 0.0 && !L.lo_given) {
+        warn(Warn::up_zero, line_, "UP 0 без нижней границы: столбец закреплён в 0");
+      }
+      L.hi = v;
+    } else if (type == "LO" || type == "LI") {
+      if (type == "LI")
+        warn(Warn::integer_bound, line_,
+             "границы LI/UI взяты как LO/UP: целочисленность отброшена");
+      L.lo = v;
+      L.lo_given = true;
+    } else if (type == "FX") {
+      if (!std::isfinite(v)) refuse("бесконечное значение границы FX");
+      L.lo = L.hi = v;
+      L.lo_given = true;
+    } else if (type == "FR") {
+      L.lo = -kInf, L.hi = kInf;
+      L.lo_given = true;
+    } else if (type == "MI") {
+      L.lo = -kInf;
+      L.lo_given = true;
+      warn(Warn::minus_inf, line_,
+           "MI: нижняя граница - минус бесконечность, верхняя сохраняется (а не x <= 0)");
+    } else if (type == "PL") {
+      L.hi = kInf;
+    } else if (type == "BV") {
+      L.lo = 0.0, L.hi = 1.0;
+      L.lo_given = true;
+      warn(Warn::binary, line_, "граница BV взята как 0 <= x <= 1: целочисленность отброшена");
+    } else if (type == "ZO") {
+      L.lo = 0.0, L.hi = 1.0;
+      L.lo_given = true;
+    }
+  }
+
+  const std::vector<MpsLine>& lines_;
+  const bool fixed_;
+  const bool utf8_;
+  long line_ = 0;
+  Section sect_ = Section::none;
+  bool seen_[10] = {};
+  bool sense_given_ = false;
+  bool in_integer_ = false;
+  std::optional<std::size_t> prev_col_;
+  long marker_line_ = 0;
+  Model m_;
+  std::vector<WarnCount> warn_ = std::vector<WarnCount>(static_cast<std::size_t>(Warn::kinds));
+};
+
+// ---- writing the package's form ----
+
+std::string pad(const std::string& s, std::size_t w) {
+  std::string t = s;
+  if (t.size() < w) t.resize(w, ' ');
+  return t;
+}
+
+std::string right(const std::string& s, std::size_t w) {
+  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
+}
+
+void rstrip(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+class Writer {
+ public:
+  Writer(const Model& m, Reader& r) : m_(m), r_(r) {}
+
+  std::string text() {
+    out_ = m_.name + "\n\nROWS\n";
+    for (const Row& row : m_.rows) line(std::string(" ") + row.type + "  " + row.name);
+    out_ += "COLUMNS\n";
+    for (const Column& c : m_.cols)
+      for (const Entry& e : c.entries) pair_card(c.name, e);
+    vectors("RHS", m_.rhs);
+    vectors("RANGES", m_.ranges);
+    bounds();
+    out_ += "ENDATA\n";
+    return out_;
+  }
+
+  long store() const { return nz_; }
+
+ private:
+  void line(std::string s) {
+    rstrip(s);
+    out_ += s + "\n";
+  }
+
+  std::string value(double v, long at) {
+    bool lost = false;
+    std::string t = value_text(v, lost);
+    if (lost)
+      r_.warn(Warn::digits, at,
+              "значение не укладывается в 12 колонок без потери цифр сверх точности "
+              "4-байтового числа");
+    return right(t, 12);
+  }
+
+  void pair_card(const std::string& vec, const Entry& e) {
+    line("    " + pad(vec, 8) + "  " + pad(m_.rows[e.row].name, 8) + "  " + value(e.value, e.line));
+    ++nz_;
+  }
+
+  void vectors(const char* header, const std::vector<Vector>& vecs) {
+    if (vecs.empty()) return;
+    out_ += std::string(header) + "\n";
+    for (const Vector& v : vecs)
+      for (const Entry& e : v.entries) pair_card(v.name, e);
+  }
+
+  void bound(const char* type, const std::string& set, const std::string& col, long at,
+             const double* v) {
+    // lpread needs room for a whole pair at every bound card.
+    if (nz_ > kMaxStore - 2) throw Refusal{0, store_message()};
+    std::string s = std::string(" ") + type + " " + pad(set, 8) + "  " + pad(col, 8);
+    if (v != nullptr) s += "  " + value(*v, at);
+    line(s);
+    if (first_card_) nz_ += 2;
+  }
+
+  std::string store_message() const {
+    return "модель не помещается: больше 1500 элементов (коэффициенты, правые части, "
+           "диапазоны и по два на каждую границу столбца)";
+  }
+
+  void bounds() {
+    // Every set, and a set of its own for the default limits of integer
+    // columns when the file has no bounds at all.
+    std::vector<BoundSet> sets = m_.sets;
+    bool any_integer = false;
+    for (const Column& c : m_.cols) any_integer = any_integer || c.integer;
+    if (sets.empty() && any_integer) sets.push_back({"BND", 0, {}});
+    if (sets.empty()) return;
+    out_ += "BOUNDS\n";
+    for (const BoundSet& s : sets) {
+      bool written = false;
+      for (std::size_t j = 0; j < m_.cols.size(); ++j) {
+        Limits L;
+        auto it = s.cols.find(j);
+        if (it != s.cols.end()) {
+          L = it->second;
+        } else if (m_.cols[j].integer) {
+          L.hi = 1.0;
+          L.line = m_.cols[j].line;
+          r_.warn(Warn::integer_default, L.line,
+                  "целочисленный столбец без границ получил границы 0 <= x <= 1");
+        } else {
+          continue;
+        }
+        written = column_bounds(s.name, m_.cols[j].name, L) || written;
+      }
+      if (!written) {
+        // A set whose every column keeps 0 <= x: one neutral card makes it
+        // exist, so that it can still be chosen by name.
+        const std::size_t j = s.cols.empty() ? 0 : s.cols.begin()->first;
+        const double zero = 0.0;
+        first_card_ = true;
+        bound("LO", s.name, m_.cols[j].name, s.line, &zero);
+      }
+    }
+  }
+
+  // The cards for one column's limits; false when the limits are the
+  // default 0 <= x and need no card.
+  bool column_bounds(const std::string& set, const std::string& col, const Limits& L) {
+    const double lo = L.lo, hi = L.hi;
+    if (lo == kInf || hi == -kInf || lo > hi)
+      throw Refusal{L.line, "нижняя граница столбца " + quoted(col) + " больше верхней"};
+    first_card_ = true;
+    if (lo == -kInf) {
+      if (hi == kInf) {
+        bound("FR", set, col, L.line, nullptr);
+      } else if (hi == 0.0) {
+        bound("MI", set, col, L.line, nullptr);
+      } else if (hi < 0.0) {
+        bound("UP", set, col, L.line, &hi);
+      } else {
+        bound("MI", set, col, L.line, nullptr);
+        first_card_ = false;
+        bound("UP", set, col, L.line, &hi);
+      }
+      return true;
+    }
+    if (lo == hi) {
+      bound("FX", set, col, L.line, &lo);
+      return true;
+    }
+    if (hi == kInf) {
+      if (lo == 0.0) return false;
+      bound("LO", set, col, L.line, &lo);
+      return true;
+    }
+    if (lo == 0.0) {
+      bound("UP", set, col, L.line, &hi);
+      return true;
+    }
+    bound("LO", set, col, L.line, &lo);
+    first_card_ = false;
+    bound("UP", set, col, L.line, &hi);
+    return true;
+  }
+
+  const Model& m_;
+  Reader& r_;
+  std::string out_;
+  long nz_ = 0;
+  bool first_card_ = true;
+};
+
+// ---- the package's own form ----
+
+bool is_section_word(const std::string& w) {
+  static const char* const kWords[] = {"NAME",   "ROWS",   "COLUMNS",  "RHS",     "RANGES",
+                                       "BOUNDS", "ENDATA", "OBJSENSE", "OBJSENS", "OBJNAME"};
+  for (const char* k : kWords)
+    if (w == k) return true;
+  return false;
+}
+
+// An ordinary MPS file begins with a comment, a NAME card or a section
+// header; the package's own form begins with the model name.
+//
+// A model of the package's form may be named like a section (ROWS); it is
+// told apart by its command line (blank, LIST or NOLIST) followed by the
+// ROWS header. A NAME card always makes the file ordinary.
+bool looks_ordinary(const std::vector<MpsLine>& lines) {
+  if (lines.empty()) return true;
+  const std::string& first = lines[0].text;
+  if (first.empty() || first[0] == '*') return true;
+  std::vector<std::string> f = free_fields(first);
+  if (f.empty()) return true;
+  const std::string word = upper(f[0]);
+  if (first[0] == ' ' || first[0] == '\t' || !is_section_word(word)) return false;
+  if (word == "NAME" || lines.size() < 3) return true;
+  const std::string cmd = lines[1].text.substr(0, 6);
+  const bool command =
+      cmd.find_first_not_of(' ') == std::string::npos || cmd == "LIST" || cmd == "NOLIST";
+  return !(command && lines[2].text.substr(0, 4) == "ROWS");
+}
+
+// The model name and the first free row of a file in the package's form,
+// read as lpread reads them (columns 1 to 8 of line 1; the ROWS cards'
+// type letter in column 2 or 3, name in columns 5 to 12).
+void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
+  std::string name = lines.empty() ? std::string() : lines[0].text.substr(0, 8);
+  const std::size_t blank = name.find(' ');
+  out.model_name = name.substr(0, blank);
+  bool rows = false;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    const std::string& t = lines[k].text;
+    if (t.empty() || t[0] == '*') continue;
+    if (t[0] != ' ') {
+      if (rows) break;
+      rows = t.substr(0, 4) == "ROWS";
+      if (!rows) break;
+      continue;
+    }
+    auto col = [&](std::size_t c) { return c <= t.size() ? t[c - 1] : ' '; };
+    char type = 0;
+    for (char letter : {'L', 'E', 'G', 'N'}) {
+      if (col(2) == letter || col(3) == letter) {
+        type = letter;
+        break;
+      }
+    }
+    if (type == 'N') {
+      std::string n = t.size() > 4 ? t.substr(4, 8) : std::string();
+      rstrip(n);
+      out.objective_row = n;
+      return;
+    }
+  }
+}
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;  // continuation bytes
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+    } else if (c >= 0x80) {
+      return false;
+    }
+    if (s.size() - i <= n) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The model name from the file name when there is no NAME card: the last
+// component without its extension, at most 8 characters of letters, digits
+// and '_' or '-'.
+std::string name_from_file(std::string_view file_name, bool& cut) {
+  std::string_view base = file_name;
+  if (std::size_t slash = base.find_last_of('/'); slash != std::string_view::npos)
+    base.remove_prefix(slash + 1);
+  if (std::size_t dot = base.find_last_of('.'); dot != std::string_view::npos && dot > 0)
+    base = base.substr(0, dot);
+  std::string name;
+  cut = false;
+  for (char c : base) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '_' || c == '-';
+    if (!ok) {
+      cut = true;
+      continue;
+    }
+    if (name.size() == kNameWidth) {
+      cut = true;
+      break;
+    }
+    name.push_back(c);
+  }
+  if (name.empty()) name = "MODEL";
+  return name;
+}
+
+// A model name must make a file name of the current directory.
+bool fit_model_name(const std::string& name) {
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x21 || u == 0x7F) return false;
+  }
+  return name != "." && name != "..";
+}
+
+struct Attempt {
+  bool ok = false;
+  Refusal refusal{0, ""};
+  // How far the reading came: the line of a refusal while reading, past
+  // the last line for a refusal of the whole model.
+  long reached = 0;
+  Model model;
+  std::vector<WarnCount> warnings;
+  std::string text;
+};
+
+Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
+                std::string_view file_name) {
+  Attempt a;
+  Reader r(lines, fixed, utf8);
+  try {
+    try {
+      r.run();
+    } catch (const Refusal& e) {
+      a.reached = e.line;
+      throw;
+    }
+    a.reached = lines.back().no + 1;
+    Model& m = r.model();
+    if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
+    if (m.name.empty()) {
+      bool cut = false;
+      m.name = name_from_file(file_name, cut);
+      if (cut)
+        r.warn(Warn::model_name_cut, 0,
+               "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
+    } else if (!fit_model_name(m.name)) {
+      throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
+    }
+    // The objective: the row of OBJNAME, else the first free row.
+    std::optional<std::size_t> obj;
+    if (!m.objname.empty()) {
+      auto it = m.row_index.find(m.objname);
+      if (it == m.row_index.end())
+        throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
+      if (m.rows[it->second].type != 'N')
+        throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
+      obj = it->second;
+    } else {
+      for (std::size_t i = 0; i < m.rows.size() && !obj; ++i)
+        if (m.rows[i].type == 'N') obj = i;
+    }
+    if (obj)
+      for (const Vector& v : m.rhs)
+        for (const Entry& e : v.entries)
+          if (e.row == *obj)
+            r.warn(Warn::objective_rhs, e.line,
+                   "правая часть целевой строки взята как постоянная целевой функции с "
+                   "обратным знаком");
+    if (r.marker_line() != 0) {
+      long n = 0;
+      for (const Column& c : m.cols) n += c.integer ? 1 : 0;
+      r.warn(Warn::marker, r.marker_line(),
+             "карты MARKER отброшены: целочисленные столбцы (" + std::to_string(n) +
+                 ") решаются как непрерывные");
+    }
+    bool any_integer = false;
+    for (const Column& c : m.cols) any_integer = any_integer || c.integer;
+    // Integer columns in a file without bounds get a set of their own.
+    const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
+    const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
+    if (vectors > kMaxVectors)
+      throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
+                           std::to_string(vectors)};
+    Writer w(m, r);
+    a.text = w.text();
+    if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
+    a.model = m;
+    if (obj) a.model.objname = m.rows[*obj].name;
+    a.warnings = r.warnings();
+    a.ok = true;
+  } catch (const Refusal& e) {
+    a.refusal = e;
+  }
+  return a;
+}
+
+}  // namespace
 
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error) {
-  (void)file_name;
-  (void)error;
   out = Conversion{};
-  out.text.assign(bytes);
+  error = ConvertError{};
+  const std::vector<MpsLine> lines = split_lines(bytes);
+  if (lines.empty()) {
+    error = {0, "файл пуст"};
+    return false;
+  }
+  if (!looks_ordinary(lines)) {
+    out.ordinary = false;
+    out.text.assign(bytes);
+    own_form_names(lines, out);
+    const std::string cmd = lines.size() > 1 ? upper(lines[1].text) : std::string();
+    std::vector<std::string> f = free_fields(cmd);
+    if (!f.empty() && is_section_word(f[0]))
+      out.warnings.push_back(
+          {2,
+           "файл прочитан в форме программы (первая строка - имя модели), но вторая строка, "
+           "строка команды, содержит заголовок секции " +
+               f[0]});
+    return true;
+  }
+  out.ordinary = true;
+  const bool utf8 = valid_utf8(bytes);
+  Attempt a = attempt(lines, false, utf8, file_name);
+  if (!a.ok) {
+    Attempt b = attempt(lines, true, utf8, file_name);
+    if (b.ok) {
+      a = std::move(b);
+    } else if (b.reached > a.reached) {
+      a.refusal = b.refusal;
+    }
+  }
+  if (!a.ok) {
+    error = {a.refusal.line, a.refusal.text};
+    return false;
+  }
+  out.model_name = a.model.name;
+  out.text = a.text;
+  out.maximize = a.model.maximize;
+  out.objective_row = a.model.objname;
+  for (const WarnCount& w : a.warnings) {
+    if (w.count == 0) continue;
+    std::string text = w.text;
+    if (w.count > 1) text += " (всего " + std::to_string(w.count) + ")";
+    out.warnings.push_back({w.first_line, text, w.count});
+  }
+  // In the order of the file.
+  std::stable_sort(out.warnings.begin(), out.warnings.end(),
+                   [](const ConvertNote& x, const ConvertNote& y) { return x.line < y.line; });
   return true;
 }
 

@@ -6,6 +6,31 @@
 // fields, the CPLEX dialect of the cards). An ordinary file is converted
 // into the package's own form, which lpread then translates; the package's
 // own form is passed through unchanged and never reinterpreted.
+//
+// Which form: a file whose first line is blank, a comment ('*'), a NAME
+// card or a section word (ROWS, OBJSENSE, ...) is ordinary; any other first
+// line is the model name of the package's form (a model named like a
+// section is recognised by a blank, LIST or NOLIST second line followed by
+// the ROWS header).
+//
+// The ordinary file: fields separated by blanks or tabs, or the fixed
+// columns when names hold blanks; LF, CR LF or CR line ends; section, type
+// and sense words in any case; sections NAME, OBJSENSE (MAX, MAXIMIZE, MIN,
+// MINIMIZE, on the header or the next card), OBJNAME, ROWS, COLUMNS, RHS,
+// RANGES, BOUNDS, ENDATA. The cards mean what they mean to clp and HiGHS:
+// MI sets the lower limit to minus infinity and keeps the upper; UP with a
+// negative value and no lower bound makes the lower limit minus infinity;
+// UP 0 with no lower bound fixes the column at 0; PL removes the upper
+// limit; BV is 0 <= x <= 1, LI and UI are LO and UP; an integer column of a
+// MARKER block without a bound card is 0 <= x <= 1 (a bound card replaces
+// that default); bound values of 1e30 or more are infinite; an RHS entry of
+// the objective row is the objective constant with the opposite sign (the
+// package reports c'x - rhs, which is the same). SC, other sections, names
+// longer than 8 characters, split columns, repeated entries, inconsistent
+// bounds and models beyond the package's limits are refused. RHS and
+// RANGES cards of one vector name are gathered into one vector. Bounds are
+// written afresh, one pair of cards per column, and values with a decimal
+// point in their 12 columns.
 #pragma once
 
 #include <string>
@@ -20,26 +45,34 @@ namespace lp::lprun {
 struct ConvertNote {
   long line = 0;
   std::string text;
+  // How many times the note applied (a warning of one kind is given once,
+  // with the line of its first case; the text says the count when above 1).
+  long count = 1;
 };
 
 struct Conversion {
   // False when the input already is in the package's own form: `text` is
   // then the input unchanged.
   bool ordinary = false;
-  // The model name (at most 8 characters).
+  // The model name (at most 8 characters, code page 866), which names the
+  // model file lpread writes (model name + ".DAT").
   std::string model_name;
   // The file lpread reads, bytes in code page 866.
   std::string text;
   // OBJSENSE MAX (or MAXIMIZE) was given: the objective is to be maximised.
   bool maximize = false;
-  // The name of the objective row (the first free row), empty when none.
+  // The name of the objective row (the row of an OBJNAME section, else the
+  // first free row), code page 866, empty when none.
   std::string objective_row;
   // The conventions applied and the information lost (integrality, digits),
-  // each kind once with its first line and a count.
+  // each kind once with its first line and a count, in the order of their
+  // lines (line 0, the file as a whole, first).
   std::vector<ConvertNote> warnings;
 };
 
-// Why an input was refused: the line (0: the file as a whole) and the text.
+// Why an input was refused: the line (0: the file as a whole) and the text,
+// which names the cause (UTF-8; the caller puts the file name and the line
+// in front of it).
 struct ConvertError {
   long line = 0;
   std::string text;

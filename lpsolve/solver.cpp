@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "layout.h"
+#include "outcome.h"
 #include "pool.h"
 #include "report.h"
 #include "session.h"
@@ -171,6 +172,7 @@ void Driver::run() {
 Block Driver::block_A() {
   if (!invert(s)) {
     both(kNoRoom);
+    last_outcome().outcome = Outcome::no_room;
     return Block::H;
   }
   CHKPND = 1;
@@ -301,6 +303,7 @@ Block Driver::block_D() {
   checks();
   if (s.hdr.NERR != 0) LOGCODE = 5;
   call_LPLOG(s, LOGCODE);
+  last_outcome().outcome = outcome_of_log_code(LOGCODE);
   if (s.hdr.NERR == 0) return Block::H;
   if (REPERR == 0) {
     REPERR = 1;
@@ -319,6 +322,7 @@ void Driver::checks() {
 // G. Errors after an inversion.
 Block Driver::block_G() {
   both(kCheckErrors);
+  last_outcome().outcome = Outcome::check_errors;
   if (REPERR == 1) {
     both(kRepeated);
     return Block::H;

@@ -23,6 +23,10 @@ const Harness kHarnesses[] = {
     {"start_file", lp::fuzz::fuzz_start_file}, {"basis_file", lp::fuzz::fuzz_basis_file},
     {"model_file", lp::fuzz::fuzz_model_file}, {"layout_read", lp::fuzz::fuzz_layout_read},
     {"mps", lp::fuzz::fuzz_mps},                 {"solver", lp::fuzz::fuzz_solver},
+    {"convert", lp::fuzz::fuzz_convert},
+#ifdef LP_FUZZ_OPTIONS
+    {"options", lp::fuzz::fuzz_options},
+#endif
 };
 
 // Test names and messages show the harness by its name.

@@ -31,7 +31,15 @@ for the inverse and a model that does not fit the pool are disagreements:
 the test run's models all find room in the largest pool, 32767 words
 (a few of the later seeds need more than even that pool leaves).
 
+With --lprun P every model also goes through lprun, in the package's own
+form (--lprun-form own: LPOUT.DAT and BASIS.DAT must be the bytes of the
+interactive run) or as the free MPS file that glpsol reads (--lprun-form
+free: converted first); lprun's exit status must tell the outcome, and the
+solution file it writes must hold glpsol's objective and values within
+every row's and column's limits.
+
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
+             [--lprun P [--lprun-form own|free]]
              [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS]
              [--room-required] [--verbose]
 
@@ -42,6 +50,7 @@ and keeps the files.
 
 import argparse
 import concurrent.futures
+import json
 import math
 import os
 import re
@@ -332,6 +341,8 @@ def compare_seed(seed, bins, keep_dir, verbose):
     work = tempfile.mkdtemp(prefix='lprandom%d_' % seed)
     try:
         _compare(model, bins, work, res)
+        if 'lprun' in bins and res.package is not None:
+            _compare_lprun(model, bins, work, res)
     except subprocess.TimeoutExpired as e:
         res.status = 'DISAGREE'
         res.notes.append('timeout: %s' % (e.cmd[0] if isinstance(e.cmd, list) else e.cmd))
@@ -453,6 +464,94 @@ def _compare(model, bins, work, res):
             res.notes.append('log shows %r, basis gives %.10g' % (logged, want))
 
 
+LPRUN_STATUS = {0: 'optimal', 10: 'infeasible', 11: 'unbounded', 12: 'noroom', 13: 'stopped'}
+
+
+def lprun_options(model, form):
+    """lprun's options for the answers the interactive run typed; None when
+    a name cannot be given on the command line."""
+    opts = ['--max'] if model.maximize else []
+    if model.dual:
+        opts.append('--dual')
+    # As many 50-iteration questions answered yes as the interactive run.
+    opts += ['--iterations', str(50 * ASK50_YES + 50)]
+    if form != 'own':
+        return opts
+    names = []
+    if not model.blank_obj:
+        names.append(('--obj', model.rows[model.obj][0]))
+    for k, (opt, vecs, choice) in enumerate((('--rhs', model.rhs, model.irhs),
+                                            ('--rng', model.ranges, model.irng),
+                                            ('--bounds', model.bounds, model.ibnd))):
+        if vecs and not model.blank_vec[k]:
+            names.append((opt, vecs[choice - 1][0]))
+    for opt, name in names:
+        if not name.strip() or ' ' in name.strip() or len(name) > 8:
+            return None
+        opts += [opt, name.strip()]
+    return opts
+
+
+def _compare_lprun(model, bins, work, res):
+    form = bins['lprun_form']
+    opts = lprun_options(model, form)
+    if opts is None:
+        res.notes.append('lprun: a name that the command line cannot give')
+        return
+    sub = os.path.join(work, 'lprun')
+    os.mkdir(sub)
+    if form == 'own':
+        path = 'MODEL.MPS'
+        shutil.copy(os.path.join(work, 'MODEL.MPS'), os.path.join(sub, path))
+    else:
+        path = 'model.mps'
+        with open(os.path.join(sub, path), 'w') as f:
+            f.write(model.glpk_mps())
+    p = subprocess.run([bins['lprun'], *opts, '--solution', 'sol.json', path], cwd=sub,
+                       capture_output=True, timeout=180, stdin=subprocess.DEVNULL,
+                       env=dict(ENV, LP_CONSOLE_CHARSET='UTF-8'))
+    outcome = LPRUN_STATUS.get(p.returncode, 'exit %d' % p.returncode)
+    note = 'lprun: %s' % outcome
+    if p.returncode not in LPRUN_STATUS and res.package == 'checkfail' and p.returncode == 1:
+        outcome = 'checkfail'
+    package = 'noroom' if res.package == 'model does not fit the pool' else res.package
+    want = {package, res.glpk} if form == 'free' else {package}
+    if outcome not in want:
+        res.status = 'DISAGREE'
+        res.notes.append('%s, interactive run %s; %s' % (note, res.package,
+                                                         p.stderr.decode('utf-8', 'replace')[-400:]))
+        return
+    if form == 'own':
+        for f in ('LPOUT.DAT', 'BASIS.DAT'):
+            a, b = os.path.join(work, f), os.path.join(sub, f)
+            same = os.path.exists(a) == os.path.exists(b) and (
+                not os.path.exists(a) or open(a, 'rb').read() == open(b, 'rb').read())
+            if not same:
+                res.status = 'DISAGREE'
+                res.notes.append('lprun: %s differs from the interactive run' % f)
+                return
+    if outcome != 'optimal' or res.glpk != 'optimal':
+        return
+    with open(os.path.join(sub, 'sol.json')) as f:
+        sol = json.load(f)
+    _, glpk_obj = glpsol_outcome(work, model)
+    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (10 if model.klass == 'scaled' else 1)
+    if sol['outcome'] != 'optimal' or abs(sol['objective'] - glpk_obj) > max(tol, abs(
+            getattr(res, 'objective', glpk_obj) - glpk_obj) + tol):
+        res.status = 'DISAGREE'
+        res.notes.append('lprun: solution objective %.10g, glpsol %.10g' %
+                         (sol['objective'], glpk_obj))
+        return
+    for e in sol['rows'] + sol['columns']:
+        v, lo, hi = e['value'], e['lower'], e['upper']
+        t = 10 * TOLP + 1e-6 * abs(v)
+        if (lo is not None and v < lo - t) or (hi is not None and v > hi + t):
+            res.status = 'DISAGREE'
+            res.notes.append('lprun: %s = %r outside [%r, %r] in the solution' % (e['name'], v, lo,
+                                                                                 hi))
+            return
+
+
 def same_basis(work, rows, cols):
     """True when glpsol's basic columns are the report's basic columns."""
     basic = set()
@@ -494,6 +593,8 @@ def main():
     ap.add_argument('--room-required', action='store_true',
                     help='no room for the inverse, or a model that does not fit, is a disagreement')
     ap.add_argument('--verbose', action='store_true')
+    ap.add_argument('--lprun', help='also run every model through lprun')
+    ap.add_argument('--lprun-form', choices=('own', 'free'), default='own')
     args = ap.parse_args()
     if args.pool is not None:
         ENV['LP_POOL_WORDS'] = str(args.pool)
@@ -509,6 +610,12 @@ def main():
             print('%s not found' % prog)
             return 2
         bins[prog] = os.path.abspath(p)
+    if args.lprun:
+        if not os.path.exists(args.lprun):
+            print('lprun not found')
+            return 2
+        bins['lprun'] = os.path.abspath(args.lprun)
+        bins['lprun_form'] = args.lprun_form
     seeds = gen_model.parse_seeds(args.seeds)
     if args.fixtures:
         # Kept models: the generator must still write them as kept.

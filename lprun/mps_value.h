@@ -1,0 +1,24 @@
+// Numbers of an ordinary MPS file: read from a field as other LP tools read
+// them, and written into the 12 columns of a value field of the package's
+// own form, where a value needs a decimal point.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lp::lprun {
+
+// Reads a number: an optional sign, digits with an optional decimal point,
+// an optional exponent (E or D, then an optionally signed integer), or the
+// words INF and INFINITY in any case. Returns false for anything else; the
+// whole field must be the number.
+bool parse_mps_number(std::string_view field, double& value);
+
+// The text of a value for a 12-column field: at most 12 characters, always
+// with a decimal point, the shortest text that gives back the same value
+// when it has one, otherwise the most digits that fit. `lost` is set when
+// the 4-byte real the package holds for the text differs from the one it
+// would hold for the value itself. The value must be finite.
+std::string value_text(double value, bool& lost);
+
+}  // namespace lp::lprun

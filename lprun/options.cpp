@@ -1,0 +1,378 @@
+// The command line of lprun.
+#include "options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "cp866.h"
+#include "pool.h"
+
+namespace lp::lprun {
+namespace {
+
+// Options that take values, with the number of values.
+struct Spec {
+  const char* name;
+  char short_name;
+  int values;
+};
+
+constexpr Spec kSpecs[] = {
+    {"help", 'h', 0},    {"version", 0, 0},    {"max", 0, 0},       {"min", 0, 0},
+    {"obj", 0, 1},       {"rhs", 0, 1},        {"rng", 0, 1},       {"bounds", 0, 1},
+    {"dual", 0, 0},      {"primal", 0, 0},     {"tol", 0, 1},       {"log", 0, 1},
+    {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
+    {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
+    {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0},
+};
+
+const Spec* find_long(const std::string& name) {
+  for (const Spec& s : kSpecs)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+const Spec* find_short(char c) {
+  for (const Spec& s : kSpecs)
+    if (s.short_name == c) return &s;
+  return nullptr;
+}
+
+bool fail(OptionError& e, std::string message) {
+  e.message = std::move(message);
+  return false;
+}
+
+// A value from the command line, quoted, as UTF-8 text for the message.
+std::string quoted(const std::string& s) {
+  return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
+}
+
+// A name of a row or vector: 1 to 8 characters without blanks.
+bool take_name(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
+  const std::size_t chars = console_utf8() ? to_cp866(v).size() : v.size();
+  if (v.empty() || chars > 8 || v.find_first_of(" \t\r\n") != std::string::npos)
+    return fail(e,
+                "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 8 знаков без пробелов");
+  out = v;
+  return true;
+}
+
+bool take_int(const std::string& opt, const std::string& v, long lo, long hi, int& out,
+              OptionError& e) {
+  char* end = nullptr;
+  errno = 0;
+  long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || *end != '\0' || errno != 0 || n < lo || n > hi)
+    return fail(e, "--" + opt + ": значение " + quoted(v) + " должно быть целым от " +
+                       std::to_string(lo) + " до " + std::to_string(hi));
+  out = static_cast<int>(n);
+  return true;
+}
+
+bool take_number(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
+  double value = 0.0;
+  if (!parse_number(v, value))
+    return fail(e, "--" + opt + ": " + quoted(v) +
+                       " не число (не более 12 знаков: цифры, точка, порядок E)");
+  out = v;
+  return true;
+}
+
+// --tol: a comma-separated list, by position (TOLP,TOLD,...; an empty item
+// keeps the default) or by name (TOLPIV=1E-7), or both.
+bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = v.find(',', start);
+    items.push_back(
+        v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (items.size() > 5) return fail(e, "--tol: больше пяти допусков в " + quoted(v));
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    std::string item = items[k];
+    if (item.empty()) continue;
+    std::size_t slot = k;
+    std::size_t eq = item.find('=');
+    if (eq != std::string::npos) {
+      std::string name = item.substr(0, eq);
+      for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      slot = 5;
+      for (std::size_t t = 0; t < 5; ++t)
+        if (name == kToleranceNames[t]) slot = t;
+      if (slot == 5)
+        return fail(e, "--tol: неизвестный допуск " + quoted(item.substr(0, eq)) +
+                           " (TOLP, TOLD, TOLPIV, TOLCHK, TOLZ)");
+      item = item.substr(eq + 1);
+    }
+    double value = 0.0;
+    if (!parse_number(item, value) || !(value > 0.0) ||
+        value > static_cast<double>(std::numeric_limits<float>::max()) ||
+        static_cast<float>(value) <= 0.0F)
+      return fail(e, std::string("--tol: ") + kToleranceNames[slot] + " " + quoted(item) +
+                         " должен быть положительным числом (не более 12 знаков)");
+    o.tol[slot] = item;
+  }
+  return true;
+}
+
+bool apply(const Spec& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
+  const std::string n = s.name;
+  if (n == "help")
+    o.help = true;
+  else if (n == "version")
+    o.version = true;
+  else if (n == "max")
+    o.maximize = true, o.minimize = false;
+  else if (n == "min")
+    o.minimize = true, o.maximize = false;
+  else if (n == "obj")
+    return take_name(n, v[0], o.obj, e);
+  else if (n == "rhs")
+    return take_name(n, v[0], o.rhs, e);
+  else if (n == "rng")
+    return take_name(n, v[0], o.rng, e);
+  else if (n == "bounds")
+    return take_name(n, v[0], o.bounds, e);
+  else if (n == "dual")
+    o.dual = true;
+  else if (n == "primal")
+    o.dual = false;
+  else if (n == "tol")
+    return take_tolerances(v[0], o, e);
+  else if (n == "log") {
+    int f = 0;
+    if (!take_int(n, v[0], 1, 32767, f, e)) return false;
+    o.log = f;
+  } else if (n == "basis") {
+    if (v[0].empty()) return fail(e, "--basis: пустое имя файла");
+    o.basis = v[0];
+  } else if (n == "iterations")
+    return take_int(n, v[0], 1, 1000000, o.iterations, e);
+  else if (n == "width")
+    return take_int(n, v[0], 16, 175, o.width, e);
+  else if (n == "pool") {
+    int w = 0;
+    if (!take_int(n, v[0], kPoolWords, kMaxPoolWords, w, e)) return false;
+    o.pool = w;
+  } else if (n == "param-rhs" || n == "param-obj") {
+    ParamRun p;
+    if (n == "param-rhs") {
+      if (!take_name(n, v[0], p.what, e)) return false;
+    } else {
+      p.what = v[0];
+      if (!take_name(n, v[0], p.what, e)) return false;
+    }
+    if (!take_number(n, v[1], p.from, e) || !take_number(n, v[2], p.to, e) ||
+        !take_number(n, v[3], p.step, e))
+      return false;
+    double step = 0.0;
+    parse_number(p.step, step);
+    if (step < 0.0)
+      return fail(e, "--" + n + ": шаг " + quoted(p.step) + " не может быть отрицательным");
+    (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
+  } else if (n == "plot")
+    o.plot = true;
+  else if (n == "solution") {
+    if (v[0].empty()) return fail(e, "--solution: пустое имя файла");
+    o.solution = v[0];
+  } else if (n == "check")
+    o.check = true;
+  else if (n == "quiet")
+    o.quiet = true, o.verbose = false;
+  else if (n == "verbose")
+    o.verbose = true, o.quiet = false;
+  return true;
+}
+
+bool lower_ext(const std::string& file, const char* ext) {
+  std::size_t dot = file.find_last_of('.');
+  std::size_t slash = file.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string e = file.substr(dot + 1);
+  for (char& c : e)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return e == ext;
+}
+
+}  // namespace
+
+bool console_utf8() {
+  const char* cs = std::getenv("LP_CONSOLE_CHARSET");
+  if (cs == nullptr) return false;
+  std::string v(cs);
+  for (char& c : v)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return v == "UTF-8" || v == "UTF8";
+}
+
+bool parse_number(const std::string& text, double& value) {
+  if (text.empty() || text.size() > 12) return false;
+  std::size_t k = 0;
+  if (text[k] == '+' || text[k] == '-') ++k;
+  std::size_t digits = 0;
+  while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
+  if (k < text.size() && text[k] == '.') {
+    ++k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k, ++digits;
+  }
+  if (digits == 0) return false;
+  std::string c_form = text.substr(0, k);
+  if (k < text.size() && (text[k] == 'E' || text[k] == 'e' || text[k] == 'D' || text[k] == 'd')) {
+    c_form += 'E';
+    ++k;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) c_form += text[k++];
+    std::size_t exp_digits = 0;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') c_form += text[k++], ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  if (k != text.size()) return false;
+  char* end = nullptr;
+  value = std::strtod(c_form.c_str(), &end);
+  return std::isfinite(value);
+}
+
+bool parse_options(const std::vector<std::string>& args, Options& out, OptionError& error) {
+  Options o;
+  bool options_end = false;
+  std::vector<std::string> files;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    if (options_end || a.size() < 2 || a[0] != '-') {
+      files.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_end = true;
+      continue;
+    }
+    const Spec* s = nullptr;
+    std::vector<std::string> values;
+    std::string shown = a;
+    if (a[1] == '-') {
+      std::string name = a.substr(2);
+      std::size_t eq = name.find('=');
+      std::string inline_value;
+      bool has_inline = eq != std::string::npos;
+      if (has_inline) {
+        inline_value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        shown = "--" + name;
+      }
+      s = find_long(name);
+      if (s == nullptr) return fail(error, "неизвестный параметр " + quoted(shown));
+      if (has_inline) {
+        if (s->values != 1)
+          return fail(error, "параметр " + quoted(shown) + " не принимает значения через \"=\"");
+        values.push_back(inline_value);
+      }
+    } else {
+      if (a.size() != 2 || (s = find_short(a[1])) == nullptr)
+        return fail(error, "неизвестный параметр " + quoted(a));
+    }
+    while (static_cast<int>(values.size()) < s->values) {
+      if (++k >= args.size())
+        return fail(error, "параметру " + quoted(shown) + " не хватает значений (нужно " +
+                               std::to_string(s->values) + ")");
+      values.push_back(args[k]);
+    }
+    if (!apply(*s, values, o, error)) return false;
+  }
+  if (o.help || o.version) {
+    out = o;
+    return true;
+  }
+  if (files.empty()) return fail(error, "не указан файл MPS");
+  if (files.size() > 1) return fail(error, "лишний аргумент " + quoted(files[1]));
+  o.input = files[0];
+  if (o.plot && !o.param_rhs && !o.param_obj)
+    return fail(error, "--plot рисует параметрический прогон: нужен --param-rhs или --param-obj");
+  if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
+    return fail(error, "--solution: имя файла " + quoted(o.solution) +
+                           " должно оканчиваться на .csv или .json");
+  if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty()))
+    return fail(error, "--check только переводит модель: он не сочетается с решением");
+  out = o;
+  return true;
+}
+
+std::string usage_line() {
+  return "Вызов: lprun [параметры] МОДЕЛЬ.MPS   (lprun --help: справка)";
+}
+
+std::string help_text() {
+  return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS
+
+Решает линейную задачу из файла MPS одной командой: переводит модель
+(lpread), готовит файл старта (lpstart), решает (lpsolve), по желанию
+проводит параметрический анализ (lprhs, lpobj) и рисует его (lpplot).
+Отвечает на вопросы диалогов этих программ по своим параметрам, так что
+каждый файл тот же, что дал бы диалог. Файл MPS бывает в собственной форме
+пакета (первая строка - имя модели, вторая - команда) или обычный
+(карта NAME, фиксированные или свободные поля); обычный сначала
+переводится в форму пакета и сохраняется как ИМЯ.LPM.
+
+Все файлы пишутся в текущий каталог, как у диалоговых программ: листинг,
+INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, LPOUT.DAT, BASIS.DAT, RLPOUT.DAT,
+PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл никогда не
+перезаписывается. Если вход лежит в текущем каталоге в форме пакета и его
+имя не длиннее 13 знаков, lpread читает его сам; иначе читает ИМЯ.LPM.
+
+Задача:
+  --max, --min           максимизировать / минимизировать (по умолчанию
+                         минимум или OBJSENSE файла)
+  --obj СТРОКА           целевая строка (по умолчанию первая свободная)
+  --rhs ИМЯ              вектор правых частей (по умолчанию первый)
+  --rng ИМЯ              вектор диапазонов RANGES (по умолчанию первый)
+  --bounds ИМЯ           набор границ BOUNDS (по умолчанию первый)
+Метод:
+  --dual, --primal       двойственный / прямой симплекс-метод (по умолчанию прямой)
+  --tol СПИСОК           допуски TOLP,TOLD,TOLPIV,TOLCHK,TOLZ по порядку
+                         (пустое место - по умолчанию) или по имени:
+                         --tol 1E-6,,1E-7  или  --tol TOLZ=1E-9,TOLCHK=1E-3
+  --log N                строка журнала через каждые N итераций
+  --basis ФАЙЛ           начать со старого базиса (например BASIS.DAT)
+  --iterations N         отвечать ДА на вопрос "50 ИТЕРАЦИЙ" до N итераций
+                         (по умолчанию 10000; вопрос приходит
+                         через каждые 50 итераций), потом HET
+  --pool СЛОВА           рабочая память 7000..32767 слов (LP_POOL_WORDS)
+  --width N              ширина листинга 16..175 (по умолчанию 80)
+После решения:
+  --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
+  --param-obj СТРОКА ОТ ДО ШАГ   целевая функция движется вдоль свободной
+                         строки, по имени или номеру (lpobj)
+  --plot                 рисунок параметрического прогона (lpplot)
+  --solution ФАЙЛ        решение в файл .csv или .json
+Прочее:
+  --check                только перевести модель (листинг и файл модели)
+  -q, --quiet            печатать только ошибки
+  -v, --verbose          показать диалоги программ (в поток ошибок)
+  -h, --help             эта справка
+  --version              версия пакета
+
+Файл решения: исход, целевая функция (максимум как максимум), итерации, и
+для каждой строки и столбца имя, состояние (basic, lower, upper, fixed,
+free), значение (для строки - ее активность, сумма a*x, а не
+дополнительная переменная отчета), нижняя и верхняя границы, двойственная
+оценка и приведенная стоимость в знаках glpsol и clp: двойственная оценка
+строки - прирост целевой функции на единицу правой части, приведенная
+стоимость d = c - A'y, в смысле самой задачи (для максимума тоже). В отчете
+LPOUT.DAT те же числа стоят в знаках решателя, который всегда
+минимизирует: при минимуме двойственная оценка отчета = -y, приведенная
+стоимость та же; при максимуме оценка отчета = y, стоимость = -d, для строк
+и столбцов всех типов. Целевая строка не ограничение: ее оценка в файле 0.
+
+Код выхода: 0 оптимум; 10 задача недопустима; 11 не ограничена;
+12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
+1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
+нечитаемый или ошибочный файл MPS).
+)";
+}
+
+}  // namespace lp::lprun

@@ -1,0 +1,72 @@
+// The command line of lprun: options in the usual Unix form (long names,
+// short ones where customary, "--name=value" or "--name value", "--" ends
+// the options) and one MPS file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lp::lprun {
+
+// A parametric run after the solve: the right-hand side moving along a
+// vector, or the objective moving along a free row (name or number).
+struct ParamRun {
+  std::string what;            // the vector's or the row's name, or the row's number
+  std::string from, to, step;  // as given: validated numbers of at most 12 characters
+};
+
+// The five tolerances of the start file, in this order.
+inline constexpr const char* kToleranceNames[5] = {"TOLP", "TOLD", "TOLPIV", "TOLCHK", "TOLZ"};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::string input;  // the MPS file
+
+  // Answers of the dialogues. Empty names: the dialogue's default (the
+  // first free row, the first vector of each kind).
+  bool maximize = false;
+  bool minimize = false;  // given explicitly (overrides an OBJSENSE MAX of the file)
+  std::string obj, rhs, rng, bounds;
+  bool dual = false;
+  std::optional<std::string> tol[5];  // as given, validated
+  std::optional<int> log;
+  std::string basis;  // an old basis file to start from
+  int iterations = 10000;
+  int width = 80;
+  std::optional<int> pool;  // LP_POOL_WORDS for the run
+
+  std::optional<ParamRun> param_rhs, param_obj;
+  bool plot = false;
+
+  std::string solution;  // CSV or JSON by its extension
+  // The sensitivity-ranging report joins here (its file name).
+  bool check = false;
+  bool quiet = false;
+  bool verbose = false;
+};
+
+// A refused command line: the message (UTF-8) names the option and the value.
+struct OptionError {
+  std::string message;
+};
+
+// Parses argv[1..]. Returns false with the error filled in on a bad command
+// line. --help and --version need no MPS file.
+bool parse_options(const std::vector<std::string>& args, Options& out, OptionError& error);
+
+// The usage line and the whole help text (UTF-8).
+std::string usage_line();
+std::string help_text();
+
+// True when the console speaks UTF-8 (LP_CONSOLE_CHARSET), as the programs
+// take it; otherwise code page 866, in which arguments are taken too.
+bool console_utf8();
+
+// True for a number as the dialogues read it: an optional sign, digits
+// with an optional decimal point, an optional exponent (E or D), at most 12
+// characters; the value is returned in `value`.
+bool parse_number(const std::string& text, double& value);
+
+}  // namespace lp::lprun

@@ -1,0 +1,756 @@
+// The run of lprun.
+//
+// Every program runs in-process under run_program with its console routed
+// to a string stream: the answers a user would type, derived from the
+// options and from the model file, are fed in; what the program shows is
+// kept (shown with --verbose, and its last lines when a program stops
+// unexpectedly). Every file is thus the one the dialogue would write.
+//
+// Files: everything is written in the current directory, as the
+// interactive programs do. lpread reads its MPS file by a typed name of at
+// most 13 characters in the current directory: an input in the package's
+// own form that lies there under such a name is read directly; any other
+// input is written, converted or as it is, to MODEL.LPM (the model name of
+// its first line) in the current directory, and lpread reads that. No file
+// that the run writes may be the input itself: that is checked first.
+#include "pipeline.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "cards.h"
+#include "convert.h"
+#include "cp866.h"
+#include "dialogue.h"
+#include "modelfile.h"
+#include "obj.h"
+#include "outcome.h"
+#include "param.h"
+#include "plot.h"
+#include "pool.h"
+#include "rhs.h"
+#include "run.h"
+#include "solution.h"
+#include "solver.h"
+#include "startfile.h"
+#include "storage.h"
+#include "units.h"
+
+namespace lp::lprun {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One program's run in-process.
+struct ProgramRun {
+  int status = 0;
+  std::string console;
+};
+
+ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
+                          const std::function<void()>& body, const std::string& answers) {
+  std::istringstream in(answers);
+  std::ostringstream screen;
+  reset_units();
+  set_console(&in, &screen);
+  set_normal_end(normal_end);
+  last_outcome() = RunOutcome{};
+  ProgramRun r;
+  r.status = run_program(body);
+  set_console(nullptr, nullptr);
+  r.console = screen.str();
+  return r;
+}
+
+// A file's state before the run, to tell which files the run wrote.
+struct Stamp {
+  bool existed = false;
+  fs::file_time_type time{};
+  std::uintmax_t size = 0;
+};
+
+Stamp stamp_of(const fs::path& p) {
+  Stamp s;
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return s;
+  s.existed = true;
+  s.time = fs::last_write_time(p, ec);
+  s.size = fs::file_size(p, ec);
+  return s;
+}
+
+// An 8-character name: the given one padded with blanks.
+std::string pad8(const std::string& s) {
+  std::string r = s.substr(0, 8);
+  r.resize(8, ' ');
+  return r;
+}
+
+std::string trimmed(const std::string& s) {
+  std::size_t e = s.find_last_not_of(' ');
+  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+// A number as typed into a field of a dialogue: with a decimal point, so
+// that a field with implied decimals reads it as written.
+std::string typed_number(const std::string& text) {
+  if (text.find('.') != std::string::npos) return text;
+  std::size_t e = text.find_first_of("EeDd");
+  if (e == std::string::npos) return text + ".";
+  return text.substr(0, e) + "." + text.substr(e);
+}
+
+std::string right(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string number_text(double v) {
+  std::ostringstream s;
+  s << std::setprecision(10) << v;
+  return s.str();
+}
+
+const char* outcome_word(Outcome o) {
+  switch (o) {
+    case Outcome::optimal:
+      return "optimal";
+    case Outcome::infeasible:
+      return "infeasible";
+    case Outcome::unbounded:
+      return "unbounded";
+    case Outcome::no_room:
+      return "no_room";
+    case Outcome::declined:
+      return "iteration_limit";
+    case Outcome::check_errors:
+      return "accuracy_errors";
+    default:
+      return "stopped";
+  }
+}
+
+const char* outcome_text(Outcome o) {
+  switch (o) {
+    case Outcome::optimal:
+      return "оптимальное решение";
+    case Outcome::infeasible:
+      return "задача недопустима";
+    case Outcome::unbounded:
+      return "целевая функция не ограничена";
+    case Outcome::no_room:
+      return "недостаточно памяти (попробуйте --pool)";
+    case Outcome::declined:
+      return "остановлено на вопросе \"50 ИТЕРАЦИЙ\" (попробуйте --iterations)";
+    case Outcome::check_errors:
+      return "повторяющиеся ошибки точности";
+    default:
+      return "программа остановлена";
+  }
+}
+
+class Run {
+ public:
+  Run(const Options& o, std::ostream& out, std::ostream& err)
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+  int go();
+
+ private:
+  // Messages: UTF-8 texts shown in the console's character set.
+  std::string shown(std::string_view utf8) const {
+    return utf8_ ? std::string(utf8) : to_cp866(utf8);
+  }
+  // Text from the command line or a file name, as model bytes (code page 866).
+  std::string model_bytes(const std::string& arg) const { return utf8_ ? to_cp866(arg) : arg; }
+  // Model bytes as UTF-8 text, for messages and the summary.
+  std::string from_model(const std::string& bytes) const { return from_cp866(bytes); }
+  // A command-line argument as UTF-8 text, for messages.
+  std::string arg(const std::string& a) const { return utf8_ ? a : from_cp866(a); }
+  // Model bytes (a file or row name) as typed on the console.
+  std::string typed(const std::string& bytes) const { return utf8_ ? from_cp866(bytes) : bytes; }
+  int error(const std::string& text, int status = kExitBadInput) {
+    err_ << shown("lprun: " + text) << '\n';
+    return status;
+  }
+  void note(const std::string& text) {
+    if (!o_.quiet) err_ << shown("lprun: " + text) << '\n';
+  }
+  // What a program showed: everything with --verbose; its last lines when
+  // it stopped unexpectedly.
+  void show_console(const char* program, const ProgramRun& r, bool failed);
+  ProgramRun run(const char* program, std::initializer_list<std::string_view> normal_end,
+                 const std::function<void()>& body, const std::string& answers) {
+    ProgramRun r = run_in_process(normal_end, body, answers);
+    show_console(program, r, r.status != 0);
+    return r;
+  }
+  std::string fifty_answers() const;
+  int prepare_input();
+  void listing_messages();
+  bool safe_outputs();
+  int validate_choices();
+  std::string lpstart_answers() const;
+  int solve();
+  int parametric(bool rhs);
+  void summary(int status);
+
+  const Options& o_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool utf8_;
+
+  Conversion conv_;
+  std::string name8_;      // the model name, 8 characters (code page 866)
+  std::string lpread_in_;  // the file lpread reads (a name in the current directory)
+  bool lpm_written_ = false;
+  std::string listing_, model_file_;
+  ModelFile model_;
+  bool maximize_ = false;
+  int iobj_ = 0;           // the objective row
+  std::string obj_typed_;  // its name as typed (blank: the first free row)
+  int rhs_ = 1;            // the chosen right-hand-side vector (1..4), when the model has one
+  int param_row_ = 0;      // --param-obj: the row's number
+  std::string basis_typed_, basis_scratch_;
+  std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
+
+  Outcome outcome_ = Outcome::none;
+  int iterations_ = 0;
+  double objective_ = 0.0;
+  bool objective_known_ = false;
+  std::vector<std::string> param_lines_;
+  Solution solution_;
+  bool solution_known_ = false;
+
+  // True when this run wrote BASIS.DAT.
+  bool basis_saved() const {
+    for (const auto& [name, before] : candidates_) {
+      if (name != kBasisFileName) continue;
+      Stamp now = stamp_of(from_cp866(name));
+      return now.existed && (!before.existed || now.time != before.time || now.size != before.size);
+    }
+    return false;
+  }
+};
+
+void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
+  if (!o_.verbose && !failed) return;
+  std::string text;
+  for (char c : r.console)
+    if (c != '\r' && c != '\f' && c != '\b') text += c;
+  while (!text.empty() && text.front() == '\n') text.erase(0, 1);
+  if (o_.verbose) {
+    err_ << shown(std::string("--- ") + program) << '\n' << text << '\n';
+    return;
+  }
+  // The last lines carry the message and the stop code.
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.find_first_not_of(' ') != std::string::npos) lines.push_back(l);
+  std::size_t from = lines.size() > 2 ? lines.size() - 2 : 0;
+  for (std::size_t k = from; k < lines.size(); ++k)
+    err_ << shown(std::string(program) + ": ") << lines[k] << '\n';
+}
+
+// The answers to the 50-iteration questions: yes while fewer than the
+// allowed iterations are done, then no (and no again, should a run go on).
+std::string Run::fifty_answers() const {
+  std::string a;
+  const int yes = (o_.iterations - 1) / 50;
+  for (int k = 0; k < yes; ++k) a += "DA\n";
+  for (int k = 0; k < 20; ++k) a += "HET\n";
+  return a;
+}
+
+// The first messages of the listing (its lines marked with ***), which
+// lpread writes there and not on the console.
+void Run::listing_messages() {
+  std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary);
+  int shown_lines = 0;
+  for (std::string line; shown_lines < 5 && std::getline(f, line);) {
+    if (line.find("***") == std::string::npos) continue;
+    std::string t;
+    for (char c : line)
+      if (c != '\r' && c != '\f' && c != '\b') t += c;
+    t = trimmed(t.substr(t.find_first_not_of(' ')));
+    err_ << shown(from_cp866(listing_) + ": ") << (utf8_ ? from_cp866(t) : t) << '\n';
+    ++shown_lines;
+  }
+}
+
+// Reads and converts the MPS file, and decides what lpread reads.
+int Run::prepare_input() {
+  std::error_code ec;
+  // A regular file of a size an MPS file of this package can have (a model
+  // of 100 rows and 250 columns, with room for comments).
+  constexpr std::uintmax_t kMaxInput = 64u << 20;
+  if (!fs::exists(o_.input, ec)) return error("файла " + arg(o_.input) + " нет");
+  if (!fs::is_regular_file(o_.input, ec))
+    return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
+  if (fs::file_size(o_.input, ec) > kMaxInput)
+    return error("файл " + arg(o_.input) + " слишком велик для файла MPS");
+  std::ifstream f(o_.input, std::ios::binary);
+  if (!f) return error("файл " + arg(o_.input) + " не читается");
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  ConvertError ce;
+  if (!convert_mps(bytes.str(), o_.input, conv_, ce))
+    return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                 ": " + ce.text);
+  for (const ConvertNote& w : conv_.warnings)
+    note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
+         ": предупреждение: " + w.text);
+
+  // The model name: columns 1 to 8 of the first line lpread reads.
+  std::string first = conv_.text.substr(0, conv_.text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  name8_ = lpread::card_field(first, 1, 8);
+  if (!lpread::model_name_ok(name8_))
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+                 "\" не годится в имя файла (пусто, пробел или косая черта)");
+  if (lpread::model_name_reserved(name8_))
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+                 "\" совпадает с именем файла пакета");
+  model_file_ = lpread::model_file_for(name8_);
+
+  // lpread reads an input of the package's own form where it lies, when it
+  // lies in the current directory under a name it can be given.
+  const fs::path in_path(o_.input);
+  const std::string base = in_path.filename().string();
+  bool plain = !base.empty() && base.size() <= 13;
+  for (char c : base)
+    if (c <= ' ' || c > '~') plain = false;
+  const fs::path dir = in_path.has_parent_path() ? in_path.parent_path() : fs::path(".");
+  const bool here = fs::equivalent(dir, fs::path("."), ec) && !ec;
+  if (!conv_.ordinary && plain && here) {
+    lpread_in_ = base;
+  } else {
+    lpread_in_ = trimmed(name8_) + ".LPM";
+    const fs::path lpm(from_cp866(lpread_in_));
+    if (fs::exists(lpm, ec) && fs::equivalent(lpm, in_path, ec)) {
+      if (conv_.ordinary)
+        return error("преобразованный файл " + from_model(lpread_in_) +
+                     " заменил бы сам входной файл " + arg(o_.input));
+      // The input itself is what lpread reads.
+    } else {
+      lpm_written_ = true;
+    }
+  }
+  listing_ = lpread::listing_name_for(lpread_in_);
+  return 0;
+}
+
+// No file that the run writes may be the input.
+bool Run::safe_outputs() {
+  std::vector<std::string> names = {listing_,       "INP.LOG",   "HELP.VXN",    model_file_,
+                                    kStartFileName, "LPOUT.DAT", kBasisFileName};
+  if (o_.param_rhs) names.push_back("RLPOUT.DAT");
+  if (o_.param_obj) names.push_back("PLPOUT.DAT");
+  if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
+  if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
+  if (lpm_written_) names.push_back(lpread_in_);
+  std::error_code ec;
+  const fs::path in_path(o_.input);
+  for (const std::string& n : names) {
+    fs::path p(from_cp866(n));
+    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+      error("файл " + from_cp866(n) + ", который пишет прогон, - это сам входной файл " +
+            arg(o_.input) + "; переименуйте вход или запустите из другого каталога");
+      return false;
+    }
+  }
+  if (!o_.solution.empty()) {
+    fs::path p(o_.solution);
+    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+      error("--solution: файл " + arg(o_.solution) + " - это сам входной файл");
+      return false;
+    }
+  }
+  for (const std::string& n : names) candidates_.emplace_back(n, stamp_of(from_cp866(n)));
+  return true;
+}
+
+// The names of the options against the model file; the objective row.
+int Run::validate_choices() {
+  const int M = model_.hdr.M;
+  auto row_of = [&](const std::string& name) {
+    for (int i = 1; i <= M; ++i)
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(model_bytes(name))) return i;
+    return 0;
+  };
+  auto free_row = [&](int i) { return model_.rowtype[static_cast<std::size_t>(i - 1)] == 'F'; };
+  if (!o_.obj.empty()) {
+    iobj_ = row_of(o_.obj);
+    if (iobj_ == 0) return error("--obj: строки \"" + arg(o_.obj) + "\" нет в модели");
+    if (!free_row(iobj_))
+      return error("--obj: строка \"" + arg(o_.obj) +
+                   "\" не свободная (тип N): целевой быть не может");
+    obj_typed_ = o_.obj;
+  } else {
+    // The converter's objective row, or the first free row.
+    for (int i = 1; i <= M && !conv_.objective_row.empty(); ++i)
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(conv_.objective_row) &&
+          free_row(i)) {
+        iobj_ = i;
+        obj_typed_ = typed(conv_.objective_row);
+      }
+    for (int i = 1; i <= M && iobj_ == 0; ++i)
+      if (free_row(i)) iobj_ = i;
+    if (iobj_ == 0) return error("в модели нет свободной строки (тип N) для целевой функции");
+  }
+  struct Kind {
+    const std::string& given;
+    int count;
+    int base;
+    const char* option;
+    const char* what;
+    int* chosen;
+  };
+  int rng = 0, bnd = 0;
+  Kind kinds[] = {
+      {o_.rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей", &rhs_},
+      {o_.rng, model_.hdr.NRNGV, 4, "--rng", "векторов диапазонов (RANGES)", &rng},
+      {o_.bounds, model_.hdr.NBNDV, 8, "--bounds", "наборов границ (BOUNDS)", &bnd},
+  };
+  for (Kind& k : kinds) {
+    if (k.given.empty()) continue;
+    if (k.count <= 0) return error(std::string(k.option) + ": в модели нет " + k.what);
+    *k.chosen = 0;
+    for (int v = 1; v <= k.count; ++v)
+      if (model_.vecname(k.base + v) == pad8(model_bytes(k.given))) *k.chosen = v;
+    if (*k.chosen == 0)
+      return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
+  }
+  if (o_.param_rhs) {
+    const std::string want = pad8(model_bytes(o_.param_rhs->what));
+    int v = 0;
+    for (int k = 1; k <= model_.hdr.NRHSV; ++k)
+      if (model_.vecname(k) == want) v = k;
+    if (v == 0)
+      return error("--param-rhs: в модели нет вектора правых частей \"" + arg(o_.param_rhs->what) +
+                   "\"");
+    if (v == rhs_)
+      return error("--param-rhs: \"" + arg(o_.param_rhs->what) +
+                   "\" - это сам вектор правых частей задачи; нужен другой");
+  }
+  if (o_.param_obj) {
+    const std::string& w = o_.param_obj->what;
+    bool digits = w.find_first_not_of("0123456789") == std::string::npos;
+    param_row_ = digits ? std::atoi(w.c_str()) : row_of(w);
+    if (param_row_ < 1 || param_row_ > M)
+      return error("--param-obj: строки \"" + arg(w) + "\" нет в модели");
+    if (param_row_ == iobj_)
+      return error("--param-obj: \"" + arg(w) + "\" - это сама целевая строка; нужна другая");
+    if (!free_row(param_row_))
+      return error("--param-obj: строка \"" + arg(w) + "\" не свободная (тип N)");
+  }
+  return 0;
+}
+
+std::string Run::lpstart_answers() const {
+  std::string a = typed(model_file_) + "\n";
+  a += obj_typed_ + "\n";
+  a += std::string(maximize_ ? "DA" : "HET") + "\n";
+  if (model_.hdr.NRHSV > 0) a += o_.rhs + "\n";
+  if (model_.hdr.NRNGV > 0) a += o_.rng + "\n";
+  if (model_.hdr.NBNDV > 0) a += o_.bounds + "\n";
+  a += std::string(o_.dual ? "DA" : "HET") + "\n";
+  bool change = o_.log.has_value();
+  for (const auto& t : o_.tol) change = change || t.has_value();
+  if (!change) return a + "HET\n";
+  a += "DA\n";
+  std::string line;
+  for (int k = 0; k < 5; ++k) {
+    const std::string field = o_.tol[k] ? typed_number(*o_.tol[k]) : std::string();
+    line += right(field, 12);
+  }
+  a += trimmed(line) + "\n";
+  a += (o_.log ? right(std::to_string(*o_.log), 5) : std::string()) + "\n";
+  return a;
+}
+
+int Run::solve() {
+  // An old basis: typed by its name when lpsolve can be given it, else
+  // through a scratch copy in the current directory.
+  if (!o_.basis.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(o_.basis, ec))
+      return error("--basis: файл " + arg(o_.basis) + " не читается");
+    bool plain = o_.basis.size() <= 13;
+    for (char c : o_.basis)
+      if (c <= ' ' || c > '~') plain = false;
+    if (plain) {
+      basis_typed_ = o_.basis;
+    } else {
+      for (int k = 0; k < 100 && basis_scratch_.empty(); ++k) {
+        std::string n = "LPB" + std::to_string((::getpid() + k) % 100000) + ".TMP";
+        if (!fs::exists(n, ec)) basis_scratch_ = n;
+      }
+      fs::copy_file(o_.basis, basis_scratch_, ec);
+      if (ec || basis_scratch_.empty())
+        return error("--basis: файл " + arg(o_.basis) + " не копируется");
+      basis_typed_ = basis_scratch_;
+    }
+  }
+  std::string answers = "DA\n" + basis_typed_ + "\nHET\n" + fifty_answers();
+  ProgramRun r = run("lpsolve", {"2"}, lpsolve::run_solver, answers);
+  if (!basis_scratch_.empty()) {
+    std::error_code ec;
+    fs::remove(basis_scratch_, ec);
+  }
+  outcome_ = last_outcome().outcome;
+  iterations_ = CTL.ITER > 0 ? CTL.ITER : 0;
+  if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
+  if (r.status != 0) {
+    outcome_ = Outcome::none;
+    return kExitOtherStop;
+  }
+  objective_ = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);
+  objective_known_ = outcome_ == Outcome::optimal;
+  switch (outcome_) {
+    case Outcome::optimal:
+      return kExitOptimal;
+    case Outcome::infeasible:
+      return kExitInfeasible;
+    case Outcome::unbounded:
+      return kExitUnbounded;
+    case Outcome::no_room:
+      return kExitNoRoom;
+    case Outcome::declined:
+      return kExitDeclined;
+    default:
+      return kExitOtherStop;
+  }
+}
+
+// lprhs or lpobj from the optimal basis, and its picture.
+int Run::parametric(bool rhs) {
+  const ParamRun& p = rhs ? *o_.param_rhs : *o_.param_obj;
+  std::string answers;
+  if (rhs) {
+    answers = p.what + "\n";
+  } else {
+    answers = right(std::to_string(param_row_), 3) + "\n";
+  }
+  answers += typed_number(p.from) + "\n" + typed_number(p.to) + "\n" + typed_number(p.step) + "\n";
+  answers += fifty_answers();
+  const char* program = rhs ? "lprhs" : "lpobj";
+  ProgramRun r = rhs ? run(program, {"4"}, lprhs::run_rhs, answers)
+                     : run(program, {"2"}, lpobj::run_obj, answers);
+  const RunOutcome oc = last_outcome();
+  std::string what =
+      rhs ? "правая часть вдоль " + arg(p.what) : "целевая функция вдоль строки " + arg(p.what);
+  int status = kExitOptimal;
+  std::string end;
+  if (r.status == 2) {
+    status = kExitBadInput;
+    end = "ошибка файла";
+  } else if (oc.outcome == Outcome::no_room) {
+    status = kExitNoRoom;
+    end = "недостаточно памяти для обратной матрицы";
+  } else if (r.status != 0) {
+    status = kExitOtherStop;
+    end = "программа остановлена";
+  } else if (oc.outcome == Outcome::declined) {
+    status = kExitDeclined;
+    end = "остановлено на вопросе \"50 ИТЕРАЦИЙ\"";
+  } else {
+    switch (oc.event) {
+      case kEventAbsMax:
+        end = rhs ? "дальше задача недопустима" : "дальше целевая функция не ограничена";
+        break;
+      case kEventUnbounded:
+        end = "базис оптимален для любого большего значения";
+        break;
+      case kEventEnd:
+        end = "достигнуто конечное значение";
+        break;
+      case kEventInfeasible:
+        status = kExitOtherStop;
+        end = "базис стал недопустимым";
+        break;
+      default:
+        status = kExitOtherStop;
+        end = "ошибки точности";
+    }
+    end += ", параметр " + number_text(PBLK.PVAL) + ", итераций " + std::to_string(CTL.ITER);
+  }
+  param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
+                         arg(p.to) + " шаг " + arg(p.step) + ": " + end);
+  if (status == kExitOptimal && o_.plot) {
+    const char* report = rhs ? "RLPOUT.DAT" : "PLPOUT.DAT";
+    ProgramRun pr = run("lpplot", {"10"}, plot::lpplot_body, std::string(report) + "\n");
+    if (pr.status != 0) return pr.status == 2 ? kExitBadInput : kExitOtherStop;
+  }
+  return status;
+}
+
+void Run::summary(int status) {
+  if (o_.quiet) return;
+  std::ostringstream s;
+  const std::string model = from_model(trimmed(name8_));
+  if (o_.check) {
+    s << model << ": модель переведена без ошибок\n";
+  } else {
+    s << model << ": " << outcome_text(outcome_) << "\n";
+    if (objective_known_) {
+      s << "целевая функция " << from_model(trimmed(model_.rownames[iobj_ - 1]))
+        << (maximize_ ? " (максимум): " : " (минимум): ") << number_text(objective_) << "\n";
+    }
+    s << "итераций: " << iterations_ << "\n";
+    for (const std::string& l : param_lines_) s << l << "\n";
+  }
+  std::string files;
+  for (const auto& [name, before] : candidates_) {
+    Stamp now = stamp_of(from_cp866(name));
+    if (now.existed && (!before.existed || now.time != before.time || now.size != before.size))
+      files += " " + from_cp866(name);
+  }
+  if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
+    files += " " + arg(o_.solution);
+  s << "файлы:" << files << "\n";
+  out_ << shown(s.str());
+}
+
+int Run::go() {
+  if (o_.pool) {
+    ::setenv(kPoolWordsVariable, std::to_string(*o_.pool).c_str(), 1);
+  } else if (const char* words = std::getenv(kPoolWordsVariable);
+             words != nullptr && !parse_pool_words(words)) {
+    return error(std::string(kPoolWordsVariable) + "=" + arg(words) +
+                 ": размер памяти должен быть от " + std::to_string(kPoolWords) + " до " +
+                 std::to_string(kMaxPoolWords) + " слов");
+  }
+  if (int st = prepare_input(); st != 0) return st;
+  if (!safe_outputs()) return kExitBadInput;
+  if (lpm_written_) {
+    // Written whole under a temporary name, then renamed.
+    const fs::path lpm(from_cp866(lpread_in_));
+    fs::path tmp = lpm;
+    tmp += ".tmp" + std::to_string(::getpid());
+    {
+      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+      f << conv_.text;
+      if (!f) return error("файл " + from_cp866(lpread_in_) + " не пишется");
+    }
+    std::error_code ec;
+    fs::rename(tmp, lpm, ec);
+    if (ec) {
+      fs::remove(tmp, ec);
+      return error("файл " + from_cp866(lpread_in_) + " не пишется");
+    }
+  }
+  maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
+
+  // lpread: the file name and, unless the command is NOLIST, the width.
+  std::string line2;
+  {
+    std::size_t a = conv_.text.find('\n');
+    if (a != std::string::npos) {
+      std::size_t b = conv_.text.find('\n', a + 1);
+      line2 = conv_.text.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+      if (!line2.empty() && line2.back() == '\r') line2.pop_back();
+    }
+  }
+  const std::string cmd = lpread::card_field(line2, 1, 6) + "  ";
+  std::string answers = typed(lpread_in_) + "\n";
+  if (cmd != "NOLIST  ") answers += std::to_string(o_.width) + "\n";
+  // Its messages go to the listing; the console tells only a file error.
+  ProgramRun r = run_in_process({"30"}, lpread::run_translator, answers);
+  show_console("lpread", r, r.status == 2);
+  if (r.status == 2) return error("модель не переведена");
+  if (r.status != 0) {
+    listing_messages();
+    return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
+  }
+  if (cmd == "LIST    " && !o_.check)
+    return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
+  if (o_.check) {
+    summary(kExitOptimal);
+    return kExitOptimal;
+  }
+
+  // The model file: what the dialogue of lpstart will ask.
+  {
+    ProgramRun m = run_in_process(
+        {},
+        [this] {
+          open_old(4, model_file_, FileKind::record);
+          model_ = read_model_file(4, false);
+          close_unit(4, true);
+        },
+        "");
+    if (m.status != 0) {
+      show_console("lprun", m, true);
+      return error("файл модели " + from_cp866(model_file_) + " не читается");
+    }
+  }
+  if (int st = validate_choices(); st != 0) return st;
+
+  r = run("lpstart", {"20"}, lpstart::lpstart_body, lpstart_answers());
+  if (r.status != 0) {
+    // A model larger than the working storage: the remedy is that of no
+    // room for the inverse.
+    if (r.console.find(shown("Модель не помещается в рабочую память")) != std::string::npos) {
+      outcome_ = Outcome::no_room;
+      return error("модель не помещается в рабочую память (попробуйте --pool)", kExitNoRoom);
+    }
+    return error("файл старта не построен (lpstart)");
+  }
+
+  int status = solve();
+  // The solution from the final basis, when this run saved one.
+  if (basis_saved()) {
+    ProgramRun b = run_in_process(
+        {}, [this] { rebuild_solution(solution_); }, "");
+    if (b.status == 0) {
+      solution_.outcome = outcome_word(outcome_);
+      solution_.iterations = iterations_;
+      objective_ = solution_.objective;
+      solution_known_ = true;
+    } else if (!o_.solution.empty()) {
+      show_console("lprun", b, true);
+    }
+  }
+  if (!o_.solution.empty()) {
+    std::string why;
+    if (!solution_known_) {
+      error(basis_saved() ? "--solution: окончательный базис не восстанавливается"
+                          : "--solution: решения нет (lpsolve не сохранил базис)",
+            0);
+      if (status == kExitOptimal) status = kExitOtherStop;
+    } else if (!write_solution_file(o_.solution, solution_, why)) {
+      error("--solution: " + why, 0);
+      if (status == kExitOptimal) status = kExitBadInput;
+    }
+  }
+  // The ranging report joins here, after the solve.
+  if (status == kExitOptimal) {
+    if (o_.param_rhs) status = parametric(true);
+    if (status == kExitOptimal && o_.param_obj) status = parametric(false);
+  } else if (o_.param_rhs || o_.param_obj) {
+    note("параметрический анализ не проводится: нет оптимального решения");
+  }
+  summary(status);
+  return status;
+}
+
+}  // namespace
+
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
+  Run r(options, out, err);
+  int status = r.go();
+  reset_units();
+  return status;
+}
+
+}  // namespace lp::lprun

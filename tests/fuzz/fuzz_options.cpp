@@ -1,0 +1,96 @@
+// Fuzz harness for lprun's command line: the input is the argument list,
+// split at NUL bytes. A refusal must name something and leave the options
+// untouched; an accepted list must hold only validated values, and lprun
+// then runs with it on the example model in the private directory, where
+// it must end with one of its exit statuses.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_harnesses.h"
+#include "fuzz_support.h"
+#include "options.h"
+#include "pipeline.h"
+
+namespace lp::fuzz {
+namespace {
+
+// A small model in the package's own form.
+constexpr const char* kModel =
+    "PLAN\n"
+    "\n"
+    "ROWS\n"
+    " N  PROFIT\n"
+    " N  COST2\n"
+    " L  LABOUR\n"
+    " G  DEMAND\n"
+    "COLUMNS\n"
+    "    X1        PROFIT             -5.   COST2               1.\n"
+    "    X1        LABOUR              2.   DEMAND              1.\n"
+    "    X2        PROFIT             -4.   COST2               2.\n"
+    "    X2        LABOUR              3.   DEMAND              1.\n"
+    "RHS\n"
+    "    RHS1      LABOUR              5.   DEMAND              1.\n"
+    "    DELTA     LABOUR              1.\n"
+    "BOUNDS\n"
+    " UP BND       X2                  4.\n"
+    "ENDATA\n";
+
+bool is_number(const std::string& s) {
+  double v = 0.0;
+  return lprun::parse_number(s, v);
+}
+
+bool name_ok(const std::string& s) {
+  return s.size() <= 8 && s.find(' ') == std::string::npos;
+}
+
+}  // namespace
+
+int fuzz_options(const std::uint8_t* data, std::size_t size) {
+  work_dir();
+  std::vector<std::string> args;
+  std::string cur;
+  for (std::size_t k = 0; k < size; ++k) {
+    if (data[k] == 0) {
+      args.push_back(cur);
+      cur.clear();
+    } else {
+      cur += static_cast<char>(data[k]);
+    }
+  }
+  args.push_back(cur);
+  lprun::Options o;
+  lprun::OptionError e;
+  if (!lprun::parse_options(args, o, e)) {
+    if (e.message.empty()) fault("a refusal without a message");
+    return 0;
+  }
+  if (o.help || o.version) return 0;
+  if (!name_ok(o.obj) || !name_ok(o.rhs) || !name_ok(o.rng) || !name_ok(o.bounds))
+    fault("a name longer than 8 characters accepted");
+  for (const auto& t : o.tol)
+    if (t && !is_number(*t)) fault("a tolerance that is no number accepted");
+  for (const auto* p : {&o.param_rhs, &o.param_obj})
+    if (*p && (!is_number((*p)->from) || !is_number((*p)->to) || !is_number((*p)->step)))
+      fault("a parameter value that is no number accepted");
+  if (o.iterations < 1 || o.width < 16 || o.width > 175 || (o.log && *o.log < 1) ||
+      (o.pool && (*o.pool < 7000 || *o.pool > 32767)))
+    fault("a count out of range accepted");
+  if (o.plot && !o.param_rhs && !o.param_obj) fault("--plot accepted without a parametric run");
+  // The run itself, on the example model; files stay in the private directory.
+  if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
+  put_file("PLAN.MPS", kModel);
+  o.input = "PLAN.MPS";
+  std::ostringstream out, err;
+  const int status = lprun::run_lprun(o, out, err);
+  ::unsetenv("LP_POOL_WORDS");
+  if (!(status == 0 || status == 1 || status == 2 || (status >= 10 && status <= 13)))
+    fault("lprun ended with a status it does not document");
+  if (get_file("PLAN.MPS") != kModel) fault("lprun changed its input");
+  clear_dir();
+  return 0;
+}
+
+}  // namespace lp::fuzz

@@ -1,0 +1,663 @@
+// The converter of ordinary MPS files: a table of inputs and the exact
+// bytes of the package's form they become, with the warnings given; a table
+// of inputs refused, with the line named; the package's own form passed
+// through unchanged; the numbers of value fields.
+#include "convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cp866.h"
+#include "mps_value.h"
+#include "run.h"
+#include "test_util.h"
+#include "units.h"
+
+namespace {
+
+using lp::lprun::Conversion;
+using lp::lprun::convert_mps;
+using lp::lprun::ConvertError;
+
+// Lines joined with LF, one after the last.
+std::string lines(std::initializer_list<const char*> ls) {
+  std::string s;
+  for (const char* l : ls) s += std::string(l) + "\n";
+  return s;
+}
+
+struct Warning {
+  long line;
+  const char* text;  // a part of the warning's text
+  long count = 1;
+};
+
+struct Case {
+  const char* name;
+  std::string input;
+  const char* file_name;
+  std::string output;
+  std::vector<Warning> warnings;
+  bool maximize = false;
+  const char* model = "";
+  const char* objective = "";
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The package's form of the small model most cases share: min or max of
+// COST with one L row.
+const Case kCases[] = {
+    {"NameCardFixedFieldsTwoPairs",
+     lines({"NAME          PLAN1", "ROWS", " N  COST", " L  LIM1", " G  LIM2", "COLUMNS",
+            "    X1        COST         1.0   LIM1         1.0", "    X1        LIM2         1.0",
+            "    X2        COST         2.0   LIM2         3.0", "RHS",
+            "    RHS       LIM1         4.0   LIM2         1.0", "ENDATA"}),
+     "plan.mps",
+     lines({"PLAN1", "", "ROWS", " N  COST", " L  LIM1", " G  LIM2", "COLUMNS",
+            "    X1        COST                1.", "    X1        LIM1                1.",
+            "    X1        LIM2                1.", "    X2        COST                2.",
+            "    X2        LIM2                3.", "RHS", "    RHS       LIM1                4.",
+            "    RHS       LIM2                1.", "ENDATA"}),
+     {},
+     false,
+     "PLAN1",
+     "COST"},
+    {"FreeFieldsTabsCrLfSmallLetters",
+     "name\tfree1\r\nrows\r\n n\tcost\r\n l\tlim1\r\n g\tlim2\r\n e\tlim3\r\ncolumns\r\n"
+     "\tx1\tcost\t1\tlim1\t1\r\n\tx1\tlim2\t2.5\r\n x2 cost -3 lim3 1e2\r\nrhs\r\n"
+     "\trhs\tlim1\t30\r\n\trhs\tlim3\t-0.5\r\nranges\r\n\trng\tlim3\t4\r\n rng lim2 -2\r\n"
+     "bounds\r\n up bnd x1 4\r\n fr bnd x2\r\nendata\r\n",
+     "free1.mps",
+     lines({"free1",
+            "",
+            "ROWS",
+            " N  cost",
+            " L  lim1",
+            " G  lim2",
+            " E  lim3",
+            "COLUMNS",
+            "    x1        cost                1.",
+            "    x1        lim1                1.",
+            "    x1        lim2               2.5",
+            "    x2        cost               -3.",
+            "    x2        lim3              100.",
+            "RHS",
+            "    rhs       lim1               30.",
+            "    rhs       lim3               -.5",
+            "RANGES",
+            "    rng       lim3                4.",
+            "    rng       lim2               -2.",
+            "BOUNDS",
+            " UP bnd       x1                  4.",
+            " FR bnd       x2",
+            "ENDATA"}),
+     {},
+     false,
+     "free1",
+     "cost"},
+    {"NoNameCardModelNameFromFileName",
+     lines({"ROWS", " N COST", " L LIM1", "COLUMNS", " X1 COST 1 LIM1 1", "ENDATA"}),
+     "/some/dir/small.mps",
+     lines({"small", "", "ROWS", " N  COST", " L  LIM1", "COLUMNS",
+            "    X1        COST                1.", "    X1        LIM1                1.",
+            "ENDATA"}),
+     {},
+     false,
+     "small",
+     "COST"},
+    {"LongFileNameCutWithWarning",
+     lines({"ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
+     "transport_model.mps",
+     lines({"transpor", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "ENDATA"}),
+     {{0, "имя модели \"transpor\" образовано из имени файла"}},
+     false,
+     "transpor",
+     "COST"},
+    {"NameCardWithMoreWords",
+     lines(
+         {"NAME          AFIRO    (netlib)", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
+     "t.mps",
+     lines({"AFIRO", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "ENDATA"}),
+     {{1, "карта NAME: имя модели \"AFIRO\", остальные слова не учтены"}},
+     false,
+     "AFIRO",
+     "COST"},
+    {"NameCardAndBlankCommandLineStayOrdinary",
+     lines({"NAME T", "", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "BOUNDS", " MI BND X1",
+            "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "BOUNDS", " FR BND       X1", "ENDATA"}),
+     {{8, "MI: нижняя граница"}},
+     false,
+     "T",
+     "COST"},
+    {"CommentsAndBlankLinesDropped",
+     lines({"* a model", "NAME T", "", "ROWS", "* the rows", " N COST", "COLUMNS", " X1 COST 1",
+            "ENDATA", "anything after ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "ENDATA"}),
+     {},
+     false,
+     "T",
+     "COST"},
+    {"MarkerIntegerColumnsGetZeroOneInASetOfTheirOwn",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS",
+            "    MARKER                 'MARKER'                 'INTORG'", " X1 COST -1 LIM 1",
+            " X2 COST -1 LIM 1", "    MARKER                 'MARKER'                 'INTEND'",
+            " X3 COST -1 LIM 1", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
+            "    X1        COST               -1.", "    X1        LIM                 1.",
+            "    X2        COST               -1.", "    X2        LIM                 1.",
+            "    X3        COST               -1.", "    X3        LIM                 1.",
+            "BOUNDS", " UP BND       X1                  1.",
+            " UP BND       X2                  1.", "ENDATA"}),
+     {{6, "карты MARKER отброшены: целочисленные столбцы (2)"},
+      {7, "целочисленный столбец без границ получил границы 0 <= x <= 1", 2}},
+     false,
+     "T",
+     "COST"},
+    {"MarkerBoundReplacesTheDefault",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " M1 'MARKER' 'INTORG'",
+            " X1 COST -1 LIM 1", " X2 COST -1 LIM 1", " M2 'MARKER' 'INTEND'", "BOUNDS",
+            " LO BND X1 2", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
+            "    X1        COST               -1.", "    X1        LIM                 1.",
+            "    X2        COST               -1.", "    X2        LIM                 1.",
+            "BOUNDS", " LO BND       X1                  2.",
+            " UP BND       X2                  1.", "ENDATA"}),
+     {{6, "карты MARKER отброшены"}, {8, "границы 0 <= x <= 1"}},
+     false,
+     "T",
+     "COST"},
+    {"ObjsenseMaxOnTheNextCard",
+     lines({"NAME T", "OBJSENSE", "    MAX", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "ENDATA"}),
+     {},
+     true,
+     "T",
+     "COST"},
+    {"ObjsenseMaximizeOnTheHeader",
+     lines({"NAME T", "objsense maximize", "ROWS", " N COST", "COLUMNS", " X1 COST 1", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    X1        COST                1.",
+            "ENDATA"}),
+     {},
+     true,
+     "T",
+     "COST"},
+    {"ObjsenseMinAndObjnameChooseTheObjective",
+     lines({"NAME T", "OBJSENSE", " MIN", "OBJNAME", " PROFIT", "ROWS", " N COST", " N PROFIT",
+            "COLUMNS", " X1 COST 1 PROFIT 2", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " N  PROFIT", "COLUMNS",
+            "    X1        COST                1.", "    X1        PROFIT              2.",
+            "ENDATA"}),
+     {},
+     false,
+     "T",
+     "PROFIT"},
+    {"BoundKinds",
+     // MI alone: free (FR); MI then UP 3; UP negative without a lower bound;
+     // UP 0 alone: fixed at 0; BV; LI and UI; PL; LO then UP; FX; UP 0 with
+     // LO -2 before it.
+     lines({"NAME T",      "ROWS",         " N COST",       "COLUMNS",      " A COST 1",
+            " B COST 1",   " C COST 1",    " D COST 1",     " E COST 1",    " F COST 1",
+            " G COST 1",   " H COST 1",    " I COST 1",     " J COST 1",    "BOUNDS",
+            " MI BND A",   " MI BND B",    " UP BND B 3",   " UP BND C -2", " UP BND D 0",
+            " BV BND E",   " LI BND F 1",  " UI BND F 4",   " UP BND G 5",  " PL BND G",
+            " UP BND H 6", " LO BND H -1", " FX BND I 2.5", " LO BND J -2", " UP BND J 0",
+            "ENDATA"}),
+     "t.mps",
+     lines({"T",
+            "",
+            "ROWS",
+            " N  COST",
+            "COLUMNS",
+            "    A         COST                1.",
+            "    B         COST                1.",
+            "    C         COST                1.",
+            "    D         COST                1.",
+            "    E         COST                1.",
+            "    F         COST                1.",
+            "    G         COST                1.",
+            "    H         COST                1.",
+            "    I         COST                1.",
+            "    J         COST                1.",
+            "BOUNDS",
+            " FR BND       A",
+            " MI BND       B",
+            " UP BND       B                   3.",
+            " UP BND       C                  -2.",
+            " FX BND       D                   0.",
+            " UP BND       E                   1.",
+            " LO BND       F                   1.",
+            " UP BND       F                   4.",
+            " LO BND       H                  -1.",
+            " UP BND       H                   6.",
+            " FX BND       I                  2.5",
+            " LO BND       J                  -2.",
+            " UP BND       J                   0.",
+            "ENDATA"}),
+     {{16, "MI: нижняя граница - минус бесконечность", 2},
+      {19, "UP с отрицательным значением без нижней границы"},
+      {20, "UP 0 без нижней границы: столбец закреплён в 0"},
+      {21, "BV взята как 0 <= x <= 1: целочисленность отброшена"},
+      {22, "LI/UI взяты как LO/UP", 2}},
+     false,
+     "T",
+     "COST"},
+    {"ObjectiveRhsKeptAsTheConstant",
+     lines({"NAME T", "ROWS", " N COST", " G LIM", "COLUMNS", " X COST 1 LIM 1", "RHS",
+            " RHS LIM 2 COST -5", " RHS2 COST 5", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " G  LIM", "COLUMNS",
+            "    X         COST                1.", "    X         LIM                 1.", "RHS",
+            "    RHS       LIM                 2.", "    RHS       COST               -5.",
+            "    RHS2      COST                5.", "ENDATA"}),
+     {{8, "правая часть целевой строки взята как постоянная целевой функции с обратным знаком", 2}},
+     false,
+     "T",
+     "COST"},
+    {"RangesOnEqualityRowsBothSigns",
+     lines({"NAME T", "ROWS", " N COST", " E R1", " E R2", "COLUMNS", " X COST 1 R1 1", " X R2 1",
+            "RHS", " RHS R1 2 R2 2", "RANGES", " RNG R1 4 R2 -4", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " E  R1", " E  R2", "COLUMNS",
+            "    X         COST                1.", "    X         R1                  1.",
+            "    X         R2                  1.", "RHS", "    RHS       R1                  2.",
+            "    RHS       R2                  2.", "RANGES",
+            "    RNG       R1                  4.", "    RNG       R2                 -4.",
+            "ENDATA"}),
+     {},
+     false,
+     "T",
+     "COST"},
+    {"RhsWithoutVectorNameAndSplitVectorsMerged",
+     lines({"NAME T", "ROWS", " N COST", " L R1", " L R2", "COLUMNS", " X COST 1 R1 1", " X R2 1",
+            "RHS", " R1 3", " B R1 1", " R2 4", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " L  R1", " L  R2", "COLUMNS",
+            "    X         COST                1.", "    X         R1                  1.",
+            "    X         R2                  1.", "RHS", "              R1                  3.",
+            "              R2                  4.", "    B         R1                  1.",
+            "ENDATA"}),
+     {},
+     false,
+     "T",
+     "COST"},
+    {"ValuesWithThePointAndTheMostDigitsThatFit",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " A COST 30", " B COST 0.000012345",
+            " C COST -1234567.125", " D COST 1e10", " E COST 3.14159265358979", " F COST -2.5E-20",
+            " G COST 1D3", " H COST -0", " I COST 123456789012", " J COST -1.2345678901e-15",
+            "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    A         COST               30.",
+            "    B         COST        .000012345", "    C         COST      -1234567.125",
+            "    D         COST      10000000000.", "    E         COST      3.1415926536",
+            "    F         COST          -2.5E-20", "    G         COST             1000.",
+            "    H         COST                0.", "    I         COST      1.2345679E11",
+            "    J         COST      -1.23457E-15", "ENDATA"}),
+     {{14, "потери цифр сверх точности 4-байтового числа"}},
+     false,
+     "T",
+     "COST"},
+    {"NamesWithBlanksReadInFixedColumns",
+     lines({"NAME          T", "ROWS", " N  TOT COST", " L  LIM 1", "COLUMNS",
+            "    X 1       TOT COST          1.0    LIM 1             1.0", "RHS",
+            "    RHS       LIM 1             4.0", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  TOT COST", " L  LIM 1", "COLUMNS",
+            "    X 1       TOT COST            1.", "    X 1       LIM 1               1.", "RHS",
+            "    RHS       LIM 1               4.", "ENDATA"}),
+     {},
+     false,
+     "T",
+     "TOT COST"},
+    {"Utf8NamesInCodePage866",
+     "\xEF\xBB\xBFNAME \xD0\x9F\xD0\x9B\xD0\x90\xD0\x9D\nROWS\n N "
+     "\xD0\xA6\xD0\x95\xD0\x9D\xD0\x90\n"
+     "COLUMNS\n X1 \xD0\xA6\xD0\x95\xD0\x9D\xD0\x90 1\nENDATA\n",
+     "t.mps",
+     "\x8F\x8B\x80\x8D\n\nROWS\n N  \x96\x85\x8D\x80\nCOLUMNS\n    X1        \x96\x85\x8D\x80"
+     "                1.\nENDATA\n",
+     {},
+     false,
+     "\x8F\x8B\x80\x8D",
+     "\x96\x85\x8D\x80"},
+};
+
+class ConvertCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConvertCase, WritesThePackageForm) {
+  const Case& c = GetParam();
+  Conversion out;
+  ConvertError err;
+  ASSERT_TRUE(convert_mps(c.input, c.file_name, out, err)) << err.line << ": " << err.text;
+  EXPECT_TRUE(out.ordinary);
+  EXPECT_EQ(out.text, c.output);
+  EXPECT_EQ(out.maximize, c.maximize);
+  EXPECT_EQ(out.model_name, c.model);
+  EXPECT_EQ(out.objective_row, c.objective);
+  ASSERT_EQ(out.warnings.size(), c.warnings.size());
+  for (std::size_t k = 0; k < c.warnings.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(out.warnings[k].line, c.warnings[k].line);
+    EXPECT_NE(out.warnings[k].text.find(c.warnings[k].text), std::string::npos)
+        << out.warnings[k].text;
+    EXPECT_EQ(out.warnings[k].count, c.warnings[k].count);
+    if (c.warnings[k].count > 1) {
+      EXPECT_NE(out.warnings[k].text.find("(всего " + std::to_string(c.warnings[k].count) + ")"),
+                std::string::npos);
+    }
+  }
+}
+
+// The converted text is what lpread reads: it translates it without an
+// error (stop "30") into the model file named by the model, and finds no
+// value without a point to warn about.
+TEST_P(ConvertCase, LpreadTranslatesIt) {
+  const Case& c = GetParam();
+  Conversion out;
+  ConvertError err;
+  ASSERT_TRUE(convert_mps(c.input, c.file_name, out, err)) << err.text;
+  lp::testing::TempDir dir;
+  lp::testing::spit("MODEL.LPM", out.text);
+  lp::set_normal_end({"30"});
+  lp::testing::Run r = lp::testing::run_with_input(lpread::run_translator, "MODEL.LPM\n80\n");
+  lp::set_normal_end({});
+  EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
+  // File names are code page 866 inside the programs and UTF-8 on disk.
+  EXPECT_TRUE(std::filesystem::exists(lp::from_cp866(out.model_name) + ".DAT"));
+  const std::string listing = lp::from_cp866(lp::testing::slurp("MODEL.LSM"));
+  EXPECT_EQ(listing.find("Число без десятичной точки"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("О Ш И Б К И"), std::string::npos) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConvertCase, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- refusals ----
+
+struct Refused {
+  const char* name;
+  std::string input;
+  long line;
+  const char* text;  // a part of the message
+};
+
+void PrintTo(const Refused& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string many_rows(int n) {
+  std::string s = "NAME T\nROWS\n N COST\n";
+  for (int i = 1; i < n; ++i) s += " L R" + std::to_string(i) + "\n";
+  return s + "COLUMNS\n X COST 1\nENDATA\n";
+}
+
+std::string many_columns(int n, const std::string& tail = "ENDATA\n") {
+  std::string s = "NAME T\nROWS\n N COST\nCOLUMNS\n";
+  for (int j = 1; j <= n; ++j) s += " X" + std::to_string(j) + " COST 1\n";
+  return s + tail;
+}
+
+// 1501 entries: 150 columns with 10 entries and one right-hand side.
+std::string full_store() {
+  std::string s = "NAME T\nROWS\n N COST\n";
+  for (int i = 1; i <= 9; ++i) s += " L R" + std::to_string(i) + "\n";
+  s += "COLUMNS\n";
+  for (int j = 1; j <= 150; ++j) {
+    s += " X" + std::to_string(j) + " COST 1\n";
+    for (int i = 1; i <= 9; ++i) s += " X" + std::to_string(j) + " R" + std::to_string(i) + " 1\n";
+  }
+  return s + "RHS\n RHS R1 1\nENDATA\n";
+}
+
+// Exactly 1500 entries with a pair of bound cards at the end: lpread needs
+// room for a whole pair at every bound card, so the last card does not fit.
+std::string store_full_at_bounds(int extra_rhs) {
+  std::string s = full_store();
+  s = s.substr(0, s.find("RHS\n"));
+  s += "RHS\n";
+  for (int i = 1; i <= extra_rhs; ++i) s += " RHS R" + std::to_string(i) + " 1\n";
+  return s + "BOUNDS\n LO BND X1 1\n UP BND X1 2\nENDATA\n";
+}
+
+const Refused kRefused[] = {
+    {"EmptyFile", "", 0, "файл пуст"},
+    {"LongColumnName",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " COLUMN123 COST 1", "ENDATA"}), 5,
+     "имя столбца \"COLUMN123\" длиннее 8 символов"},
+    {"LongRowNameInRows", lines({"NAME T", "ROWS", " N OBJECTIVE", "COLUMNS", "ENDATA"}), 3,
+     "имя строки \"OBJECTIVE\" длиннее 8 символов"},
+    {"LongModelName",
+     lines({"NAME VERYLONGNAME", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 1,
+     "имя модели \"VERYLONGNAME\" длиннее 8 символов"},
+    {"DuplicateRow", lines({"NAME T", "ROWS", " N COST", " L R1", " G R1", "COLUMNS", "ENDATA"}), 5,
+     "строка \"R1\" уже определена в строке 4"},
+    {"SplitColumn",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", " Y COST 1", " X COST 2", "ENDATA"}),
+     7, "карты столбца \"X\" разделены другими столбцами (начало в строке 5)"},
+    {"DuplicateEntry",
+     lines(
+         {"NAME T", "ROWS", " N COST", " L R1", "COLUMNS", " X COST 1 R1 2", " X R1 3", "ENDATA"}),
+     7, "второе значение для строки \"R1\" в столбце \"X\" (первое в строке 6)"},
+    {"DuplicateRhsEntry",
+     lines({"NAME T", "ROWS", " N COST", " L R1", "COLUMNS", " X R1 1", "RHS", " RHS R1 2",
+            " RHS R1 3", "ENDATA"}),
+     9, "второе значение для строки \"R1\" в векторе \"RHS\""},
+    {"SemiContinuous",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " SC BND X 5", "ENDATA"}),
+     7, "граница SC"},
+    {"UnknownBoundType",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " XX BND X 5", "ENDATA"}),
+     7, "тип границы \"XX\" неизвестен"},
+    {"UndefinedRow", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1 R9 1", "ENDATA"}), 5,
+     "строка \"R9\" не определена в секции ROWS"},
+    {"UndefinedBoundColumn",
+     lines(
+         {"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " UP BND Y 1", "ENDATA"}),
+     7, "столбец \"Y\" не определён"},
+    {"LowerAboveUpper",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " LO BND X 5",
+            " UP BND X 3", "ENDATA"}),
+     8, "нижняя граница столбца \"X\" больше верхней"},
+    {"MissingEndata", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1"}), 5,
+     "файл кончился без карты ENDATA (секция COLUMNS)"},
+    {"UnknownSection",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "QUADOBJ", " X X 1", "ENDATA"}), 6,
+     "секция \"QUADOBJ\" не поддерживается"},
+    {"RepeatedSection",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "RHS", " RHS COST 1", "RHS",
+            "ENDATA"}),
+     8, "секция RHS встречается второй раз"},
+    {"ValueNotANumber", lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1x", "ENDATA"}), 5,
+     "не число"},
+    {"InfiniteCoefficient",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1e30", "ENDATA"}), 5,
+     "слишком велико"},
+    {"NotUtf8ShownAsCodePage866", "NAME T\nROWS\n N COST\nCOLUMNS\n X COST 1\xA4\nENDATA\n", 5,
+     "значение коэффициента \"1д\" не число"},
+    {"ControlCharacter", "NAME T\nROWS\n N CO\x01ST\nCOLUMNS\nENDATA\n", 3, "управляющий символ"},
+    {"BadObjsense",
+     lines({"NAME T", "OBJSENSE", " UP", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 3,
+     "направление оптимизации \"UP\" неизвестно"},
+    {"ObjnameNotFree",
+     lines({"NAME T", "OBJNAME R1", "ROWS", " N COST", " L R1", "COLUMNS", " X COST 1", "ENDATA"}),
+     2, "целевая строка \"R1\" не типа N"},
+    {"DataBeforeAnySection", lines({"NAME T", " N COST", "ROWS", "ENDATA"}), 2,
+     "карта данных вне секции"},
+    {"FifthRhsVector",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "RHS", " A COST 1", " B COST 1",
+            " C COST 1", " D COST 1", " E COST 1", "ENDATA"}),
+     11, "пятый вектор в секции RHS"},
+    {"Row101", many_rows(101), 103, "больше 100 строк"},
+    {"Vector251", many_columns(248, "RHS\n A COST 1\n B COST 1\nRANGES\n R COST 1\nENDATA\n"), 0,
+     "больше 250 векторов"},
+    {"Column251", many_columns(251), 255, "больше 250 столбцов"},
+    {"StoreFull", full_store(), 0, "больше 1500 элементов"},
+    {"StoreFullAtTheSecondBoundCard", store_full_at_bounds(0), 0, "больше 1500 элементов"},
+    {"NoColumns", lines({"NAME T", "ROWS", " N COST", "COLUMNS", "ENDATA"}), 0,
+     "нет ни одного столбца"},
+    {"NoRows", lines({"NAME T", "ROWS", "COLUMNS", "ENDATA"}), 3,
+     "в секции ROWS нет ни одной строки"},
+    {"NameNotInCodePage866", "NAME T\nROWS\n N \xE2\x82\xAC\nCOLUMNS\nENDATA\n", 3,
+     "нет в кодовой странице 866"},
+};
+
+class ConvertRefused : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(ConvertRefused, NamesTheLineAndTheCause) {
+  const Refused& c = GetParam();
+  Conversion out;
+  ConvertError err;
+  ASSERT_FALSE(convert_mps(c.input, "t.mps", out, err)) << out.text;
+  EXPECT_EQ(err.line, c.line) << err.text;
+  EXPECT_NE(err.text.find(c.text), std::string::npos) << err.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConvertRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The largest models the package takes pass: 100 rows, 250 columns.
+TEST(ConvertLimits, HundredRowsAndTwoHundredFiftyColumnsPass) {
+  Conversion out;
+  ConvertError err;
+  EXPECT_TRUE(convert_mps(many_rows(100), "t.mps", out, err)) << err.text;
+  EXPECT_TRUE(convert_mps(many_columns(250), "t.mps", out, err)) << err.text;
+}
+
+// A bound card fits while the store has room for a whole pair before it.
+TEST(ConvertLimits, BoundCardsFitWhileThereIsRoomForAPair) {
+  Conversion out;
+  ConvertError err;
+  std::string one = store_full_at_bounds(0);  // 1500 coefficients
+  one.replace(one.find(" X150 R9 1\n"), 11, "");
+  one.replace(one.find(" X150 R8 1\n"), 11, "");
+  // 1498 entries and a column of one card: 1500.
+  std::string single = one;
+  single.replace(single.find(" LO BND X1 1\n"), 13, "");
+  EXPECT_TRUE(convert_mps(single, "t.mps", out, err)) << err.text;
+  // 1498 entries and a column of two cards: no room at the second.
+  EXPECT_FALSE(convert_mps(one, "t.mps", out, err));
+  // 1496 entries and a column of two cards.
+  std::string two = one;
+  two.replace(two.find(" X150 R7 1\n"), 11, "");
+  two.replace(two.find(" X150 R6 1\n"), 11, "");
+  EXPECT_TRUE(convert_mps(two, "t.mps", out, err)) << err.text;
+}
+
+// ---- the package's own form ----
+
+TEST(ConvertOwnForm, PassesThroughUnchanged) {
+  // Its second line is the command; a value without a point keeps the
+  // package's meaning, CR LF and all.
+  const std::string own =
+      "PLAN\r\nNOLIST\r\nROWS\r\n N  PROFIT\r\n L  LIM\r\nCOLUMNS\r\n    X1        PROFIT       "
+      "     5\r\nENDATA\r\n";
+  Conversion out;
+  ConvertError err;
+  ASSERT_TRUE(convert_mps(own, "plan.mps", out, err));
+  EXPECT_FALSE(out.ordinary);
+  EXPECT_EQ(out.text, own);
+  EXPECT_EQ(out.model_name, "PLAN");
+  EXPECT_EQ(out.objective_row, "PROFIT");
+  EXPECT_TRUE(out.warnings.empty());
+}
+
+TEST(ConvertOwnForm, AModelNamedLikeASection) {
+  const std::string own = lines({"ROWS", "", "ROWS", " N  COST", "COLUMNS", "ENDATA"});
+  Conversion out;
+  ConvertError err;
+  ASSERT_TRUE(convert_mps(own, "rows.mps", out, err));
+  EXPECT_FALSE(out.ordinary);
+  EXPECT_EQ(out.text, own);
+  EXPECT_EQ(out.model_name, "ROWS");
+}
+
+TEST(ConvertOwnForm, ASectionWordOnTheCommandLineIsNamed) {
+  const std::string own = lines({"PLAN", "ROWS", " N  PROFIT", "COLUMNS", "ENDATA"});
+  Conversion out;
+  ConvertError err;
+  ASSERT_TRUE(convert_mps(own, "plan.mps", out, err));
+  EXPECT_FALSE(out.ordinary);
+  EXPECT_EQ(out.text, own);
+  ASSERT_EQ(out.warnings.size(), 1U);
+  EXPECT_EQ(out.warnings[0].line, 2);
+  EXPECT_NE(out.warnings[0].text.find("ROWS"), std::string::npos);
+}
+
+// ---- numbers ----
+
+struct ValueCase {
+  const char* name;
+  double value;
+  const char* text;
+  bool lost;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const ValueCase kValues[] = {
+    {"Zero", 0.0, "0.", false},
+    {"Integer", 30.0, "30.", false},
+    {"Half", 0.5, ".5", false},
+    {"NegativeHalf", -0.5, "-.5", false},
+    {"ElevenDigits", 12345678901.0, "12345678901.", false},
+    {"TwelveDigitsInExponentForm", 123456789012.0, "1.2345679E11", false},
+    {"Large", 1e20, "1.E20", false},
+    {"Small", 1.5e-7, ".00000015", false},
+    {"SmallerInExponentForm", 1.5e-12, "1.5E-12", false},
+    {"ManyDigitsFitAFloat", 3.14159265358979, "3.1415926536", false},
+    {"ManyDigitsLost", -1.2345678901e-15, "-1.23457E-15", true},
+};
+
+class ValueText : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueText, FitsTwelveColumnsWithAPoint) {
+  const ValueCase& c = GetParam();
+  bool lost = false;
+  const std::string t = lp::lprun::value_text(c.value, lost);
+  EXPECT_EQ(t, c.text);
+  EXPECT_EQ(lost, c.lost);
+  EXPECT_LE(t.size(), 12U);
+  EXPECT_NE(t.find('.'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueText, ::testing::ValuesIn(kValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseNumber, ReadsWhatOtherToolsWrite) {
+  double v = 0.0;
+  EXPECT_TRUE(lp::lprun::parse_mps_number("2", v));
+  EXPECT_EQ(v, 2.0);
+  EXPECT_TRUE(lp::lprun::parse_mps_number("-.5e+2", v));
+  EXPECT_EQ(v, -50.0);
+  EXPECT_TRUE(lp::lprun::parse_mps_number("1D3", v));
+  EXPECT_EQ(v, 1000.0);
+  EXPECT_TRUE(lp::lprun::parse_mps_number("-Infinity", v));
+  EXPECT_TRUE(std::isinf(v) && v < 0);
+  for (const char* bad : {"", "-", ".", "1e", "0x10", "nan", "1.2.3", "1e+", "e5", "1 2"})
+    EXPECT_FALSE(lp::lprun::parse_mps_number(bad, v)) << bad;
+}
+
+}  // namespace

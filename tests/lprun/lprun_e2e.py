@@ -1,0 +1,665 @@
+#!/usr/bin/env python3
+"""End-to-end tests of lprun: the real programs in temporary directories.
+
+  lprun_e2e.py --bin-dir DIR --models DIR --examples DIR CASE
+
+CASE is one of
+  equiv:MODEL:OPTIONS   lprun and the interactive pipeline (lpread, lpstart,
+                        lpsolve with the typed answers a user gives) leave
+                        the same LPOUT.DAT and BASIS.DAT bytes; OPTIONS is
+                        one of the option sets of OPTION_SETS
+  status:NAME           the exit status of one situation (STATUS_CASES)
+  optimum:MODEL:FORM    a shared model, in the package's form (own), as a
+                        free MPS rewrite (free) or as the netlib original
+                        (original), solves to its known optimum
+  solution:NAME:FORM    the CSV or JSON solution of a fixture against
+                        glpsol's solution of the same model, value by value
+                        and sign by sign (exit 77 without glpsol)
+  files:NAME            what is written where, and what is never replaced
+
+Exit status 0 on success, 1 on a failure (the reason printed), 77 skipped.
+"""
+
+import argparse
+import csv
+import io
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ARGS = None
+
+# The 50-iteration questions: lprun answers yes up to 10000 iterations by
+# default, that is 199 times, then no.
+FIFTY = ["DA"] * 199 + ["HET"] * 20
+
+
+def fail(msg):
+    print("FAIL: " + msg)
+    sys.exit(1)
+
+
+def exe(name):
+    p = os.path.join(ARGS.bin_dir, name, name)
+    if not os.path.exists(p):
+        fail("program not built: " + p)
+    return p
+
+
+def run(prog, answers, cwd, args=(), env=None):
+    e = dict(os.environ)
+    e.pop("LP_CONSOLE_CHARSET", None)
+    if env:
+        e.update(env)
+    r = subprocess.run([exe(prog), *args], input="".join(a + "\n" for a in answers).encode("cp866"),
+                       cwd=cwd, capture_output=True, env=e, timeout=300)
+    return r
+
+
+def lprun(cwd, args, env=None):
+    e = dict(os.environ)
+    e["LP_CONSOLE_CHARSET"] = "UTF-8"
+    if env:
+        e.update(env)
+    r = subprocess.run([exe("lprun"), *args], cwd=cwd, capture_output=True, env=e, timeout=300,
+                       stdin=subprocess.DEVNULL)
+    return r
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def model_counts(model_file):
+    """NRHSV, NRNGV, NBNDV of a model file (header record, bytes 12 to 17)."""
+    data = read(model_file)
+    n, = struct.unpack_from("<I", data, 0)
+    if n != 52:
+        fail("model file header of %d bytes" % n)
+    return struct.unpack_from("<hhh", data, 4 + 12)
+
+
+def model_name(mps):
+    return read(mps).split(b"\n")[0][:8].decode("cp866").rstrip()
+
+
+# ---------------------------------------------------------------------------
+# Equivalence with the interactive pipeline
+
+# Each option set: lprun's options, and the answers of lpstart and lpsolve
+# that a user types for the same run (functions of the model's counts).
+def lpstart_answers(model_dat, counts, obj="", maximize=False, rhs="", rng="", bnd="",
+                    dual=False, tol_line=None, log_line=None):
+    a = [model_dat, obj, "DA" if maximize else "N"]
+    if counts[0] > 0:
+        a.append(rhs)
+    if counts[1] > 0:
+        a.append(rng)
+    if counts[2] > 0:
+        a.append(bnd)
+    a.append("DA" if dual else "N")
+    if tol_line is None and log_line is None:
+        a.append("N")
+    else:
+        a += ["DA", tol_line or "", log_line or ""]
+    return a
+
+
+OPTION_SETS = {
+    "defaults": ([], {}),
+    "max": (["--max"], {"maximize": True}),
+    "dual": (["--dual"], {"dual": True}),
+    "dual_max": (["--dual", "--max"], {"dual": True, "maximize": True}),
+    # TOLP and TOLPIV by position, TOLZ by name; log every 3 iterations.
+    "tolerances": (["--tol", "2E-5,,1E-7", "--tol", "TOLZ=1E-9", "--log", "3"],
+                   {"tol_line": "%12s%12s%12s%12s%12s" % ("0.00002", "", "0.0000001", "", "1.0E-9"),
+                    "log_line": "    3"}),
+    "tolchk": (["--tol", "TOLCHK=1E-3"], {"tol_line": "%36s%12s" % ("", ".001")}),
+}
+
+# Vectors by name, for the models that have them.
+NAMED = {
+    "PLAN": (["--rhs", "RHS1", "--bounds", "BND", "--obj", "PROFIT"],
+             {"rhs": "RHS1", "bnd": "BND", "obj": "PROFIT"}),
+    "PARAM": (["--rhs", "RHS2", "--bounds", "BND", "--obj", "PROFIT"],
+              {"rhs": "RHS2", "bnd": "BND", "obj": "PROFIT"}),
+    "AFIRO": (["--rhs", "B"], {"rhs": "B"}),
+    "KB2": (["--bounds", "77BOUND"], {"bnd": "77BOUND"}),
+}
+
+
+def model_path(model):
+    if model == "PLAN":
+        return os.path.join(ARGS.examples, "PLAN.MPS")
+    if model == "PARAM":
+        return os.path.join(ARGS.examples, "param.mps")
+    return os.path.join(ARGS.models, model + ".MPS")
+
+
+def interactive(d, mps, start, basis=""):
+    """lpread, lpstart, lpsolve as a user runs them in directory d."""
+    base = os.path.basename(mps)
+    shutil.copy(mps, os.path.join(d, base))
+    r = run("lpread", [base, "80"], d)
+    if r.returncode != 0:
+        fail("lpread: status %d" % r.returncode)
+    name = model_name(mps)
+    counts = model_counts(os.path.join(d, name + ".DAT"))
+    r = run("lpstart", lpstart_answers(name + ".DAT", counts, **start), d)
+    if r.returncode != 0:
+        fail("lpstart: status %d\n%s" % (r.returncode, r.stdout.decode("cp866")))
+    r = run("lpsolve", ["DA", basis, "N"] + FIFTY, d)
+    return r.returncode
+
+
+def equiv(model, options):
+    mps = model_path(model)
+    if options == "named":
+        if model not in NAMED:
+            fail("no named vectors for " + model)
+        lp_opts, start = NAMED[model]
+    elif options in ("basis", "basis_path"):
+        lp_opts, start = [], {}
+    else:
+        lp_opts, start = OPTION_SETS[options]
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        basis = ""
+        if options in ("basis", "basis_path"):
+            # An earlier run's basis, then a run from it.
+            interactive(a, mps, {})
+            old = read(os.path.join(a, "BASIS.DAT"))
+            for d in (a, b):
+                with open(os.path.join(d, "OLD.BAS"), "wb") as f:
+                    f.write(old)
+            basis = "OLD.BAS"
+            if options == "basis":
+                lp_opts = ["--basis", "OLD.BAS"]
+            else:
+                # A path longer than lpsolve's 13 characters.
+                lp_opts = ["--basis", os.path.join(b, "OLD.BAS")]
+            os.remove(os.path.join(a, "BASIS.DAT"))
+        status = interactive(a, mps, start, basis)
+        r = lprun(b, [*lp_opts, mps])
+        # Optimal, infeasible, unbounded or no room: the files are compared all the same.
+        if r.returncode not in (0, 10, 11, 12):
+            fail("lprun: status %d\n%s" % (r.returncode, r.stderr.decode()))
+        if status != 0:
+            fail("lpsolve: status %d" % status)
+        for f in ("LPOUT.DAT", "BASIS.DAT"):
+            pa, pb = os.path.join(a, f), os.path.join(b, f)
+            if os.path.exists(pa) != os.path.exists(pb):
+                fail("%s written by one run only" % f)
+            if os.path.exists(pa) and read(pa) != read(pb):
+                fail("%s differs" % f)
+        if options == "basis_path" and [n for n in os.listdir(b) if n.startswith("LPB")]:
+            fail("the scratch copy of the basis is left behind")
+
+
+# ---------------------------------------------------------------------------
+# Exit statuses
+
+def card(name="", row1="", val1=None, row2="", val2=None):
+    """A fixed-column card of the COLUMNS, RHS or RANGES section."""
+    s = "    %-8s  %-8s  %12s" % (name, row1, "%.1f" % val1)
+    if row2:
+        s += "   %-8s  %12s" % (row2, "%.1f" % val2)
+    return s
+
+
+def own_form(name, rows, columns, rhs=(), ranges=(), bounds=()):
+    """A model in the package's own form (model name, blank command line)."""
+    lines = [name, "", "ROWS"]
+    lines += [" %s  %s" % (t, n) for t, n in rows]
+    lines.append("COLUMNS")
+    lines += [card(*c) for c in columns]
+    lines.append("RHS")
+    lines += [card(*c) for c in rhs]
+    if ranges:
+        lines.append("RANGES")
+        lines += [card(*c) for c in ranges]
+    if bounds:
+        lines.append("BOUNDS")
+        lines += [" %s %-8s  %-8s  %12s" % (t, s, c, "%.1f" % v) for t, s, c, v in bounds]
+    lines.append("ENDATA")
+    return "\n".join(lines) + "\n"
+
+
+INFEASIBLE = own_form("INFEAS", [("N", "OBJ"), ("L", "R1"), ("G", "R2")],
+                      [("X", "OBJ", 1.0, "R1", 1.0), ("X", "R2", 1.0)],
+                      [("RHS", "R1", 1.0, "R2", 2.0)])
+UNBOUNDED = own_form("UNBND", [("N", "OBJ"), ("L", "R1")],
+                     [("X", "OBJ", -1.0, "R1", 1.0), ("Y", "R1", -1.0)],
+                     [("RHS", "R1", 1.0)])
+
+# min 2x1 + 3x2 - 2x3 + x4 + x5: an L, a G, an E and a ranged row; an upper
+# bound, a free column, a column with lower and upper bounds. Optimal and
+# not degenerate both as a minimum and as a maximum.
+MIXED_ROWS = [("N", "COST"), ("L", "CAP"), ("G", "NEED"), ("E", "LINK"), ("L", "BAL")]
+MIXED_COLS = [("X1", "COST", 2.0, "CAP", 1.0), ("X1", "NEED", 1.0, "BAL", 1.0),
+              ("X2", "COST", 3.0, "CAP", 1.0), ("X2", "NEED", 2.0, "BAL", -1.0),
+              ("X3", "COST", -2.0, "CAP", 1.0), ("X3", "LINK", 1.0),
+              ("X4", "COST", 1.0, "LINK", -1.0),
+              ("X5", "COST", 1.0, "CAP", 1.0)]
+MIXED_RHS = [("RHS", "CAP", 10.0, "NEED", 4.0), ("RHS", "LINK", 1.0, "BAL", 3.0)]
+MIXED_RANGES = [("RNG", "BAL", 6.0)]
+MIXED_BOUNDS = [("UP", "BND", "X3", 6.0), ("FR", "BND", "X4", 0.0), ("LO", "BND", "X5", 1.0),
+                ("UP", "BND", "X5", 3.0)]
+MIXED = own_form("MIXED", MIXED_ROWS, MIXED_COLS, MIXED_RHS, MIXED_RANGES, MIXED_BOUNDS)
+
+
+def free_mps(name, rows, columns, rhs=(), ranges=(), bounds=()):
+    """The same model as a free MPS file for glpsol."""
+    lines = ["NAME " + name, "ROWS"]
+    lines += [" %s %s" % r for r in rows]
+    lines.append("COLUMNS")
+    for c in columns:
+        lines.append(" " + " ".join(str(x) for x in c))
+    lines.append("RHS")
+    for c in rhs:
+        lines.append(" " + " ".join(str(x) for x in c))
+    if ranges:
+        lines.append("RANGES")
+        for c in ranges:
+            lines.append(" " + " ".join(str(x) for x in c))
+    if bounds:
+        lines.append("BOUNDS")
+        for t, s, c, v in bounds:
+            lines.append(" %s %s %s %s" % (t, s, c, v) if t != "FR" else " FR %s %s" % (s, c))
+    lines.append("ENDATA")
+    return "\n".join(lines) + "\n"
+
+
+STATUS_CASES = {
+    # name: (fixture text or model, extra options, expected status)
+    "optimal": ("PLAN", [], 0),
+    "infeasible": (INFEASIBLE, [], 10),
+    "unbounded": (UNBOUNDED, [], 11),
+    "no_room": ("BLEND", [], 12),
+    "iteration_limit": ("ADLITTLE", ["--iterations", "50"], 13),
+    "bad_option": ("PLAN", ["--bogus"], 2),
+    "bad_value": ("PLAN", ["--log", "0"], 2),
+    "missing_file": (None, [], 2),
+    "pool_finds_room": ("BLEND", ["--pool", "20000"], 0),
+    "not_a_file": ("/dev/zero", [], 2),
+    "unknown_vector": ("PLAN", ["--rhs", "NONE"], 2),
+    "objective_not_free": ("PLAN", ["--obj", "LABOUR"], 2),
+    "param_own_vector": ("PLAN", ["--param-rhs", "RHS1", "0", "1", "1"], 2),
+    "param_rhs_optimal": ("PLAN", ["--param-rhs", "DELTA", "0", "10", "2"], 0),
+    "param_obj_by_number": ("PLAN", ["--param-obj", "2", "0", "3", "1"], 0),
+    "param_obj_by_name": ("PLAN", ["--param-obj", "COST2", "0", "3", "1"], 0),
+    "mps_errors": ("PLAN_BAD", [], 2),
+    "check_only": ("PLAN", ["--check"], 0),
+}
+
+
+def status(name):
+    what, opts, want = STATUS_CASES[name]
+    with tempfile.TemporaryDirectory() as d:
+        if what is None:
+            path = os.path.join(d, "NOFILE.MPS")
+        elif what.startswith("/"):
+            path = what
+        elif what == "PLAN_BAD":
+            path = os.path.join(d, "in", "BAD.MPS")
+            os.mkdir(os.path.dirname(path))
+            text = read(model_path("PLAN")).decode("cp866").replace("ROWS", "ROWZ")
+            with open(path, "w", encoding="cp866") as f:
+                f.write(text)
+        elif "\n" in what:
+            path = os.path.join(d, "in", "FIX.MPS")
+            os.mkdir(os.path.dirname(path))
+            with open(path, "w") as f:
+                f.write(what)
+        else:
+            path = model_path(what)
+        r = lprun(d, [*opts, path])
+        out, err = r.stdout.decode(), r.stderr.decode()
+        if r.returncode != want:
+            fail("status %d, expected %d\nstdout:\n%s\nstderr:\n%s" % (r.returncode, want, out, err))
+        if want == 2 and "lprun:" not in err:
+            fail("no message on standard error")
+        if name in ("bad_option", "bad_value") and "Вызов: lprun" not in err:
+            fail("no usage line after a bad option")
+        if name == "bad_option" and "--bogus" not in err:
+            fail("the message does not name the option")
+        if name == "param_rhs_optimal":
+            if not os.path.exists(os.path.join(d, "RLPOUT.DAT")):
+                fail("RLPOUT.DAT not written")
+            if "lprhs" not in out:
+                fail("the summary does not tell the parametric run")
+        if name.startswith("param_obj") and not os.path.exists(os.path.join(d, "PLPOUT.DAT")):
+            fail("PLPOUT.DAT not written")
+        if name == "check_only":
+            names = set(os.listdir(d))
+            if "PLAN.DAT" not in names or "LPTEMP.DAT" in names or "LPOUT.DAT" in names:
+                fail("--check wrote %s" % sorted(names))
+        if name == "mps_errors" and "PLAN.LSM" not in err:
+            fail("the message does not name the listing: " + err)
+
+
+# ---------------------------------------------------------------------------
+# The solution against glpsol
+
+def glpsol_solution(d, text, maximize):
+    """glpsol's rows (without the objective) and columns: lists of
+    (status, primal, dual) in order, and the objective."""
+    path = os.path.join(d, "model.mps")
+    with open(path, "w") as f:
+        f.write(text)
+    sol = os.path.join(d, "glpk.sol")
+    cmd = ["glpsol", "--freemps", path, "-w", sol]
+    if maximize:
+        cmd.append("--max")
+    subprocess.run(cmd, capture_output=True, check=True)
+    rows, cols, obj = [], [], None
+    for line in open(sol):
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "s":
+            obj = float(f[-1])
+        elif f[0] == "i":
+            rows.append((f[2], float(f[3]), float(f[4])))
+        elif f[0] == "j":
+            cols.append((f[2], float(f[3]), float(f[4])))
+    return rows, cols, obj
+
+
+GLPK_STATE = {"b": "basic", "l": "lower", "u": "upper", "f": "free", "s": "fixed"}
+
+
+def close(a, b):
+    return abs(a - b) <= 1e-5 * max(1.0, abs(b))
+
+
+def solution(name, form):
+    if shutil.which("glpsol") is None:
+        print("glpsol missing: skipped")
+        sys.exit(77)
+    maximize = name == "MIXED_max"
+    text = MIXED
+    free = free_mps("MIXED", MIXED_ROWS, MIXED_COLS, MIXED_RHS, MIXED_RANGES, MIXED_BOUNDS)
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, "MIXED.MPS"), "w") as f:
+            f.write(text)
+        out = "sol." + form
+        r = lprun(d, (["--max"] if maximize else []) + ["--solution", out, "MIXED.MPS"])
+        if r.returncode != 0:
+            fail("lprun: status %d\n%s" % (r.returncode, r.stderr.decode()))
+        raw = read(os.path.join(d, out)).decode()
+        if form == "json":
+            s = json.loads(raw)
+            head = s
+            rows = [(e["name"], e["state"], e["value"], e["lower"], e["upper"], e["dual"])
+                    for e in s["rows"]]
+            cols = [(e["name"], e["state"], e["value"], e["lower"], e["upper"], e["reduced_cost"])
+                    for e in s["columns"]]
+        else:
+            head_text, table = raw.split("\n\n", 1)
+            head = next(csv.DictReader(io.StringIO(head_text)))
+            head["objective"] = float(head["objective"])
+            head["iterations"] = int(head["iterations"])
+            rows, cols = [], []
+
+            def lim(v):
+                return None if v in ("-inf", "inf") else float(v)
+
+            for e in csv.DictReader(io.StringIO(table)):
+                if e["kind"] == "row":
+                    rows.append((e["name"], e["state"], float(e["value"]), lim(e["lower"]),
+                                 lim(e["upper"]), float(e["dual"])))
+                    if e["reduced_cost"] != "":
+                        fail("a row with a reduced cost")
+                else:
+                    cols.append((e["name"], e["state"], float(e["value"]), lim(e["lower"]),
+                                 lim(e["upper"]), float(e["reduced_cost"])))
+                    if e["dual"] != "":
+                        fail("a column with a dual value")
+        g_rows, g_cols, g_obj = glpsol_solution(d, free, maximize)
+        if head["outcome"] != "optimal" or head["sense"] != ("max" if maximize else "min"):
+            fail("outcome %s, sense %s" % (head["outcome"], head["sense"]))
+        if not close(head["objective"], g_obj):
+            fail("objective %r, glpsol %r" % (head["objective"], g_obj))
+        if head["iterations"] < 1:
+            fail("iterations %r" % head["iterations"])
+        # The objective row first: free, no dual value; glpsol leaves it out.
+        obj = rows[0]
+        if obj[0] != "COST" or obj[3] is not None or obj[4] is not None or obj[5] != 0:
+            fail("objective row %r" % (obj,))
+        if not close(obj[2], g_obj):
+            fail("objective row value %r, glpsol %r" % (obj[2], g_obj))
+        want_limits = {"CAP": (None, 10.0), "NEED": (4.0, None), "LINK": (1.0, 1.0),
+                       "BAL": (-3.0, 3.0), "X1": (0.0, None), "X2": (0.0, None),
+                       "X3": (0.0, 6.0), "X4": (None, None), "X5": (1.0, 3.0)}
+        for mine, theirs in list(zip(rows[1:], g_rows)) + list(zip(cols, g_cols)):
+            nm, state, value, lo, up, marginal = mine
+            g_state, g_value, g_marginal = theirs
+            if state != GLPK_STATE[g_state]:
+                fail("%s: state %s, glpsol %s" % (nm, state, g_state))
+            if not close(value, g_value):
+                fail("%s: value %r, glpsol %r" % (nm, value, g_value))
+            if not close(marginal, g_marginal):
+                fail("%s: dual %r, glpsol %r" % (nm, marginal, g_marginal))
+            if (lo, up) != want_limits[nm]:
+                fail("%s: limits %r, expected %r" % (nm, (lo, up), want_limits[nm]))
+        if len(rows) != len(g_rows) + 1 or len(cols) != len(g_cols):
+            fail("counts of rows and columns differ from glpsol's")
+
+
+# ---------------------------------------------------------------------------
+# The shared models solve to their known optima
+
+OPTIMA = {"AFIRO": -464.7531428571, "SC50A": -64.575077059, "KB2": -1749.9001299,
+          "ADLITTLE": 225494.96316, "BLEND": -30.812149846}
+
+
+def free_rewrite(package_text, name):
+    """A package-form (fixed-column) model rewritten as a free MPS file: a
+    NAME card, blank-separated fields; a blank vector name becomes RHS."""
+    out = ["NAME " + name]
+    section = None
+    for line in package_text.split("\n")[2:]:
+        if not line.strip() or line.startswith("*"):
+            continue
+        if line[0] != " ":
+            section = line.split()[0]
+            out.append(section)
+            continue
+        if section == "ROWS":
+            out.append(" %s %s" % (line[1:3].strip(), line[4:12].strip()))
+            continue
+        if section == "BOUNDS":
+            kind, vec, col, val = line[1:3].strip(), line[4:12].strip(), line[14:22].strip(), \
+                line[24:36].strip()
+            out.append(" %s %s %s %s" % (kind, vec or "BND", col, val))
+            continue
+        vec = line[4:12].strip() or ("RHS" if section == "RHS" else "RNG")
+        fields = [vec, line[14:22].strip(), line[24:36].strip()]
+        if line[39:47].strip():
+            fields += [line[39:47].strip(), line[49:61].strip()]
+        out.append(" " + " ".join(fields))
+    return "\n".join(out) + "\n"
+
+
+def optimum(model, form):
+    with tempfile.TemporaryDirectory() as d:
+        own = read(model_path(model)).decode("cp866")
+        if form == "own":
+            path = model_path(model)
+        elif form == "free":
+            path = os.path.join(d, model.lower() + ".mps")
+            with open(path, "w") as f:
+                f.write(free_rewrite(own, model))
+        else:  # the netlib original
+            path = os.path.join(ARGS.models, "original", model.lower() + ".mps")
+        # BLEND needs more than the default pool for its inverse.
+        opts = ["--pool", "20000"] if model == "BLEND" else []
+        r = lprun(d, [*opts, "--solution", "s.json", path])
+        if r.returncode != 0:
+            fail("status %d: %s" % (r.returncode, r.stderr.decode()))
+        s = json.load(open(os.path.join(d, "s.json")))
+        want = OPTIMA[model]
+        if abs(s["objective"] - want) > 1e-6 * abs(want):
+            fail("objective %r, known optimum %r" % (s["objective"], want))
+        # The summary shows the same objective, to ten digits.
+        summary = r.stdout.decode()
+        if "оптимальное решение" not in summary or ("%.10g" % s["objective"]) not in summary:
+            fail("summary: %s" % summary)
+
+
+# ---------------------------------------------------------------------------
+# Where files go
+
+def files(name):
+    plan = model_path("PLAN")
+    with tempfile.TemporaryDirectory() as d:
+        if name == "direct":
+            # The package's own form in the current directory: lpread reads
+            # it by its name, the listing is PLAN.LSS, no copy is made.
+            shutil.copy(plan, os.path.join(d, "PLAN.MPS"))
+            r = lprun(d, ["PLAN.MPS"])
+            names = set(os.listdir(d))
+            if r.returncode != 0 or "PLAN.LSS" not in names or "PLAN.LPM" in names:
+                fail("status %d, files %s" % (r.returncode, sorted(names)))
+            if read(os.path.join(d, "PLAN.MPS")) != read(plan):
+                fail("the input changed")
+        elif name == "elsewhere":
+            # An input elsewhere: a copy PLAN.LPM in the current directory is
+            # what lpread reads; nothing is written beside the input.
+            src = os.path.join(d, "src")
+            os.mkdir(src)
+            shutil.copy(plan, os.path.join(src, "PLAN.MPS"))
+            run_dir = os.path.join(d, "run")
+            os.mkdir(run_dir)
+            r = lprun(run_dir, ["../src/PLAN.MPS", "--solution", "plan.csv"])
+            names = set(os.listdir(run_dir))
+            if r.returncode != 0:
+                fail("status %d: %s" % (r.returncode, r.stderr.decode()))
+            for want in ("PLAN.LPM", "PLAN.LSM", "PLAN.DAT", "LPTEMP.DAT", "LPOUT.DAT",
+                         "BASIS.DAT", "INP.LOG", "plan.csv"):
+                if want not in names:
+                    fail("%s missing: %s" % (want, sorted(names)))
+            if read(os.path.join(run_dir, "PLAN.LPM")) != read(plan):
+                fail("PLAN.LPM is not the input")
+            if sorted(os.listdir(src)) != ["PLAN.MPS"]:
+                fail("files written beside the input: %s" % os.listdir(src))
+            if [n for n in names if ".tmp" in n]:
+                fail("temporary files left: %s" % sorted(names))
+            summary = r.stdout.decode()
+            for want in ("оптимальное решение", "-13", "PLAN.LPM", "plan.csv", "LPOUT.DAT"):
+                if want not in summary:
+                    fail("summary lacks %r:\n%s" % (want, summary))
+        elif name == "input_is_output":
+            # An input called LPOUT.DAT would be replaced by the report: refused
+            # before anything runs, the input kept.
+            shutil.copy(plan, os.path.join(d, "LPOUT.DAT"))
+            r = lprun(d, ["LPOUT.DAT"])
+            if r.returncode != 2 or read(os.path.join(d, "LPOUT.DAT")) != read(plan):
+                fail("status %d, the input %s" % (r.returncode, "kept" if read(
+                    os.path.join(d, "LPOUT.DAT")) == read(plan) else "replaced"))
+            if sorted(os.listdir(d)) != ["LPOUT.DAT"]:
+                fail("files written: %s" % sorted(os.listdir(d)))
+        elif name == "solution_is_input":
+            shutil.copy(plan, os.path.join(d, "plan.json"))
+            r = lprun(d, ["--solution", "plan.json", "plan.json"])
+            if r.returncode != 2 or read(os.path.join(d, "plan.json")) != read(plan):
+                fail("status %d" % r.returncode)
+        elif name == "quiet":
+            r = lprun(d, ["-q", plan])
+            if r.returncode != 0 or r.stdout or r.stderr:
+                fail("--quiet printed %r %r" % (r.stdout, r.stderr))
+            r = lprun(d, ["-q", "--rhs", "NONE", plan])
+            if r.returncode != 2 or not r.stderr:
+                fail("--quiet hid an error")
+        elif name == "cp866":
+            # Without LP_CONSOLE_CHARSET the summary is code page 866.
+            e = dict(os.environ)
+            e.pop("LP_CONSOLE_CHARSET", None)
+            r = subprocess.run([exe("lprun"), plan], cwd=d, capture_output=True, env=e)
+            if "оптимальное решение".encode("cp866") not in r.stdout:
+                fail("summary not in code page 866: %r" % r.stdout)
+            h = subprocess.run([exe("lprun"), "--help"], cwd=d, capture_output=True, env=e)
+            if h.returncode != 0 or "Код выхода".encode("cp866") not in h.stdout:
+                fail("--help not in code page 866")
+        elif name == "done_when":
+            # The README's whole example run in one command.
+            r = lprun(d, [plan, "--param-rhs", "DELTA", "0", "10", "2", "--plot", "--solution",
+                          "plan.json"])
+            if r.returncode != 0:
+                fail("status %d: %s" % (r.returncode, r.stderr.decode()))
+            for want in ("RLPOUT.DAT", "RLPOUT.SVG", "plan.json", "LPOUT.DAT"):
+                if not os.path.exists(os.path.join(d, want)):
+                    fail(want + " missing")
+            svg = read(os.path.join(d, "RLPOUT.SVG"))
+            if svg != read(os.path.join(ARGS.examples, "PLAN-RHS.svg")):
+                fail("RLPOUT.SVG is not the README's picture")
+            s = json.load(open(os.path.join(d, "plan.json")))
+            if s["objective"] != -13 or s["outcome"] != "optimal":
+                fail("plan.json: %r" % s)
+        elif name == "cyrillic":
+            # Cyrillic model, row and vector names, typed in either console
+            # character set, reach the dialogues as code page 866.
+            text = own_form("ПЛАН", [("N", "ЦЕЛЬ"), ("L", "ТРУД")],
+                            [("X1", "ЦЕЛЬ", -1.0, "ТРУД", 1.0)], [("ПРАВАЯ", "ТРУД", 5.0)])
+            with open(os.path.join(d, "U.MPS"), "w", encoding="cp866") as f:
+                f.write(text)
+            for charset in ("UTF-8", None):
+                enc = "utf-8" if charset else "cp866"
+                e = dict(os.environ)
+                e.pop("LP_CONSOLE_CHARSET", None)
+                if charset:
+                    e["LP_CONSOLE_CHARSET"] = charset
+                args = [exe("lprun"), "U.MPS", "--obj", "ЦЕЛЬ", "--rhs", "ПРАВАЯ", "--solution",
+                        "u.json"]
+                r = subprocess.run([a.encode(enc) for a in args], cwd=d, capture_output=True,
+                                   env=e)
+                if r.returncode != 0:
+                    fail("%s: status %d: %s" % (enc, r.returncode, r.stderr.decode(enc)))
+                if "целевая функция ЦЕЛЬ (минимум): -5" not in r.stdout.decode(enc):
+                    fail("%s: summary %r" % (enc, r.stdout.decode(enc)))
+                s = json.load(open(os.path.join(d, "u.json")))
+                if s["model"] != "ПЛАН" or s["rows"][1]["name"] != "ТРУД":
+                    fail("%s: names in the solution: %r" % (enc, s))
+                bad = [a.encode(enc) for a in args[:4]] + ["--rhs".encode(), "НЕТ".encode(enc)]
+                r = subprocess.run(bad, cwd=d, capture_output=True, env=e)
+                if r.returncode != 2 or '"НЕТ"' not in r.stderr.decode(enc):
+                    fail("%s: unknown vector: %r" % (enc, r.stderr.decode(enc)))
+        else:
+            fail("unknown files case " + name)
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin-dir", required=True)
+    ap.add_argument("--models", required=True)
+    ap.add_argument("--examples", required=True)
+    ap.add_argument("case")
+    ARGS = ap.parse_args()
+    kind, _, rest = ARGS.case.partition(":")
+    if kind == "equiv":
+        model, options = rest.split(":")
+        equiv(model, options)
+    elif kind == "status":
+        status(rest)
+    elif kind == "solution":
+        name, form = rest.split(":")
+        solution(name, form)
+    elif kind == "files":
+        files(rest)
+    elif kind == "optimum":
+        model, form = rest.split(":")
+        optimum(model, form)
+    else:
+        fail("unknown case " + ARGS.case)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

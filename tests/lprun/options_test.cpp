@@ -1,0 +1,170 @@
+// The command line of lprun: what each accepted form sets, and that every
+// refusal names the option and the value.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lp::lprun::OptionError;
+using lp::lprun::Options;
+using lp::lprun::parse_options;
+
+struct Accepted {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<bool(const Options&)> check;
+};
+
+const Accepted kAccepted[] = {
+    {"defaults",
+     {"M.MPS"},
+     [](const Options& o) {
+       return o.input == "M.MPS" && !o.maximize && !o.dual && o.iterations == 10000 &&
+              o.width == 80 && !o.log && !o.pool && o.solution.empty() && !o.check;
+     }},
+    {"max_and_dual",
+     {"--max", "--dual", "M.MPS"},
+     [](const Options& o) { return o.maximize && o.dual; }},
+    {"min_after_max",
+     {"--max", "--min", "M.MPS"},
+     [](const Options& o) { return !o.maximize && o.minimize; }},
+    {"primal_after_dual",
+     {"--dual", "--primal", "M.MPS"},
+     [](const Options& o) { return !o.dual; }},
+    {"vectors_by_name",
+     {"--obj", "COST", "--rhs", "RHS1", "--rng", "R", "--bounds", "BND", "M.MPS"},
+     [](const Options& o) {
+       return o.obj == "COST" && o.rhs == "RHS1" && o.rng == "R" && o.bounds == "BND";
+     }},
+    {"equals_form",
+     {"--rhs=B", "--log=5", "M.MPS"},
+     [](const Options& o) { return o.rhs == "B" && o.log == 5; }},
+    {"file_before_options",
+     {"M.MPS", "--max"},
+     [](const Options& o) { return o.input == "M.MPS" && o.maximize; }},
+    {"tolerances_by_position",
+     {"--tol", "1E-6,,1.5E-7", "M.MPS"},
+     [](const Options& o) {
+       return o.tol[0] == "1E-6" && !o.tol[1] && o.tol[2] == "1.5E-7" && !o.tol[3] && !o.tol[4];
+     }},
+    {"tolerances_by_name",
+     {"--tol", "tolz=1E-9,TOLCHK=.001", "M.MPS"},
+     [](const Options& o) { return o.tol[4] == "1E-9" && o.tol[3] == ".001" && !o.tol[0]; }},
+    {"tolerances_repeated",
+     {"--tol", "1E-6", "--tol", "TOLD=2E-6", "M.MPS"},
+     [](const Options& o) { return o.tol[0] == "1E-6" && o.tol[1] == "2E-6"; }},
+    {"limits_at_their_ends",
+     {"--log", "32767", "--iterations", "1", "--width", "16", "--pool", "7000", "M.MPS"},
+     [](const Options& o) {
+       return o.log == 32767 && o.iterations == 1 && o.width == 16 && o.pool == 7000;
+     }},
+    {"param_rhs",
+     {"--param-rhs", "DELTA", "0", "10", "2", "--plot", "M.MPS"},
+     [](const Options& o) {
+       return o.param_rhs && o.param_rhs->what == "DELTA" && o.param_rhs->from == "0" &&
+              o.param_rhs->to == "10" && o.param_rhs->step == "2" && o.plot;
+     }},
+    {"param_obj_by_number",
+     {"--param-obj", "2", "-1.5", "3.E1", "0", "M.MPS"},
+     [](const Options& o) {
+       return o.param_obj && o.param_obj->what == "2" && o.param_obj->from == "-1.5";
+     }},
+    {"solution_json",
+     {"--solution", "out/plan.JSON", "M.MPS"},
+     [](const Options& o) { return o.solution == "out/plan.JSON"; }},
+    {"quiet_short", {"-q", "M.MPS"}, [](const Options& o) { return o.quiet && !o.verbose; }},
+    {"verbose_short", {"-v", "M.MPS"}, [](const Options& o) { return o.verbose; }},
+    {"dash_dash_ends_options",
+     {"--", "-odd.mps"},
+     [](const Options& o) { return o.input == "-odd.mps"; }},
+    {"help_needs_no_file", {"--help"}, [](const Options& o) { return o.help; }},
+    {"version_needs_no_file", {"--version"}, [](const Options& o) { return o.version; }},
+    {"check", {"--check", "M.MPS"}, [](const Options& o) { return o.check; }},
+};
+
+class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(OptionsAccepted, SetsWhatItSays) {
+  Options o;
+  OptionError e;
+  ASSERT_TRUE(parse_options(GetParam().args, o, e)) << e.message;
+  EXPECT_TRUE(GetParam().check(o));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionsAccepted, ::testing::ValuesIn(kAccepted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Refused {
+  const char* name;
+  std::vector<std::string> args;
+  const char* named;  // the message names this
+};
+
+const Refused kRefused[] = {
+    {"unknown_long", {"--bogus", "M.MPS"}, "--bogus"},
+    {"unknown_short", {"-x", "M.MPS"}, "-x"},
+    {"missing_value", {"M.MPS", "--rhs"}, "--rhs"},
+    {"param_missing_values", {"M.MPS", "--param-rhs", "D", "0", "1"}, "--param-rhs"},
+    {"no_file", {"--max"}, "MPS"},
+    {"two_files", {"A.MPS", "B.MPS"}, "B.MPS"},
+    {"name_too_long", {"--rhs", "NINECHARS", "M.MPS"}, "NINECHARS"},
+    {"name_with_blank", {"--obj", "A B", "M.MPS"}, "A B"},
+    {"log_zero", {"--log", "0", "M.MPS"}, "--log"},
+    {"log_not_a_number", {"--log", "5x", "M.MPS"}, "5x"},
+    {"iterations_zero", {"--iterations", "0", "M.MPS"}, "--iterations"},
+    {"width_too_small", {"--width", "15", "M.MPS"}, "15"},
+    {"width_too_large", {"--width", "176", "M.MPS"}, "176"},
+    {"pool_too_small", {"--pool", "6999", "M.MPS"}, "6999"},
+    {"pool_too_large", {"--pool", "32768", "M.MPS"}, "32768"},
+    {"tolerance_negative", {"--tol", "-1E-6", "M.MPS"}, "TOLP"},
+    {"tolerance_zero", {"--tol", ",0", "M.MPS"}, "TOLD"},
+    {"tolerance_unknown_name", {"--tol", "TOLX=1", "M.MPS"}, "TOLX"},
+    {"tolerance_too_many", {"--tol", "1,1,1,1,1,1", "M.MPS"}, "--tol"},
+    {"tolerance_below_real4", {"--tol", "1E-50", "M.MPS"}, "TOLP"},
+    {"number_too_long", {"--param-rhs", "D", "0.00000000001", "1", "1", "M.MPS"}, "0.00000000001"},
+    {"number_not_a_number", {"--param-obj", "2", "0", "ten", "1", "M.MPS"}, "ten"},
+    {"number_bare_exponent", {"--param-obj", "2", "0", "E5", "1", "M.MPS"}, "E5"},
+    {"step_negative", {"--param-rhs", "D", "0", "1", "-1", "M.MPS"}, "-1"},
+    {"plot_alone", {"--plot", "M.MPS"}, "--plot"},
+    {"solution_extension", {"--solution", "x.txt", "M.MPS"}, "x.txt"},
+    {"flag_with_value", {"--max=1", "M.MPS"}, "--max"},
+    {"check_with_solution", {"--check", "--solution", "x.csv", "M.MPS"}, "--check"},
+};
+
+class OptionsRefused : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(OptionsRefused, NamesTheOptionOrValue) {
+  Options o;
+  OptionError e;
+  ASSERT_FALSE(parse_options(GetParam().args, o, e));
+  EXPECT_NE(e.message.find(GetParam().named), std::string::npos) << e.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionsRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Options, HelpTellsExitStatusesAndSigns) {
+  const std::string h = lp::lprun::help_text();
+  for (const char* want : {"--param-rhs", "--solution", "--rng", "--pool", "10 ", "11 ", "12 ",
+                           "13 ", "d = c - A'y", "текущий каталог"})
+    EXPECT_NE(h.find(want), std::string::npos) << want;
+}
+
+TEST(Options, NumbersAsTheDialoguesReadThem) {
+  double v = 0.0;
+  EXPECT_TRUE(lp::lprun::parse_number("1.5D+02", v));
+  EXPECT_DOUBLE_EQ(v, 150.0);
+  EXPECT_TRUE(lp::lprun::parse_number("-.5", v));
+  EXPECT_DOUBLE_EQ(v, -0.5);
+  EXPECT_TRUE(lp::lprun::parse_number("12", v));
+  EXPECT_DOUBLE_EQ(v, 12.0);
+  for (const char* bad : {"", ".", "1e", "1.2.3", "0x10", "inf", "nan", " 1", "1 "})
+    EXPECT_FALSE(lp::lprun::parse_number(bad, v)) << bad;
+}
+
+}  // namespace
