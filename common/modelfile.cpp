@@ -74,6 +74,10 @@ void write_model_file(int unit, const ModelFile& m) {
 
 ModelFile read_model_file(int unit, bool names_only) {
   ModelFile m;
+  // A model file begins with framed records of 52 and 96 bytes; any other
+  // file (an MPS file, a listing, the start file) is named for what it is not.
+  if (std::string f = record_fault(unit, {kProbHdrBytes, kVecNameBytes}); !f.empty())
+    file_error("not a model file written by lpread (" + f + ")", unit_name(unit));
   // Record 1: the header and its counts.
   m.hdr = ProbHdr::decode(read_record(unit, kProbHdrBytes));
   const ProbHdr& h = m.hdr;

@@ -63,8 +63,8 @@ struct ProbHdr {
 struct Ctl {
   int16 IOBJ = 0;     // 0
   int16 IRHS = 0;     // 2
-  int16 spare4 = 0;   // 4 (not used by the solvers)
-  int16 spare6 = 0;   // 6
+  int16 spare4 = 0;   // 4 (not used by the solvers; lpstart records its choice of
+  int16 spare6 = 0;   // 6  range vector and bound set there for the model check)
   real4 OBJSGN = 0;   // 8
   int16 ITER = 0;     // 12
   int16 NETA = 0;     // 14

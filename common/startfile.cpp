@@ -52,6 +52,9 @@ void write_start_file(int unit, const StartFile& s) {
 }
 
 void read_start_file(int unit, StartFile& s) {
+  // A start file begins with framed records of 52 and 84 bytes.
+  if (std::string f = record_fault(unit, {kProbHdrBytes, kCtlStoredBytes}); !f.empty())
+    file_error("not a start file written by lpstart (" + f + ")", unit_name(unit));
   // Records 1 to 5: header, control block, directory, type letters, names.
   s.hdr = ProbHdr::decode(read_record(unit, kProbHdrBytes));
   s.ctl = Ctl::decode(read_record(unit, kCtlStoredBytes));
@@ -155,6 +158,9 @@ void write_basis_file(int unit, const BasisFile& b) {
 }
 
 BasisFile read_basis_file(int unit) {
+  // A basis file is one framed record of M, N and M+N codes.
+  if (std::string f = record_fault(unit, {0}); !f.empty())
+    file_error("not a basis file written by lpsolve (" + f + ")", unit_name(unit));
   Bytes r = read_record_any(unit, 2 * (kMaxRows + kMaxCols + 2));
   auto bad_basis = [unit](const std::string& what) {
     file_error("not a valid basis file: " + what, unit_name(unit));

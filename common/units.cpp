@@ -2,11 +2,13 @@
 #include "units.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,9 +52,10 @@ bool read_all(int fd, std::string& data) {
 // opened and served from memory; a new file collects its bytes in memory
 // and writes them out in large pieces, the rest when it is closed.
 struct Unit {
-  std::string name;  // as the program gave it, code page 866, without trailing blanks
-  fs::path path;     // the file's own path
-  fs::path temp;     // where a new file is written until it is closed and kept
+  std::string name;    // as the program gave it, code page 866, without trailing blanks
+  fs::path path;       // the file's own path
+  fs::path temp;       // where a new file is written until it is closed and kept
+  int temp_slot = -1;  // its entry in the table of temporary files (signals)
   FileKind kind = FileKind::text;
   bool writing = false;
   long lines_read = 0;
@@ -60,6 +63,7 @@ struct Unit {
   std::size_t pos = 0;  // reading: the next byte
   int fd = -1;          // writing: the temporary file
   bool failed = false;  // writing: a write failed
+  int error = 0;        // writing: errno of the failed write
 
   // Reading: the next n bytes, or fewer at the end of the file.
   std::string_view take(std::size_t n) {
@@ -73,7 +77,7 @@ struct Unit {
   void put(std::string_view bytes) {
     if (data.size() + bytes.size() > kBufferSize) flush();
     if (bytes.size() > kBufferSize) {
-      if (!failed && !write_all(fd, bytes)) failed = true;
+      write_out(bytes);
       return;
     }
     data.append(bytes);
@@ -89,8 +93,16 @@ struct Unit {
     data.append(b);
   }
   void flush() {
-    if (!failed && !write_all(fd, data)) failed = true;
+    write_out(data);
     data.clear();
+  }
+  void write_out(std::string_view bytes) {
+    if (failed) return;
+    errno = 0;
+    if (!write_all(fd, bytes)) {
+      failed = true;
+      error = errno;
+    }
   }
   void close_file() {
     if (fd >= 0) ::close(fd);
@@ -167,6 +179,9 @@ struct State {
   std::map<int, std::unique_ptr<Unit>> units;
   std::set<std::string> normal_end;
   bool charset_read = false;
+  // The last typed file name that was longer than its 13 characters, and
+  // what was left of it.
+  std::string cut_typed, cut_name;
 };
 
 State& state() {
@@ -250,6 +265,64 @@ fs::path temp_path(const fs::path& p, int unit) {
   return t;
 }
 
+// The temporary files being written, in a fixed table that a signal handler
+// may read: an interrupted run (SIGINT, SIGTERM, SIGHUP) removes them and
+// leaves every older file as it was. A slot's path is written before it is
+// marked used and the mark is taken away before the path changes.
+struct TempSlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[4096] = {};
+};
+constexpr int kTempSlots = 32;
+TempSlot temp_slots[kTempSlots];
+
+int register_temp(const fs::path& temp) {
+  std::error_code ec;
+  std::string abs = fs::absolute(temp, ec).string();
+  if (ec || abs.size() >= sizeof(TempSlot::path)) return -1;
+  for (int k = 0; k < kTempSlots; ++k) {
+    TempSlot& t = temp_slots[k];
+    if (t.used) continue;
+    std::memcpy(t.path, abs.c_str(), abs.size() + 1);
+    t.used = 1;
+    return k;
+  }
+  return -1;
+}
+
+void release_temp(int slot) {
+  if (slot >= 0 && slot < kTempSlots) temp_slots[slot].used = 0;
+}
+
+extern "C" void on_interrupt(int sig) {
+  // Only async-signal-safe calls: unlink and _exit.
+  for (auto& t : temp_slots)
+    if (t.used) ::unlink(t.path);
+  ::_exit(128 + sig);
+}
+
+void catch_interrupts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&sa.sa_mask, sig);
+  }
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
+// The file error report after a failed write: the cause when the system
+// names one that the user can act on.
+[[noreturn]] void write_failed(const std::string& name, int err) {
+  if (err == ENOSPC)
+    file_error("the disk is full (no space left on the device): file could not be written", name);
+  if (err == EDQUOT) file_error("the disk quota is exhausted: file could not be written", name);
+  file_error("file could not be written", name);
+}
+
 Unit* find_unit(int unit) {
   auto& u = state().units;
   auto it = u.find(unit);
@@ -285,6 +358,56 @@ std::string name_or_ask(std::string_view name) {
   return n;
 }
 
+// Code page 866 letters folded to one case (Latin and Cyrillic).
+std::string fold_case(std::string_view s) {
+  std::string f(s);
+  for (char& ch : f) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<unsigned char>(c - 'a' + 'A');
+    else if (c >= 0xA0 && c <= 0xAF)
+      c = static_cast<unsigned char>(c - 0x20);  // а..п
+    else if (c >= 0xE0 && c <= 0xEF)
+      c = static_cast<unsigned char>(c - 0x50);  // р..я
+    else if (c == 0xF1)
+      c = 0xF0;  // ё
+    ch = static_cast<char>(c);
+  }
+  return f;
+}
+
+// A file beside the named one whose name differs from it only in case.
+std::string other_case(const fs::path& p) {
+  fs::path dir = p.parent_path();
+  std::string want = fold_case(to_cp866(p.filename().string()));
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string n = to_cp866(it->path().filename().string());
+    if (fold_case(n) == want && it->is_regular_file(ec)) return n;
+  }
+  return {};
+}
+
+// The file error report for a file that must exist and does not, with what
+// the user can do about it.
+[[noreturn]] void missing_file(const std::string& n, const fs::path& p) {
+  State& st = state();
+  std::string what = "file does not exist";
+  const std::string base = to_cp866(p.filename().string());
+  if (!st.cut_typed.empty() && n == st.cut_name) {
+    what += " (the typed name is longer than the 13 characters a name holds and was cut to \"" + n +
+            "\")";
+  } else if (std::string other = other_case(p); !other.empty()) {
+    what += " (" + other + ", whose name differs only in case, does)";
+  } else if (base == "LPTEMP.DAT") {
+    what += " (run lpstart first)";
+  } else if (base == "BASIS.DAT") {
+    what += " (run lpsolve first)";
+  }
+  file_error(what, n);
+}
+
 Unit& writable_unit(int unit) {
   Unit* u = find_unit(unit);
   if (u == nullptr) {
@@ -312,20 +435,33 @@ Unit& readable_unit(int unit, FileKind kind) {
   return *u;
 }
 
-void close_all() {
+// Closes every unit at the end of a run. After a stop code, text files keep
+// what was written; a record file that was being written is incomplete and is
+// never left behind. After a file error report (discard) no file is replaced:
+// every file being written is discarded and the older one stays. A close that
+// fails is itself a file error report; the units after it are discarded.
+// Returns false when a close failed.
+bool close_all(bool discard) {
   auto& units = state().units;
   std::vector<int> open;
   for (auto& [k, u] : units) open.push_back(k);
+  bool ok = true;
   for (int k : open) {
     Unit* u = find_unit(k);
-    // Text files keep what was written; a record file that was being
-    // written is incomplete and is never left behind.
-    close_unit(k, !(u->writing && u->kind == FileKind::record));
+    if (u == nullptr) continue;
+    bool keep = !(u->writing && (discard || u->kind == FileKind::record));
+    try {
+      close_unit(k, keep);
+    } catch (const Stop&) {
+      ok = false;
+      discard = true;
+    }
   }
   Console& c = state().console;
   if (!c.fresh) console_put("\r\n");
   c.fresh = true;
   console_flush();
+  return ok;
 }
 
 [[noreturn]] void end_program(int status) {
@@ -341,6 +477,7 @@ void set_normal_end(std::initializer_list<std::string_view> codes) {
 }
 
 int run_program(const std::function<void()>& body) {
+  catch_interrupts();
   int status = 0;
   try {
     try {
@@ -357,11 +494,8 @@ int run_program(const std::function<void()>& body) {
     c.fresh = false;
     status = 3;
   }
-  try {
-    close_all();
-  } catch (const Stop& s) {
-    if (status == 0) status = s.status;
-  }
+  // A close that fails ends the run with the file error report's status.
+  if (!close_all(status == 2)) status = 2;
   return status;
 }
 
@@ -373,7 +507,7 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   u->path = path_of(n);
   u->kind = kind;
   std::error_code ec;
-  if (!fs::is_regular_file(u->path, ec)) file_error("file does not exist", n);
+  if (!fs::is_regular_file(u->path, ec)) missing_file(n, u->path);
   // The whole file at once.
   const int fd = ::open(u->path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) file_error("file cannot be opened for reading", n);
@@ -395,9 +529,16 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->temp = temp_path(u->path, unit);
   u->kind = kind;
   u->writing = true;
+  u->temp_slot = register_temp(u->temp);
   u->data.reserve(Unit::kBufferSize);
+  errno = 0;
   u->fd = ::open(u->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (u->fd < 0) file_error("file cannot be created", n);
+  if (u->fd < 0) {
+    int err = errno;
+    release_temp(u->temp_slot);
+    if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
+    file_error("file cannot be created", n);
+  }
   state().units[unit] = std::move(u);
 }
 
@@ -415,26 +556,33 @@ void close_unit(int unit, bool keep) {
     }
     return;
   }
+  std::error_code ec;
+  if (!keep) {
+    u->close_file();
+    fs::remove(u->temp, ec);
+    release_temp(u->temp_slot);
+    return;
+  }
   // A text file ends with a line end, which suits every tool.
   if (u->kind == FileKind::text) u->put("\r\n");
   u->flush();
-  const bool closed = ::close(u->fd) == 0;
+  bool ok = !u->failed;
+  int err = u->error;
+  errno = 0;
+  if (::close(u->fd) != 0 && ok) ok = false, err = errno;
   u->fd = -1;
-  const bool ok = !u->failed && closed;
-  std::error_code ec;
-  if (!keep) {
-    fs::remove(u->temp, ec);
-    return;
-  }
   if (!ok) {
     fs::remove(u->temp, ec);
-    file_error("file could not be written", u->name);
+    release_temp(u->temp_slot);
+    write_failed(u->name, err);
   }
   fs::rename(u->temp, u->path, ec);
   if (ec) {
     fs::remove(u->temp, ec);
+    release_temp(u->temp_slot);
     file_error("file could not be written", u->name);
   }
+  release_temp(u->temp_slot);
 }
 
 bool unit_open(int unit) {
@@ -481,7 +629,7 @@ void write(int unit, std::string_view layout, const OutList& values) {
     u.put(line_front(control, false),
           line.empty() ? std::string_view() : std::string_view(line).substr(1));
   }
-  if (u.failed) file_error("file could not be written", u.name);
+  if (u.failed) write_failed(u.name, u.error);
 }
 
 void write_line(int unit, std::string_view line) {
@@ -498,9 +646,8 @@ void write_line(int unit, std::string_view line) {
   }
   Unit& u = writable_unit(unit);
   if (u.kind != FileKind::text) file_error("not a text file", u.name);
-  const std::string_view front = line_front(control, false);
-  u.put(front, rest);
-  if (u.failed) file_error("file could not be written", u.name);
+  u.put(line_front(control, false), rest);
+  if (u.failed) write_failed(u.name, u.error);
 }
 
 bool read_line(int unit, std::string& line) {
@@ -537,8 +684,9 @@ void read(int unit, std::string_view layout, const InList& targets) {
   } catch (const FieldError& e) {
     if (unit == kConsole)
       file_error(std::string("typed line: ") + e.what(), "console (standard input)");
-    file_error(std::string(e.what()) + " in line " + std::to_string(line_number(unit)),
-               unit_name(unit));
+    std::string what = std::string(e.what()) + " in line " + std::to_string(line_number(unit)) +
+                       utf8_hint(e.what(), unit_name(unit));
+    file_error(what, unit_name(unit));
   }
 }
 
@@ -552,7 +700,7 @@ void write_record(int unit, std::span<const std::uint8_t> bytes) {
   u.put(frame);
   u.put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   u.put(frame);
-  if (u.failed) file_error("file could not be written", u.name);
+  if (u.failed) write_failed(u.name, u.error);
 }
 
 namespace {
@@ -603,6 +751,47 @@ std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
   return read_framed(u, max_size, 0, false);
 }
 
+std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths) {
+  Unit& u = readable_unit(unit, FileKind::record);
+  // The frames are looked at in memory; the position stays where it is.
+  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  std::uintmax_t at = u.pos;
+  auto word = [&u, &at, size](std::uint32_t& n) {
+    if (at + 4 > size) return false;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(u.data.data() + at);
+    n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    at += 4;
+    return true;
+  };
+  auto pos = at;
+  std::string fault;
+  for (std::uint32_t want : lengths) {
+    std::uint32_t n = 0, tail = 0;
+    if (!word(n)) {
+      fault = pos == 0 && size == 0 ? "the file is empty, a record is missing"
+                                    : "end of file: a record is missing";
+      break;
+    }
+    if (pos + 8 + n > size) {
+      fault = "record file ends inside a record";
+      break;
+    }
+    if (want != 0 && n != want) {
+      fault = "record of " + std::to_string(n) + " bytes where " + std::to_string(want) +
+              " were expected";
+      break;
+    }
+    at += n;
+    if (!word(tail) || tail != n) {
+      fault = "damaged record frame (lengths disagree)";
+      break;
+    }
+    pos += 8 + n;
+  }
+  return fault;
+}
+
 bool at_end(int unit) {
   Unit& u = readable_unit(unit, FileKind::record);
   return u.pos >= u.data.size();
@@ -620,6 +809,15 @@ std::string ask_file_name(std::string_view question_layout) {
   std::string line = console_line();
   std::string name = line.substr(0, std::min<std::size_t>(13, line.size()));
   name.resize(13, ' ');
+  // A longer name is cut; a file error about the cut name says so.
+  State& st = state();
+  if (trim_name(line).size() > 13) {
+    st.cut_typed = trim_name(line);
+    st.cut_name = trim_name(name);
+  } else {
+    st.cut_typed.clear();
+    st.cut_name.clear();
+  }
   return name;
 }
 
@@ -650,6 +848,20 @@ void file_error(std::string_view what, std::string_view file) {
   console_put("File error: " + std::string(what) + " - " + std::string(file));
   c.fresh = false;
   end_program(2);
+}
+
+std::string utf8_hint(std::string_view text, std::string_view file) {
+  // UTF-8 writes a Cyrillic letter as two bytes, D0 or D1 and a continuation
+  // byte; in code page 866 such a pair is a box-drawing character and a letter.
+  for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+    auto a = static_cast<unsigned char>(text[k]);
+    auto b = static_cast<unsigned char>(text[k + 1]);
+    if ((a == 0xD0 || a == 0xD1) && b >= 0x80 && b <= 0xBF)
+      return "; the file looks like UTF-8, but the package reads code page 866: iconv -f UTF-8 -t "
+             "CP866 " +
+             std::string(file) + " > " + std::string(file) + ".866";
+  }
+  return {};
 }
 
 void setting_error(std::string_view what, std::string_view setting) {
@@ -692,6 +904,7 @@ void reset_units() {
     if (u->writing) {
       std::error_code ec;
       fs::remove(u->temp, ec);
+      release_temp(u->temp_slot);
     }
   }
   units.clear();

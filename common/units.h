@@ -13,7 +13,10 @@
 //
 // Every way a program ends goes through an exception (Stop) that the main
 // function's run_program turns into the exit status: 0 for the program's
-// normal-end code, 1 for any other stop, 2 after a file error report.
+// normal-end code, 1 for any other stop, 2 after a file error report. A run
+// that ends with the file error report replaces no file. A run interrupted
+// by SIGINT, SIGTERM or SIGHUP removes its temporary files and exits with
+// 128 + the signal number.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +76,12 @@ void write_record(int unit, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> read_record(int unit, std::size_t size);
 // Reads the next record whatever its length, at most max_size bytes.
 std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size);
+// Checks the frames of the next records of a record file without reading
+// them (the position stays where it was): one record for each length given,
+// whole and well framed, of that length (0: any length). Returns what is
+// wrong, or an empty text. Tells a file of the package from any other file
+// before its records are read.
+std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths);
 // True when a record file has no record left.
 bool at_end(int unit);
 
@@ -85,11 +94,17 @@ void pause();
 [[noreturn]] void stop(std::string_view code);
 [[noreturn]] void stop();
 // The file error report: one line naming the error and the file, then the end.
+// Every file the run was writing is discarded: the older files stay as they
+// were.
 [[noreturn]] void file_error(std::string_view what, std::string_view file);
 // The report of a setting the program cannot run with (an environment
 // variable): one line naming the error and the setting, then the end with
 // exit status 2, as after a file error.
 [[noreturn]] void setting_error(std::string_view what, std::string_view setting);
+
+// For a file error report that quotes a field of a text file: the hint
+// that the file seems to be in UTF-8 and how to convert it, or nothing.
+std::string utf8_hint(std::string_view text, std::string_view file);
 
 // True when a file of this name exists (name in code page 866).
 bool file_exists(std::string_view name);

@@ -29,6 +29,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "model_check.h"
 #include "outcome.h"
 #include "param.h"
 #include "pool.h"
@@ -95,6 +96,7 @@ void prices(Obj& o, int16 kind) {
 void start_up(Obj& o) {
   Session& s = o.s;
   load_start_file(s);
+  lpstart::check_model_file(s);
   // The row that moves the objective, by its number.
   write(kConsole, kAskRow);
   int16 row = 0;

@@ -24,7 +24,10 @@ inline constexpr std::string_view kBadModelName = "('  *** Недопустим�
 inline constexpr std::string_view kModelIsInput =
     "('  *** Файл модели совпадает с входным файлом ***')";
 inline constexpr std::string_view kModelNotWritable =
-    "('  *** Файл модели ',A,' нельзя записать ***')";
+    "('  *** Файл модели ',A,' нельзя записать: ',A,' ***')";
+// Why (the second item of kModelNotWritable).
+inline constexpr std::string_view kOwnFile = "это файл самого пакета";
+inline constexpr std::string_view kNotModelFile = "это не файл модели, записанный lpread";
 
 // Sections and cards.
 inline constexpr std::string_view kBadSection =

@@ -64,9 +64,10 @@ class Reader {
       try {
         data_card(card);
       } catch (const lp::FieldError& e) {
-        lp::file_error(
-            std::string(e.what()) + " in line " + std::to_string(lp::line_number(kInput)),
-            t_.mps_name);
+        lp::file_error(std::string(e.what()) + " in line " +
+                           std::to_string(lp::line_number(kInput)) +
+                           lp::utf8_hint(e.what(), t_.mps_name),
+                       t_.mps_name);
       }
     }
   }

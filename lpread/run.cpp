@@ -16,6 +16,7 @@
 
 #include "assembly.h"
 #include "cards.h"
+#include "cp866.h"
 #include "layout.h"
 #include "messages.h"
 #include "modelfile.h"
@@ -97,10 +98,12 @@ void run_translator() {
 
   // The model file must not replace a file that is no model file, nor one
   // of the package's own files.
-  if (model_ok && !t.list_only() &&
-      (model_name_reserved(t.NAME) ||
-       (lp::file_exists(t.model_name) && !lp::is_model_file(t.model_name))))
-    count_error(t, msg::kModelNotWritable, {t.model_name});
+  if (model_ok && !t.list_only()) {
+    if (model_name_reserved(t.NAME))
+      count_error(t, msg::kModelNotWritable, {t.model_name, lp::to_cp866(msg::kOwnFile)});
+    else if (lp::file_exists(t.model_name) && !lp::is_model_file(t.model_name))
+      count_error(t, msg::kModelNotWritable, {t.model_name, lp::to_cp866(msg::kNotModelFile)});
+  }
 
   // 8. The listing width, brought into 1 to 10 vectors per block.
   if (!t.nolist()) {

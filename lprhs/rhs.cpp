@@ -27,6 +27,7 @@
 
 #include "core.h"
 #include "driver.h"
+#include "model_check.h"
 #include "outcome.h"
 #include "param.h"
 #include "pool.h"
@@ -95,6 +96,7 @@ void start_up(Rhs& r) {
   Session& s = r.s;
   // The start file; a model with errors is refused.
   load_start_file(s);
+  lpstart::check_model_file(s);
   if (s.hdr.NERR != 0) stop("1");
   // The vector that moves the right-hand side, by its 8-character name.
   write(kConsole, kAskVector);

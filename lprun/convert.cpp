@@ -414,8 +414,7 @@ class Reader {
       if (p.pairs.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
       for (const auto& pr : p.pairs)
         if (pr.second.empty())
-          refuse(std::string("нет значения для строки \"") + pr.first + "\" в карте секции " +
-                 sect);
+          refuse("нет значения для строки " + shown(pr.first) + " в карте секции " + sect);
       return p;
     }
     std::size_t k = 0;
@@ -925,6 +924,15 @@ bool fit_model_name(const std::string& name) {
   return name != "." && name != "..";
 }
 
+// Model names whose model file (name + ".DAT") would be a file the
+// programs write themselves: the start file, the basis and the reports.
+bool reserved_model_name(const std::string& name) {
+  const std::string u = upper(name);
+  for (const char* r : {"LPTEMP", "BASIS", "LPOUT", "RLPOUT", "PLPOUT"})
+    if (u == r) return true;
+  return false;
+}
+
 struct Attempt {
   bool ok = false;
   Refusal refusal{0, ""};
@@ -959,6 +967,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     } else if (!fit_model_name(m.name)) {
       throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
     }
+    if (reserved_model_name(m.name))
+      throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
+                           from_cp866(m.name) +
+                           ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
     // The objective: the row of OBJNAME, else the first free row.
     std::optional<std::size_t> obj;
     if (!m.objname.empty()) {

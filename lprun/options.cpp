@@ -13,13 +13,13 @@ namespace lp::lprun {
 namespace {
 
 // Options that take values, with the number of values.
-struct Spec {
+struct OptionKind {
   const char* name;
   char short_name;
   int values;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionKind kOptionKinds[] = {
     {"help", 'h', 0},    {"version", 0, 0},    {"max", 0, 0},       {"min", 0, 0},
     {"obj", 0, 1},       {"rhs", 0, 1},        {"rng", 0, 1},       {"bounds", 0, 1},
     {"dual", 0, 0},      {"primal", 0, 0},     {"tol", 0, 1},       {"log", 0, 1},
@@ -28,14 +28,14 @@ constexpr Spec kSpecs[] = {
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0},
 };
 
-const Spec* find_long(const std::string& name) {
-  for (const Spec& s : kSpecs)
+const OptionKind* find_long(const std::string& name) {
+  for (const OptionKind& s : kOptionKinds)
     if (name == s.name) return &s;
   return nullptr;
 }
 
-const Spec* find_short(char c) {
-  for (const Spec& s : kSpecs)
+const OptionKind* find_short(char c) {
+  for (const OptionKind& s : kOptionKinds)
     if (s.short_name == c) return &s;
   return nullptr;
 }
@@ -95,12 +95,16 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   }
   if (items.size() > 5) return fail(e, "--tol: больше пяти допусков в " + quoted(v));
   for (std::size_t k = 0; k < items.size(); ++k) {
+    // Blanks around an item are allowed ("1E-6, 1E-7").
     std::string item = items[k];
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
     if (item.empty()) continue;
     std::size_t slot = k;
     std::size_t eq = item.find('=');
     if (eq != std::string::npos) {
       std::string name = item.substr(0, eq);
+      name.erase(name.find_last_not_of(' ') + 1);
       for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       slot = 5;
@@ -110,6 +114,7 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
         return fail(e, "--tol: неизвестный допуск " + quoted(item.substr(0, eq)) +
                            " (TOLP, TOLD, TOLPIV, TOLCHK, TOLZ)");
       item = item.substr(eq + 1);
+      item.erase(0, item.find_first_not_of(' '));
     }
     double value = 0.0;
     if (!parse_number(item, value) || !(value > 0.0) ||
@@ -122,7 +127,7 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   return true;
 }
 
-bool apply(const Spec& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
+bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
   const std::string n = s.name;
   if (n == "help")
     o.help = true;
@@ -252,7 +257,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       options_end = true;
       continue;
     }
-    const Spec* s = nullptr;
+    const OptionKind* s = nullptr;
     std::vector<std::string> values;
     std::string shown = a;
     if (a[1] == '-') {

@@ -57,10 +57,38 @@ struct ProgramRun {
   std::string console;
 };
 
+// The typed answers, handed out one line at a time; each line taken is
+// echoed on the screen as a terminal shows what is typed, so that the kept
+// console reads like the dialogue.
+class TypedAnswers : public std::streambuf {
+ public:
+  TypedAnswers(const std::string& answers, std::ostream& echo) : text_(answers), echo_(echo) {}
+
+ protected:
+  int_type underflow() override {
+    if (pos_ >= text_.size()) return traits_type::eof();
+    const std::size_t nl = text_.find('\n', pos_);
+    const std::size_t end = nl == std::string::npos ? text_.size() : nl + 1;
+    line_.assign(text_, pos_, end - pos_);
+    pos_ = end;
+    echo_ << line_;
+    if (line_.back() != '\n') echo_ << '\n';
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  std::string text_;
+  std::ostream& echo_;
+  std::size_t pos_ = 0;
+  std::string line_;
+};
+
 ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
                           const std::function<void()>& body, const std::string& answers) {
-  std::istringstream in(answers);
   std::ostringstream screen;
+  TypedAnswers typed(answers, screen);
+  std::istream in(&typed);
   reset_units();
   set_console(&in, &screen);
   set_normal_end(normal_end);
@@ -397,7 +425,7 @@ int Run::validate_choices() {
     obj_typed_ = o_.obj;
   } else {
     // The converter's objective row, or the first free row.
-    for (int i = 1; i <= M && !conv_.objective_row.empty(); ++i)
+    for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
       if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(conv_.objective_row) &&
           free_row(i)) {
         iobj_ = i;
@@ -512,6 +540,9 @@ int Run::solve() {
   if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
   if (r.status != 0) {
     outcome_ = Outcome::none;
+    // An old basis of another model is bad input.
+    if (!o_.basis.empty() && r.console.find(shown("Базис не для этой модели")) != std::string::npos)
+      return error("--basis: базис " + arg(o_.basis) + " не для этой модели");
     return kExitOtherStop;
   }
   objective_ = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);

@@ -1,10 +1,11 @@
 // lpsolve: solves the linear program of the start file "LPTEMP.DAT" with the
 // bounded-variable revised simplex method (product-form inverse).
 //
-// Start-up: load the start file, confirm the problem, optionally load an
-// old basis and replace the accuracy threshold, lay out the eta file and
-// open the report "LPOUT.DAT". The driver then inverts when the eta file is
-// to be rebuilt, fixes the non-basic variables, and iterates: prices
+// Start-up: load the start file, check that its model file has not changed
+// since, confirm the problem, optionally load an old basis and replace the
+// accuracy threshold, lay out the eta file and open the report "LPOUT.DAT".
+// The driver then inverts when the eta file is to be rebuilt, fixes the
+// non-basic variables, and iterates: prices
 // (BTRAN), the entering variable (PRICE, or the dual ratio test while the
 // loaded mode is dual), its column (LDCOL, FTRAN), the leaving variable
 // (PIVOT, or CHKFEZ's choice in dual mode) and the basis change (UPDATE),
@@ -23,6 +24,7 @@
 #include <string_view>
 
 #include "layout.h"
+#include "model_check.h"
 #include "outcome.h"
 #include "pool.h"
 #include "report.h"
@@ -92,8 +94,9 @@ class Driver {
 };
 
 void Driver::start_up() {
-  // Load the model.
+  // Load the model; the model file must still be the one it was made from.
   load_start_file(s);
+  lpstart::check_model_file(s);
   // Confirm the problem.
   OutList name;
   text_items(name, s.hdr.NAME, 1);

@@ -5,7 +5,11 @@
 // vector, the range vector and the bound set (each only when the model has
 // one), the simplex method and, on request, the tolerances, the log
 // frequency and the dump window. Then it writes the start file "LPTEMP.DAT"
-// (whole or not at all) and reports its size.
+// (whole or not at all), shows what was chosen and reports its size.
+//
+// Its yes/no questions take a yes when the answer begins with the Latin
+// capital D; an answer that begins with a Cyrillic Д or д or a small d is
+// asked again. A model file name typed without ".DAT" finds the model file.
 //
 // Units: 4 the model file (record file, read), 1 the start file (record
 // file, written). Stops: "20" normal end; "399" a refused answer, a model
@@ -17,6 +21,7 @@
 #include <limits>
 #include <string>
 
+#include "cp866.h"
 #include "messages.h"
 #include "modelfile.h"
 #include "pool.h"
@@ -79,31 +84,65 @@ int choose_vector(const ModelFile& m, const char* question, int count, int base)
   refuse(kNoSuchName);
 }
 
-// One typed line, handed to the layout reader as often as it asks.
-struct TypedLine {
-  std::string line;
-  std::vector<std::string> fields(int count, int width) const {
-    std::vector<std::string> f(static_cast<std::size_t>(count),
-                               std::string(static_cast<std::size_t>(width), ' '));
-    InList targets;
-    for (auto& s : f) targets.emplace_back(s);
-    std::string layout = "(" + std::to_string(count) + "A" + std::to_string(width) + ")";
-    parse_lines(layout, supplier(), targets);
-    return f;
+// The values of a typed line of `count` fields of `width` columns. A value
+// may stand anywhere in its field (blanks around it count as nothing), and
+// values may instead be separated by blanks: when a field holds more than one
+// value or a value crosses into the next field, the values are taken in
+// order, one per field. A field without a value is blank (the default stays).
+// More values than fields: refused.
+std::vector<std::string> typed_values(const std::string& line, int count, int width) {
+  struct Token {
+    std::size_t first, last;
+  };
+  std::vector<Token> tokens;
+  for (std::size_t p = 0; p < line.size();) {
+    if (line[p] == ' ' || line[p] == '\t') {
+      ++p;
+      continue;
+    }
+    std::size_t q = p;
+    while (q < line.size() && line[q] != ' ' && line[q] != '\t') ++q;
+    tokens.push_back({p, q - 1});
+    p = q;
   }
-  std::function<std::string()> supplier() const {
-    return [this, used = false]() mutable {
-      if (used) return std::string();
-      used = true;
-      return line;
-    };
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<std::string> values(static_cast<std::size_t>(count));
+  bool fixed = true;
+  std::vector<int> used(static_cast<std::size_t>(count) + 1, 0);
+  for (const Token& t : tokens) {
+    std::size_t f = t.first / w;
+    if (t.last / w != f || f >= static_cast<std::size_t>(count) || used[f]++ != 0) fixed = false;
   }
-};
+  if (fixed) {
+    for (const Token& t : tokens) values[t.first / w] = line.substr(t.first, t.last - t.first + 1);
+    return values;
+  }
+  if (tokens.size() > static_cast<std::size_t>(count)) refuse(kBadValue);
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    values[k] = line.substr(tokens[k].first, tokens[k].last - tokens[k].first + 1);
+  return values;
+}
+
+// One value read with a descriptor as wide as the value itself; a value
+// that is no number is refused.
+template <typename T>
+T parse_value(const std::string& value, char descriptor) {
+  T v{};
+  std::string layout = "(" + std::string(1, descriptor) + std::to_string(value.size()) +
+                       (descriptor == 'F' ? ".0)" : ")");
+  try {
+    parse_lines(layout, [&value]() { return value; }, {v});
+  } catch (const FieldError&) {
+    refuse(kBadValue);
+  }
+  return v;
+}
 
 // A typed tolerance: blank keeps the default, anything else must be a
 // positive number that a 4-byte real holds.
-void take_tolerance(const std::string& field, double value, real4& tol) {
-  if (blank(field)) return;
+void take_tolerance(const std::string& field, real4& tol) {
+  if (field.empty()) return;
+  const double value = parse_value<double>(field, 'F');
   if (!std::isfinite(value) || value <= 0.0 ||
       value > static_cast<double>(std::numeric_limits<real4>::max()) ||
       static_cast<real4>(value) <= 0.0F)
@@ -112,8 +151,9 @@ void take_tolerance(const std::string& field, double value, real4& tol) {
 }
 
 // A typed count: blank keeps the default, otherwise lowest..32767.
-void take_count(const std::string& field, int value, int lowest, int& count) {
-  if (blank(field)) return;
+void take_count(const std::string& field, int lowest, int& count) {
+  if (field.empty()) return;
+  const int value = parse_value<int>(field, 'I');
   if (value < lowest || value > std::numeric_limits<int16>::max()) refuse(kBadValue);
   count = value;
 }
@@ -121,32 +161,63 @@ void take_count(const std::string& field, int value, int lowest, int& count) {
 // The optional parameters: five tolerances, then log frequency and window.
 void change_parameters(Choices& ch) {
   write(kConsole, kAskTolerances);
-  TypedLine tl;
-  read_line(kConsole, tl.line);
-  std::vector<std::string> f = tl.fields(kTolerances, 12);
-  double v[kTolerances] = {};
-  try {
-    parse_lines(kReadTolerances, tl.supplier(), {v[0], v[1], v[2], v[3], v[4]});
-  } catch (const FieldError&) {
-    refuse(kBadValue);
-  }
+  std::string line;
+  read_line(kConsole, line);
+  std::vector<std::string> f = typed_values(line, kTolerances, 12);
   real4* tol[kTolerances] = {&ch.TOLP, &ch.TOLD, &ch.TOLPIV, &ch.TOLCHK, &ch.TOLZ};
-  for (int k = 0; k < kTolerances; ++k)
-    take_tolerance(f[static_cast<std::size_t>(k)], v[k], *tol[k]);
+  for (int k = 0; k < kTolerances; ++k) take_tolerance(f[static_cast<std::size_t>(k)], *tol[k]);
 
   write(kConsole, kAskLogDump);
-  TypedLine tn;
-  read_line(kConsole, tn.line);
-  std::vector<std::string> g = tn.fields(kLogFields, 5);
-  int n[kLogFields] = {};
-  try {
-    parse_lines(kReadLogDump, tn.supplier(), {n[0], n[1], n[2]});
-  } catch (const FieldError&) {
-    refuse(kBadValue);
+  read_line(kConsole, line);
+  std::vector<std::string> g = typed_values(line, kLogFields, 5);
+  take_count(g[0], 1, ch.LOGFRQ);
+  take_count(g[1], 0, ch.DMPFROM);
+  take_count(g[2], 0, ch.ITER);
+}
+
+// lpstart's yes/no questions: a yes begins with the Latin capital D. An
+// answer that begins like a yes in Cyrillic or in small letters (Д, д, d) is
+// no answer: the user is told and asked again.
+bool ask_yes_no_strict(const char* question) {
+  const std::string cyr = to_cp866("Дд");
+  for (;;) {
+    write(kConsole, question);
+    std::string answer(1, ' ');
+    read(kConsole, "(A1)", {answer});
+    const char c = answer[0];
+    if (c == 'D') return true;
+    if (c != 'd' && c != cyr[0] && c != cyr[1]) return false;
+    write(kConsole, kYesIsLatinD);
   }
-  take_count(g[0], n[0], 1, ch.LOGFRQ);
-  take_count(g[1], n[1], 0, ch.DMPFROM);
-  take_count(g[2], n[2], 0, ch.ITER);
+}
+
+// A vector's name for the summary: its name without trailing blanks, or none.
+std::string vector_name(const ModelFile& m, int base, int k) {
+  return k == 0 ? to_cp866(kNone) : trim_name(m.vecname(base + k));
+}
+
+// What was chosen: objective row and sense, vectors, method, and every
+// parameter that differs from its default.
+void write_choices(const ModelFile& m, const Choices& ch) {
+  const std::string row = trim_name(m.rownames[static_cast<std::size_t>(ch.IOBJ - 1)]);
+  write(kConsole, kChosenObjective, {row, to_cp866(ch.maximize ? kMaximise : kMinimise)});
+  write(kConsole, kChosenVectors,
+        {vector_name(m, 0, ch.irhs), vector_name(m, kMaxVectors, ch.irng),
+         vector_name(m, 2 * kMaxVectors, ch.ibnd)});
+  write(kConsole, kChosenMethod, {to_cp866(ch.dual ? kDual : kPrimal)});
+  const Choices d;
+  const std::pair<const char*, real4> reals[] = {{"TOLP", ch.TOLP},
+                                                 {"TOLD", ch.TOLD},
+                                                 {"TOLPIV", ch.TOLPIV},
+                                                 {"TOLCHK", ch.TOLCHK},
+                                                 {"TOLZ", ch.TOLZ}};
+  const real4 defaults[] = {d.TOLP, d.TOLD, d.TOLPIV, d.TOLCHK, d.TOLZ};
+  for (std::size_t k = 0; k < std::size(reals); ++k)
+    if (reals[k].second != defaults[k])
+      write(kConsole, kChangedReal, {std::string(reals[k].first), reals[k].second});
+  if (ch.LOGFRQ != d.LOGFRQ) write(kConsole, kChangedCount, {std::string("LOGFRQ"), ch.LOGFRQ});
+  if (ch.DMPFROM != d.DMPFROM) write(kConsole, kChangedCount, {std::string("DMPFROM"), ch.DMPFROM});
+  if (ch.ITER != d.ITER) write(kConsole, kChangedCount, {std::string("ITER"), ch.ITER});
 }
 
 }  // namespace
@@ -157,6 +228,8 @@ void lpstart_body() {
   configure_pool();
   // Model file: its name, never the start file itself, read whole.
   std::string name = trim_name(ask_file_name(kAskModelFile));
+  // A model name typed without ".DAT" finds its model file.
+  if (!name.empty() && !file_exists(name) && file_exists(name + ".DAT")) name += ".DAT";
   if (name == kStartFileName) refuse(kModelIsStartFile);
   open_old(kModelUnit, name, FileKind::record);
   if (unit_name(kModelUnit) == kStartFileName || same_file(unit_name(kModelUnit), kStartFileName))
@@ -167,7 +240,7 @@ void lpstart_body() {
   // Objective row and sense.
   Choices ch;
   ch.IOBJ = choose_objective(model);
-  ch.maximize = ask_yes_no(kAskMaximize);
+  ch.maximize = ask_yes_no_strict(kAskMaximize);
 
   // Right-hand side, ranges and bounds, each only if the model has them.
   ch.irhs = choose_vector(model, kAskRhs, model.hdr.NRHSV, 0);
@@ -175,8 +248,8 @@ void lpstart_body() {
   ch.ibnd = choose_vector(model, kAskBounds, model.hdr.NBNDV, 2 * kMaxVectors);
 
   // Method and parameters.
-  ch.dual = ask_yes_no(kAskDual);
-  if (ask_yes_no(kAskChange)) change_parameters(ch);
+  ch.dual = ask_yes_no_strict(kAskDual);
+  if (ask_yes_no_strict(kAskChange)) change_parameters(ch);
 
   // The start file, whole or not at all, and its size.
   StartFile start = make_start_file(model, ch);
@@ -184,6 +257,7 @@ void lpstart_body() {
   write_start_file(kStartUnit, start);
   close_unit(kStartUnit, true);
   EtaLayout eta = eta_layout(start.dir(kDirETAROW));
+  write_choices(model, ch);
   write(kConsole, kWritten, {start.hdr.M, start.hdr.N, eta.MAXEL});
   stop(kStopDone);
 }

@@ -16,7 +16,10 @@
 //     ELEM and the three lists one after the other from word 1; KOREDIR word
 //     11 (S, the start of the eta file) follows the last of them;
 //   - the starting basis is the slack basis: every logical basic in its own
-//     position, every structural non-basic at its lower limit, NETA = 0.
+//     position, every structural non-basic at its lower limit, NETA = 0;
+//   - the control block records the chosen range vector and bound set in
+//     its two unused words, so that a solver can run this translation again
+//     and compare (model_check.h).
 //
 // Reads a validated ModelFile and the dialogue's Choices; returns the six
 // records. Stop "399" (with its message) for bounds that do not combine, a
@@ -79,9 +82,11 @@ real4 negated(real4 v) {
   return v == 0.0F ? 0.0F : -v;
 }
 
+// A model that the start file cannot hold: the message, raised as an
+// exception so that the check of a model file against its start file can
+// take it as a difference.
 [[noreturn]] void refuse(const char* layout, const OutList& values = {}) {
-  write(kConsole, layout, values);
-  stop(kStopRefused);
+  throw Refusal{layout, values};
 }
 
 // Entries first..last (1-based positions) of vector v of the store.
@@ -239,7 +244,7 @@ struct Layout {
 
 }  // namespace
 
-StartFile make_start_file(const ModelFile& m, const Choices& ch) {
+StartFile translate_model(const ModelFile& m, const Choices& ch) {
   const ProbHdr& h = m.hdr;
   const int M = h.M;
   const int N = h.N;
@@ -319,6 +324,9 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   c.BIG = ch.BIG;
   c.LOGFRQ = static_cast<int16>(ch.LOGFRQ);
   c.DMPFROM = static_cast<int16>(ch.DMPFROM);
+  // The chosen range vector and bound set, which nothing else records, in
+  // the two words the solvers do not use: the model check reads them.
+  record_choices(c, ch.irng, ch.ibnd);
 
   // Type letters: columns from 1, rows from 251.
   for (int j = 1; j <= N; ++j)
@@ -394,6 +402,28 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
     p += 2;
   }
   return st;
+}
+
+StartFile make_start_file(const ModelFile& m, const Choices& ch) {
+  try {
+    return translate_model(m, ch);
+  } catch (const Refusal& r) {
+    write(kConsole, r.layout, r.values);
+    stop(kStopRefused);
+  }
+}
+
+void record_choices(Ctl& c, int irng, int ibnd) {
+  c.spare4 = static_cast<int16>(irng + 1);
+  c.spare6 = static_cast<int16>(ibnd + 1);
+}
+
+bool recorded_choices(const Ctl& c, int& irng, int& ibnd) {
+  if (c.spare4 < 1 || c.spare4 > kMaxVectors + 1 || c.spare6 < 1 || c.spare6 > kMaxVectors + 1)
+    return false;
+  irng = c.spare4 - 1;
+  ibnd = c.spare6 - 1;
+  return true;
 }
 
 }  // namespace lp::lpstart

@@ -2,6 +2,7 @@
 // dialogue to the six records of the start file.
 #pragma once
 
+#include "layout.h"
 #include "modelfile.h"
 #include "records.h"
 #include "startfile.h"
@@ -33,5 +34,20 @@ struct Choices {
 // combine, a lower bound lies above its upper bound, or the model leaves no
 // room for the eta file.
 StartFile make_start_file(const ModelFile& model, const Choices& choices);
+
+// The same translation; a model it cannot hold raises Refusal with the
+// message instead of ending the run.
+struct Refusal {
+  const char* layout;
+  OutList values;
+};
+StartFile translate_model(const ModelFile& model, const Choices& choices);
+
+// The start file records the chosen range vector and bound set (0 = none)
+// in the control block's words at bytes 4 and 6, which the solvers do not
+// use, as the number plus 1; 0 there means that nothing is recorded (a start
+// file made otherwise).
+void record_choices(Ctl& ctl, int irng, int ibnd);
+bool recorded_choices(const Ctl& ctl, int& irng, int& ibnd);
 
 }  // namespace lp::lpstart

@@ -157,6 +157,11 @@ const std::vector<std::unique_ptr<Base>>& bases() {
                 },
                 "") != 0)
           fault("a base start file does not pass the start-file reader");
+        // The commands damage the model data on purpose; a base that records
+        // no choices is not compared with its model file, so that every
+        // damaged start file reaches the solver.
+        b->start.ctl.spare4 = 0;
+        b->start.ctl.spare6 = 0;
         v.push_back(std::move(b));
       }
       clear_dir();

@@ -864,10 +864,17 @@ TEST_F(Lpread, BlankNameIsAskedAgainAndCountsForTheListing) {
 }
 
 TEST_F(Lpread, MissingMpsFileIsAFileError) {
+  // The run ends with the file error report: the log it was writing is
+  // discarded and an older one stays as it was.
   Outcome r = run("NONE.MPS\n80\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.console.find("NONE.MPS"), std::string::npos) << r.console;
+  EXPECT_EQ(files(), (std::vector<std::string>{}));
+  put("INP.LOG", "old log");
+  r = run("NONE.MPS\n80\n");
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(files(), (std::vector<std::string>{"INP.LOG"}));
+  EXPECT_EQ(get("INP.LOG"), "old log");
 }
 
 TEST_F(Lpread, ModelFileNameChecks) {
@@ -886,8 +893,10 @@ TEST_F(Lpread, ModelFileNameChecks) {
       {"leading blank", "T.MPS", " PLAN", " *** Недопустимое имя модели:  PLAN    ***"},
       {"inner blank", "T.MPS", "PL AN", " *** Недопустимое имя модели: PL AN    ***"},
       {"slash", "T.MPS", "../X", " *** Недопустимое имя модели: ../X     ***"},
-      {"own file", "T.MPS", "LPTEMP", " *** Файл модели LPTEMP.DAT нельзя записать ***"},
-      {"own file", "T.MPS", "BASIS", " *** Файл модели BASIS.DAT нельзя записать ***"},
+      {"own file", "T.MPS", "LPTEMP",
+       " *** Файл модели LPTEMP.DAT нельзя записать: это файл самого пакета ***"},
+      {"own file", "T.MPS", "BASIS",
+       " *** Файл модели BASIS.DAT нельзя записать: это файл самого пакета ***"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -910,7 +919,9 @@ TEST_F(Lpread, ModelFileReplacesOnlyModelFiles) {
   put("EXAMPLE.DAT", "not a model file");
   Outcome r = run("EX.MPS\n80\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(listing_has(" *** Файл модели EXAMPLE.DAT нельзя записать ***", "EX.LSS"))
+  EXPECT_TRUE(listing_has(
+      " *** Файл модели EXAMPLE.DAT нельзя записать: это не файл модели, записанный lpread ***",
+      "EX.LSS"))
       << listing_dump("EX.LSS");
   EXPECT_EQ(get("EXAMPLE.DAT"), "not a model file");
   // An older model file of the same name is replaced.

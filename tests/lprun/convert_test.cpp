@@ -514,6 +514,9 @@ const Refused kRefused[] = {
     {"Column251", many_columns(251), 255, "больше 250 столбцов"},
     {"StoreFull", full_store(), 0, "больше 1500 элементов"},
     {"StoreFullAtTheSecondBoundCard", store_full_at_bounds(0), 0, "больше 1500 элементов"},
+    {"ModelNameOfAReportFile",
+     lines({"NAME LPOUT", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 0,
+     "дало бы файл модели LPOUT.DAT, который программы пишут сами"},
     {"NoColumns", lines({"NAME T", "ROWS", " N COST", "COLUMNS", "ENDATA"}), 0,
      "нет ни одного столбца"},
     {"NoRows", lines({"NAME T", "ROWS", "COLUMNS", "ENDATA"}), 3,
@@ -562,6 +565,16 @@ TEST(ConvertLimits, BoundCardsFitWhileThereIsRoomForAPair) {
   two.replace(two.find(" X150 R7 1\n"), 11, "");
   two.replace(two.find(" X150 R6 1\n"), 11, "");
   EXPECT_TRUE(convert_mps(two, "t.mps", out, err)) << err.text;
+}
+
+// A model named by its file must not be named like the files the programs
+// write either.
+TEST(ConvertLimits, ModelNameFromTheFileOfTheStartFileRefused) {
+  Conversion out;
+  ConvertError err;
+  EXPECT_FALSE(
+      convert_mps("ROWS\n N COST\nCOLUMNS\n X COST 1\nENDATA\n", "dir/lptemp.mps", out, err));
+  EXPECT_NE(err.text.find("lptemp.DAT"), std::string::npos) << err.text;
 }
 
 // ---- the package's own form ----

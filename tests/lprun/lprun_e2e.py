@@ -201,6 +201,31 @@ def equiv(model, options):
             fail("the scratch copy of the basis is left behind")
 
 
+def equiv_parametric(model):
+    """The parametric runs and their pictures: lprhs, lpobj and lpplot typed
+    as a user does, against lprun's --param-rhs, --param-obj and --plot."""
+    vec, row, row_number = {"PLAN": ("DELTA", "COST2", 2), "PARAM": ("RHS2", "PROFIT", 2)}[model]
+    mps = model_path(model)
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        if interactive(a, mps, {}) != 0:
+            fail("lpsolve did not end normally")
+        # Values typed with and without a decimal point, as a user may.
+        for prog, answers in (("lprhs", [vec, "0", "10", "2"] + FIFTY),
+                              ("lpobj", ["%3d" % row_number, "0.0", "3.0", "1.0"] + FIFTY),
+                              ("lpplot", [""]), ("lpplot", ["PLPOUT.DAT"])):
+            r = run(prog, answers, a)
+            if r.returncode != 0:
+                fail("%s: status %d" % (prog, r.returncode))
+        r = lprun(b, ["--param-rhs", vec, "0", "10", "2", "--param-obj", row, "0", "3", "1",
+                      "--plot", mps])
+        if r.returncode != 0:
+            fail("lprun: status %d: %s" % (r.returncode, r.stderr.decode()))
+        for f in ("LPOUT.DAT", "BASIS.DAT", "RLPOUT.DAT", "PLPOUT.DAT", "RLPOUT.SVG",
+                  "PLPOUT.SVG"):
+            if read(os.path.join(a, f)) != read(os.path.join(b, f)):
+                fail("%s differs" % f)
+
+
 # ---------------------------------------------------------------------------
 # Exit statuses
 
@@ -285,6 +310,8 @@ STATUS_CASES = {
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
     "missing_file": (None, [], 2),
+    "basis_missing": ("PLAN", ["--basis", "NOFILE.BAS"], 2),
+    "basis_other_model": ("PLAN", ["--basis", "OTHER.BAS"], 2),
     "pool_finds_room": ("BLEND", ["--pool", "20000"], 0),
     "not_a_file": ("/dev/zero", [], 2),
     "unknown_vector": ("PLAN", ["--rhs", "NONE"], 2),
@@ -318,6 +345,9 @@ def status(name):
                 f.write(what)
         else:
             path = model_path(what)
+        # A basis file of a model of one row and one column.
+        with open(os.path.join(d, "OTHER.BAS"), "wb") as f:
+            f.write(struct.pack("<I4hI", 8, 1, 1, 0, -1, 8))
         r = lprun(d, [*opts, path])
         out, err = r.stdout.decode(), r.stderr.decode()
         if r.returncode != want:
@@ -369,6 +399,31 @@ def glpsol_solution(d, text, maximize):
         elif f[0] == "j":
             cols.append((f[2], float(f[3]), float(f[4])))
     return rows, cols, obj
+
+
+def clp_solution(d, text, maximize):
+    """clp's rows (without the objective) and columns: lists of (name,
+    primal, dual) in order, and the objective."""
+    path = os.path.join(d, "clp.mps")
+    with open(path, "w") as f:
+        f.write(text)
+    sol = os.path.join(d, "clp.sol")
+    subprocess.run(["clp", path] + (["-max"] if maximize else []) +
+                   ["-solve", "-printingOptions", "all", "-solution", sol],
+                   capture_output=True, check=True)
+    lines = open(sol).read().split("\n")
+    obj = float(lines[0].split()[-1])
+    blocks, last = [[]], None
+    for line in lines[1:]:
+        f = line.split()
+        if len(f) < 4:
+            continue
+        idx = int(f[0])
+        if last is not None and idx <= last:
+            blocks.append([])
+        blocks[-1].append((f[1], float(f[2]), float(f[3])))
+        last = idx
+    return blocks[0], blocks[1], obj
 
 
 GLPK_STATE = {"b": "basic", "l": "lower", "u": "upper", "f": "free", "s": "fixed"}
@@ -450,6 +505,15 @@ def solution(name, form):
                 fail("%s: limits %r, expected %r" % (nm, (lo, up), want_limits[nm]))
         if len(rows) != len(g_rows) + 1 or len(cols) != len(g_cols):
             fail("counts of rows and columns differ from glpsol's")
+        # clp, where installed, gives the same values and signs.
+        if shutil.which("clp"):
+            c_rows, c_cols, c_obj = clp_solution(d, free, maximize)
+            if not close(head["objective"], c_obj):
+                fail("objective %r, clp %r" % (head["objective"], c_obj))
+            for mine, theirs in list(zip(rows[1:], c_rows)) + list(zip(cols, c_cols)):
+                if mine[0] != theirs[0] or not close(mine[2], theirs[1]) or \
+                        not close(mine[5], theirs[2]):
+                    fail("%r against clp %r" % (mine, theirs))
 
 
 # ---------------------------------------------------------------------------
@@ -602,6 +666,50 @@ def files(name):
             s = json.load(open(os.path.join(d, "plan.json")))
             if s["objective"] != -13 or s["outcome"] != "optimal":
                 fail("plan.json: %r" % s)
+        elif name == "verbose":
+            # The dialogues of the programs, with the answers typed, on
+            # standard error; the summary alone on standard output.
+            r = lprun(d, ["-v", plan])
+            err = r.stderr.decode()
+            for want in ("--- lpread", "--- lpstart", "--- lpsolve", "НАЗОВИТЕ ИМЯ ФАЙЛА МОДЕЛИ\nPLAN.DAT",
+                         "ДВОЙСТВЕННЫЙ МЕТОД? (DA/НЕТ)HET", "оптимальное решение."):
+                if want not in err:
+                    fail("--verbose lacks %r:\n%s" % (want, err))
+            if "НАЗОВИТЕ" in r.stdout.decode():
+                fail("a dialogue on standard output")
+        elif name == "closed_stdin":
+            # lprun types every answer itself: a closed standard input
+            # changes nothing.
+            e = dict(os.environ, LP_CONSOLE_CHARSET="UTF-8")
+            r = subprocess.run([exe("lprun"), plan], cwd=d, capture_output=True, env=e,
+                               preexec_fn=lambda: os.close(0))
+            if r.returncode != 0 or "оптимальное решение" not in r.stdout.decode():
+                fail("status %d: %r" % (r.returncode, r.stderr))
+        elif name == "damaged_basis":
+            # An old basis cut short, or a record whose lengths disagree: a
+            # file error (status 2) naming it, no temporary file left, the
+            # other files of the directory untouched.
+            good = os.path.join(d, "good")
+            os.mkdir(good)
+            r = lprun(good, [plan])
+            basis = read(os.path.join(good, "BASIS.DAT"))
+            for label, data in (("short", basis[:-5]), ("frame", basis[:-4] + b"\x00\x00\x00\x00"),
+                                ("empty", b"")):
+                w = os.path.join(d, label)
+                os.mkdir(w)
+                with open(os.path.join(w, "OLD.BAS"), "wb") as f:
+                    f.write(data)
+                with open(os.path.join(w, "MINE.TXT"), "w") as f:
+                    f.write("user's file")
+                r = lprun(w, ["--basis", "OLD.BAS", plan])
+                names = sorted(os.listdir(w))
+                if r.returncode != 2 or "OLD.BAS" not in r.stderr.decode():
+                    fail("%s: status %d: %s" % (label, r.returncode, r.stderr.decode()))
+                if read(os.path.join(w, "OLD.BAS")) != data or \
+                        read(os.path.join(w, "MINE.TXT")) != b"user's file":
+                    fail("%s: a file of the directory changed" % label)
+                if [n for n in names if ".tmp" in n or n.startswith("LPB")]:
+                    fail("%s: temporary files left: %s" % (label, names))
         elif name == "cyrillic":
             # Cyrillic model, row and vector names, typed in either console
             # character set, reach the dialogues as code page 866.
@@ -645,7 +753,10 @@ def main():
     kind, _, rest = ARGS.case.partition(":")
     if kind == "equiv":
         model, options = rest.split(":")
-        equiv(model, options)
+        if options == "parametric":
+            equiv_parametric(model)
+        else:
+            equiv(model, options)
     elif kind == "status":
         status(rest)
     elif kind == "solution":

@@ -61,9 +61,11 @@ TEST_F(LpstartTest, NamedChoicesAndTypedParametersReachTheStartFile) {
 
 TEST_F(LpstartTest, AnswersOtherThanLatinDAreNo) {
   write_model(two_of_each().build());
-  // "da", Cyrillic "ДА" (code page 866 bytes) and an empty line are all no.
-  std::string cyr_da = lp::to_cp866("ДА");
-  Outcome r = run_lpstart(lines({"TEST.DAT", "", "da", "", "", "", cyr_da, ""}));
+  // "N", Cyrillic "НЕТ" (code page 866 bytes) and an empty line are all no.
+  // (An answer that begins like a yes, "da" or a Cyrillic "ДА", is asked
+  // again: tests/safety.)
+  std::string cyr_net = lp::to_cp866("НЕТ");
+  Outcome r = run_lpstart(lines({"TEST.DAT", "", "N", "", "", "", cyr_net, ""}));
   ASSERT_EQ(r.status, 0) << r.console;
   auto st = load_start();
   ASSERT_TRUE(st);
@@ -100,6 +102,9 @@ TEST_F(LpstartTest, ConsoleShowsTheDialogueExactly) {
       "НАБОР ОГРАНИЧЕНИЙ (ПУСТО - ПЕРВЫЙ)\r\n"
       "ДВОЙСТВЕННЫЙ МЕТОД? (DA/НЕТ)"
       "ИЗМЕНИТЬ ПАРАМЕТРЫ? (DA/НЕТ)"
+      "ЦЕЛЕВАЯ СТРОКА: COST, МИНИМИЗАЦИЯ\r\n"
+      "ПРАВЫЕ ЧАСТИ: RHSA, ДИАПАЗОНЫ: RNGA, ОГРАНИЧЕНИЯ: BNDA\r\n"
+      "МЕТОД: ПРЯМОЙ\r\n"
       "LPTEMP.DAT:    4 строк,   2 столбцов, память эта-файла 1372\r\n"
       "20\r\n";
   EXPECT_EQ(r.console, expected);

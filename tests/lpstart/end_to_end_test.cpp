@@ -50,6 +50,9 @@ TEST_F(LpstartTest, ProgramWritesTheSameStartFileAsTheDialogueInProcess) {
                                 "НАБОР ОГРАНИЧЕНИЙ (ПУСТО - ПЕРВЫЙ)\r\n"
                                 "ДВОЙСТВЕННЫЙ МЕТОД? (DA/НЕТ)"
                                 "ИЗМЕНИТЬ ПАРАМЕТРЫ? (DA/НЕТ)"
+                                "ЦЕЛЕВАЯ СТРОКА: COST, МАКСИМИЗАЦИЯ\r\n"
+                                "ПРАВЫЕ ЧАСТИ: RHS, ДИАПАЗОНЫ: RNG, ОГРАНИЧЕНИЯ: BND\r\n"
+                                "МЕТОД: ПРЯМОЙ\r\n"
                                 "LPTEMP.DAT:    4 строк,   2 столбцов, память эта-файла 1371\r\n"
                                 "20\r\n"));
   const std::string from_program = slurp(lp::kStartFileName);

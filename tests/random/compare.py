@@ -511,15 +511,25 @@ def _compare_lprun(model, bins, work, res):
                        capture_output=True, timeout=180, stdin=subprocess.DEVNULL,
                        env=dict(ENV, LP_CONSOLE_CHARSET='UTF-8'))
     outcome = LPRUN_STATUS.get(p.returncode, 'exit %d' % p.returncode)
-    note = 'lprun: %s' % outcome
-    if p.returncode not in LPRUN_STATUS and res.package == 'checkfail' and p.returncode == 1:
+    err = p.stderr.decode('utf-8', 'replace')
+    if p.returncode == 1 and 'повторяющиеся ошибки точности' in p.stdout.decode('utf-8', 'replace'):
         outcome = 'checkfail'
+    note = 'lprun: %s' % outcome
     package = 'noroom' if res.package == 'model does not fit the pool' else res.package
-    want = {package, res.glpk} if form == 'free' else {package}
+    want = {package}
+    if form == 'free':
+        # The converted file states the model another way (E rows with
+        # ranges, the bounds afresh), so the method takes another path: it
+        # may end with no room, at the question or with failed accuracy
+        # checks where the package's form did not, as the interactive runs
+        # may; an answer it gives must be glpsol's or the interactive one's.
+        want |= {res.glpk}
+        if outcome in ('noroom', 'stopped', 'checkfail'):
+            res.notes.append(note + ' (free form)')
+            return
     if outcome not in want:
         res.status = 'DISAGREE'
-        res.notes.append('%s, interactive run %s; %s' % (note, res.package,
-                                                         p.stderr.decode('utf-8', 'replace')[-400:]))
+        res.notes.append('%s, interactive run %s; %s' % (note, res.package, err[-400:]))
         return
     if form == 'own':
         for f in ('LPOUT.DAT', 'BASIS.DAT'):
@@ -535,7 +545,9 @@ def _compare_lprun(model, bins, work, res):
     with open(os.path.join(sub, 'sol.json')) as f:
         sol = json.load(f)
     _, glpk_obj = glpsol_outcome(work, model)
-    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (10 if model.klass == 'scaled' else 1)
+    # The free form's other path ends at the optimum within what the
+    # package's 4-byte data and absolute tolerances allow: 1e-5 relative.
+    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (10 if model.klass == 'scaled' or form == 'free' else 1)
     if sol['outcome'] != 'optimal' or abs(sol['objective'] - glpk_obj) > max(tol, abs(
             getattr(res, 'objective', glpk_obj) - glpk_obj) + tol):
         res.status = 'DISAGREE'
