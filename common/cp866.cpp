@@ -60,14 +60,15 @@ void append_utf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string to_cp866(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+  // Never more bytes than the text has: written in place, cut at the end.
+  std::string out(utf8.size(), '\0');
+  std::size_t n = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     // ASCII passes unchanged.
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
+      out[n++] = static_cast<char>(b);
       ++i;
       continue;
     }
@@ -84,7 +85,7 @@ std::string to_cp866(std::string_view utf8) {
       len = 4;
       c = b & 0x07;
     } else {
-      out.push_back('?');
+      out[n++] = '?';
       ++i;
       continue;
     }
@@ -99,13 +100,14 @@ std::string to_cp866(std::string_view utf8) {
       }
     }
     if (!ok) {
-      out.push_back('?');
+      out[n++] = '?';
       ++i;
       continue;
     }
-    out.push_back(byte_of(c));
+    out[n++] = byte_of(c);
     i += len;
   }
+  out.resize(n);
   return out;
 }
 
