@@ -5,6 +5,8 @@
 // 50-iteration question, which all end with the same stop code.
 #pragma once
 
+#include "codes.h"
+
 namespace lp {
 
 enum class Outcome {
@@ -31,13 +33,13 @@ inline RunOutcome& last_outcome() {
 // lpsolve's outcome from the code of its last log line.
 inline Outcome outcome_of_log_code(int code) {
   switch (code) {
-    case 2:
+    case kLogInfeasible:
       return Outcome::infeasible;
-    case 3:
+    case kLogUnbounded:
       return Outcome::unbounded;
-    case 4:
+    case kLogOptimal:
       return Outcome::optimal;
-    case 5:
+    case kLogCheckErrors:
       return Outcome::check_errors;
     default:
       return Outcome::declined;  // 0, 1, 6: the run ended at the question

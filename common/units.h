@@ -57,7 +57,7 @@ bool unit_open(int unit);
 // The name under which a unit is open (for messages).
 std::string unit_name(int unit);
 
-// Writes and reads with layout strings (Part of every program's dialogue).
+// Writes and reads with layout strings (every dialogue and every report goes through them).
 void write(int unit, std::string_view layout, const OutList& values = {});
 // Writes one line that is already laid out, its line-control character
 // first, on the console or a text file: the same bytes as

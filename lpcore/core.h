@@ -6,13 +6,8 @@
 // accepted where the argument lists carry them; the routines check every
 // index against the lengths of the views instead.
 //
-// Stop codes: INVERT "500".."503" (bookkeeping, eta file) and "505" (a row
-// number or column start outside its array); UPDATE "500", "501" (eta file)
-// and "504" (IPIV, JIN or JOUT outside its range); FIXVEC "299" (a list entry
-// or row number outside its array); CHKFEZ "600", PRICE "601", PIVOT "602"
-// (a basic variable or element outside its range); LDCOL "400", "401" (the
-// range or bound entry is missing) and "402" (JIN, a row number or a list
-// outside its array).
+// Each routine's stop codes stand at the head of its source file, and
+// only there.
 #pragma once
 
 #include "eta.h"

@@ -9,25 +9,27 @@
 // its variable number.
 //
 // Reads PI, MAP and the matrix; writes CTL.NERRCK. Stops "392" when a stored
-// row number lies outside 1..M (damaged data; a validated start file never
-// has one).
+// row number lies outside 1..M or a column start outside its array (damaged
+// data; a validated start file never has one).
 #include <cmath>
 
+#include "guard.h"
 #include "report.h"
 #include "units.h"
 
 namespace lp {
 
+using core::need;
+
 void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& ELEM,
-            const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
-            const I16Array& MAP, const int16& MN, const int16& SKIPROW) {
-  (void)NZ;
-  (void)NCOLST;
-  (void)MN;
+            const I16Array& ROWNO, const int16& /*NZ*/, const I16Array& COLST,
+            const int16& /*NCOLST*/, const I16Array& MAP, const int16& /*MN*/,
+            const int16& SKIPROW) {
+  need(M >= 0 && MAP.length() >= M + N && PI.length() >= M, "392");
   // Start with no violation.
   CTL.NERRCK = 0;
-  real4 largest = 0.0F;
-  real4 worst_value = 0.0F;
+  real4 largest = 0.0f;
+  real4 worst_value = 0.0f;
   int16 worst = 0;
   const real4 tol = CTL.TOLCHK;
   auto count = [&](real8 signed_value, int variable) {
@@ -50,7 +52,9 @@ void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& EL
   for (int j = 1; j <= N; ++j) {
     if (MAP.get(M + j) != 0) continue;
     real8 d = 0.0;
-    for (int k = COLST.get(j); k < COLST.get(j + 1); ++k) {
+    int first, last;
+    core::column_range(COLST, ROWNO, ELEM, j, first, last, "392");
+    for (int k = first; k <= last; ++k) {
       int r = ROWNO.get(k);
       if (r < 1 || r > M) stop("392");
       d += static_cast<real8>(ELEM.get(k)) * PI.get(r);

@@ -11,9 +11,7 @@
 // from 1. Values a routine only reads are const references, so callers may
 // pass constants (BTRAN's mode 1 in the accuracy checks, for example).
 //
-// Stop codes: FTRAN "300" (entry 1 is not a header, or an entry points
-// outside 1..M or outside the file), BTRAN "200" (entry NETEL is not the
-// end mark, or an entry, IOBJ or IPIV points outside its array).
+// The stop codes of FTRAN and BTRAN stand at the head of eta.cpp.
 #pragma once
 
 #include "pool.h"

@@ -10,7 +10,7 @@
 // values; a basic structural contributes its LO too, so that after FTRAN
 // its value is the amount above LO. LIMIT receives the upper limits of the
 // basic variables by position (ranges, widths UP). MAP codes are brought
-// into agreement with the bound types (codes table below). A basic column
+// into agreement with the bound types (the codes table of step 3). A basic column
 // of code 2 is taken out of the basis: its position goes to the row's
 // logical, a message on unit 6, NETA = -1 (the driver reinverts).
 //
@@ -21,6 +21,7 @@
 // NZ and NCOLST are not used.
 //
 // Stops: "299" a list entry, row number or column start outside its array.
+#include "codes.h"
 #include "core.h"
 #include "guard.h"
 #include "storage.h"
@@ -31,16 +32,184 @@ namespace lp {
 using core::need;
 using core::within;
 
-void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
+namespace {
+
+constexpr const char* kBad = "299";
+
+// What a bound code makes of a column.
+enum class BoundClass { free, fixed, one_sided, two_sided, other };
+
+BoundClass bound_class(int c) {
+  switch (c) {
+    case kBoundFree:
+      return BoundClass::free;
+    case kBoundFixed:
+      return BoundClass::fixed;
+    case kBoundLower:
+    case kBoundLowerOnly:
+      return BoundClass::one_sided;
+    case kBoundUpper:
+    case kBoundZeroOne:
+      return BoundClass::two_sided;
+    default:
+      return BoundClass::other;
+  }
+}
+
+struct Fixer {
+  int M;
+  const R8Array& BETA;
+  const R4Array& LIMIT;
+  const R4Array& RHSVAL;
+  const I16Array& RHSROW;
+  int NRHS;
+  core::Lists lists;
+  const I16Array& MAP;
+  core::Store store;
+  const I16Array& BASIS;
+
+  void rows() const;
+  void right_hand_side() const;
+  bool column(int j) const;
+  void replace_basic_fixed(int var, int pos) const;
+};
+
+// A basic fixed column leaves the basis: the row's logical takes its
+// position, and NETA = -1 asks for a new inversion.
+void Fixer::replace_basic_fixed(int var, int pos) const {
+  write(6, "('0столбец',I3,' -базисный, но фиксированный.'              ,//' заменить на LGL')",
+        {var});
+  BASIS(pos) = static_cast<int16>(pos);
+  MAP(pos) = kMapBasic;
+  MAP(var) = kMapLower;
+  CTL.NETA = -1;
+}
+
+// Step 1: rows. The logical's value and limit by its MAP code and range.
+void Fixer::rows() const {
+  for (int i = 1; i <= M; ++i) {
+    BETA.set(i, 0.0);
+    LIMIT.set(i, 0.0f);
+    const int range_at = lists.range_entry(i, kBad);
+    const R4Array& RNGVAL = lists.RNGVAL;
+    const bool equality = TYP(kTypRowBase + i) == 'X';
+    switch (MAP(i)) {
+      case kMapLower:
+        break;
+      case kMapBasic:
+        if (range_at != 0) LIMIT.set(i, RNGVAL.get(range_at));
+        BASIS(i) = static_cast<int16>(i);
+        break;
+      case kMapUpper:
+        if (range_at != 0)
+          BETA.set(i, -static_cast<real8>(RNGVAL.get(range_at)));
+        else
+          MAP(i) = equality ? kMapFixed : kMapLower;
+        break;
+      default:
+        if (!equality) MAP(i) = kMapLower;
+        break;
+    }
+  }
+}
+
+// Step 2: the sparse right-hand side; repeated rows add up.
+void Fixer::right_hand_side() const {
+  for (int k = 1; k <= NRHS; ++k) {
+    const int r = RHSROW(k);
+    need(within(r, 1, M), kBad);
+    BETA.set(r, BETA.get(r) + static_cast<real8>(RHSVAL.get(k)));
+  }
+}
+
+// Step 3 for column j: its value, the corrected codes, and the column
+// times its value off the right-hand side. False when MAP and BASIS
+// disagree about it.
+bool Fixer::column(int j) const {
+  const int var = M + j;
+  // Its bound entry (none: code 3, LO = UP = 0) and its basis position.
+  const int p = lists.bound_pair(j, kBad);
+  const int c = p != 0 ? lists.BNDCOL(p + 1) : static_cast<int>(kBoundLower);
+  const real4 lo = p != 0 ? lists.BNDVAL.get(p) : 0.0f;
+  const real4 up = p != 0 ? lists.BNDVAL.get(p + 1) : 0.0f;
+  const int pos = core::basis_position(BASIS, M, var, kBad);
+  // MAP and BASIS must agree on whether the column is basic.
+  const int16 code = MAP(var);
+  if ((code == kMapBasic && pos == 0) || (code != kMapBasic && pos != 0)) {
+    write(3, "(' MAP(',I2,') и BASIS противоречат друг другу в столбце',   I3,   ' (I=',I3,')')",
+          {code, var, pos});
+    CTL.ITER = -1;
+    return false;
+  }
+  // The codes table: the value x the column contributes (none: nothing)
+  // and its corrected MAP code, by its bound class and its MAP code. The
+  // upper value is formed in 8 bytes: LO + UP rounded to a 4-byte real
+  // would place a column at its upper value up to half a unit of the last
+  // place away from where the iterations (which move it by the width UP)
+  // had it, and PCHECK, which sums LO + UP in 8 bytes, would count the
+  // difference (on large bounds above TOLCHK).
+  bool contributes = true;
+  real8 x = lo;
+  const real8 upper_value = static_cast<real8>(lo) + static_cast<real8>(up);
+  const bool at_upper = code == kMapUpper;
+  const bool fixed = code == kMapFixed;
+  switch (bound_class(c)) {
+    case BoundClass::free:
+      if (at_upper || fixed) MAP(var) = kMapLower;
+      contributes = false;
+      break;
+    case BoundClass::fixed:
+      if (code == kMapBasic) {
+        replace_basic_fixed(var, pos);
+      } else {
+        MAP(var) = kMapFixed;
+      }
+      break;
+    case BoundClass::one_sided:
+      if (at_upper || fixed) MAP(var) = kMapLower;
+      break;
+    case BoundClass::two_sided:
+      if (code == kMapBasic) LIMIT.set(pos, up);
+      if (at_upper) x = upper_value;
+      if (fixed) {
+        MAP(var) = kMapUpper;
+        x = upper_value;
+      }
+      break;
+    case BoundClass::other:
+      if (code == kMapBasic) {
+        LIMIT.set(pos, up);
+      } else if (at_upper) {
+        MAP(var) = kMapFixed;
+      } else if (fixed) {
+        MAP(var) = kMapLower;
+        contributes = false;
+      } else if (c <= 0) {
+        MAP(var) = kMapFixed;
+      }
+      break;
+  }
+  // Subtract the column times its value from the right-hand side.
+  if (contributes && x != 0.0) {
+    int first, last;
+    store.range(j, first, last, kBad);
+    for (int e = first; e <= last; ++e) {
+      const int r = store.ROWNO(e);
+      need(within(r, 1, M), kBad);
+      BETA.set(r, BETA.get(r) - static_cast<real8>(store.ELEM.get(e)) * x);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void FIXVEC(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& BETA,
             const R4Array& LIMIT, const R4Array& RHSVAL, const I16Array& RHSROW, const int16& NRHS,
             const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
             const I16Array& BNDCOL, const int16& NBND, const I16Array& MAP, const R4Array& ELEM,
-            const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
-            const I16Array& BASIS) {
-  (void)MN;
-  (void)NZ;
-  (void)NCOLST;
-  constexpr const char* kBad = "299";
+            const I16Array& ROWNO, const int16& /*NZ*/, const I16Array& COLST,
+            const int16& /*NCOLST*/, const I16Array& BASIS) {
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
   need(BETA.length() >= M && LIMIT.length() >= M && BASIS.length() >= M && MAP.length() >= M + N &&
            COLST.length() >= N + 1,
@@ -48,142 +217,21 @@ void FIXVEC(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
   need(within(NRHS, 0, RHSVAL.length()) && NRHS <= RHSROW.length(), kBad);
   need(within(NRNG, 0, RNGVAL.length()) && NRNG <= RNGROW.length(), kBad);
   need(within(NBND, 0, BNDCOL.length()) && NBND <= BNDVAL.length(), kBad);
-
-  // Step 1: rows. The logical's value and limit by its MAP code and range.
-  for (int i = 1; i <= M; ++i) {
-    BETA.set(i, 0.0);
-    LIMIT.set(i, 0.0f);
-    int range_at = 0;
-    for (int k = 1; k <= NRNG && range_at == 0; ++k)
-      if (RNGROW(k) == i) range_at = k;
-    const bool equality = TYP(kTypRowBase + i) == 'X';
-    switch (MAP(i)) {
-      case -1:
-        break;
-      case 0:
-        if (range_at != 0) LIMIT.set(i, RNGVAL.get(range_at));
-        BASIS(i) = static_cast<int16>(i);
-        break;
-      case 1:
-        if (range_at != 0)
-          BETA.set(i, -static_cast<real8>(RNGVAL.get(range_at)));
-        else
-          MAP(i) = equality ? 2 : -1;
-        break;
-      default:
-        if (!equality) MAP(i) = -1;
-        break;
-    }
-  }
-
-  // Step 2: the sparse right-hand side; repeated rows add up.
-  for (int k = 1; k <= NRHS; ++k) {
-    const int r = RHSROW(k);
-    need(within(r, 1, M), kBad);
-    BETA.set(r, BETA.get(r) + static_cast<real8>(RHSVAL.get(k)));
-  }
-
-  // Step 3: columns.
-  for (int j = 1; j <= N; ++j) {
-    const int var = M + j;
-    // Its bound entry: the first pair whose column word is j.
-    int c = 3;
-    real4 lo = 0.0f;
-    real4 up = 0.0f;
-    for (int p = 1; p <= NBND; p += 2) {
-      if (BNDCOL(p) == j) {
-        need(p + 1 <= BNDCOL.length() && p + 1 <= BNDVAL.length(), kBad);
-        c = BNDCOL(p + 1);
-        lo = BNDVAL.get(p);
-        up = BNDVAL.get(p + 1);
-        break;
-      }
-    }
-    // Its basis position, if any.
-    int pos = 0;
-    for (int i = 1; i <= M && pos == 0; ++i)
-      if (BASIS(i) == var) pos = i;
-    // MAP and BASIS must agree on whether the column is basic.
-    const int16 code = MAP(var);
-    if ((code == 0 && pos == 0) || (code != 0 && pos != 0)) {
-      write(3, "(' MAP(',I2,') и BASIS противоречат друг другу в столбце',   I3,   ' (I=',I3,')')",
-            {code, var, pos});
-      CTL.ITER = -1;
-      return;
-    }
-    // The value it contributes and the corrected codes.
-    bool contributes = true;
-    // The value is formed in 8 bytes: LO + UP rounded to a 4-byte real would
-    // place a column at its upper value up to half a unit of the last place
-    // away from where the iterations (which move it by the width UP) had it,
-    // and PCHECK, which sums LO + UP in 8 bytes, would count the difference
-    // (on large bounds above TOLCHK).
-    real8 x = lo;
-    const bool is_free = c == 1;
-    const bool two_sided = c == 5 || c == 6;
-    const bool one_sided = c == 3 || c == 4;
-    if (code == 0) {
-      if (is_free) {
-        contributes = false;
-      } else if (c == 2) {
-        // A basic fixed column: the row's logical takes its position.
-        write(6,
-              "('0столбец',I3,' -базисный, но фиксированный.'              ,//' заменить на LGL')",
-              {var});
-        BASIS(pos) = static_cast<int16>(pos);
-        MAP(pos) = 0;
-        MAP(var) = -1;
-        CTL.NETA = -1;
-      } else if (!one_sided) {
-        LIMIT.set(pos, up);
-      }
-    } else if (code == 1) {
-      if (is_free) {
-        MAP(var) = -1;
-        contributes = false;
-      } else if (c == 2) {
-        MAP(var) = 2;
-      } else if (one_sided) {
-        MAP(var) = -1;
-      } else if (two_sided) {
-        x = static_cast<real8>(lo) + static_cast<real8>(up);
-      } else {
-        MAP(var) = 2;
-      }
-    } else if (code == 2) {
-      if (is_free) {
-        MAP(var) = -1;
-        contributes = false;
-      } else if (c == 2) {
-        // stays fixed at LO
-      } else if (one_sided) {
-        MAP(var) = -1;
-      } else if (two_sided) {
-        MAP(var) = 1;
-        x = static_cast<real8>(lo) + static_cast<real8>(up);
-      } else {
-        MAP(var) = -1;
-        contributes = false;
-      }
-    } else {
-      // -1 and every value other than 0, 1, 2: at the lower value.
-      if (is_free) {
-        contributes = false;
-      } else if (c == 2 || c <= 0) {
-        MAP(var) = 2;
-      }
-    }
-    // Subtract the column times its value from the right-hand side.
-    if (contributes && x != 0.0) {
-      int first, last;
-      core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
-      for (int e = first; e <= last; ++e) {
-        const int r = ROWNO(e);
-        need(within(r, 1, M), kBad);
-        BETA.set(r, BETA.get(r) - static_cast<real8>(ELEM.get(e)) * x);
-      }
-    }
-  }
+  const Fixer f{M,
+                BETA,
+                LIMIT,
+                RHSVAL,
+                RHSROW,
+                NRHS,
+                {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+                MAP,
+                {COLST, ROWNO, ELEM},
+                BASIS};
+  f.rows();
+  f.right_hand_side();
+  // Step 3: columns, until MAP and BASIS disagree about one.
+  for (int j = 1; j <= N; ++j)
+    if (!f.column(j)) return;
 }
 
 }  // namespace lp

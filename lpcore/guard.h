@@ -3,6 +3,8 @@
 // is used, and a failed test ends the program with the routine's stop code.
 #pragma once
 
+#include <algorithm>
+
 #include "pool.h"
 #include "records.h"
 #include "storage.h"
@@ -47,5 +49,78 @@ inline void column_range(const I16Array& COLST, const I16Array& ROWNO, const Ele
   last = COLST(j + 1) - 1;
   if (last >= first) need(first >= 1 && last <= ROWNO.length() && last <= ELEM.length(), code);
 }
+
+// The look-ups in the lists and in BASIS. Each stops with `code` where an
+// entry it reaches lies outside its array, so that damaged data ends with
+// the routine's own stop code.
+
+// First entry k of row i in the range list RNGROW(1..NRNG); 0 when the row
+// has no range.
+inline int range_entry(const I16Array& RNGROW, const R4Array& RNGVAL, int NRNG, int i,
+                       const char* code) {
+  const int n = std::min(NRNG, RNGROW.length());
+  for (int k = 1; k <= n; ++k) {
+    if (RNGROW(k) == i) {
+      need(k <= RNGVAL.length(), code);
+      return k;
+    }
+  }
+  need(NRNG <= RNGROW.length(), code);
+  return 0;
+}
+
+// Word position p (1, 3, 5, ...) of column j's first pair in the bound
+// list: BNDCOL(p) = j, the bound code in BNDCOL(p+1), the values in
+// BNDVAL(p) and BNDVAL(p+1). 0 when the column has no pair.
+inline int bound_pair(const I16Array& BNDCOL, const R4Array& BNDVAL, int NBND, int j,
+                      const char* code) {
+  const int n = std::min(NBND, BNDCOL.length());
+  for (int p = 1; p <= n; p += 2) {
+    if (BNDCOL(p) == j) {
+      need(p + 1 <= BNDCOL.length() && p + 1 <= BNDVAL.length(), code);
+      return p;
+    }
+  }
+  // The last column word of the list must lie in BNDCOL.
+  const int last = NBND % 2 != 0 ? NBND : NBND - 1;
+  need(last <= BNDCOL.length(), code);
+  return 0;
+}
+
+// Position p of variable k in BASIS(1..M); 0 when it is not basic there.
+inline int basis_position(const I16Array& BASIS, int M, int k, const char* code) {
+  const int n = std::min(M, BASIS.length());
+  for (int p = 1; p <= n; ++p)
+    if (BASIS(p) == k) return p;
+  need(M <= BASIS.length(), code);
+  return 0;
+}
+
+// The range and bound lists as the routines receive them, with their
+// look-ups.
+struct Lists {
+  const I16Array& RNGROW;
+  const R4Array& RNGVAL;
+  int NRNG;
+  const I16Array& BNDCOL;
+  const R4Array& BNDVAL;
+  int NBND;
+  int range_entry(int i, const char* code) const {
+    return core::range_entry(RNGROW, RNGVAL, NRNG, i, code);
+  }
+  int bound_pair(int j, const char* code) const {
+    return core::bound_pair(BNDCOL, BNDVAL, NBND, j, code);
+  }
+};
+
+// The column store as the routines receive it.
+struct Store {
+  const I16Array& COLST;
+  const I16Array& ROWNO;
+  const R4Array& ELEM;
+  void range(int j, int& first, int& last, const char* code) const {
+    column_range(COLST, ROWNO, ELEM, j, first, last, code);
+  }
+};
 
 }  // namespace lp::core

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "codes.h"
 #include "core.h"
 #include "guard.h"
 #include "storage.h"
@@ -115,7 +116,7 @@ struct Inverter {
   // Reports column j dependent.
   void dependent(int j) const {
     write(3, "(1x,'СТР/СТЛБ ',I4,'лин--зависим. Удален из базиса')", {M + j});
-    MAP(M + j) = -1;
+    MAP(M + j) = kMapLower;
   }
   // Removes list position l: the last candidate moves into it.
   void remove(int l) {
@@ -190,23 +191,48 @@ struct Inverter {
     }
   }
   bool run();
+  void logicals();
+  int candidate_counts();
+  void column_singletons(int single);
+  bool row_singletons();
+  int bump_column(int& r5) const;
+  int bump_pivot_row(int r5) const;
+  bool bump();
+  bool deferred_singletons();
+  void rows_left_to_logicals();
 };
 
 // The steps of the inversion; false when the eta file overflowed.
 bool Inverter::run() {
-  // Step 1: logicals of basic rows and of free rows take their positions.
+  logicals();
+  const int single = candidate_counts();
+  column_singletons(single);
+  if (ncand > 0) {
+    if (!row_singletons()) return false;
+    if (!bump()) return false;
+  }
+  if (!deferred_singletons()) return false;
+  rows_left_to_logicals();
+  return true;
+}
+
+// Step 1: logicals of basic rows and of free rows take their positions.
+void Inverter::logicals() {
   CTL.NETA = 0;
   for (int i = 1; i <= M; ++i) {
     BASIS(i) = 0;
     if (MAP(i) == 0 || TYP(kTypRowBase + i) == 'F') BASIS(i) = static_cast<int16>(i);
   }
+}
 
-  // Step 2: candidates and counts; a column with no non-zero in an open row
-  // is dependent; the last column singleton found is remembered.
+// Step 2: candidates and counts; a column with no non-zero in an open row
+// is dependent. Returns the list position of the last column singleton
+// found (0: none).
+int Inverter::candidate_counts() {
   for (int i = 1; i <= M; ++i) RCNT(i) = 0;
   std::fill_n(covers, static_cast<std::size_t>(M) * static_cast<std::size_t>(N), std::uint8_t{0});
   std::fill_n(noted, static_cast<std::size_t>(N), std::uint8_t{0});
-  int single = 0;  // list position of the remembered column singleton
+  int single = 0;
   int marked = 0;  // structurals marked basic so far
   for (int j = 1; j <= N; ++j) {
     if (MAP(M + j) != 0) continue;
@@ -237,9 +263,11 @@ bool Inverter::run() {
       single = ncand;
     }
   }
+  return single;
+}
 
-  bool bump = ncand > 0;
-  // Step 3: column singletons reserve their rows; their eta vectors wait.
+// Step 3: column singletons reserve their rows; their eta vectors wait.
+void Inverter::column_singletons(int single) {
   while (ncand > 0 && single != 0) {
     // Its first non-zero in an open row.
     const int j = CLIST(single);
@@ -270,104 +298,115 @@ bool Inverter::run() {
       ++l;
     }
   }
-  if (ncand == 0) bump = false;
+}
 
-  if (bump) {
-    // Step 4: row singletons, in a chain.
-    int r = 0;
-    for (;;) {
-      if (r == 0) {
-        // The first row with a count of 1.
-        for (int i = 1; i <= M && r == 0; ++i)
-          if (RCNT(i) == 1) r = i;
-        if (r == 0) break;
-      }
-      CTL.IPIV = static_cast<int16>(r);
-      // The candidate that covers the row.
-      int l = 0;
-      for (int q = 1; q <= ncand && l == 0; ++q)
-        if (has(CLIST(q), r)) l = q;
-      need(l != 0, "501");
-      const int j = CLIST(l);
-      remove(l);
-      // Load the column; the rows it covers lose one count each.
-      load(j);
-      int next = 0;
-      int first, last;
-      range(j, first, last);
-      for (int e = first; e <= last; ++e) {
-        if (ELEM.get(e) == 0.0f) continue;
-        const int q = row(e);
-        if (!open(q)) continue;
-        if (--RCNT(q) == 1) next = q;
-      }
-      // Pivot on it straight from the stored column.
-      BASIS(r) = static_cast<int16>(M + j);
-      if (!append()) return false;
-      r = next;
+// Step 4: row singletons, in a chain, each pivoted straight from the
+// stored column.
+bool Inverter::row_singletons() {
+  int r = 0;
+  for (;;) {
+    if (r == 0) {
+      // The first row with a count of 1.
+      for (int i = 1; i <= M && r == 0; ++i)
+        if (RCNT(i) == 1) r = i;
+      if (r == 0) return true;
     }
+    CTL.IPIV = static_cast<int16>(r);
+    // The candidate that covers the row.
+    int l = 0;
+    for (int q = 1; q <= ncand && l == 0; ++q)
+      if (has(CLIST(q), r)) l = q;
+    need(l != 0, "501");
+    const int j = CLIST(l);
+    remove(l);
+    // Load the column; the rows it covers lose one count each.
+    load(j);
+    int next = 0;
+    int first, last;
+    range(j, first, last);
+    for (int e = first; e <= last; ++e) {
+      if (ELEM.get(e) == 0.0f) continue;
+      const int q = row(e);
+      if (!open(q)) continue;
+      if (--RCNT(q) == 1) next = q;
+    }
+    BASIS(r) = static_cast<int16>(M + j);
+    if (!append()) return false;
+    r = next;
+  }
+}
 
-    // Step 5: the bump, one column at a time.
-    while (ncand > 0) {
-      // Row choice: the open row of smallest positive count.
-      int r5 = 0;
-      for (int i = 1; i <= M; ++i)
-        if (open(i) && RCNT(i) >= 1 && (r5 == 0 || RCNT(i) < RCNT(r5))) r5 = i;
-      // Column choice: the candidate of smallest count in that row.
-      int l = 0;
-      if (r5 == 0) {
-        l = 1;
-      } else {
-        for (int q = 1; q <= ncand; ++q)
-          if (CCNT(q) >= 1 && has(CLIST(q), r5) && (l == 0 || CCNT(q) < CCNT(l))) l = q;
-        if (l == 0) {
-          // Nothing covers the row: every candidate left is dependent.
-          for (int q = 1; q <= ncand; ++q) dependent(CLIST(q));
-          ncand = 0;
-          break;
-        }
-      }
-      // Take the column out of the list and its counts out of the rows.
-      const int j = CLIST(l);
-      remove(l);
-      load(j);
-      int first, last;
-      range(j, first, last);
-      for (int e = first; e <= last; ++e)
-        if (ELEM.get(e) != 0.0f && open(row(e))) --RCNT(row(e));
-      // Transform it by the eta vectors so far.
-      if (NETEL == 0) NETEL = 1;
-      transform();
-      // Pivot test, with the largest open element above TOLPIV/5 as the
-      // replacement.
-      const real8 tolpiv = CTL.TOLPIV;
-      if (r5 != 0 && std::abs(ALPHA.get(r5)) >= tolpiv) {
-        CTL.IPIV = static_cast<int16>(r5);
-      } else {
-        real8 t = CTL.TOLPIV / 5.0f;
-        int best = 0;
-        for (int i = 1; i <= M; ++i) {
-          if (open(i) && std::abs(ALPHA.get(i)) > t) {
-            t = std::abs(ALPHA.get(i));
-            best = i;
-          }
-        }
-        if (best == 0) {
-          dependent(j);
-          continue;
-        }
-        CTL.IPIV = static_cast<int16>(best);
-      }
-      // The pivot row no longer counts for the candidates left.
-      for (int q = 1; q <= ncand; ++q)
-        if (has(CLIST(q), CTL.IPIV)) --CCNT(q);
-      BASIS(CTL.IPIV) = static_cast<int16>(M + j);
-      RCNT(CTL.IPIV) = 0;
-      if (!append()) return false;
+// Step 5, the choice: the open row of smallest positive count (0: none)
+// and the candidate of smallest count in it (list position 1 when there is
+// no such row; 0 when nothing covers the row).
+int Inverter::bump_column(int& r5) const {
+  r5 = 0;
+  for (int i = 1; i <= M; ++i)
+    if (open(i) && RCNT(i) >= 1 && (r5 == 0 || RCNT(i) < RCNT(r5))) r5 = i;
+  if (r5 == 0) return 1;
+  int l = 0;
+  for (int q = 1; q <= ncand; ++q)
+    if (CCNT(q) >= 1 && has(CLIST(q), r5) && (l == 0 || CCNT(q) < CCNT(l))) l = q;
+  return l;
+}
+
+// Step 5, the pivot test on the transformed column: row r5 when its
+// element passes TOLPIV, else the open row of largest magnitude above
+// TOLPIV/5; 0 when there is none.
+int Inverter::bump_pivot_row(int r5) const {
+  const real8 tolpiv = CTL.TOLPIV;
+  if (r5 != 0 && std::abs(ALPHA.get(r5)) >= tolpiv) return r5;
+  real8 t = CTL.TOLPIV / 5.0f;
+  int best = 0;
+  for (int i = 1; i <= M; ++i) {
+    if (open(i) && std::abs(ALPHA.get(i)) > t) {
+      t = std::abs(ALPHA.get(i));
+      best = i;
     }
   }
+  return best;
+}
 
-  // Step 6: the deferred column singletons, last reserved first.
+// Step 5: the bump, one column at a time, each transformed by the eta
+// vectors so far.
+bool Inverter::bump() {
+  while (ncand > 0) {
+    int r5 = 0;
+    const int l = bump_column(r5);
+    if (l == 0) {
+      // Nothing covers the row: every candidate left is dependent.
+      for (int q = 1; q <= ncand; ++q) dependent(CLIST(q));
+      ncand = 0;
+      return true;
+    }
+    // Take the column out of the list and its counts out of the rows.
+    const int j = CLIST(l);
+    remove(l);
+    load(j);
+    int first, last;
+    range(j, first, last);
+    for (int e = first; e <= last; ++e)
+      if (ELEM.get(e) != 0.0f && open(row(e))) --RCNT(row(e));
+    if (NETEL == 0) NETEL = 1;
+    transform();
+    const int p = bump_pivot_row(r5);
+    if (p == 0) {
+      dependent(j);
+      continue;
+    }
+    CTL.IPIV = static_cast<int16>(p);
+    // The pivot row no longer counts for the candidates left.
+    for (int q = 1; q <= ncand; ++q)
+      if (has(CLIST(q), CTL.IPIV)) --CCNT(q);
+    BASIS(CTL.IPIV) = static_cast<int16>(M + j);
+    RCNT(CTL.IPIV) = 0;
+    if (!append()) return false;
+  }
+  return true;
+}
+
+// Step 6: the deferred column singletons, last reserved first.
+bool Inverter::deferred_singletons() {
   while (nstack > 0) {
     const int r = CLIST(M - nstack + 1);
     --nstack;
@@ -379,27 +418,26 @@ bool Inverter::run() {
     load(j);
     if (!append()) return false;
   }
+  return true;
+}
 
-  // Step 7: open rows get their logicals.
+// Step 7: open rows get their logicals.
+void Inverter::rows_left_to_logicals() {
   for (int i = 1; i <= M; ++i) {
     if (BASIS(i) == 0) {
       BASIS(i) = static_cast<int16>(i);
-      MAP(i) = 0;
+      MAP(i) = kMapBasic;
     }
   }
-  return true;
 }
 
 }  // namespace
 
-void INVERT(const int16& M, const int16& N, const int16& MN, const R8Array& ALPHA,
+void INVERT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& ALPHA,
             const I16Array& BASIS, const I16Array& MAP, const I16Array& RCNT, const I16Array& CCNT,
             const I16Array& CLIST, const I16Array& ETAROW, const R8Array& ETAVAL, int16& NETEL,
-            const int16& MAXEL, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
-            const I16Array& COLST, const int16& NCOLST) {
-  (void)MN;
-  (void)NZ;
-  (void)NCOLST;
+            const int16& MAXEL, const I16Array& ROWNO, const R4Array& ELEM, const int16& /*NZ*/,
+            const I16Array& COLST, const int16& /*NCOLST*/) {
   // Sizes: every array must hold what the row and column counts ask for.
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
   need(ALPHA.length() >= M && BASIS.length() >= M && MAP.length() >= M + N && RCNT.length() >= M &&

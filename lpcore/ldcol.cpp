@@ -24,11 +24,9 @@ using core::need;
 using core::within;
 
 void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array& ELEM,
-           const I16Array& ROWNO, const int16& NZ, const I16Array& COLST, const int16& NCOLST,
-           const R4Array& RNGVAL, const I16Array& RNGROW, const int16& NRNG, const R4Array& BNDVAL,
-           const I16Array& BNDCOL, const int16& NBND) {
-  (void)NZ;
-  (void)NCOLST;
+           const I16Array& ROWNO, const int16& /*NZ*/, const I16Array& COLST,
+           const int16& /*NCOLST*/, const R4Array& RNGVAL, const I16Array& RNGROW,
+           const int16& NRNG, const R4Array& BNDVAL, const I16Array& BNDCOL, const int16& NBND) {
   constexpr const char* kBad = "402";
   need(core::rows_ok(M) && ALPHA.length() >= M, kBad);
   need(JIN >= 1 && JIN - M <= kMaxCols, kBad);
@@ -43,9 +41,7 @@ void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array
     // A ranged row's logical runs up to its range.
     if (TYP(kTypRowBase + q) == 'L') {
       need(within(NRNG, 0, RNGROW.length()) && NRNG <= RNGVAL.length(), kBad);
-      int found = 0;
-      for (int k = 1; k <= NRNG && found == 0; ++k)
-        if (RNGROW(k) == q) found = k;
+      const int found = core::range_entry(RNGROW, RNGVAL, NRNG, q, kBad);
       need(found != 0, "400");
       CTL.UBIN = RNGVAL.get(found);
     }
@@ -67,11 +63,8 @@ void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array
     CTL.UBIN = 1.0f;
   } else if (TYP(j) == 'L') {
     need(within(NBND, 0, BNDCOL.length()), kBad);
-    int found = 0;
-    for (int p = 1; p <= NBND && found == 0; p += 2)
-      if (BNDCOL(p) == j) found = p;
+    const int found = core::bound_pair(BNDCOL, BNDVAL, NBND, j, kBad);
     need(found != 0, "401");
-    need(found + 1 <= BNDVAL.length(), kBad);
     CTL.UBIN = BNDVAL.get(found + 1);
   }
 }

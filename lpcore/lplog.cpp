@@ -33,19 +33,12 @@ constexpr std::array<std::string_view, 6> kOutcomeTexts = {
     "оптимальное решение.", "предусмотренный останов", "дв. алгоритм прекращен",
 };
 
-// Writes one line on the console and then on the report file.
-void both(std::string_view layout, const OutList& values) {
-  write(kConsole, layout, values);
-  write(kReportUnit, layout, values);
-}
-
 }  // namespace
 
-void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code) {
-  (void)M;
+void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const int16& code) {
   // Heading only.
   if (code < 0) {
-    both(kHeading, {});
+    write_both(kHeading, {});
     return;
   }
   // Outcome text: 24 characters in three pieces of 8.
@@ -54,10 +47,10 @@ void LPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16&
     text.resize(24, ' ');
     OutList pieces;
     text_items(pieces, text, 8);
-    both(kOutcome, pieces);
+    write_both(kOutcome, pieces);
   }
   // Objective value from the objective row's logical.
-  CTL.OBJVAL = 0.0F;
+  CTL.OBJVAL = 0.0f;
   if (CTL.IOBJ >= 1 && CTL.IOBJ <= BETA.length())
     CTL.OBJVAL = static_cast<real4>(-(static_cast<real8>(CTL.OBJSGN) * BETA.get(CTL.IOBJ)));
   // The sum of infeasibilities stands in while the basis is infeasible.

@@ -15,11 +15,13 @@
 // on unit 3. The model file of another size, or a short one, is the file
 // error report. Stops: "490" a basic logical missing from BASIS, "491" a
 // logical at its upper limit without a range, "492" a basic column missing
-// from BASIS, "493" a row number in the lists outside the model (damaged
-// data).
+// from BASIS, "493" a row number in the lists outside the model, or a
+// column start or list entry outside its array (damaged data).
 #include <cmath>
 #include <string>
 
+#include "codes.h"
+#include "guard.h"
 #include "layout.h"
 #include "modelfile.h"
 #include "report.h"
@@ -38,7 +40,7 @@ std::string number_field(real8 value) {
   real4 a = std::fabs(v);
   if (a == CTL.BIG) return std::string(kNone);
   if (a < CTL.TOLZ) return std::string(kPoint);
-  if (a < 100000.0F) return format_field("F12.5", v);
+  if (a < 100000.0f) return format_field("F12.5", v);
   return format_field("D12.5", v);
 }
 
@@ -66,13 +68,6 @@ std::string_view state_text(int16 code, bool row, bool type_m) {
   }
 }
 
-// Position of variable k in BASIS, 0 if it is not basic there.
-int position_of(const I16Array& BASIS, int M, int k) {
-  for (int p = 1; p <= M; ++p)
-    if (BASIS.get(p) == k) return p;
-  return 0;
-}
-
 // Writes one report line of 80 characters in twenty groups of four. The
 // groups of a line of at most 80 characters (its last group filled with
 // blanks) stand side by side on one line, which is the one text item of
@@ -88,35 +83,36 @@ void write_line(std::string& line) {
   write(kReportUnit, "(20A4)", items);
 }
 
-}  // namespace
+constexpr const char* kBad = "493";
 
-void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
-           const R8Array& ALPHA, const R8Array& PI, const I16Array& BASIS, const I16Array& MAP,
-           const I16Array& WORK, const int16& L4N, const I16Array& RNGROW, const R4Array& RNGVAL,
-           const int16& NRNG, const I16Array& BNDCOL, const R4Array& BNDVAL, const int16& NBND,
-           const I16Array& RHSROW, const R4Array& RHSVAL, const int16& NRHS, const I16Array& COLST,
-           const int16& NCOLST, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
-           const int16& MODE, const R4Array& DVAL, const I16Array& DROW, const int16& ND,
-           const real8& PVAL) {
-  (void)MN;
-  (void)WORK;
-  (void)L4N;
-  (void)NCOLST;
-  (void)NZ;
-  const real8 big = CTL.BIG;
-  const real8 tolz = CTL.TOLZ;
-  const real8 tolp = CTL.TOLP;
-  auto row_ok = [&](int r) {
-    if (r < 1 || r > M) stop("493");
+// The arguments of one report and the buffer of its lines.
+struct Reporter {
+  int M;
+  const R8Array& BETA;
+  const R8Array& ALPHA;
+  const R8Array& PI;
+  const I16Array& BASIS;
+  const I16Array& MAP;
+  core::Lists lists;
+  core::Store store;
+  std::string line = std::string();
+
+  int row_ok(int r) const {
+    if (r < 1 || r > M) stop(kBad);
     return r;
-  };
+  }
+  void right_hand_side(const I16Array& RHSROW, const R4Array& RHSVAL, int NRHS, int MODE,
+                       const R4Array& DVAL, const I16Array& DROW, int ND, real8 PVAL) const;
+  void row_line(int i, std::string_view name);
+  void column_limits(int j, real8& lower, real8& upper, real8& x0, std::string_view& marker) const;
+  void column_line(int j, std::string_view name);
+};
 
-  // Row heading.
-  write(kReportUnit,
-        "('  секция строк'//'  строка       N тип доп.переменная'    ,' нижняя граница  "
-        "верхняя граница   дв. оценка'/)");
-
-  // Right-hand side by row (a row listed twice keeps the later value).
+// ALPHA := the right-hand side by row (a row listed twice keeps the later
+// value), moved by PVAL along DVAL/DROW when MODE = 2.
+void Reporter::right_hand_side(const I16Array& RHSROW, const R4Array& RHSVAL, int NRHS, int MODE,
+                               const R4Array& DVAL, const I16Array& DROW, int ND,
+                               real8 PVAL) const {
   for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
   for (int k = 1; k <= NRHS; ++k) ALPHA.set(row_ok(RHSROW.get(k)), RHSVAL.get(k));
   if (MODE == 2) {
@@ -125,6 +121,179 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
       ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(DVAL.get(k)) * PVAL);
     }
   }
+}
+
+// The line of the logical of row i.
+void Reporter::row_line(int i, std::string_view name) {
+  const real8 big = CTL.BIG;
+  const real8 tolz = CTL.TOLZ;
+  const real8 tolp = CTL.TOLP;
+  // Start values; an equality row has both limits at its right-hand side.
+  char typ = TYP(kTypRowBase + i);
+  real8 s = 0.0;
+  real8 lower = -big;
+  real8 upper = ALPHA.get(i);
+  real8 dual = PI.get(i);
+  bool flip = typ == 'M';
+  if (typ == 'X') lower = upper;
+  int16 code = MAP.get(i);
+  line.assign(kGap);
+  line += name8(name);
+  line += format_field("I4", i);
+  line += state_text(code, true, flip);
+  // Value of the logical by its state.
+  std::string value;
+  if (code == kMapLower || code == kMapFixed) {
+    value = kPoint;
+  } else if (code == kMapUpper) {
+    const int k = lists.range_entry(i, kBad);
+    if (k == 0) stop("491");
+    s = lists.RNGVAL.get(k);
+    value = logical_field(flip ? -s : s);
+  } else {
+    const int k = core::basis_position(BASIS, M, i, kBad);
+    if (k == 0) stop("490");
+    s = BETA.get(k);
+    value = std::fabs(s) <= tolz ? std::string(kPoint) : logical_field(flip ? -s : s);
+  }
+  // Limits: a free row has none; a ranged row runs from rhs - range to rhs.
+  if (typ == 'F') {
+    upper = big;
+  } else if (lists.NRNG != 0) {
+    const int q = lists.range_entry(i, kBad);
+    if (q != 0) lower = upper - static_cast<real8>(lists.RNGVAL.get(q));
+  }
+  if (flip) {
+    real8 t = lower;
+    lower = -upper;
+    upper = -t;
+    dual = -dual;
+  }
+  // Marker of a logical outside its range.
+  if (typ != 'F' && (s <= -tolp || s > (upper - lower) + tolp)) line.replace(0, 4, " ** ");
+  line += value;
+  line += kGap;
+  line += number_field(lower);
+  line += kGap;
+  line += number_field(upper);
+  line += kGap;
+  line += number_field(dual);
+  write_line(line);
+}
+
+// The limits and the base value of column j from its first bound pair
+// (none: from 0 to BIG), and the marker of a zero-one column.
+void Reporter::column_limits(int j, real8& lower, real8& upper, real8& x0,
+                             std::string_view& marker) const {
+  const real8 big = CTL.BIG;
+  if (lists.NBND == 0) return;
+  const int p = lists.bound_pair(j, kBad);
+  if (p == 0) return;
+  const int16 c = lists.BNDCOL.get(p + 1);
+  const real4 b1 = lists.BNDVAL.get(p);
+  const real4 b2 = lists.BNDVAL.get(p + 1);
+  switch (c) {
+    case kBoundFixed:
+      lower = upper = x0 = b1;
+      break;
+    case kBoundLower:
+    case kBoundLowerOnly:
+      lower = x0 = b1;
+      upper = big;
+      break;
+    case kBoundUpper:
+    case kBoundZeroOne:
+      lower = x0 = b1;
+      upper = static_cast<real4>(b1 + b2);
+      if (c == kBoundZeroOne) marker = " ZO ";
+      break;
+    default:
+      lower = -big;
+      upper = big;
+      x0 = 0.0;
+      break;
+  }
+}
+
+// The line of structural column j.
+void Reporter::column_line(int j, std::string_view name) {
+  char typ = TYP(j);
+  bool flip = typ == 'M';
+  int16 code = MAP.get(M + j);
+  std::string_view marker = kGap;
+  real8 lower = 0.0;
+  real8 upper = CTL.BIG;
+  real8 x0 = 0.0;
+  // The name, number and state follow the marker, written last.
+  line.assign(kGap);
+  line += name8(name);
+  line += format_field("I4", M + j);
+  line += state_text(code, false, flip);
+  // Reduced cost from the prices.
+  real8 d = 0.0;
+  int first, last;
+  store.range(j, first, last, kBad);
+  for (int p = first; p <= last; ++p)
+    d += static_cast<real8>(store.ELEM.get(p)) * PI.get(row_ok(store.ROWNO.get(p)));
+  column_limits(j, lower, upper, x0, marker);
+  // Value by the column's state.
+  real8 x = x0;
+  if (code == kMapUpper) {
+    x = upper;
+  } else if (code != kMapLower && code != kMapFixed) {
+    const int k = core::basis_position(BASIS, M, M + j, kBad);
+    if (k == 0) stop("492");
+    x = x0 + BETA.get(k);
+  }
+  // Columns of type M are shown with their own sign.
+  if (flip) {
+    x = -x;
+    real8 t = lower;
+    lower = -upper;
+    upper = -t;
+    d = -d;
+  }
+  // Marker of a value outside its limits, in real4.
+  real4 xv = static_cast<real4>(x);
+  if (xv < static_cast<real4>(lower) - CTL.TOLP || xv > static_cast<real4>(upper) + CTL.TOLP)
+    marker = " ** ";
+  line.replace(0, marker.size(), marker);
+  line += number_field(x);
+  line += kGap;
+  line += number_field(lower);
+  line += kGap;
+  line += number_field(upper);
+  line += kGap;
+  line += number_field(d);
+  write_line(line);
+}
+
+}  // namespace
+
+void LPOUT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& BETA,
+           const R8Array& ALPHA, const R8Array& PI, const I16Array& BASIS, const I16Array& MAP,
+           const I16Array& /*WORK*/, const int16& /*L4N*/, const I16Array& RNGROW,
+           const R4Array& RNGVAL, const int16& NRNG, const I16Array& BNDCOL, const R4Array& BNDVAL,
+           const int16& NBND, const I16Array& RHSROW, const R4Array& RHSVAL, const int16& NRHS,
+           const I16Array& COLST, const int16& /*NCOLST*/, const I16Array& ROWNO,
+           const R4Array& ELEM, const int16& /*NZ*/, const int16& MODE, const R4Array& DVAL,
+           const I16Array& DROW, const int16& ND, const real8& PVAL) {
+  Reporter r{M,
+             BETA,
+             ALPHA,
+             PI,
+             BASIS,
+             MAP,
+             {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+             {COLST, ROWNO, ELEM}};
+  // One buffer for the text of every report line.
+  r.line.reserve(84);
+
+  // Row heading.
+  write(kReportUnit,
+        "('  секция строк'//'  строка       N тип доп.переменная'    ,' нижняя граница  "
+        "верхняя граница   дв. оценка'/)");
+  r.right_hand_side(RHSROW, RHSVAL, NRHS, MODE, DVAL, DROW, ND, PVAL);
 
   // Names from the model file, which must belong to this model.
   ModelFile model = read_model_file(kModelUnit, true);
@@ -135,159 +304,14 @@ void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
       model.colnames.size() != static_cast<std::size_t>(N))
     file_error("the model file does not belong to this model (other M or N)", model_name);
 
-  // One buffer for the text of every report line.
-  std::string line;
-  line.reserve(84);
-
   // Row section.
-  for (int i = 1; i <= M; ++i) {
-    // Start values; an equality row has both limits at its right-hand side.
-    char typ = TYP(kTypRowBase + i);
-    real8 s = 0.0;
-    real8 lower = -big;
-    real8 upper = ALPHA.get(i);
-    real8 dual = PI.get(i);
-    bool flip = typ == 'M';
-    if (typ == 'X') lower = upper;
-    int16 code = MAP.get(i);
-    line.assign(kGap);
-    line += name8(model.rownames[static_cast<std::size_t>(i - 1)]);
-    line += format_field("I4", i);
-    line += state_text(code, true, flip);
-    // Value of the logical by its state.
-    std::string value;
-    if (code == -1 || code == 2) {
-      value = kPoint;
-    } else if (code == 1) {
-      int k = 0;
-      for (int q = 1; q <= NRNG; ++q)
-        if (RNGROW.get(q) == i) {
-          k = q;
-          break;
-        }
-      if (k == 0) stop("491");
-      s = RNGVAL.get(k);
-      value = logical_field(flip ? -s : s);
-    } else {
-      int k = position_of(BASIS, M, i);
-      if (k == 0) stop("490");
-      s = BETA.get(k);
-      value = std::fabs(s) <= tolz ? std::string(kPoint) : logical_field(flip ? -s : s);
-    }
-    // Limits: a free row has none; a ranged row runs from rhs - range to rhs.
-    if (typ == 'F') {
-      upper = big;
-    } else if (NRNG != 0) {
-      for (int q = 1; q <= NRNG; ++q)
-        if (RNGROW.get(q) == i) {
-          lower = upper - static_cast<real8>(RNGVAL.get(q));
-          break;
-        }
-    }
-    if (flip) {
-      real8 t = lower;
-      lower = -upper;
-      upper = -t;
-      dual = -dual;
-    }
-    // Marker of a logical outside its range.
-    if (typ != 'F' && (s <= -tolp || s > (upper - lower) + tolp)) line.replace(0, 4, " ** ");
-    line += value;
-    line += kGap;
-    line += number_field(lower);
-    line += kGap;
-    line += number_field(upper);
-    line += kGap;
-    line += number_field(dual);
-    write_line(line);
-  }
+  for (int i = 1; i <= M; ++i) r.row_line(i, model.rownames[static_cast<std::size_t>(i - 1)]);
 
-  // Column heading.
+  // Column section.
   write(kReportUnit,
         "('  секция столбцов'//' столбец       N тип  переменная'    ,'   нижняя граница  "
         "верхняя граница   дв. оценка'/)");
-
-  // Column section.
-  for (int j = 1; j <= N; ++j) {
-    char typ = TYP(j);
-    bool flip = typ == 'M';
-    int16 code = MAP.get(M + j);
-    std::string_view marker = kGap;
-    real8 lower = 0.0;
-    real8 upper = big;
-    real8 x0 = 0.0;
-    // The name, number and state follow the marker, written last.
-    line.assign(kGap);
-    line += name8(model.colnames[static_cast<std::size_t>(j - 1)]);
-    line += format_field("I4", M + j);
-    line += state_text(code, false, flip);
-    // Reduced cost from the prices.
-    real8 d = 0.0;
-    for (int p = COLST.get(j); p < COLST.get(j + 1); ++p)
-      d += static_cast<real8>(ELEM.get(p)) * PI.get(row_ok(ROWNO.get(p)));
-    // Limits and base value from the column's first bound pair.
-    if (NBND != 0) {
-      for (int p = 1; p <= NBND; p += 2) {
-        if (BNDCOL.get(p) != j) continue;
-        if (p + 1 > BNDCOL.length() || p + 1 > BNDVAL.length()) stop("493");
-        int16 c = BNDCOL.get(p + 1);
-        real4 b1 = BNDVAL.get(p);
-        real4 b2 = BNDVAL.get(p + 1);
-        switch (c) {
-          case 2:
-            lower = upper = x0 = b1;
-            break;
-          case 3:
-          case 4:
-            lower = x0 = b1;
-            upper = big;
-            break;
-          case 5:
-          case 6:
-            lower = x0 = b1;
-            upper = static_cast<real4>(b1 + b2);
-            if (c == 6) marker = " ZO ";
-            break;
-          default:
-            lower = -big;
-            upper = big;
-            x0 = 0.0;
-            break;
-        }
-        break;
-      }
-    }
-    // Value by the column's state.
-    real8 x = x0;
-    if (code == 1) {
-      x = upper;
-    } else if (code != -1 && code != 2) {
-      int k = position_of(BASIS, M, M + j);
-      if (k == 0) stop("492");
-      x = x0 + BETA.get(k);
-    }
-    // Columns of type M are shown with their own sign.
-    if (flip) {
-      x = -x;
-      real8 t = lower;
-      lower = -upper;
-      upper = -t;
-      d = -d;
-    }
-    // Marker of a value outside its limits, in real4.
-    real4 xv = static_cast<real4>(x);
-    if (xv < static_cast<real4>(lower) - CTL.TOLP || xv > static_cast<real4>(upper) + CTL.TOLP)
-      marker = " ** ";
-    line.replace(0, marker.size(), marker);
-    line += number_field(x);
-    line += kGap;
-    line += number_field(lower);
-    line += kGap;
-    line += number_field(upper);
-    line += kGap;
-    line += number_field(d);
-    write_line(line);
-  }
+  for (int j = 1; j <= N; ++j) r.column_line(j, model.colnames[static_cast<std::size_t>(j - 1)]);
 
   // End line.
   write(kReportUnit, "('  Вывод данных завершен')");

@@ -13,120 +13,132 @@
 // message), "400" a basic column missing from BASIS (with a message), "390" a
 // logical at its upper limit without a range, "391" a column at its upper
 // limit or fixed without a bound pair, "392" a row or column number in the
-// lists outside the model (damaged data).
+// lists outside the model, or a column start or list entry outside its
+// array (damaged data).
 #include <cmath>
 
+#include "codes.h"
+#include "guard.h"
 #include "report.h"
 #include "units.h"
 
 namespace lp {
 namespace {
 
+using core::need;
+
+constexpr const char* kBad = "392";
 constexpr std::string_view kMismatch =
     "('  map и basis противоречат друг другу в столбце #',i4,      '(check)')";
 
-// Position of variable k in BASIS, 0 if it is not basic there.
-int position_of(const I16Array& BASIS, int M, int k) {
-  for (int p = 1; p <= M; ++p)
-    if (BASIS.get(p) == k) return p;
-  return 0;
+struct Checker {
+  int M;
+  const R8Array& BETA;
+  const R8Array& ALPHA;
+  const I16Array& MAP;
+  const I16Array& BASIS;
+  core::Lists lists;
+  core::Store store;
+  real8 tolz;
+
+  int row_ok(int r) const {
+    need(r >= 1 && r <= M, kBad);
+    return r;
+  }
+  // Position of basic variable k; a missing one stops with `code`.
+  int position(int k, const char* code) const {
+    const int p = core::basis_position(BASIS, M, k, kBad);
+    if (p == 0) {
+      write(kReportUnit, kMismatch, {k});
+      stop(code);
+    }
+    return p;
+  }
+  void logical(int i) const;
+  void column(int j) const;
+};
+
+// A logical adds its value to its own row.
+void Checker::logical(int i) const {
+  const int16 code = MAP.get(i);
+  real8 x = 0.0;
+  if (code == kMapLower || code == kMapFixed) return;
+  if (code == kMapUpper) {
+    const int k = lists.range_entry(i, kBad);
+    if (k == 0) stop("390");
+    x = lists.RNGVAL.get(k);
+  } else {
+    x = BETA.get(position(i, "399"));
+  }
+  if (std::fabs(x) > tolz) ALPHA.set(i, ALPHA.get(i) + x);
 }
 
-// Word position p (1, 3, 5, ...) of column j's first bound pair, 0 if none.
-int bound_pair(const I16Array& BNDCOL, int NBND, int j) {
-  for (int p = 1; p <= NBND; p += 2)
-    if (BNDCOL.get(p) == j) return p;
-  return 0;
+// A column adds its value times its coefficients.
+void Checker::column(int j) const {
+  int16 code = MAP.get(M + j);
+  real8 x = 0.0;
+  if (code != kMapLower && code != kMapUpper && code != kMapFixed) {
+    // Basic: the value above the lower value, then the lower value itself.
+    x = BETA.get(position(M + j, "400"));
+    code = kMapLower;
+  }
+  const int p = lists.NBND != 0 ? lists.bound_pair(j, kBad) : 0;
+  const R4Array& BNDVAL = lists.BNDVAL;
+  if (code == kMapLower) {
+    if (p != 0) x += BNDVAL.get(p);
+  } else if (code == kMapUpper) {
+    if (p == 0) stop("391");
+    x += static_cast<real8>(BNDVAL.get(p)) + static_cast<real8>(BNDVAL.get(p + 1));
+  } else {
+    if (p == 0) stop("391");
+    x += BNDVAL.get(p);
+  }
+  if (std::fabs(x) > tolz) {
+    int first, last;
+    store.range(j, first, last, kBad);
+    for (int k = first; k <= last; ++k) {
+      const int r = row_ok(store.ROWNO.get(k));
+      ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(store.ELEM.get(k)) * x);
+    }
+  }
 }
 
 }  // namespace
 
-void PCHECK(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
+void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& BETA,
             const R8Array& ALPHA, const I16Array& RHSROW, const R4Array& RHSVAL, const int16& NRHS,
             const I16Array& MAP, const I16Array& BASIS, const I16Array& RNGROW,
             const R4Array& RNGVAL, const int16& NRNG, const I16Array& BNDCOL, const R4Array& BNDVAL,
-            const int16& NBND, const I16Array& ROWNO, const R4Array& ELEM, const int16& NZ,
+            const int16& NBND, const I16Array& ROWNO, const R4Array& ELEM, const int16& /*NZ*/,
             const I16Array& COLST, const int16& MODE, const R4Array& DVAL, const I16Array& DROW,
             const int16& ND, const real8& PVAL) {
-  (void)MN;
-  (void)NZ;
-  const real8 tolz = CTL.TOLZ;
-  auto row_ok = [&](int r) {
-    if (r < 1 || r > M) stop("392");
-    return r;
-  };
+  const Checker c{M,
+                  BETA,
+                  ALPHA,
+                  MAP,
+                  BASIS,
+                  {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+                  {COLST, ROWNO, ELEM},
+                  CTL.TOLZ};
+  need(M >= 0 && ALPHA.length() >= M && MAP.length() >= M + N, kBad);
   // No error counted yet; residuals start at zero.
   CTL.NERRCK = 0;
   for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
   // Right-hand side, assigned (a row listed twice keeps its last entry).
   for (int k = 1; k <= NRHS; ++k)
-    ALPHA.set(row_ok(RHSROW.get(k)), -static_cast<real8>(RHSVAL.get(k)));
+    ALPHA.set(c.row_ok(RHSROW.get(k)), -static_cast<real8>(RHSVAL.get(k)));
   // The right-hand side moved along the parametric direction.
   if (MODE == 2) {
     for (int k = 1; k <= ND; ++k) {
-      int r = row_ok(DROW.get(k));
+      const int r = c.row_ok(DROW.get(k));
       ALPHA.set(r, ALPHA.get(r) - static_cast<real8>(DVAL.get(k)) * PVAL);
     }
   }
-  // Logicals: each adds its value to its own row.
-  for (int i = 1; i <= M; ++i) {
-    int16 code = MAP.get(i);
-    real8 x = 0.0;
-    if (code == -1 || code == 2) continue;
-    if (code == 1) {
-      int k = 0;
-      for (int q = 1; q <= NRNG; ++q)
-        if (RNGROW.get(q) == i) {
-          k = q;
-          break;
-        }
-      if (k == 0) stop("390");
-      x = RNGVAL.get(k);
-    } else {
-      int p = position_of(BASIS, M, i);
-      if (p == 0) {
-        write(kReportUnit, kMismatch, {i});
-        stop("399");
-      }
-      x = BETA.get(p);
-    }
-    if (std::fabs(x) > tolz) ALPHA.set(i, ALPHA.get(i) + x);
-  }
-  // Columns: each adds its value times its coefficients.
-  for (int j = 1; j <= N; ++j) {
-    int16 code = MAP.get(M + j);
-    real8 x = 0.0;
-    int p = 0;
-    if (code != -1 && code != 1 && code != 2) {
-      // Basic: the value above the lower value, then the lower value itself.
-      int pos = position_of(BASIS, M, M + j);
-      if (pos == 0) {
-        write(kReportUnit, kMismatch, {M + j});
-        stop("400");
-      }
-      x = BETA.get(pos);
-      code = -1;
-    }
-    if (NBND != 0) p = bound_pair(BNDCOL, NBND, j);
-    if (p != 0 && p + 1 > BNDVAL.length()) stop("392");
-    if (code == -1) {
-      if (p != 0) x += BNDVAL.get(p);
-    } else if (code == 1) {
-      if (p == 0) stop("391");
-      x += static_cast<real8>(BNDVAL.get(p)) + static_cast<real8>(BNDVAL.get(p + 1));
-    } else {
-      if (p == 0) stop("391");
-      x += BNDVAL.get(p);
-    }
-    if (std::fabs(x) > tolz) {
-      for (int k = COLST.get(j); k < COLST.get(j + 1); ++k) {
-        int r = row_ok(ROWNO.get(k));
-        ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(ELEM.get(k)) * x);
-      }
-    }
-  }
+  // Logicals, then columns.
+  for (int i = 1; i <= M; ++i) c.logical(i);
+  for (int j = 1; j <= N; ++j) c.column(j);
   // Count the residuals at or above the threshold; keep the largest.
-  real4 largest = 0.0F;
+  real4 largest = 0.0f;
   int16 worst = 0;
   for (int i = 1; i <= M; ++i) {
     real4 v = static_cast<real4>(std::fabs(ALPHA.get(i)));

@@ -5,18 +5,34 @@
 // Arrays are views of the pool at their KOREDIR places (numbered from 1);
 // scalars are passed by reference, in the order of the routines' argument
 // lists. CTL and TYP are reached as the shared records of storage.h. The
-// report file is unit 3, the console unit 0.
+// report file is unit 3, the console unit 0. Each routine's stop codes stand
+// at the head of its source file, and only there.
 #pragma once
 
+#include <string_view>
+
+#include "codes.h"
 #include "pool.h"
 #include "records.h"
 #include "storage.h"
+#include "units.h"
 
 namespace lp {
 
 // Report file and model-file units of the solver programs.
 inline constexpr int kReportUnit = 3;
 inline constexpr int kModelUnit = 4;
+
+// Writes one piece first on the console, then on the report file: the
+// messages of the drivers and the iteration logs.
+inline void write_both(std::string_view layout, const OutList& values = {}) {
+  write(kConsole, layout, values);
+  write(kReportUnit, layout, values);
+}
+
+// Where in an iteration RGNDMP is called: after LDCOL, after the FTRAN of
+// the entering column, after the basis change.
+enum DumpPoint : int16 { kDumpLoaded = 1, kDumpTransformed = 2, kDumpChanged = 3 };
 
 // Iteration log of lpsolve. code < 0: the two heading lines only; code > 0:
 // outcome text number code (1..6) and then the log line; code = 0: the log
@@ -43,7 +59,7 @@ void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& EL
 // right-hand side, moved by PVAL along DVAL/DROW when MODE = 2) must stay
 // below TOLCHK. Leaves the residuals in ALPHA and the count in CTL.NERRCK,
 // and writes the count with the largest residual and its row when there
-// are violations. Stops "399", "400", "390", "391" on inconsistent data.
+// are violations.
 void PCHECK(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
             const R8Array& ALPHA, const I16Array& RHSROW, const R4Array& RHSVAL, const int16& NRHS,
             const I16Array& MAP, const I16Array& BASIS, const I16Array& RNGROW,
@@ -58,8 +74,7 @@ void PCHECK(const int16& M, const int16& N, const int16& MN, const R8Array& BETA
 // to the model: other M or N, or a short file, is the file error report.
 // ALPHA is overwritten (right-hand side by row). WORK and the length L4N are
 // accepted and not used: the names go into a buffer of LPOUT's own. DVAL,
-// DROW, ND and PVAL take part only when MODE = 2. Stops "490", "491",
-// "492" when MAP, BASIS and the lists disagree.
+// DROW, ND and PVAL take part only when MODE = 2.
 void LPOUT(const int16& M, const int16& N, const int16& MN, const R8Array& BETA,
            const R8Array& ALPHA, const R8Array& PI, const I16Array& BASIS, const I16Array& MAP,
            const I16Array& WORK, const int16& L4N, const I16Array& RNGROW, const R4Array& RNGVAL,

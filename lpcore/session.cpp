@@ -138,9 +138,8 @@ void restore_basis(Session& s, const BasisCopy& c) {
 
 bool invert(Session& s) {
   // The basis to fall back on: the current one, or the start file's after a
-  // load. One copy serves every inversion of the run, so that after the
-  // first one nothing is allocated here.
-  static BasisCopy backup;
+  // load.
+  BasisCopy& backup = s.invert_backup;
   if (s.after_load.empty()) {
     copy_into(s, backup);
   } else {
@@ -201,7 +200,12 @@ void call_RGNDMP(Session& s, int16 code, const R8Array& GAMMA) {
 int16 accuracy_checks(Session& s, int16 SKIPROW, const R4Array& DVAL, const I16Array& DROW,
                       int16 ND, real8 PVAL) {
   // Prices of the objective row alone.
-  call_BTRAN(s, 1);
+  call_BTRAN(s, kModePrices);
+  return check_accuracy(s, SKIPROW, DVAL, DROW, ND, PVAL);
+}
+
+int16 check_accuracy(Session& s, int16 SKIPROW, const R4Array& DVAL, const I16Array& DROW, int16 ND,
+                     real8 PVAL) {
   // Dual check, then primal check.
   DCHECK(s.M, s.N, s.PI, s.ELEM, s.ROWNO, s.NZ, s.COLST, s.NCOLST, s.MAP, s.MN, SKIPROW);
   s.hdr.NERR = CTL.NERRCK;

@@ -72,6 +72,9 @@ struct Session {
   // inversion finds no room (the loaded MAP and the start file's BASIS do
   // not belong together).
   BasisCopy after_load;
+  // The basis that invert() falls back on: one copy for every inversion of
+  // the run, so that after the first one nothing is allocated there.
+  BasisCopy invert_backup;
 };
 
 // Loads the start file "LPTEMP.DAT" (unit 1, closed and kept) into the
@@ -110,9 +113,14 @@ void call_UPDATE(Session& s);
 void call_LPLOG(Session& s, int16 code);
 void call_RGNDMP(Session& s, int16 code, const R8Array& GAMMA = R8Array());
 
-// The accuracy checks: BTRAN with mode 1, DCHECK (skipping SKIPROW besides
-// IOBJ) and PCHECK (with the parametric direction when MODE = 2). Leaves the
-// sum of both counts in NERR and returns it.
+// The accuracy checks on the prices already formed in PI: DCHECK (skipping
+// SKIPROW besides IOBJ) and PCHECK (with the parametric direction when
+// MODE = 2). Leaves the sum of both counts in NERR and returns it.
+int16 check_accuracy(Session& s, int16 SKIPROW = 0, const R4Array& DVAL = R4Array(),
+                     const I16Array& DROW = I16Array(), int16 ND = 0, real8 PVAL = 0.0);
+
+// The accuracy checks with the prices of the objective row alone: BTRAN
+// with mode 1, then check_accuracy.
 int16 accuracy_checks(Session& s, int16 SKIPROW = 0, const R4Array& DVAL = R4Array(),
                       const I16Array& DROW = I16Array(), int16 ND = 0, real8 PVAL = 0.0);
 

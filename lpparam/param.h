@@ -63,6 +63,10 @@ void RLDGUM(const int16& M, const R4Array& DVAL, const I16Array& DROW, const int
 // and the new eta vector (left in ALPHA by UPDATE) applied to GAMMA.
 void UPDGAM(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const R8Array& GAMMA);
 
+// PBTRAN's kinds: the prices of the combined objective alone (before the
+// accuracy checks), or with the prices of the parametric row (before PRICE).
+enum PbtranKind : int16 { kPbtranPrices = 1, kPbtranPricesAndRow = 2 };
+
 // The multipliers of the objective row plus PVAL times row PROW in PI and,
 // for any kind other than 1, those of row PROW alone, negated, in ALPHA.
 void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,

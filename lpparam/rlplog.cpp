@@ -9,6 +9,7 @@
 // term only when PROW is not 0), times OBJSGN, kept as a 4-byte real.
 // No stop codes.
 #include <algorithm>
+#include <string_view>
 
 #include "param.h"
 #include "report.h"
@@ -19,23 +20,18 @@ namespace lp {
 
 namespace {
 
-constexpr const char* kHeading =
+constexpr std::string_view kHeading =
     "(//1H0,' итер   вв.  выв.      параметр   функционал'        ,' недопустим. "
     "число,длина',//'                     ',25X,        'прямые  дв. столб. файла')";
-constexpr const char* kEventLayout = "(1H0,3A8)";
-constexpr const char* kLineLayout = "(1H ,3I5,F14.4,1X,F15.5,4I5)";
-
-void both(std::string_view layout, const OutList& values) {
-  write(kConsole, layout, values);
-  write(kReportUnit, layout, values);
-}
+constexpr std::string_view kEventLayout = "(1H0,3A8)";
+constexpr std::string_view kLineLayout = "(1H ,3I5,F14.4,1X,F15.5,4I5)";
 
 }  // namespace
 
 void RLPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16& code) {
   // The heading alone.
   if (code < 0) {
-    both(kHeading, {});
+    write_both(kHeading, {});
     return;
   }
   // The text of the event.
@@ -44,7 +40,7 @@ void RLPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16
     if (!text.empty()) {
       OutList pieces;
       text_items(pieces, text, 8);
-      both(kEventLayout, pieces);
+      write_both(kEventLayout, pieces);
     }
   }
   // The objective, moved by the parameter in lpobj, kept as a 4-byte real.
@@ -58,8 +54,8 @@ void RLPLOG(const int16& M, const R8Array& BETA, const int16& NETEL, const int16
   // The value shown: the objective, or the sum of infeasibilities.
   const real4 shown = CTL.NINF != 0 ? CTL.SINF : CTL.OBJVAL;
   // The log line.
-  both(kLineLayout,
-       {CTL.ITER, CTL.JIN, CTL.JOUT, PBLK.PVAL, shown, CTL.NINF, CTL.NDINF, CTL.NETA, NETEL});
+  write_both(kLineLayout,
+             {CTL.ITER, CTL.JIN, CTL.JOUT, PBLK.PVAL, shown, CTL.NINF, CTL.NDINF, CTL.NETA, NETEL});
 }
 
 }  // namespace lp

@@ -134,30 +134,36 @@ std::string tick_label(double v, int decimals) {
   return s;
 }
 
-std::vector<std::string> svg_document(const Report& report) {
-  const std::vector<LogPoint>& pts = report.points;
-  std::vector<std::string> out;
-  bool any_infeasible = false;
-  bool any_event = false;
-  bool any_change = false;
-  // The ranges of both axes, the values widened a little so that no point
-  // sits on the frame.
-  double xmin = pts.empty() ? 0.0 : pts[0].param, xmax = xmin;
-  double ymin = pts.empty() ? 0.0 : pts[0].value, ymax = ymin;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    xmin = std::min(xmin, pts[i].param);
-    xmax = std::max(xmax, pts[i].param);
-    ymin = std::min(ymin, pts[i].value);
-    ymax = std::max(ymax, pts[i].value);
-    any_infeasible = any_infeasible || pts[i].ninf != 0;
-    any_event = any_event || pts[i].event != 0;
-    any_change = any_change || basis_change(pts, i);
-  }
-  const double ypad = (ymax - ymin) * 0.04;
-  const Scale sx{nice_axis(xmin, xmax), kLeft, kRight};
-  const Scale sy{nice_axis(ymin - ypad, ymax + ypad), kBottom, kTop};
+namespace {
 
-  // The page, the title and the line below it.
+// Offsets of the texts and marks from the plot area, in pixels.
+constexpr double kTickLength = 6;
+constexpr double kTickLabelBelow = 21;  // x tick labels below the axis
+constexpr double kTickLabelLeft = 10;   // y tick labels left of the axis
+constexpr double kAxisLabelBelow = 48;  // the parameter's label below the axis
+constexpr double kEventsApart = 14;     // event lines closer than this share one
+constexpr double kLegendBelow = 88;     // the first legend row below the axis
+constexpr double kLegendColumn = 410;   // the second legend entry of a row
+constexpr double kLegendRow = 26;
+
+// The picture under construction: the points, both scales and the lines.
+struct Picture {
+  const std::vector<LogPoint>& pts;
+  Scale sx;
+  Scale sy;
+  std::vector<std::string>& out;
+
+  void frame(const Report& report);
+  void events();
+  void curve();
+  void points();
+  void changes();
+  void legend(bool any_change, bool any_infeasible, bool any_event);
+};
+
+// The page, the title and the line below it; grid, frame, ticks and their
+// labels; the labels of both axes.
+void Picture::frame(const Report& report) {
   out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) +
                 "\" height=\"" + num(kHeight) + "\" viewBox=\"0 0 " + num(kWidth) + " " +
                 num(kHeight) +
@@ -171,8 +177,6 @@ std::vector<std::string> svg_document(const Report& report) {
   out.push_back("<text id=\"subtitle\" x=\"" + num(kWidth / 2) +
                 "\" y=\"58\" text-anchor=\"middle\" font-size=\"13\" fill=\"#444444\">" +
                 utf8(report.subtitle) + "</text>");
-
-  // Grid, frame, ticks and their labels.
   out.push_back("<g id=\"grid\" stroke=\"#e6e6e6\" stroke-width=\"1\">");
   for (double t : ticks(sx.axis))
     out.push_back("<line x1=\"" + num(sx(t)) + "\" y1=\"" + num(kTop) + "\" x2=\"" + num(sx(t)) +
@@ -187,38 +191,41 @@ std::vector<std::string> svg_document(const Report& report) {
   for (double t : ticks(sx.axis)) {
     const std::string x = num(sx(t));
     out.push_back("<line x1=\"" + x + "\" y1=\"" + num(kBottom) + "\" x2=\"" + x + "\" y2=\"" +
-                  num(kBottom + 6) + "\"/>");
-    out.push_back("<text class=\"tick x\" x=\"" + x + "\" y=\"" + num(kBottom + 21) +
+                  num(kBottom + kTickLength) + "\"/>");
+    out.push_back("<text class=\"tick x\" x=\"" + x + "\" y=\"" + num(kBottom + kTickLabelBelow) +
                   "\" text-anchor=\"middle\" stroke=\"none\">" +
                   xml_escape(tick_label(t, sx.axis.decimals)) + "</text>");
   }
   for (double t : ticks(sy.axis)) {
     const std::string y = num(sy(t));
-    out.push_back("<line x1=\"" + num(kLeft - 6) + "\" y1=\"" + y + "\" x2=\"" + num(kLeft) +
-                  "\" y2=\"" + y + "\"/>");
-    out.push_back("<text class=\"tick y\" x=\"" + num(kLeft - 10) + "\" y=\"" + num(sy(t) + 4) +
-                  "\" text-anchor=\"end\" stroke=\"none\">" +
+    out.push_back("<line x1=\"" + num(kLeft - kTickLength) + "\" y1=\"" + y + "\" x2=\"" +
+                  num(kLeft) + "\" y2=\"" + y + "\"/>");
+    out.push_back("<text class=\"tick y\" x=\"" + num(kLeft - kTickLabelLeft) + "\" y=\"" +
+                  num(sy(t) + 4) + "\" text-anchor=\"end\" stroke=\"none\">" +
                   xml_escape(tick_label(t, sy.axis.decimals)) + "</text>");
   }
   out.push_back("</g>");
   out.push_back("<text id=\"xlabel\" x=\"" + num((kLeft + kRight) / 2) + "\" y=\"" +
-                num(kBottom + 48) + "\" text-anchor=\"middle\" font-size=\"14\">параметр</text>");
+                num(kBottom + kAxisLabelBelow) +
+                "\" text-anchor=\"middle\" font-size=\"14\">параметр</text>");
   out.push_back("<text id=\"ylabel\" transform=\"translate(28," + num((kTop + kBottom) / 2) +
                 ") rotate(-90)\" text-anchor=\"middle\" font-size=\"14\">функционал</text>");
+}
 
-  // The event texts at the report points: a dashed line across the plot and
-  // the text along it; texts of points that fall together share one line.
+// The event texts at the report points: a dashed line across the plot and
+// the text along it; texts of points that fall together share one line.
+void Picture::events() {
   out.push_back("<g id=\"events\" font-size=\"11\" fill=\"" + std::string(kEventColour) + "\">");
   for (std::size_t i = 0; i < pts.size(); ++i) {
     if (pts[i].event == 0) continue;
     const double x = sx(pts[i].param);
     bool drawn_before = false;
     for (std::size_t k = 0; k < i; ++k)
-      if (pts[k].event != 0 && std::fabs(sx(pts[k].param) - x) < 14) drawn_before = true;
+      if (pts[k].event != 0 && std::fabs(sx(pts[k].param) - x) < kEventsApart) drawn_before = true;
     if (drawn_before) continue;
     std::string text;
     for (std::size_t k = i; k < pts.size(); ++k) {
-      if (pts[k].event == 0 || std::fabs(sx(pts[k].param) - x) >= 14) continue;
+      if (pts[k].event == 0 || std::fabs(sx(pts[k].param) - x) >= kEventsApart) continue;
       const std::string name = utf8(event_name(pts[k].event));
       if (text.find(name) != std::string::npos) continue;
       text += (text.empty() ? "" : "; ") + name;
@@ -236,8 +243,10 @@ std::vector<std::string> svg_document(const Report& report) {
                   (top ? "end" : "start") + "\">" + text + "</text>");
   }
   out.push_back("</g>");
+}
 
-  // The curve in parameter order, in pieces of equal feasibility.
+// The curve in parameter order, in pieces of equal feasibility.
+void Picture::curve() {
   std::vector<std::size_t> order(pts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
@@ -261,9 +270,11 @@ std::vector<std::string> svg_document(const Report& report) {
     s = e;
   }
   out.push_back("</g>");
+}
 
-  // Every log line as a point, in the order of the log; filled at a basis
-  // change, a square where the basis was infeasible.
+// Every log line as a point, in the order of the log; filled at a basis
+// change, a square where the basis was infeasible.
+void Picture::points() {
   out.push_back("<g id=\"points\" stroke-width=\"1.5\">");
   for (std::size_t i = 0; i < pts.size(); ++i) {
     const LogPoint& p = pts[i];
@@ -285,9 +296,11 @@ std::vector<std::string> svg_document(const Report& report) {
     }
   }
   out.push_back("</g>");
+}
 
-  // The markers of the basis changes once more on top, so that a later
-  // line at the same place does not hide them.
+// The markers of the basis changes once more on top, so that a later line
+// at the same place does not hide them, and their iteration numbers.
+void Picture::changes() {
   out.push_back("<g id=\"changes\" stroke-width=\"1.5\">");
   for (std::size_t i = 0; i < pts.size(); ++i) {
     if (!basis_change(pts, i)) continue;
@@ -300,8 +313,6 @@ std::vector<std::string> svg_document(const Report& report) {
                                          num(y) + "\" r=\"4.5\"" + paint);
   }
   out.push_back("</g>");
-
-  // The iteration numbers at the basis changes.
   out.push_back("<g id=\"iterations\" font-size=\"10\" text-anchor=\"middle\">");
   for (std::size_t i = 0; i < pts.size(); ++i) {
     if (!basis_change(pts, i)) continue;
@@ -309,8 +320,10 @@ std::vector<std::string> svg_document(const Report& report) {
                   num(sy(pts[i].value) - 9) + "\">" + std::to_string(pts[i].iter) + "</text>");
   }
   out.push_back("</g>");
+}
 
-  // The legend below the axis label, two entries to a row.
+// The legend below the axis label, two entries to a row.
+void Picture::legend(bool any_change, bool any_infeasible, bool any_event) {
   struct Entry {
     std::string sample;  // the drawing of the entry, at the origin
     std::string text;
@@ -339,12 +352,44 @@ std::vector<std::string> svg_document(const Report& report) {
                       "точка отчета и ее событие"});
   out.push_back("<g id=\"legend\" font-size=\"12\">");
   for (std::size_t k = 0; k < legend.size(); ++k) {
-    const double x = kLeft + static_cast<double>(k % 2) * 410;
-    const double y = kBottom + 88 + static_cast<double>(k / 2) * 26;
+    const double x = kLeft + static_cast<double>(k % 2) * kLegendColumn;
+    const double y = kBottom + kLegendBelow + static_cast<double>(k / 2) * kLegendRow;
     out.push_back("<g class=\"entry\" transform=\"translate(" + num(x) + "," + num(y) + ")\">" +
                   legend[k].sample + "<text x=\"38\" y=\"4\">" + legend[k].text + "</text></g>");
   }
   out.push_back("</g>");
+}
+
+}  // namespace
+
+std::vector<std::string> svg_document(const Report& report) {
+  const std::vector<LogPoint>& pts = report.points;
+  std::vector<std::string> out;
+  bool any_infeasible = false;
+  bool any_event = false;
+  bool any_change = false;
+  // The ranges of both axes, the values widened a little so that no point
+  // sits on the frame.
+  double xmin = pts.empty() ? 0.0 : pts[0].param, xmax = xmin;
+  double ymin = pts.empty() ? 0.0 : pts[0].value, ymax = ymin;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    xmin = std::min(xmin, pts[i].param);
+    xmax = std::max(xmax, pts[i].param);
+    ymin = std::min(ymin, pts[i].value);
+    ymax = std::max(ymax, pts[i].value);
+    any_infeasible = any_infeasible || pts[i].ninf != 0;
+    any_event = any_event || pts[i].event != 0;
+    any_change = any_change || basis_change(pts, i);
+  }
+  const double ypad = (ymax - ymin) * 0.04;
+  Picture pic{pts, Scale{nice_axis(xmin, xmax), kLeft, kRight},
+              Scale{nice_axis(ymin - ypad, ymax + ypad), kBottom, kTop}, out};
+  pic.frame(report);
+  pic.events();
+  pic.curve();
+  pic.points();
+  pic.changes();
+  pic.legend(any_change, any_infeasible, any_event);
   out.push_back("</svg>");
   return out;
 }

@@ -25,7 +25,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"dual", 0, 0},      {"primal", 0, 0},     {"tol", 0, 1},       {"log", 0, 1},
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
-    {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0},
+    {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -187,6 +187,9 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   else if (n == "solution") {
     if (v[0].empty()) return fail(e, "--solution: пустое имя файла");
     o.solution = v[0];
+  } else if (n == "ranges") {
+    if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
+    o.ranges = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "quiet")
@@ -301,7 +304,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
     return fail(error, "--solution: имя файла " + quoted(o.solution) +
                            " должно оканчиваться на .csv или .json");
-  if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty()))
+  if (!o.ranges.empty() && !o.solution.empty() && o.ranges == o.solution)
+    return fail(error, "--ranges и --solution: один и тот же файл " + quoted(o.ranges));
+  if (o.check &&
+      (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
   out = o;
   return true;
@@ -354,6 +360,10 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          строки, по имени или номеру (lpobj)
   --plot                 рисунок параметрического прогона (lpplot)
   --solution ФАЙЛ        решение в файл .csv или .json
+  --ranges ФАЙЛ          анализ чувствительности по окончательному базису:
+                         диапазоны правых частей строк и цен столбцов, ЦФ
+                         в их концах и ограничивающие переменные (только
+                         при оптимуме; с --solution - и в файле решения)
 Прочее:
   --check                только перевести модель (листинг и файл модели)
   -q, --quiet            печатать только ошибки

@@ -41,7 +41,8 @@ struct Options {
   bool plot = false;
 
   std::string solution;  // CSV or JSON by its extension
-  // The sensitivity-ranging report joins here (its file name).
+  std::string ranges;    // the sensitivity-ranging report
+
   bool check = false;
   bool quiet = false;
   bool verbose = false;

@@ -38,6 +38,7 @@
 #include "param.h"
 #include "plot.h"
 #include "pool.h"
+#include "ranging.h"
 #include "rhs.h"
 #include "run.h"
 #include "solution.h"
@@ -229,6 +230,7 @@ class Run {
   std::string lpstart_answers() const;
   int solve();
   int parametric(bool rhs);
+  int ranges();
   void summary(int status);
 
   const Options& o_;
@@ -257,6 +259,7 @@ class Run {
   std::vector<std::string> param_lines_;
   Solution solution_;
   bool solution_known_ = false;
+  bool ranges_written_ = false;
 
   // True when this run wrote BASIS.DAT.
   bool basis_saved() const {
@@ -400,6 +403,29 @@ bool Run::safe_outputs() {
     fs::path p(o_.solution);
     if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
       error("--solution: файл " + arg(o_.solution) + " - это сам входной файл");
+      return false;
+    }
+  }
+  if (!o_.ranges.empty()) {
+    // The same file: one that exists under both names, or one path to it
+    // (a file that the run is still to write exists under neither yet).
+    auto same = [&ec](const fs::path& a, const fs::path& b) {
+      if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+      return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+    };
+    const fs::path p(from_cp866(model_bytes(o_.ranges)));
+    if (same(p, in_path)) {
+      error("--ranges: файл " + arg(o_.ranges) + " - это сам входной файл");
+      return false;
+    }
+    for (const std::string& n : names) {
+      if (same(p, fs::path(from_cp866(n)))) {
+        error("--ranges: файл " + arg(o_.ranges) + " пишет сам прогон (" + from_cp866(n) + ")");
+        return false;
+      }
+    }
+    if (!o_.solution.empty() && same(p, fs::path(o_.solution))) {
+      error("--ranges: файл " + arg(o_.ranges) + " - это файл решения --solution");
       return false;
     }
   }
@@ -625,6 +651,52 @@ int Run::parametric(bool rhs) {
   return status;
 }
 
+// The ranging from the final basis: its report file, and its figures for
+// the solution file. Returns the exit status: optimal when the report is
+// written, else the cause.
+int Run::ranges() {
+  ranging::Ranging r;
+  ranging::Outcome o = ranging::Outcome::inconsistent;
+  const std::string file = model_bytes(o_.ranges);
+  ProgramRun p = run_in_process(
+      {}, [&] { o = ranging::write_ranges(file, r); }, "");
+  if (p.status != 0) {
+    show_console("lprun", p, true);
+    return error("--ranges: отчет не записан", p.status == 2 ? kExitBadInput : kExitOtherStop);
+  }
+  switch (o) {
+    case ranging::Outcome::ranged:
+      break;
+    case ranging::Outcome::no_room:
+      return error(
+          "--ranges: обратная матрица окончательного базиса не помещается в рабочую "
+          "память (попробуйте --pool)",
+          kExitNoRoom);
+    case ranging::Outcome::not_optimal:
+      return error("--ranges: окончательный базис не оптимален при допусках файла старта",
+                   kExitOtherStop);
+    default:
+      return error("--ranges: окончательный базис не подходит к модели", kExitOtherStop);
+  }
+  ranges_written_ = true;
+  // The same figures in the solution file, row by row and column by column.
+  if (solution_known_ && solution_.rows.size() == r.rows.size() &&
+      solution_.columns.size() == r.columns.size()) {
+    for (const char* f : ranging::kNumberFields) solution_.extra_fields.push_back(f);
+    for (const char* f : ranging::kNameFields) solution_.text_fields.push_back(f);
+    auto add = [](std::vector<SolutionEntry>& entries,
+                  const std::vector<ranging::RangeLine>& lines) {
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        for (const auto& v : ranging::number_fields(lines[k])) entries[k].extra.push_back(v);
+        for (const auto& t : ranging::name_fields(lines[k])) entries[k].text.push_back(t);
+      }
+    };
+    add(solution_.rows, r.rows);
+    add(solution_.columns, r.columns);
+  }
+  return kExitOptimal;
+}
+
 void Run::summary(int status) {
   if (o_.quiet) return;
   std::ostringstream s;
@@ -648,6 +720,7 @@ void Run::summary(int status) {
   }
   if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
     files += " " + arg(o_.solution);
+  if (ranges_written_) files += " " + arg(o_.ranges);
   s << "файлы:" << files << "\n";
   out_ << shown(s.str());
 }
@@ -752,6 +825,15 @@ int Run::go() {
       show_console("lprun", b, true);
     }
   }
+  // The ranging report (and its figures in the solution file) after an
+  // optimal solve only.
+  if (!o_.ranges.empty()) {
+    if (status == kExitOptimal) {
+      status = ranges();
+    } else {
+      note("анализ чувствительности не проводится: нет оптимального решения");
+    }
+  }
   if (!o_.solution.empty()) {
     std::string why;
     if (!solution_known_) {
@@ -764,7 +846,6 @@ int Run::go() {
       if (status == kExitOptimal) status = kExitBadInput;
     }
   }
-  // The ranging report joins here, after the solve.
   if (status == kExitOptimal) {
     if (o_.param_rhs) status = parametric(true);
     if (status == kExitOptimal && o_.param_obj) status = parametric(false);

@@ -264,6 +264,7 @@ std::string solution_csv(const Solution& s) {
        "\n\n";
   t += "kind,number,name,state,value,lower,upper,dual,reduced_cost";
   for (const std::string& f : s.extra_fields) t += "," + csv_field(f);
+  for (const std::string& f : s.text_fields) t += "," + csv_field(f);
   t += "\n";
   auto entries = [&](const std::vector<SolutionEntry>& list, bool row) {
     for (const SolutionEntry& e : list) {
@@ -273,6 +274,8 @@ std::string solution_csv(const Solution& s) {
       t += row ? number(e.marginal) + "," : "," + number(e.marginal);
       for (std::size_t k = 0; k < s.extra_fields.size(); ++k)
         t += "," + (k < e.extra.size() && e.extra[k] ? number(*e.extra[k]) : std::string());
+      for (std::size_t k = 0; k < s.text_fields.size(); ++k)
+        t += "," + csv_field(k < e.text.size() ? e.text[k] : std::string());
       t += "\n";
     }
   };
@@ -301,6 +304,9 @@ std::string solution_json(const Solution& s) {
       for (std::size_t k = 0; k < s.extra_fields.size(); ++k)
         t += ", " + json_string(s.extra_fields[k]) + ": " +
              json_number(k < e.extra.size() ? e.extra[k] : std::nullopt);
+      for (std::size_t k = 0; k < s.text_fields.size(); ++k)
+        t += ", " + json_string(s.text_fields[k]) + ": " +
+             json_string(k < e.text.size() ? e.text[k] : std::string());
       t += "}";
     }
     t += list.empty() ? "]" : "\n  ]";

@@ -28,8 +28,10 @@ struct SolutionEntry {
   double value = 0.0;                  // a row's activity, a column's value
   std::optional<double> lower, upper;  // none: no limit
   double marginal = 0.0;               // the row's dual value or the column's reduced cost
-  // Further per-row or per-column figures (Solution::extra_fields).
+  // Further per-row or per-column figures (Solution::extra_fields) and
+  // texts (Solution::text_fields, UTF-8).
   std::vector<std::optional<double>> extra;
+  std::vector<std::string> text;
 };
 
 struct Solution {
@@ -40,8 +42,10 @@ struct Solution {
   double objective = 0.0;  // the objective row's value in the problem's sense
   int iterations = 0;
   std::vector<SolutionEntry> rows, columns;
-  // Names of further figures that each entry carries in `extra`.
+  // Names of further figures that each entry carries in `extra`, and of
+  // further texts in `text`.
   std::vector<std::string> extra_fields;
+  std::vector<std::string> text_fields;
 };
 
 // Rebuilds the solution in the current directory (LPTEMP.DAT, BASIS.DAT

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "blocks.h"
 #include "layout.h"
 #include "model_check.h"
 #include "outcome.h"
@@ -48,12 +49,6 @@ constexpr std::string_view kCheckErrors = "(' Проверьте ошибки п
 constexpr std::string_view kOnEntry = "(' На вход')";
 constexpr std::string_view kWrongBasis = "(' *** Базис не для этой модели ***')";
 
-// Writes a message on the console and on the report file.
-void both(std::string_view layout) {
-  write(kConsole, layout);
-  write(kReportUnit, layout);
-}
-
 // Reads one typed answer with "(A1)": yes exactly when it begins with D.
 bool typed_yes() {
   std::string answer(1, ' ');
@@ -61,34 +56,21 @@ bool typed_yes() {
   return answer[0] == 'D';
 }
 
-enum class Block { A, B, C, D, G, H };
-
-class Driver {
+class Driver : public SolverDriver {
  public:
   void start_up();
-  void run();
+  [[noreturn]] void run() { SolverDriver::run(CTL.NETA < 0 ? Block::A : Block::B); }
 
  private:
-  Block block_A();
-  Block block_B();
-  Block block_C();
-  Block block_D();
-  Block block_G();
-  [[noreturn]] void block_H();
+  Block block_A() override;
+  Block block_B() override;
+  Block block_C() override;
+  Block block_D() override;
+  Block block_G() override;
+  Block block_H() override;
   void checks();
-  bool dump_window(int iter) const { return DMPFROM <= iter && iter <= DMPTO; }
 
-  Session s;
-  // Driver state.
-  int16 CHKPND = 0;
-  int16 HDRCNT = 24;
-  int16 LOGCNT = 0;
-  int16 FIRST = 1;
-  int16 REPERR = 0;
-  int DMPFROM = 0;
-  int DMPTO = -1;
-  int ASK50 = 50;
-  int16 LOGCODE = 0;
+  int16 LOGCODE = kLogLine;
   // CHKFEZ's choice of the leaving variable, kept aside for the next pass.
   int16 jout_kept = 0;
 };
@@ -117,14 +99,14 @@ void Driver::start_up() {
     write(kConsole, kEnterThreshold);
     std::string line;
     read_line(kConsole, line);
-    real4 tol = 0.0F;
+    real4 tol = 0.0f;
     bool ok = true;
     try {
       parse_lines("(F6.5)", [&line]() { return line; }, {tol});
     } catch (const FieldError&) {
       ok = false;
     }
-    if (!ok || !(tol > 0.0F)) {
+    if (!ok || !(tol > 0.0f)) {
       write(kConsole, kBadValue);
       stop("399");
     }
@@ -133,211 +115,135 @@ void Driver::start_up() {
   // Eta file behind the loaded words.
   lay_out_eta(s, s.dir(kDirETAROW));
   // Driver state; the dump window is taken from the loaded ITER.
-  CHKPND = 0;
-  HDRCNT = 24;
-  LOGCNT = CTL.LOGFRQ;
-  FIRST = 1;
-  REPERR = 0;
-  DMPFROM = CTL.DMPFROM - 1;
-  DMPTO = CTL.ITER - 1;
-  CTL.ITER = 0;
-  ASK50 = 50;
+  d.prepare();
   // The report file.
   open_new(kReportUnit, "LPOUT.DAT", FileKind::text);
-}
-
-void Driver::run() {
-  Block next = CTL.NETA < 0 ? Block::A : Block::B;
-  for (;;) {
-    switch (next) {
-      case Block::A:
-        next = block_A();
-        break;
-      case Block::B:
-        next = block_B();
-        break;
-      case Block::C:
-        next = block_C();
-        break;
-      case Block::D:
-        next = block_D();
-        break;
-      case Block::G:
-        next = block_G();
-        break;
-      case Block::H:
-        block_H();
-    }
-  }
 }
 
 // A. Inversion; with no room the last known basis goes to the report.
 Block Driver::block_A() {
   if (!invert(s)) {
-    both(kNoRoom);
+    write_both(kNoRoom);
     last_outcome().outcome = Outcome::no_room;
     return Block::H;
   }
-  CHKPND = 1;
+  d.CHKPND = 1;
   return Block::B;
 }
 
 // B. Values of the basic variables after a new basis.
 Block Driver::block_B() {
-  // Non-basic variables at their values, the rest of the right-hand side.
-  call_FIXVEC(s);
-  if (CTL.ITER == -1) {
-    call_RGNDMP(s, 1);
-    stop("299");
-  }
+  // Non-basic variables at their values, the rest of the right-hand side;
+  // FIXVEC may have replaced a basic variable: invert once more during
+  // start-up.
+  if (auto next = fix_nonbasic()) return *next;
   // Values by position.
   if (CTL.NETA > 0) call_FTRAN(s, s.BETA);
-  // FIXVEC replaced a basic variable: invert once more during start-up.
-  if (CTL.NETA < 0) {
-    if (FIRST == 1) {
-      FIRST = 0;
-      return Block::A;
-    }
-    return Block::G;
-  }
   // Feasibility.
   call_CHKFEZ(s);
   if (CTL.NINF == -1) CTL.NINF = 0;
   // Log header and line.
   jout_kept = CTL.JOUT;
   CTL.JOUT = 0;
-  call_LPLOG(s, -1);
-  call_LPLOG(s, 0);
+  call_LPLOG(s, kLogHeading);
+  call_LPLOG(s, kLogLine);
   // A feasible basis is continued by the primal method.
-  if (CTL.NINF == 0) s.hdr.MODE = 0;
+  if (CTL.NINF == 0) s.hdr.MODE = kModePrimal;
   // Checks after an inversion.
-  if (CHKPND == 1) {
+  if (d.CHKPND == 1) {
     checks();
     if (s.hdr.NERR > 0) return Block::G;
   }
   return Block::C;
 }
 
-// C. Simplex iterations until an end, a reinversion or a refusal.
+// C. One simplex iteration; the next block is C again until an end, a
+// reinversion or a refusal.
 Block Driver::block_C() {
-  for (;;) {
-    // The leaving variable of dual mode.
-    CTL.JOUT = jout_kept;
-    FIRST = 0;
-    // Prices, and the entering variable.
-    call_BTRAN(s, s.hdr.MODE);
-    call_PRICE(s);
-    if (CTL.JIN <= 0) {
-      CTL.JIN = 0;
-      if (s.hdr.MODE != 0) {
-        // The dual method ends; the primal method goes on.
-        s.hdr.MODE = 0;
-        call_LPLOG(s, 6);
-        continue;
-      }
-      LOGCODE = CTL.NINF != 0 ? 2 : 4;
-      return Block::D;
+  // The leaving variable of dual mode.
+  CTL.JOUT = jout_kept;
+  d.FIRST = 0;
+  // Prices, and the entering variable.
+  call_BTRAN(s, s.hdr.MODE);
+  call_PRICE(s);
+  if (CTL.JIN <= 0) {
+    CTL.JIN = 0;
+    if (s.hdr.MODE != kModePrimal) {
+      // The dual method ends; the primal method goes on.
+      s.hdr.MODE = kModePrimal;
+      call_LPLOG(s, kLogDualEnded);
+      return Block::C;
     }
-    // The entering column, transformed.
-    call_LDCOL(s);
-    if (dump_window(CTL.ITER)) call_RGNDMP(s, 1);
-    if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
-    if (dump_window(CTL.ITER)) call_RGNDMP(s, 2);
-    // Ratio test of the primal method.
-    if (s.hdr.MODE != -1) {
-      call_PIVOT(s);
-      if (CTL.JOUT == 0) {
-        LOGCODE = 3;
-        return Block::D;
-      }
-    }
-    // Basis change.
-    LOGCODE = 0;
-    call_UPDATE(s);
-    // Countdowns of the log line and of the repeated header.
-    if (CTL.NETA >= 0) {
-      --LOGCNT;
-      if (LOGCNT <= 0) {
-        --HDRCNT;
-        if (HDRCNT <= 0) {
-          HDRCNT = 25;
-          call_LPLOG(s, -1);
-        }
-      }
-    }
-    // Next iteration; feasibility of the new basis.
-    ++CTL.ITER;
-    --ASK50;
-    int16 left = CTL.JOUT;
-    call_CHKFEZ(s);
-    jout_kept = CTL.JOUT;
-    CTL.JOUT = left;
-    // Feasibility events.
-    if (CTL.NINF <= 0 && s.hdr.MODE < 0) {
-      LOGCODE = 6;
-      s.hdr.MODE = 0;
-      CTL.NINF = 0;
-      LOGCNT = 0;
-    } else if (CTL.NINF == -1 && s.hdr.MODE >= 0) {
-      LOGCODE = 1;
-      CTL.NINF = 0;
-      LOGCNT = 0;
-    }
-    // A full eta file is logged before the reinversion.
-    if (CTL.NETA < 0) LOGCNT = 0;
-    bool dumped = dump_window(CTL.ITER - 1);
-    if (dumped) call_RGNDMP(s, 3);
-    // No log line for this iteration.
-    if (!dumped && ASK50 > 0 && LOGCNT != 0) continue;
-    call_LPLOG(s, LOGCODE);
-    LOGCNT = CTL.LOGFRQ;
-    if (CTL.NETA < 0) return Block::A;
-    if (ASK50 > 0) continue;
-    // The question after 50 iterations.
-    write(kConsole, kAsk50);
-    ASK50 = 50;
-    if (typed_yes()) continue;
+    LOGCODE = CTL.NINF != 0 ? kLogInfeasible : kLogOptimal;
     return Block::D;
   }
+  // The entering column, transformed.
+  entering_column(CTL.NETA != 0);
+  // Ratio test of the primal method.
+  if (s.hdr.MODE != kModeDual) {
+    call_PIVOT(s);
+    if (CTL.JOUT == 0) {
+      LOGCODE = kLogUnbounded;
+      return Block::D;
+    }
+  }
+  // Basis change.
+  LOGCODE = kLogLine;
+  call_UPDATE(s);
+  // Countdowns of the log line and of the repeated header.
+  if (d.count_log_line()) call_LPLOG(s, kLogHeading);
+  // Next iteration; feasibility of the new basis.
+  jout_kept = count_iteration();
+  // Feasibility events.
+  if (CTL.NINF <= 0 && s.hdr.MODE < 0) {
+    LOGCODE = kLogDualEnded;
+    s.hdr.MODE = kModePrimal;
+    CTL.NINF = 0;
+    d.LOGCNT = 0;
+  } else if (CTL.NINF == -1 && s.hdr.MODE >= 0) {
+    LOGCODE = kLogFeasible;
+    CTL.NINF = 0;
+    d.LOGCNT = 0;
+  }
+  // A full eta file is logged before the reinversion; no log line for this
+  // iteration unless it is due.
+  const bool dumped = dump_after_iteration();
+  if (!dumped && d.ASK50 > 0 && d.LOGCNT != 0) return Block::C;
+  call_LPLOG(s, LOGCODE);
+  return after_log_line(kAsk50);
 }
 
 // D. Termination: checks, the last log line, one fresh inversion on errors.
 Block Driver::block_D() {
   checks();
-  if (s.hdr.NERR != 0) LOGCODE = 5;
+  if (s.hdr.NERR != 0) LOGCODE = kLogCheckErrors;
   call_LPLOG(s, LOGCODE);
   last_outcome().outcome = outcome_of_log_code(LOGCODE);
-  if (s.hdr.NERR == 0) return Block::H;
-  if (REPERR == 0) {
-    REPERR = 1;
-    return Block::A;
-  }
-  both(kRepeated);
-  return Block::H;
+  return after_end_checks(s.hdr.NERR, kRepeated);
 }
 
 // K. Accuracy checks.
 void Driver::checks() {
-  CHKPND = 0;
+  d.CHKPND = 0;
   accuracy_checks(s);
 }
 
 // G. Errors after an inversion.
 Block Driver::block_G() {
-  both(kCheckErrors);
+  write_both(kCheckErrors);
   last_outcome().outcome = Outcome::check_errors;
-  if (REPERR == 1) {
-    both(kRepeated);
+  if (d.REPERR == 1) {
+    write_both(kRepeated);
     return Block::H;
   }
-  if (FIRST == 1) both(kOnEntry);
+  if (d.FIRST == 1) write_both(kOnEntry);
   return Block::H;
 }
 
 // H. The solution report and, once iterations began, the basis file.
-void Driver::block_H() {
+Block Driver::block_H() {
   write_solution_report(s);
-  if (FIRST == 1) stop("2");
+  if (d.FIRST == 1) stop("2");
   save_basis_file(s);
   stop("2");
 }
@@ -349,9 +255,9 @@ namespace lp::lpsolve {
 void run_solver() {
   // The pool size of this run, before anything is read or written.
   configure_pool();
-  Driver d;
-  d.start_up();
-  d.run();
+  Driver driver;
+  driver.start_up();
+  driver.run();
 }
 
 }  // namespace lp::lpsolve

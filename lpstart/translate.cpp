@@ -29,18 +29,12 @@
 #include <cmath>
 #include <vector>
 
+#include "codes.h"
 #include "messages.h"
 #include "units.h"
 
 namespace lp::lpstart {
 namespace {
-
-// Solver bound codes (their meaning is fixed by FIXVEC).
-constexpr int kFree = 1;
-constexpr int kFixed = 2;
-constexpr int kLower = 3;
-constexpr int kUpper = 5;
-constexpr int kZeroOne = 6;
 
 // Model bound codes (the translator's record of the cards given).
 constexpr int kMFree = 1;     // FR
@@ -55,15 +49,15 @@ constexpr int kMLoUp = 15;    // l <= x <= l + w
 // One pair of a model bound set: the code and its two values.
 struct ModelBound {
   int code = 0;
-  real4 first = 0.0F;
-  real4 second = 0.0F;
+  real4 first = 0.0f;
+  real4 second = 0.0f;
 };
 
 // What a row becomes.
 struct RowForm {
   char typ = 'P';
   bool negate = false;  // type M: held negated
-  real4 range = 0.0F;   // type L: the width of the logical
+  real4 range = 0.0f;   // type L: the width of the logical
   double shift = 0.0;   // added to the right-hand side (ranged rows)
 };
 
@@ -72,14 +66,14 @@ struct ColForm {
   char typ = 'P';
   bool negate = false;
   bool bounded = false;  // has a bound entry
-  int code = kLower;
-  real4 lo = 0.0F;
-  real4 up = 0.0F;
+  int code = kBoundLower;
+  real4 lo = 0.0f;
+  real4 up = 0.0f;
 };
 
 // A value negated without producing -0.0, so that equal models give equal bytes.
 real4 negated(real4 v) {
-  return v == 0.0F ? 0.0F : -v;
+  return v == 0.0f ? 0.0f : -v;
 }
 
 // A model that the start file cannot hold: the message, raised as an
@@ -116,7 +110,7 @@ bool merge_bounds(ModelBound& cur, const ModelBound& next) {
   } else if (cur.code == kMMinus && (next.code == kMUp || next.code == kMMinus)) {  // UP after MI
     cur = {kMMiUp, negated(next.second), cur.second};
   } else if (cur.code == kMUp && next.code == kMMinus) {  // MI after UP b
-    cur = {kMMiUp, negated(cur.second), 0.0F};
+    cur = {kMMiUp, negated(cur.second), 0.0f};
   } else {
     return false;
   }
@@ -129,36 +123,36 @@ ColForm column_form(const ModelBound& b, const std::string& name) {
   c.bounded = true;
   switch (b.code) {
     case kMFree:  // free
-      c.typ = 'F', c.code = kFree;
+      c.typ = 'F', c.code = kBoundFree;
       break;
     case kMMinus:  // x <= 0: the negated column is >= 0
-      c.typ = 'M', c.negate = true, c.code = kLower;
+      c.typ = 'M', c.negate = true, c.code = kBoundLower;
       break;
     case kMUp:
-      if (b.second > 0.0F) {  // 0 <= x <= u
-        c.typ = 'L', c.code = kUpper, c.up = b.second;
+      if (b.second > 0.0f) {  // 0 <= x <= u
+        c.typ = 'L', c.code = kBoundUpper, c.up = b.second;
       } else {  // x <= u <= 0: the negated column is >= -u
-        c.typ = 'M', c.negate = true, c.code = kLower, c.lo = negated(b.second);
+        c.typ = 'M', c.negate = true, c.code = kBoundLower, c.lo = negated(b.second);
       }
       break;
     case kMZeroOne:  // 0 <= x <= 1
-      c.typ = 'Z', c.code = kZeroOne, c.up = 1.0F;
+      c.typ = 'Z', c.code = kBoundZeroOne, c.up = 1.0f;
       break;
     case kMFix:  // x = f
-      c.typ = 'X', c.code = kFixed, c.lo = b.first;
+      c.typ = 'X', c.code = kBoundFixed, c.lo = b.first;
       break;
     case kMLo:  // x >= l
-      c.typ = 'P', c.code = kLower, c.lo = b.first;
+      c.typ = 'P', c.code = kBoundLower, c.lo = b.first;
       break;
     case kMMiUp:  // x <= u, stored as -u: the negated column is >= -u
-      c.typ = 'M', c.negate = true, c.code = kLower, c.lo = b.first;
+      c.typ = 'M', c.negate = true, c.code = kBoundLower, c.lo = b.first;
       break;
     case kMLoUp:  // l <= x <= l + w
-      if (b.second < 0.0F) refuse(kLowerAboveUpper, {name});
-      if (b.second == 0.0F) {
-        c.typ = 'X', c.code = kFixed, c.lo = b.first;
+      if (b.second < 0.0f) refuse(kLowerAboveUpper, {name});
+      if (b.second == 0.0f) {
+        c.typ = 'X', c.code = kBoundFixed, c.lo = b.first;
       } else {
-        c.typ = 'L', c.code = kUpper, c.lo = b.first, c.up = b.second;
+        c.typ = 'L', c.code = kBoundUpper, c.lo = b.first, c.up = b.second;
       }
       break;
     default:
@@ -194,14 +188,14 @@ std::vector<RowForm> row_forms(const ModelFile& m, int irng) {
     }
     auto r = static_cast<real4>(range[ui]);
     // A range of 0.0 leaves only the right-hand side: an equality row.
-    if (r == 0.0F) {
+    if (r == 0.0f) {
       f.typ = 'X';
       continue;
     }
     f.typ = 'L';
     f.range = std::fabs(r);
     if (t == 'M') f.shift = f.range;
-    if (t == 'X' && r > 0.0F) f.shift = r;
+    if (t == 'X' && r > 0.0f) f.shift = r;
   }
   return rows;
 }
@@ -244,26 +238,41 @@ struct Layout {
 
 }  // namespace
 
-StartFile translate_model(const ModelFile& m, const Choices& ch) {
-  const ProbHdr& h = m.hdr;
-  const int M = h.M;
-  const int N = h.N;
+namespace {
+
+// The pieces of one start file as they are built.
+struct Builder {
+  Builder(const ModelFile& model, const Choices& choices) : m(model), ch(choices) {}
+  const ModelFile& m;
+  const Choices& ch;
+  int M = m.hdr.M;
+  int N = m.hdr.N;
   std::vector<RowForm> rows = row_forms(m, ch.irng);
   std::vector<ColForm> cols = column_forms(m, ch.ibnd);
+  // Right-hand side by row in model form, and the rows that it names.
+  std::vector<double> b = std::vector<double>(static_cast<std::size_t>(M + 1), 0.0);
+  std::vector<bool> named = std::vector<bool>(static_cast<std::size_t>(M + 1), false);
+  int NRHS = 0, NRNG = 0, NBND = 0;
+  StartFile st;
 
-  // Right-hand side by row in model form; a row may be named twice.
-  std::vector<double> b(static_cast<std::size_t>(M + 1), 0.0);
-  std::vector<bool> named(static_cast<std::size_t>(M + 1), false);
+  void right_hand_side();
+  void directory();
+  void control_block();
+  void store();
+  void lists();
+};
+
+// Right-hand side by row in model form (a row may be named twice) and the
+// counts of the list entries: named or ranged rows, L rows, bounded columns.
+void Builder::right_hand_side() {
   if (ch.irhs > 0) {
-    Span s = vector_span(m, h.RHSVEC[static_cast<std::size_t>(ch.irhs - 1)]);
+    Span s = vector_span(m, m.hdr.RHSVEC[static_cast<std::size_t>(ch.irhs - 1)]);
     for (int e = s.first; e <= s.last; ++e) {
       auto i = static_cast<std::size_t>(rowno_at(m, e));
       b[i] += elem_at(m, e);
       named[i] = true;
     }
   }
-  // Count the list entries: named or ranged rows, L rows, bounded columns.
-  int NRHS = 0, NRNG = 0, NBND = 0;
   for (int i = 1; i <= M; ++i) {
     const RowForm& f = rows[static_cast<std::size_t>(i)];
     if (named[static_cast<std::size_t>(i)] || f.typ == 'L') ++NRHS;
@@ -271,8 +280,12 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
   }
   for (int j = 1; j <= N; ++j)
     if (cols[static_cast<std::size_t>(j)].bounded) NBND += 2;
+}
 
-  // Lay the arrays out from word 1 in the directory's order.
+// The arrays laid out from word 1 in the directory's order; the eta file
+// must get room behind them.
+void Builder::directory() {
+  const ProbHdr& h = m.hdr;
   Layout L;
   KoreDir& d = L.dir;
   d(kDirLIMIT) = static_cast<int16>(L.take(2L * M));
@@ -294,26 +307,25 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
   d(kDirBNDVAL) = static_cast<int16>(L.take(2L * NBND));
   d(kDirBNDCOL) = static_cast<int16>(L.take(NBND));
   d(kDirNBND) = static_cast<int16>(NBND);
-  // The eta file must get room. (The report's work area from S on need not
-  // hold 4N words: the report keeps the names in a buffer of its own.)
+  // (The report's work area from S on need not hold 4N words: the report
+  // keeps the names in a buffer of its own.)
   const long S = L.end;
   if (S > pool_words() || eta_layout(static_cast<int>(S)).MAXEL < 1) refuse(kDoesNotFit);
   d(kDirETAROW) = static_cast<int16>(S);
-
-  StartFile st;
   st.dir = d;
-  Pool& kore = st.kore;
+}
 
-  // Header: the model's, with no errors and the chosen mode.
-  st.hdr = h;
+// The header (the model's, with no errors and the chosen mode), the control
+// block (objective, right-hand side, tolerances, log and dumps), the type
+// letters and the vector names.
+void Builder::control_block() {
+  st.hdr = m.hdr;
   st.hdr.NERR = 0;
-  st.hdr.MODE = static_cast<int16>(ch.dual ? -1 : 0);
-
-  // Control block: objective, right-hand side, tolerances, log and dumps.
+  st.hdr.MODE = ch.dual ? kModeDual : kModePrimal;
   Ctl& c = st.ctl;
   c.IOBJ = static_cast<int16>(ch.IOBJ);
   c.IRHS = static_cast<int16>(ch.irhs);
-  c.OBJSGN = ch.maximize ? -1.0F : 1.0F;
+  c.OBJSGN = ch.maximize ? -1.0f : 1.0f;
   c.ITER = static_cast<int16>(ch.ITER);
   c.NETA = 0;
   c.TOLP = ch.TOLP;
@@ -334,19 +346,24 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
   for (int i = 1; i <= M; ++i)
     st.typ[static_cast<std::size_t>(kTypRowBase + i - 1)] = rows[static_cast<std::size_t>(i)].typ;
   st.vecnames = m.vecnames;
+}
 
-  // Starting basis: every logical basic in its own position, every
-  // structural at its lower limit (FIXVEC fixes the fixed ones).
+// The starting basis and the whole vector store.
+void Builder::store() {
+  const ProbHdr& h = m.hdr;
+  const KoreDir& d = st.dir;
+  Pool& kore = st.kore;
+  // Every logical basic in its own position, every structural at its lower
+  // limit (FIXVEC fixes the fixed ones).
   I16Array map(kore, d(kDirMAP), M + N);
   I16Array basis(kore, d(kDirBASIS), M);
   for (int i = 1; i <= M; ++i) {
-    map(i) = 0;
+    map(i) = kMapBasic;
     basis(i) = static_cast<int16>(i);
   }
-  for (int j = 1; j <= N; ++j) map(M + j) = -1;
-
-  // The whole vector store, with the sign changes of M rows and M columns:
-  // columns change sign for both, right-hand-side vectors for M rows.
+  for (int j = 1; j <= N; ++j) map(M + j) = kMapLower;
+  // The store, with the sign changes of M rows and M columns: columns
+  // change sign for both, right-hand-side vectors for M rows.
   I16Array colst(kore, d(kDirCOLST), h.NCOLST);
   I16Array rowno(kore, d(kDirROWNO), h.NZ);
   R4Array elem(kore, d(kDirELEM), h.NZ);
@@ -364,8 +381,14 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
       if (flip) elem(e) = negated(elem_at(m, e));
     }
   }
+}
 
-  // Right-hand-side list: named and ranged rows in row order, in solver form.
+// The right-hand-side list (named and ranged rows in row order, in solver
+// form), the range list and the bound list (one pair per bounded column:
+// column, code; LO, UP).
+void Builder::lists() {
+  const KoreDir& d = st.dir;
+  Pool& kore = st.kore;
   I16Array rhsrow(kore, d(kDirRHSROW), NRHS);
   R4Array rhsval(kore, d(kDirRHSVAL), NRHS);
   I16Array rngrow(kore, d(kDirRNGROW), NRNG);
@@ -379,7 +402,7 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
       auto bi = static_cast<real4>(b[ui]);
       double v = (f.negate ? -static_cast<double>(bi) : static_cast<double>(bi)) + f.shift;
       rhsrow(kr) = static_cast<int16>(i);
-      rhsval(kr) = v == 0.0 ? 0.0F : static_cast<real4>(v);
+      rhsval(kr) = v == 0.0 ? 0.0f : static_cast<real4>(v);
     }
     if (f.typ == 'L') {
       ++kg;
@@ -387,8 +410,6 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
       rngval(kg) = f.range;
     }
   }
-
-  // Bound list: one pair per bounded column (column, code; LO, UP).
   I16Array bndcol(kore, d(kDirBNDCOL), NBND);
   R4Array bndval(kore, d(kDirBNDVAL), NBND);
   int p = 0;
@@ -401,7 +422,18 @@ StartFile translate_model(const ModelFile& m, const Choices& ch) {
     bndval(p + 2) = f.up;
     p += 2;
   }
-  return st;
+}
+
+}  // namespace
+
+StartFile translate_model(const ModelFile& m, const Choices& ch) {
+  Builder b(m, ch);
+  b.right_hand_side();
+  b.directory();
+  b.control_block();
+  b.store();
+  b.lists();
+  return b.st;
 }
 
 StartFile make_start_file(const ModelFile& m, const Choices& ch) {

@@ -1,8 +1,12 @@
 // Helpers for tests that run the unit layer in-process.
 #pragma once
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +64,25 @@ inline Run run_with_input(const std::function<void()>& body, const std::string& 
   int status = run_program(body);
   set_console(nullptr, nullptr);
   return {status, out.str()};
+}
+
+// Runs a real program in the current directory with the typed bytes on its
+// standard input: its exit status (-1 when it did not exit) and the bytes
+// of its console (standard output and standard error). `prefix` goes before
+// the command (a setting of the environment, for example). The typed
+// answers and the console stay behind in typed.txt and console.txt unless
+// `tidy`.
+inline Run run_executable(const std::string& exe, const std::string& typed,
+                          const std::string& prefix = "", bool tidy = false) {
+  spit("typed.txt", typed);
+  const std::string cmd = prefix + "'" + exe + "' < typed.txt > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  Run r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
+  if (tidy) {
+    std::filesystem::remove("typed.txt");
+    std::filesystem::remove("console.txt");
+  }
+  return r;
 }
 
 // Bytes from a hex string with optional blanks: "34 00 00 00".

@@ -14,6 +14,7 @@
 #include "eta.h"
 #include "pool.h"
 #include "report.h"
+#include "startfile.h"
 #include "storage.h"
 #include "test_util.h"
 #include "units.h"
@@ -109,13 +110,12 @@ struct Work {
     BNDCOL = I16Array(pool, take(NBND), NBND);
     // The eta file in the free tail, as the start-up lays it out.
     S = at;
-    int E = (7001 - S) / 5;
-    int V = S + 4 * ((E + 2) / 4) + 1;
-    int maxel = std::min(E, (7001 - V) / 4);
+    const EtaLayout eta = eta_layout(S, pool.size());
+    int maxel = eta.MAXEL;
     if (maxel_limit > 0) maxel = std::min(maxel, maxel_limit);
     MAXEL = static_cast<int16>(maxel);
     ETAROW = I16Array(pool, S, MAXEL);
-    ETAVAL = R8Array(pool, V, MAXEL);
+    ETAVAL = R8Array(pool, eta.V, MAXEL);
     // The model data.
     int e = 1;
     for (int j = 1; j <= N; ++j) {

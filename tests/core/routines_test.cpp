@@ -111,6 +111,7 @@ struct PriceCase {
 
 TEST_F(RoutineTest, PriceRules) {
   const float told = 1e-5f;
+  // clang-format off
   const PriceCase cases[] = {
       {"equal d1: the lower number", 0, {{{1, -5}}, {{1, -5}}}, {0, 0, -1, -1}, "PP", 3, 0, 2, -5},
       {"at upper: priced negated", 0, {{{1, 3}}}, {0, 0, 1}, "L", 3, 1, 1, -3},
@@ -118,44 +119,13 @@ TEST_F(RoutineTest, PriceRules) {
       {"free, d1 < 0", 0, {{{1, -2}}}, {0, 0, -1}, "F", 3, 0, 1, -2},
       {"nothing attractive", 0, {{{1, 0}}, {{1, 1}}}, {0, 0, -1, -1}, "PP", 0, 0, 0, -told},
       {"empty column", 0, {{}}, {0, 0, -1}, "P", 0, 0, 0, -told},
-      {"basic and fixed skipped",
-       0,
-       {{{1, -9}}, {{1, -8}}, {{1, -1}}},
-       {0, 0, 0, 2, -1},
-       "PPP",
-       5,
-       0,
-       1,
-       -1},
+      {"basic and fixed skipped", 0, {{{1, -9}}, {{1, -8}}, {{1, -1}}}, {0, 0, 0, 2, -1}, "PPP", 5, 0, 1, -1},
       {"logical at lower: PI(k)", 0, {}, {0, -1}, "", 0, 0, 0, -told},
-      {"dual: smallest ratio",
-       1,
-       {{{1, 0.5f}, {2, 0.25f}}, {{1, 1}, {2, 1}}},
-       {0, 0, -1, -1},
-       "PP",
-       4,
-       0,
-       0,
-       1},
-      {"dual: d2 below TOLPIV never",
-       1,
-       {{{1, 0}, {2, 1e-7f}}, {{1, 1}, {2, 1}}},
-       {0, 0, -1, -1},
-       "PP",
-       4,
-       0,
-       0,
-       1},
-      {"dual: a negative d1 after a choice",
-       -1,
-       {{{1, 1}, {2, 1}}, {{1, -1}, {2, 1}}},
-       {0, 0, -1, -1},
-       "PP",
-       -1,
-       0,
-       0,
-       1},
+      {"dual: smallest ratio", 1, {{{1, 0.5f}, {2, 0.25f}}, {{1, 1}, {2, 1}}}, {0, 0, -1, -1}, "PP", 4, 0, 0, 1},
+      {"dual: d2 below TOLPIV never", 1, {{{1, 0}, {2, 1e-7f}}, {{1, 1}, {2, 1}}}, {0, 0, -1, -1}, "PP", 4, 0, 0, 1},
+      {"dual: a negative d1 after a choice", -1, {{{1, 1}, {2, 1}}, {{1, -1}, {2, 1}}}, {0, 0, -1, -1}, "PP", -1, 0, 0, 1},
   };
+  // clang-format on
   for (const PriceCase& c : cases) {
     reset_shared();
     Model m;
@@ -267,91 +237,23 @@ TEST_F(RoutineTest, PivotRatioTest) {
   };
   const double big = f(1e30f);
   const double tolp = f(0.001f);
+  // clang-format off
   const Case cases[] = {
-      {"equal ratios: the lower position",
-       "PPP",
-       {2, 4, 4},
-       {1, 2, 2},
-       {0, 0, 0},
-       0,
-       0,
-       1,
-       1,
-       0,
-       2},
-      {"shifted numerator, true step",
-       "PPP",
-       {0.0004, 9, 9},
-       {2, 0, 0},
-       {0, 0, 0},
-       0,
-       0,
-       1,
-       1,
-       0,
-       0.0002},
-      {"slightly negative value",
-       "PPP",
-       {-0.0005, 9, 9},
-       {1, 0, 0},
-       {0, 0, 0},
-       0,
-       0,
-       1,
-       1,
-       0,
-       -0.0005},
+      {"equal ratios: the lower position", "PPP", {2, 4, 4}, {1, 2, 2}, {0, 0, 0}, 0, 0, 1, 1, 0, 2},
+      {"shifted numerator, true step", "PPP", {0.0004, 9, 9}, {2, 0, 0}, {0, 0, 0}, 0, 0, 1, 1, 0, 0.0002},
+      {"slightly negative value", "PPP", {-0.0005, 9, 9}, {1, 0, 0}, {0, 0, 0}, 0, 0, 1, 1, 0, -0.0005},
       {"element just below TOLPIV", "PPP", {0, 9, 9}, {0.99e-6, 1, 0}, {0, 0, 0}, 0, 0, 2, 2, 0, 9},
-      {"equality logical at 0 moving up blocks",
-       "XPP",
-       {0, 9, 9},
-       {-2, 1, 0},
-       {0, 0, 0},
-       0,
-       0,
-       1,
-       1,
-       0,
-       0},
-      {"P logical at 0 moving up does not",
-       "PPP",
-       {0, 9, 9},
-       {-2, 1, 0},
-       {0, 0, 0},
-       0,
-       0,
-       2,
-       2,
-       0,
-       9},
-      {"mode 2: a fixed variable from below",
-       "XPP",
-       {0, 9, 9},
-       {-2, 1, 0},
-       {0, 0, 0},
-       0,
-       2,
-       1,
-       1,
-       -1,
-       0},
+      {"equality logical at 0 moving up blocks", "XPP", {0, 9, 9}, {-2, 1, 0}, {0, 0, 0}, 0, 0, 1, 1, 0, 0},
+      {"P logical at 0 moving up does not", "PPP", {0, 9, 9}, {-2, 1, 0}, {0, 0, 0}, 0, 0, 2, 2, 0, 9},
+      {"mode 2: a fixed variable from below", "XPP", {0, 9, 9}, {-2, 1, 0}, {0, 0, 0}, 0, 2, 1, 1, -1, 0},
       {"reaching the upper limit", "LPP", {3, 9, 9}, {-1, 1, 0}, {5, 0, 0}, 0, 0, 1, 1, 1, 2},
-      {"at the upper limit within TOLP",
-       "LPP",
-       {5.0005, 9, 9},
-       {-1, 1, 0},
-       {5, 0, 0},
-       0,
-       0,
-       1,
-       1,
-       1,
-       -(5.0005 - 5)},
+      {"at the upper limit within TOLP", "LPP", {5.0005, 9, 9}, {-1, 1, 0}, {5, 0, 0}, 0, 0, 1, 1, 1, -(5.0005 - 5)},
       {"bound flip on a tie", "PPP", {3, 9, 9}, {1, 1, 0}, {0, 0, 0}, 3, 0, 0, 8, 1, 3},
       {"nothing blocks", "PPP", {3, 9, 9}, {-1, -1, 0}, {0, 0, 0}, 0, 0, 0, 0, 0, big},
       {"nothing blocks, upper limit", "PPP", {3, 9, 9}, {-1, -1, 0}, {0, 0, 0}, 4, 0, 0, 8, 1, 4},
       {"free variables never block", "FPP", {0, 9, 9}, {1, -1, 0}, {0, 0, 0}, 0, 0, 0, 0, 0, big},
   };
+  // clang-format on
   for (const Case& c : cases) {
     reset_shared();
     Model m;
@@ -701,6 +603,71 @@ TEST_F(FixvecTest, BadListEntriesStop) {
   Work w(m);
   EXPECT_EQ(stop_code([&] { w.fixvec(); }), "299");
 }
+
+// Damaged data in the checks: a column start outside the element arrays, a
+// range or bound list longer than its arrays. Each ends with the routine's
+// own stop code, never with an internal error.
+struct DamageCase {
+  const char* name;
+  const char* routine;  // "DCHECK" or "PCHECK"
+  int damage;           // 0: column start, 1: NRNG, 2: NBND
+  const char* code;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ChecksOnDamagedData : public CoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(ChecksOnDamagedData, StopWithTheirOwnCode) {
+  const DamageCase& c = GetParam();
+  Model m;
+  m.M = 2;
+  m.N = 2;
+  m.rowtyp = "FL";
+  m.cols = {{{1, 1.0f}, {2, 1.0f}}, {{2, 2.0f}}};
+  m.rhs = {{2, 4.0f}};
+  m.ranges = {{2, 5.0f}};
+  m.bounds = {{2, 5, 0.0f, 3.0f}};
+  m.map = {0, 1, 0, 1};
+  Work w(m);
+  w.BASIS(2) = 3;
+  w.BETA.set(2, 1.0);
+  // The damage: past the end of a list the search reaches beyond its array.
+  int16 nrng = w.NRNG;
+  int16 nbnd = w.NBND;
+  if (c.damage == 0) w.COLST(2) = 500;
+  if (c.damage == 1) {
+    w.RNGROW(1) = 1;
+    nrng = 40;
+  }
+  if (c.damage == 2) nbnd = 41;
+  const std::string routine = c.routine;
+  EXPECT_EQ(stop_code([&] {
+              if (routine == "DCHECK") {
+                DCHECK(w.M, w.N, w.PI, w.ELEM, w.ROWNO, w.NZ, w.COLST, w.NCOLST, w.MAP, w.MN, 0);
+              } else {
+                const R4Array DVAL;
+                const I16Array DROW;
+                PCHECK(w.M, w.N, w.MN, w.BETA, w.ALPHA, w.RHSROW, w.RHSVAL, w.NRHS, w.MAP, w.BASIS,
+                       w.RNGROW, w.RNGVAL, nrng, w.BNDCOL, w.BNDVAL, nbnd, w.ROWNO, w.ELEM, w.NZ,
+                       w.COLST, w.MODE, DVAL, DROW, 0, 0.0);
+              }
+            }),
+            c.code);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChecksOnDamagedData,
+    ::testing::Values(
+        DamageCase{"dcheck_column_start", "DCHECK", 0, "392"},
+        DamageCase{"pcheck_column_start", "PCHECK", 0, "392"},
+        DamageCase{"pcheck_range_list", "PCHECK", 1, "392"},
+        DamageCase{"pcheck_bound_list", "PCHECK", 2, "392"}),
+    [](const ::testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace lp::coretest

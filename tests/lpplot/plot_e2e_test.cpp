@@ -28,17 +28,11 @@ using lp::testing::spit;
 using lp::testing::TempDir;
 using lp::testing::well_formed;
 
-struct Prog {
-  int status;
-  std::string console;
-};
+using Prog = lp::testing::Run;
 
 // Runs a program in the current directory with the typed lines.
 Prog run(const char* exe, const std::string& typed) {
-  spit("typed.txt", typed);
-  const std::string cmd = std::string(exe) + " < typed.txt > console.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
+  return lp::testing::run_executable(exe, typed);
 }
 
 using Point = lp::testing::Shown;

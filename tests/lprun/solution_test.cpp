@@ -18,9 +18,9 @@ Solution small() {
   s.objective_row = "PROFIT";
   s.objective = 12.5;
   s.iterations = 3;
-  SolutionEntry obj{"PROFIT", 1, "basic", 12.5, std::nullopt, std::nullopt, 0.0, {}};
-  SolutionEntry row{"A,\"B\"", 2, "upper", 4.0, std::nullopt, 4.0, 1.25, {}};
-  SolutionEntry col{"X1", 3, "lower", -0.0, 0.0, 0.1, -0.0, {}};
+  SolutionEntry obj{"PROFIT", 1, "basic", 12.5, std::nullopt, std::nullopt, 0.0, {}, {}};
+  SolutionEntry row{"A,\"B\"", 2, "upper", 4.0, std::nullopt, 4.0, 1.25, {}, {}};
+  SolutionEntry col{"X1", 3, "lower", -0.0, 0.0, 0.1, -0.0, {}, {}};
   s.rows = {obj, row};
   s.columns = {col};
   return s;

@@ -31,11 +31,8 @@ struct Result {
 Result run(const char* exe, const std::vector<std::string>& typed) {
   std::string in;
   for (const auto& l : typed) in += to_cp866(l) + "\n";
-  spit("typed.txt", in);
-  std::string cmd = std::string("'") + exe + "' < typed.txt > console.txt 2>&1";
-  int rc = std::system(cmd.c_str());
-  int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return {status, from_cp866(slurp("console.txt"))};
+  const auto r = run_executable(exe, in);
+  return {r.status, from_cp866(r.console)};
 }
 
 std::string report() {

@@ -184,6 +184,15 @@ TEST_F(LpoutTest, StopsWhenMapAndBasisDisagree) {
   }
 }
 
+// A column start outside the element arrays ends with LPOUT's own code,
+// not with an internal error.
+TEST_F(LpoutTest, DamagedColumnStartStops) {
+  load(report_model());
+  values();
+  s().COLST.set(3, 900);
+  EXPECT_EQ(stop_code([&] { run(); }), "493");
+}
+
 TEST_F(LpoutTest, FileCalledHelpVxnIsLeftAlone) {
   load(report_model());
   values();

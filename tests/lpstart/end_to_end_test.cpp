@@ -13,15 +13,11 @@ namespace {
 // Runs a program in the current directory with the typed lines on its
 // standard input; returns the exit status and what it printed.
 Outcome run_binary(const std::string& bin, const std::string& typed) {
-  spit("typed.txt", typed);
-  std::string cmd = "'" + bin + "' < typed.txt > console.txt 2>&1";
-  int rc = std::system(cmd.c_str());
+  const auto run = lp::testing::run_executable(bin, typed, "", true);
   Outcome r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.raw = slurp("console.txt");
+  r.status = run.status;
+  r.raw = run.console;
   r.console = lp::from_cp866(r.raw);
-  std::filesystem::remove("typed.txt");
-  std::filesystem::remove("console.txt");
   return r;
 }
 

@@ -15,12 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cp866.h"
+#include "startfile.h"
 #include "test_util.h"
+#include "units.h"
 
 namespace lp {
 namespace {
@@ -34,17 +37,11 @@ std::string cp(std::string_view utf8) {
   return to_cp866(utf8);
 }
 
-struct Prog {
-  int status;
-  std::string console;
-};
+using Prog = lp::testing::Run;
 
 // Runs a program in the current directory with the typed lines.
 Prog run(const char* exe, const std::string& typed) {
-  spit("typed.txt", typed);
-  const std::string cmd = std::string(exe) + " < typed.txt > console.txt 2>&1";
-  const int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
+  return lp::testing::run_executable(exe, typed);
 }
 
 // The last line the console showed (the stop code).
@@ -597,6 +594,146 @@ TEST_F(FiftyIterations, ObjectiveAsksOnceAfterTheFiftiethLine) {
   ASSERT_EQ(got.size(), 1U);
   EXPECT_NEAR(got[0]["COST"].value + 50 * got[0]["PC"].value, 15.0, 1e-4);
 }
+
+// The end states of a run that cannot go on: no room for GAMMA or for the
+// inverse, accuracy errors after an inversion, and errors at the end of a
+// stretch that come back after the fresh inversion. The start file is
+// changed after lpsolve has solved the model: TOLZ and TOLCHK, and the
+// start S of the eta-file area (the words from S on are zero).
+struct StartPatch {
+  float tolz = -1.0F;    // negative: as loaded
+  float tolchk = -1.0F;  // negative: as loaded
+  int s_from_end = 0;    // 0: as loaded; else S = 7001 - 4M - s_from_end (the default pool)
+  std::optional<int16> iter = std::nullopt;  // the loaded ITER, the end of the dump window plus one
+};
+
+void patch_start_file(const StartPatch& p) {
+  reset_units();
+  StartFile start;
+  open_old(1, kStartFileName, FileKind::record);
+  read_start_file(1, start);
+  close_unit(1, true);
+  if (p.tolz >= 0.0F) start.ctl.TOLZ = p.tolz;
+  if (p.tolchk >= 0.0F) start.ctl.TOLCHK = p.tolchk;
+  if (p.iter) start.ctl.ITER = *p.iter;
+  if (p.s_from_end != 0) {
+    start.dir(kDirETAROW) = static_cast<int16>(kPoolWords + 1 - 4 * start.hdr.M - p.s_from_end);
+    // A pool laid out otherwise than lpstart lays it out: the start file of
+    // another producer, which records no choices of lpstart's (so the
+    // programs do not compare it with lpstart's translation of the model).
+    start.ctl.spare4 = 0;
+    start.ctl.spare6 = 0;
+  }
+  open_new(1, kStartFileName, FileKind::record);
+  write_start_file(1, start);
+  close_unit(1, true);
+}
+
+// The dump window ends one below the loaded ITER, reckoned in full
+// integers: the lowest ITER opens no window (as in lpsolve), where a 16-bit
+// end would have wrapped round to the highest value and dumped every
+// iteration.
+TEST_F(ParamRun, LowestLoadedIterOpensNoDumpWindow) {
+  patch_start_file({.iter = int16{-32768}});
+  const std::string title = "\r\n\f\b \r" + cp(" область разгрузки");
+  Prog r = run(LPRHS_EXE, "RHS2\n0\n10\n4\n");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::string out = slurp("RLPOUT.DAT");
+  EXPECT_EQ(events(out), (std::vector<int>{3, 3, 6}));
+  EXPECT_EQ(count(out, title), 0U);
+  Prog o = run(LPOBJ_EXE, "  2\n0.0\n4.0\n1.0\n");
+  ASSERT_EQ(o.status, 0) << o.console;
+  out = slurp("PLPOUT.DAT");
+  EXPECT_FALSE(events(out).empty());
+  EXPECT_EQ(count(out, title), 0U);
+}
+
+// min -X1 with X1 <= 1 - p: at p = 0.95 the value 0.05 that the move leaves
+// is within TOLZ (0.1) and becomes 0, a residual of 0.05 against TOLCHK 0.01;
+// after the fresh inversion the check leaves out the value 0.05 itself.
+const char* kRhsResidual =
+    "RHSR\n\nROWS\n N  COST\n L  LIM1\nCOLUMNS\n"
+    "    X1        COST              -1.0   LIM1               1.0\n"
+    "RHS\n    RHS1      LIM1               1.0\n    RHS2      LIM1              -1.0\nENDATA\n";
+// min -X2 + p * (-X1) with 20 X1 + X2 <= 1: X1 enters at p = 20 with the
+// value 0.05, within TOLZ, so that the check leaves it out.
+const char* kObjResidual =
+    "OBJR\n\nROWS\n N  COST\n N  PAR\n L  LIM1\nCOLUMNS\n"
+    "    X1        PAR               -1.0   LIM1              20.0\n"
+    "    X2        COST              -1.0   LIM1               1.0\n"
+    "RHS\n    RHS1      LIM1               1.0\n    RHS2      LIM1               1.0\nENDATA\n";
+
+struct EndCase {
+  const char* name;
+  bool rhs;           // lprhs, else lpobj
+  const char* mps;    // nullptr: the example model
+  const char* typed;  // the answers
+  StartPatch patch;
+  int status;
+  const char* code;  // the stop code, the last console line
+  const char* last;  // the last text before it (UTF-8)
+  bool report;       // the report file is kept
+  std::vector<int> events;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EndStates : public ::testing::TestWithParam<EndCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(EndStates, StopCodeAndLastText) {
+  const EndCase& c = GetParam();
+  solve_pipeline(c.mps != nullptr ? std::string(c.mps) : slurp(EXAMPLE_MPS));
+  patch_start_file(c.patch);
+  Prog p = run(c.rhs ? LPRHS_EXE : LPOBJ_EXE, c.typed);
+  EXPECT_EQ(p.status, c.status) << p.console;
+  // The stop code, and the last text line the console showed before it.
+  std::string rest = p.console;
+  const std::string code = last_line(rest);
+  EXPECT_EQ(code, c.code) << p.console;
+  rest.resize(rest.rfind(code));
+  for (std::string l = last_line(rest); l.find_first_not_of(" \r\n") == std::string::npos;
+       l = last_line(rest))
+    rest.resize(rest.size() - l.size() - 1);
+  std::string last = last_line(rest);
+  // lpobj's prompts end no line: what follows the last one.
+  if (const auto q = last.rfind("(REAL)"); q != std::string::npos) last = last.substr(q + 6);
+  EXPECT_EQ(last, cp(c.last)) << p.console;
+  const char* report = c.rhs ? "RLPOUT.DAT" : "PLPOUT.DAT";
+  ASSERT_EQ(fs::exists(report), c.report);
+  if (c.report) {
+    EXPECT_EQ(events(slurp(report)), c.events);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndStates,
+    ::testing::Values(
+        EndCase{"rhs_no_room_for_gamma", true, nullptr, "RHS2\n0\n10\n4\n", {.s_from_end = -1},
+                1, "390", "*** Недостаточное пространство для инверсии", false, {}},
+        EndCase{"rhs_no_room_for_the_inverse", true, nullptr, "RHS2\n0\n10\n4\n",
+                {.s_from_end = 20},
+                1, "390", "*** Недостаточное пространство для инверсии", true, {}},
+        EndCase{"obj_no_room_for_the_inverse", false, nullptr, "  2\n0.0\n4.0\n1.0\n",
+                {.s_from_end = 20}, 1, "390", "*** Недостаточное пространство для инверсии",
+                true, {}},
+        EndCase{"rhs_errors_after_the_inversion", true, nullptr, "RHS2\n0\n10\n4\n",
+                {.tolchk = 0.0F}, 0, "4", "Проверьте ошибки после инверсии", true, {}},
+        EndCase{"obj_errors_after_the_inversion", false, nullptr, "  2\n0.0\n4.0\n1.0\n",
+                {.tolchk = 0.0F}, 0, "2", "Проверъте ошибки после инверсии", true, {}},
+        EndCase{"rhs_errors_again_after_the_fresh_inversion", true, kRhsResidual,
+                "RHS2\n0\n0.95\n0\n", {.tolz = 0.1F, .tolchk = 0.01F}, 0, "4",
+                "Повторяющиеся ошибки. Переход к выходу", true, {1}},
+        EndCase{"obj_errors_again_after_the_fresh_inversion", false, kObjResidual,
+                "  2\n0.0\n30.0\n0.0\n", {.tolz = 0.1F, .tolchk = 0.01F}, 0, "2",
+                "Повторяющиеся ошибки. Переход к выходу", true, {1}}),
+    [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace lp

@@ -37,15 +37,9 @@ Result run(const char* exe, const std::vector<std::string>& typed,
            const std::optional<std::string>& pool = std::nullopt) {
   std::string in;
   for (const auto& l : typed) in += to_cp866(l) + "\n";
-  spit("typed.txt", in);
   std::string setting = pool ? "LP_POOL_WORDS='" + *pool + "' " : "env -u LP_POOL_WORDS ";
-  std::string cmd = setting + "'" + exe + "' < typed.txt > console.txt 2>&1";
-  int rc = std::system(cmd.c_str());
-  int status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  Result r{status, from_cp866(slurp("console.txt"))};
-  fs::remove("typed.txt");
-  fs::remove("console.txt");
-  return r;
+  const auto run = run_executable(exe, in, setting, true);
+  return {run.status, from_cp866(run.console)};
 }
 
 std::vector<std::string> yes_times(std::vector<std::string> typed, int n) {
