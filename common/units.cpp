@@ -182,6 +182,10 @@ struct State {
   // The last typed file name that was longer than its 13 characters, and
   // what was left of it.
   std::string cut_typed, cut_name;
+  // A program of its own (run_main) ends at its stop by exiting; ending:
+  // the units are being closed at the end.
+  bool exit_at_end = false;
+  bool ending = false;
 };
 
 State& state() {
@@ -466,6 +470,14 @@ bool close_all(bool discard) {
 
 [[noreturn]] void end_program(int status) {
   console_flush();
+  State& st = state();
+  if (st.exit_at_end && !st.ending) {
+    // The end that run_program gives after it catches the stop, without
+    // unwinding the run: every unit closed, then the exit status.
+    st.ending = true;
+    if (!close_all(status == 2)) status = 2;
+    std::exit(status);
+  }
   throw Stop{status};
 }
 
@@ -495,8 +507,15 @@ int run_program(const std::function<void()>& body) {
     status = 3;
   }
   // A close that fails ends the run with the file error report's status.
+  state().ending = true;
   if (!close_all(status == 2)) status = 2;
+  state().ending = false;
   return status;
+}
+
+int run_main(const std::function<void()>& body) {
+  state().exit_at_end = true;
+  return run_program(body);
 }
 
 void open_old(int unit, std::string_view name, FileKind kind) {

@@ -4,5 +4,5 @@
 
 int main() {
   lp::set_normal_end({"10"});
-  return lp::run_program(lp::plot::lpplot_body);
+  return lp::run_main(lp::plot::lpplot_body);
 }

@@ -4,5 +4,5 @@
 
 int main() {
   lp::set_normal_end({"20"});
-  return lp::run_program(lp::lpstart::lpstart_body);
+  return lp::run_main(lp::lpstart::lpstart_body);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -356,6 +357,40 @@ TEST(Units, WholeLineAsTheFormatterWritesIt) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console, expected_console + "\r\n");
   EXPECT_EQ(slurp("OUT.LST"), expected_file + "\r\n");
+}
+
+// run_main ends the process at the stop, with every unit closed as
+// run_program closes them: a normal end keeps the files, another stop code
+// gives 1, a file error report 2 and replaces no file.
+TEST(RunMain, EndsTheProcessAtTheStopWithTheUnitsClosed) {
+  TempDir dir;
+  spit("OLD.DAT", "old");
+  const auto body = [](std::string_view code) {
+    return [code] {
+      set_normal_end({"30"});
+      open_new(2, "NEW.LST", FileKind::text);
+      write(2, "(' LINE')");
+      open_new(3, "OLD.DAT", FileKind::text);
+      write(3, "(' NEW')");
+      if (code == "error") file_error("made to fail", "OLD.DAT");
+      stop(code);
+    };
+  };
+  EXPECT_EXIT(run_main(body("error")), ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(slurp("OLD.DAT"), "old");
+  EXPECT_FALSE(std::filesystem::exists("NEW.LST"));
+  EXPECT_EXIT(run_main(body("7")), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(slurp("NEW.LST"), "\r\nLINE\r\n");
+  std::filesystem::remove("NEW.LST");
+  EXPECT_EXIT(run_main(body("30")), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp("NEW.LST"), "\r\nLINE\r\n");
+  EXPECT_EQ(slurp("OLD.DAT"), "\r\nNEW\r\n");
+  // No temporary file is left beside them.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"NEW.LST", "OLD.DAT"}));
 }
 
 }  // namespace
