@@ -25,6 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The package's version inside every program's file, so that a build can be
+// identified: strings PROGRAM | grep lppack.
+[[gnu::used]] constexpr char kVersionIdent[] = "@(#) lppack " LP_VERSION;
+
 // Writes all of bytes to a file descriptor; false when it cannot.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -179,6 +183,8 @@ struct State {
   std::map<int, std::unique_ptr<Unit>> units;
   std::set<std::string> normal_end;
   bool charset_read = false;
+  // The value of LP_CONSOLE_CHARSET when it names no character set known here.
+  std::optional<std::string> bad_charset;
   // The last typed file name that was longer than its 13 characters, and
   // what was left of it.
   std::string cut_typed, cut_name;
@@ -188,19 +194,33 @@ struct State {
   bool ending = false;
 };
 
+// The console's character set from the environment; a console routed
+// through other streams than standard input and output is no terminal.
+void read_charset(State& s) {
+  s.charset_read = true;
+  const bool stdio = s.console.in == nullptr && s.console.out == nullptr;
+  const bool terminals = stdio && ::isatty(0) == 1 && ::isatty(1) == 1;
+  const char* override = std::getenv("LP_CONSOLE_CHARSET");
+  const std::optional<Charset> cs = choose_charset(
+      override, std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"), terminals);
+  s.console.utf8 = cs == Charset::utf8;
+  s.bad_charset.reset();
+  if (!cs) s.bad_charset = override;
+}
+
 State& state() {
   static State s;
-  if (!s.charset_read) {
-    s.charset_read = true;
-    const char* cs = std::getenv("LP_CONSOLE_CHARSET");
-    if (cs != nullptr) {
-      std::string v(cs);
-      std::transform(v.begin(), v.end(), v.begin(),
-                     [](unsigned char c) { return std::toupper(c); });
-      s.console.utf8 = (v == "UTF-8" || v == "UTF8");
-    }
-  }
+  if (!s.charset_read) read_charset(s);
   return s;
+}
+
+// A character set's name folded for comparison: small letters, no hyphens
+// or underscores ("UTF-8", "utf8" and "Utf_8" are alike).
+std::string folded_charset(std::string_view name) {
+  std::string v;
+  for (const char c : name)
+    if (c != '-' && c != '_') v += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return v;
 }
 
 // Writes bytes (code page 866) on the screen, in UTF-8 when asked for. The
@@ -493,6 +513,16 @@ int run_program(const std::function<void()>& body) {
   int status = 0;
   try {
     try {
+      // An unknown console character set is a setting error, before any dialogue.
+      if (const std::optional<std::string>& bad = state().bad_charset) {
+        // Only a short value of plain characters is shown back.
+        const bool plain = bad->size() <= 12 && std::all_of(bad->begin(), bad->end(), [](char ch) {
+                             return ch > ' ' && ch < 0x7F;
+                           });
+        setting_error("unknown character set" + (plain ? " " + *bad : std::string()) +
+                          ": it must be UTF-8 or CP866",
+                      "LP_CONSOLE_CHARSET");
+      }
       body();
     } catch (const FieldError& e) {
       file_error(e.what(), "input");
@@ -907,6 +937,32 @@ bool same_file(std::string_view a, std::string_view b) {
   return !ec && eq;
 }
 
+std::optional<Charset> choose_charset(const char* lp_console_charset, const char* lc_all,
+                                      const char* lc_ctype, const char* lang, bool terminals) {
+  if (lp_console_charset != nullptr && *lp_console_charset != '\0') {
+    const std::string v = folded_charset(lp_console_charset);
+    if (v == "utf8") return Charset::utf8;
+    if (v == "cp866" || v == "ibm866") return Charset::cp866;
+    return std::nullopt;
+  }
+  if (!terminals) return Charset::cp866;
+  // The locale in force for characters: the first variable set and not empty.
+  const char* locale = nullptr;
+  for (const char* v : {lc_all, lc_ctype, lang})
+    if (v != nullptr && *v != '\0') {
+      locale = v;
+      break;
+    }
+  if (locale == nullptr) return Charset::cp866;
+  // language_TERRITORY.CODESET@modifier: the code set after the point.
+  std::string_view l(locale);
+  const std::size_t dot = l.find('.');
+  if (dot == std::string_view::npos) return Charset::cp866;
+  std::string_view codeset = l.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  return folded_charset(codeset) == "utf8" ? Charset::utf8 : Charset::cp866;
+}
+
 void set_console(std::istream* in, std::ostream* out) {
   Console& c = state().console;
   // What the screen's own buffer holds goes to standard output first.
@@ -914,6 +970,7 @@ void set_console(std::istream* in, std::ostream* out) {
   c.in = in;
   c.out = out;
   c.fresh = true;
+  read_charset(state());
 }
 
 void reset_units() {

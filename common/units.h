@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,18 @@ bool same_file(std::string_view a, std::string_view b);
 
 // The name of a 13-character name buffer: the characters before trailing blanks.
 std::string trim_name(std::string_view buffer);
+
+// The character set of the console. Files are code page 866 always.
+enum class Charset { cp866, utf8 };
+// The console's character set: LP_CONSOLE_CHARSET when it is set and not
+// empty ("UTF-8" or "CP866", in any case, with or without the hyphen;
+// any other value answers nothing, an error); otherwise UTF-8 when standard
+// input and output are both terminals and the locale names UTF-8 (the first
+// of LC_ALL, LC_CTYPE and LANG that is set and not empty); otherwise code
+// page 866, so that pipes and files see the same bytes whatever the locale.
+// Null pointers stand for unset variables.
+std::optional<Charset> choose_charset(const char* lp_console_charset, const char* lc_all,
+                                      const char* lc_ctype, const char* lang, bool terminals);
 
 // Tests: route the console through these streams (nullptr restores stdio)
 // and forget every unit.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cp866.h"
+#include "events.h"
 #include "layout.h"
 #include "report.h"
 #include "units.h"
@@ -27,11 +28,6 @@ constexpr std::string_view kHeading =
     "число,длина',//'                     ',25X,        'прямые,дв.  столб. файла')";
 constexpr std::string_view kOutcome = "(1H0,3A8)";
 // The log line "(1H ,I4,1X,A1,I3,I5,A1,F14.4,1X,F15.5,4I5)" is built in place.
-
-constexpr std::array<std::string_view, 6> kOutcomeTexts = {
-    "допустимое решение.",  "недопустимое решение.",   "решение не ограничено",
-    "оптимальное решение.", "предусмотренный останов", "дв. алгоритм прекращен",
-};
 
 }  // namespace
 

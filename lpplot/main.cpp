@@ -1,8 +1,10 @@
 // lpplot: the picture of a parametric run of lprhs or lpobj.
 #include "plot.h"
 #include "units.h"
+#include "version.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (lp::version_asked(argc, argv, "lpplot")) return 0;
   lp::set_normal_end({"10"});
   return lp::run_main(lp::plot::lpplot_body);
 }

@@ -1,14 +1,19 @@
-// lpplot: draws the objective of a parametric run against the parameter.
+// lpplot: draws the objective of a parametric run against the parameter, or
+// the iteration log of a solve.
 //
-// Asks for the name of a report of lprhs or lpobj (blank: "RLPOUT.DAT"),
-// reads its header lines, event texts and log lines, and writes the picture
-// as an SVG file beside it, whole or not at all. Ends with stop "10" after
+// Asks for the name of a report of lprhs or lpobj (blank: "RLPOUT.DAT") or
+// of lpsolve, reads its header lines, event texts and log lines, and writes
+// the picture as an SVG file beside it, whole or not at all; the start file
+// and the model file beside the report, when they are there, give the sense
+// of the optimisation and the names in the title. Ends with stop "10" after
 // the picture, or with stop "399" when the file holds no log line (then no
 // picture is written). A missing report ends with the file error report.
 #include "plot.h"
 
 #include <vector>
 
+#include "captions.h"
+#include "context.h"
 #include "scan.h"
 #include "svg.h"
 #include "units.h"
@@ -33,18 +38,24 @@ void lpplot_body() {
   open_old(kReportUnit, name, FileKind::text);
   const Report report = scan_report(kReportUnit);
   close_unit(kReportUnit);
-  if (report.points.empty()) {
+  // A parametric log, else lpsolve's log.
+  const bool parametric = !report.points.empty();
+  if (!parametric && report.solve_points.empty()) {
     write(kConsole, "(' В файле нет строк журнала ***')");
     stop("399");
   }
+  // The sense and the names from the files beside the report.
+  const RunContext context = read_context(name);
   // The picture, whole: its lines are all made before the file is opened.
-  const std::vector<std::string> lines = svg_document(report);
+  const std::vector<std::string> lines =
+      parametric ? svg_document(report, parametric_captions(report, context))
+                 : solve_document(report, solve_captions(report, context));
   const std::string picture = picture_name(name);
   open_new(kPictureUnit, picture, FileKind::text);
   for (const std::string& line : lines) write(kPictureUnit, "(1H ,A)", {line});
   close_unit(kPictureUnit);
   // The count of points and the picture's name.
-  OutList values{static_cast<long>(report.points.size())};
+  OutList values{static_cast<long>(parametric ? report.points.size() : report.solve_points.size())};
   text_items(values, picture.substr(0, 13), 1);
   write(kConsole, "(' ',I4,' точек, рисунок в ',13A1)", values);
   stop("10");

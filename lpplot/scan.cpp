@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 
 #include "cp866.h"
 #include "events.h"
@@ -32,6 +33,22 @@ struct Field {
 constexpr std::array<Field, 10> kLogFields = {
     {{5, -1}, {5, -1}, {5, -1}, {14, 4}, {1, -2}, {15, 5}, {5, -1}, {5, -1}, {5, -1}, {5, -1}}};
 constexpr std::size_t kLogLineLength = 65;
+
+// The fields of kSolveLineLayout: I4, 1X, A1 (flag), I3, I5, A1 (flag),
+// F14.4, 1X, F15.5, 4I5, with -3 for a flag of a blank or "U".
+constexpr std::array<Field, 13> kSolveFields = {{{4, -1},
+                                                 {1, -2},
+                                                 {1, -3},
+                                                 {3, -1},
+                                                 {5, -1},
+                                                 {1, -3},
+                                                 {14, 4},
+                                                 {1, -2},
+                                                 {15, 5},
+                                                 {5, -1},
+                                                 {5, -1},
+                                                 {5, -1},
+                                                 {5, -1}}};
 
 bool is_digit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
@@ -71,7 +88,80 @@ std::string strip(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
+// Cuts a line into the fields of a layout, checking the shape of each; an
+// empty vector when the line does not have that shape.
+template <std::size_t K>
+std::vector<std::string_view> fields_of(std::string_view line, const std::array<Field, K>& fields) {
+  std::size_t length = 0;
+  for (const Field& f : fields) length += static_cast<std::size_t>(f.width);
+  if (line.size() != length) return {};
+  std::vector<std::string_view> cols;
+  std::size_t pos = 0;
+  for (const Field& f : fields) {
+    const std::string_view c = line.substr(pos, static_cast<std::size_t>(f.width));
+    pos += static_cast<std::size_t>(f.width);
+    const bool ok = f.decimals == -1   ? integer_shape(c)
+                    : f.decimals == -2 ? c == " "
+                    : f.decimals == -3 ? (c == " " || c == "U")
+                                       : fixed_shape(c, f.decimals);
+    if (!ok) return {};
+    cols.push_back(c);
+  }
+  return cols;
+}
+
+long integer_of(std::string_view field) {
+  const std::string s(field);
+  return std::strtol(s.c_str(), nullptr, 10);
+}
+
+double real_of(std::string_view field) {
+  const std::string s(field);
+  return std::strtod(s.c_str(), nullptr);
+}
+
+// The code of a text of 24 columns padded with blanks among the given
+// texts (UTF-8), 0 for none.
+template <std::size_t K>
+int text_code(std::string_view line, const std::array<std::string_view, K>& texts) {
+  if (line.size() > 24) return 0;
+  const std::size_t e = line.find_last_not_of(' ');
+  if (e == std::string_view::npos) return 0;
+  const std::string_view text = line.substr(0, e + 1);
+  for (std::size_t k = 0; k < K; ++k)
+    if (text == to_cp866(texts[k])) return static_cast<int>(k + 1);
+  return 0;
+}
+
 }  // namespace
+
+std::string outcome_name(int code) {
+  if (code < 1 || code > kOutcomeCount) return {};
+  return to_cp866(kOutcomeTexts[static_cast<std::size_t>(code - 1)]);
+}
+
+int outcome_code(std::string_view line) {
+  return text_code(line, kOutcomeTexts);
+}
+
+std::optional<SolvePoint> parse_solve_line(std::string_view line) {
+  const std::vector<std::string_view> c = fields_of(line, kSolveFields);
+  if (c.empty()) return std::nullopt;
+  SolvePoint p;
+  p.iter = integer_of(c[0]);
+  p.in_up = c[2] == "U";
+  p.jin = integer_of(c[3]);
+  p.jout = integer_of(c[4]);
+  p.out_up = c[5] == "U";
+  p.dj = real_of(c[6]);
+  p.value = real_of(c[8]);
+  p.ninf = integer_of(c[9]);
+  p.ndinf = integer_of(c[10]);
+  p.neta = integer_of(c[11]);
+  p.netel = integer_of(c[12]);
+  p.value_text = strip(c[8]);
+  return p;
+}
 
 std::string event_name(int code) {
   if (code < 1 || code > kEventCount) return {};
@@ -80,13 +170,7 @@ std::string event_name(int code) {
 
 int event_code(std::string_view line) {
   // The text stands in 24 columns; what follows its last letter is blanks.
-  if (line.size() > 24) return 0;
-  const std::size_t e = line.find_last_not_of(' ');
-  if (e == std::string_view::npos) return 0;
-  const std::string_view text = line.substr(0, e + 1);
-  for (int code = 1; code <= kEventCount; ++code)
-    if (text == event_name(code)) return code;
-  return 0;
+  return text_code(line, kEventTexts);
 }
 
 std::optional<LogPoint> parse_log_line(std::string_view line) {
@@ -139,6 +223,7 @@ Report scan_report(int unit) {
   Report r;
   int headers = 0;
   int pending_event = 0;
+  int pending_outcome = 0;
   std::string line;
   while (read_line(unit, line)) {
     // A log line, with the event text that came before it.
@@ -148,14 +233,25 @@ Report scan_report(int unit) {
       r.points.push_back(*p);
       continue;
     }
-    // An event text waits for its log line.
+    // A line of lpsolve's log, with its outcome text.
+    if (auto p = parse_solve_line(line)) {
+      p->outcome = pending_outcome;
+      pending_outcome = 0;
+      r.solve_points.push_back(*p);
+      continue;
+    }
+    // An event or outcome text waits for its log line.
     if (const int code = event_code(line); code != 0) {
       pending_event = code;
       continue;
     }
+    if (const int code = outcome_code(line); code != 0) {
+      pending_outcome = code;
+      continue;
+    }
     // The two header lines: the first two lines with text before the log.
     const std::string s = strip(line);
-    if (s.empty() || headers >= 2 || !r.points.empty()) continue;
+    if (s.empty() || headers >= 2 || !r.points.empty() || !r.solve_points.empty()) continue;
     (headers == 0 ? r.title : r.subtitle) = s;
     ++headers;
   }

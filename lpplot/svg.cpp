@@ -4,8 +4,10 @@
 // Reads the points of the log (parameter, value, iteration count, number of
 // infeasibilities, event code) and returns the lines of an SVG document. The
 // points are drawn in the order of the log lines, each with its numbers in
-// data attributes; the curve joins them in parameter order (a stable sort,
-// so points of equal parameter keep the order of the log). A point whose
+// data attributes; the objective is drawn in the user's sense (negated for
+// a maximisation, which the log shows negated); the curve joins the points
+// in parameter order (a stable sort, so points of equal parameter keep the
+// order of the log). A point whose
 // basis was infeasible shows the sum of infeasibilities, not the objective:
 // it gets a square marker of its own colour, and its curve pieces are
 // dashed and never joined to the objective curve. A basis change is a point
@@ -34,36 +36,15 @@ constexpr const char* kInfeasibleColour = "#c62828";
 constexpr const char* kEventColour = "#6d6d6d";
 
 std::string num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s(buf);
-  if (s == "-0.00") s = "0.00";
-  return s;
+  return svg_number(v);
 }
 
 std::string utf8(std::string_view cp866) {
   return xml_escape(from_cp866(cp866));
 }
 
-// Maps values of one axis onto pixels.
-struct Scale {
-  Axis axis;
-  double from;  // pixel of axis.lo
-  double to;    // pixel of axis.hi
-  double operator()(double v) const {
-    // An axis too narrow for the precision of its numbers puts all in the middle.
-    const double span = axis.hi - axis.lo;
-    if (!(span > 0.0)) return (from + to) / 2;
-    return from + (v - axis.lo) / span * (to - from);
-  }
-};
-
-// The ticks of an axis: lo, lo + step, ... up to hi.
 std::vector<double> ticks(const Axis& a) {
-  std::vector<double> t;
-  const long n = std::lround((a.hi - a.lo) / a.step);
-  for (long k = 0; k <= n && k <= 50; ++k) t.push_back(a.lo + static_cast<double>(k) * a.step);
-  return t;
+  return axis_ticks(a);
 }
 
 bool basis_change(const std::vector<LogPoint>& pts, std::size_t i) {
@@ -71,6 +52,21 @@ bool basis_change(const std::vector<LogPoint>& pts, std::size_t i) {
 }
 
 }  // namespace
+
+std::string svg_number(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::string s(buf);
+  if (s == "-0.00") s = "0.00";
+  return s;
+}
+
+std::vector<double> axis_ticks(const Axis& a) {
+  std::vector<double> t;
+  const long n = std::lround((a.hi - a.lo) / a.step);
+  for (long k = 0; k <= n && k <= 50; ++k) t.push_back(a.lo + static_cast<double>(k) * a.step);
+  return t;
+}
 
 std::string xml_escape(std::string_view text) {
   std::string out;
@@ -146,14 +142,22 @@ constexpr double kLegendBelow = 88;     // the first legend row below the axis
 constexpr double kLegendColumn = 410;   // the second legend entry of a row
 constexpr double kLegendRow = 26;
 
+// The objective in the user's sense; a sum of infeasibilities as it is.
+double shown_value(const LogPoint& p, const Captions& c) {
+  return c.flip && p.ninf == 0 ? -p.value : p.value;
+}
+
 // The picture under construction: the points, both scales and the lines.
 struct Picture {
   const std::vector<LogPoint>& pts;
+  const Captions& captions;
   Scale sx;
   Scale sy;
   std::vector<std::string>& out;
 
-  void frame(const Report& report);
+  double y_of(const LogPoint& p) const { return sy(shown_value(p, captions)); }
+
+  void frame();
   void events();
   void curve();
   void points();
@@ -163,20 +167,20 @@ struct Picture {
 
 // The page, the title and the line below it; grid, frame, ticks and their
 // labels; the labels of both axes.
-void Picture::frame(const Report& report) {
+void Picture::frame() {
   out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) +
                 "\" height=\"" + num(kHeight) + "\" viewBox=\"0 0 " + num(kWidth) + " " +
                 num(kHeight) +
                 "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">");
-  out.push_back("<title>" + utf8(report.title) + "</title>");
+  out.push_back("<title>" + xml_escape(captions.title) + "</title>");
   out.push_back("<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
                 "\" fill=\"white\"/>");
   out.push_back("<text id=\"title\" x=\"" + num(kWidth / 2) +
                 "\" y=\"34\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">" +
-                utf8(report.title) + "</text>");
+                xml_escape(captions.title) + "</text>");
   out.push_back("<text id=\"subtitle\" x=\"" + num(kWidth / 2) +
                 "\" y=\"58\" text-anchor=\"middle\" font-size=\"13\" fill=\"#444444\">" +
-                utf8(report.subtitle) + "</text>");
+                xml_escape(captions.subtitle) + "</text>");
   out.push_back("<g id=\"grid\" stroke=\"#e6e6e6\" stroke-width=\"1\">");
   for (double t : ticks(sx.axis))
     out.push_back("<line x1=\"" + num(sx(t)) + "\" y1=\"" + num(kTop) + "\" x2=\"" + num(sx(t)) +
@@ -237,7 +241,7 @@ void Picture::events() {
     // top when the point lies in the lower half of the plot, else at the
     // bottom, so that the text keeps off the curve there.
     const double tx = x - kLeft < 16 ? x + 13 : x - 5;
-    const bool top = sy(pts[i].value) > (kTop + kBottom) / 2;
+    const bool top = y_of(pts[i]) > (kTop + kBottom) / 2;
     out.push_back("<text class=\"event\" transform=\"translate(" + num(tx) + "," +
                   num(top ? kTop + 6 : kBottom - 6) + ") rotate(-90)\" text-anchor=\"" +
                   (top ? "end" : "start") + "\">" + text + "</text>");
@@ -263,8 +267,7 @@ void Picture::curve() {
                                     : "<polyline class=\"objective\" stroke=\"" +
                                           std::string(kCurveColour) + "\" points=\"";
       for (std::size_t k = s; k < e; ++k)
-        line +=
-            (k == s ? "" : " ") + num(sx(pts[order[k]].param)) + "," + num(sy(pts[order[k]].value));
+        line += (k == s ? "" : " ") + num(sx(pts[order[k]].param)) + "," + num(y_of(pts[order[k]]));
       out.push_back(line + "\"/>");
     }
     s = e;
@@ -278,7 +281,7 @@ void Picture::points() {
   out.push_back("<g id=\"points\" stroke-width=\"1.5\">");
   for (std::size_t i = 0; i < pts.size(); ++i) {
     const LogPoint& p = pts[i];
-    const double x = sx(p.param), y = sy(p.value);
+    const double x = sx(p.param), y = y_of(p);
     const bool change = basis_change(pts, i);
     const char* colour = p.ninf != 0 ? kInfeasibleColour : kCurveColour;
     const std::string data = " data-iter=\"" + std::to_string(p.iter) + "\" data-param=\"" +
@@ -304,7 +307,7 @@ void Picture::changes() {
   out.push_back("<g id=\"changes\" stroke-width=\"1.5\">");
   for (std::size_t i = 0; i < pts.size(); ++i) {
     if (!basis_change(pts, i)) continue;
-    const double x = sx(pts[i].param), y = sy(pts[i].value);
+    const double x = sx(pts[i].param), y = y_of(pts[i]);
     const std::string colour = pts[i].ninf != 0 ? kInfeasibleColour : kCurveColour;
     const std::string paint = " fill=\"" + colour + "\" stroke=\"" + colour + "\"/>";
     out.push_back(pts[i].ninf != 0 ? "<rect class=\"change\" x=\"" + num(x - 4) + "\" y=\"" +
@@ -317,7 +320,7 @@ void Picture::changes() {
   for (std::size_t i = 0; i < pts.size(); ++i) {
     if (!basis_change(pts, i)) continue;
     out.push_back("<text class=\"iteration\" x=\"" + num(sx(pts[i].param)) + "\" y=\"" +
-                  num(sy(pts[i].value) - 9) + "\">" + std::to_string(pts[i].iter) + "</text>");
+                  num(y_of(pts[i]) - 9) + "\">" + std::to_string(pts[i].iter) + "</text>");
   }
   out.push_back("</g>");
 }
@@ -363,6 +366,10 @@ void Picture::legend(bool any_change, bool any_infeasible, bool any_event) {
 }  // namespace
 
 std::vector<std::string> svg_document(const Report& report) {
+  return svg_document(report, parametric_captions(report, RunContext{}));
+}
+
+std::vector<std::string> svg_document(const Report& report, const Captions& captions) {
   const std::vector<LogPoint>& pts = report.points;
   std::vector<std::string> out;
   bool any_infeasible = false;
@@ -371,20 +378,20 @@ std::vector<std::string> svg_document(const Report& report) {
   // The ranges of both axes, the values widened a little so that no point
   // sits on the frame.
   double xmin = pts.empty() ? 0.0 : pts[0].param, xmax = xmin;
-  double ymin = pts.empty() ? 0.0 : pts[0].value, ymax = ymin;
+  double ymin = pts.empty() ? 0.0 : shown_value(pts[0], captions), ymax = ymin;
   for (std::size_t i = 0; i < pts.size(); ++i) {
     xmin = std::min(xmin, pts[i].param);
     xmax = std::max(xmax, pts[i].param);
-    ymin = std::min(ymin, pts[i].value);
-    ymax = std::max(ymax, pts[i].value);
+    ymin = std::min(ymin, shown_value(pts[i], captions));
+    ymax = std::max(ymax, shown_value(pts[i], captions));
     any_infeasible = any_infeasible || pts[i].ninf != 0;
     any_event = any_event || pts[i].event != 0;
     any_change = any_change || basis_change(pts, i);
   }
   const double ypad = (ymax - ymin) * 0.04;
-  Picture pic{pts, Scale{nice_axis(xmin, xmax), kLeft, kRight},
+  Picture pic{pts, captions, Scale{nice_axis(xmin, xmax), kLeft, kRight},
               Scale{nice_axis(ymin - ypad, ymax + ypad), kBottom, kTop}, out};
-  pic.frame(report);
+  pic.frame();
   pic.events();
   pic.curve();
   pic.points();

@@ -5,17 +5,28 @@
 #include <string_view>
 #include <vector>
 
+#include "captions.h"
 #include "scan.h"
 
 namespace lp::plot {
 
 // The lines of the SVG document (UTF-8) for a report with at least one
 // point: axes with ticks and labels for the parameter and the objective,
-// the curve through the points in parameter order, a marker and the
-// iteration number at every basis change, the event texts at the report
-// points, the title from the first header line and the infeasible points
-// drawn apart, with a legend.
+// the curve through the points in parameter order (the objective in the
+// user's sense), a marker and the iteration number at every basis change,
+// the event texts at the report points, the captions and the infeasible
+// points drawn apart, with a legend.
+std::vector<std::string> svg_document(const Report& report, const Captions& captions);
+// The same with the captions of the report alone (no files beside it).
 std::vector<std::string> svg_document(const Report& report);
+
+// The lines of the SVG document of lpsolve's iteration log (a report with at
+// least one line of it): the objective by iteration in the user's sense and
+// the sum of infeasibilities by iteration, each in a panel of its own when
+// both occur; the stretches of phase 1 (infeasible basis) shaded, the
+// re-inversions (the eta file shorter than on the line before) and the
+// outcome texts marked, with a legend.
+std::vector<std::string> solve_document(const Report& report, const Captions& captions);
 
 // Text for XML character data and attribute values: the five special
 // characters as entities, control characters left out.
@@ -33,5 +44,25 @@ Axis nice_axis(double lo, double hi);
 
 // The label of a tick value.
 std::string tick_label(double v, int decimals);
+
+// Drawing helpers shared by the pictures.
+// A coordinate with two decimals ("-0.00" written as "0.00").
+std::string svg_number(double v);
+
+// Maps values of one axis onto pixels.
+struct Scale {
+  Axis axis;
+  double from;  // pixel of axis.lo
+  double to;    // pixel of axis.hi
+  double operator()(double v) const {
+    // An axis too narrow for the precision of its numbers puts all in the middle.
+    const double span = axis.hi - axis.lo;
+    if (!(span > 0.0)) return (from + to) / 2;
+    return from + (v - axis.lo) / span * (to - from);
+  }
+};
+
+// The ticks of an axis: lo, lo + step, ... up to hi (at most 51).
+std::vector<double> axis_ticks(const Axis& a);
 
 }  // namespace lp::plot

@@ -1,13 +1,17 @@
 // The command line of lprun.
 #include "options.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "cp866.h"
 #include "pool.h"
+#include "units.h"
 
 namespace lp::lprun {
 namespace {
@@ -212,12 +216,12 @@ bool lower_ext(const std::string& file, const char* ext) {
 }  // namespace
 
 bool console_utf8() {
-  const char* cs = std::getenv("LP_CONSOLE_CHARSET");
-  if (cs == nullptr) return false;
-  std::string v(cs);
-  for (char& c : v)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return v == "UTF-8" || v == "UTF8";
+  // The rule of every program's console: LP_CONSOLE_CHARSET when set, else
+  // UTF-8 on a terminal whose locale names it, else code page 866.
+  const std::optional<Charset> cs = choose_charset(
+      std::getenv("LP_CONSOLE_CHARSET"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+      std::getenv("LANG"), ::isatty(0) == 1 && ::isatty(1) == 1);
+  return cs == Charset::utf8;
 }
 
 bool parse_number(const std::string& text, double& value) {

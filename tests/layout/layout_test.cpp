@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -132,6 +134,13 @@ void PrintTo(const FieldCase& c, std::ostream* os) {
   *os << c.descriptor << " -> " << c.expected;
 }
 
+// The descriptor, the expected text and the case's place (two values can
+// print alike): I4_minus123_1.
+std::string field_name(const ::testing::TestParamInfo<FieldCase>& info) {
+  return lp::testing::text_name(info.param.descriptor) + "_" +
+         lp::testing::text_name(info.param.expected) + "_" + std::to_string(info.index);
+}
+
 class FieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldTest, FormatsValue) {
@@ -146,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Integers, FieldTest,
                                            FieldCase{"I4", 12345, "****"},
                                            FieldCase{"I4", -1234, "****"}, FieldCase{"I1", 7, "7"},
                                            FieldCase{"I6", std::int16_t{-32768}, "-32768"},
-                                           FieldCase{"I4.3", 7, " 007"}));
+                                           FieldCase{"I4.3", 7, " 007"}),
+                         field_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Fixed, FieldTest,
@@ -171,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"F8.4", -12.34567, "-12.3457"}, FieldCase{"F8.4", 123.45678, "123.4568"},
         FieldCase{"F8.4", 1234.5678, "********"},
         FieldCase{"F8.2", std::numeric_limits<double>::quiet_NaN(), "********"},
-        FieldCase{"F8.2", std::numeric_limits<double>::infinity(), "********"}));
+        FieldCase{"F8.2", std::numeric_limits<double>::infinity(), "********"}),
+    field_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, FieldTest,
@@ -184,14 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"D9.5", 1234.5, "*********"}, FieldCase{"D10.5", -1234.5, "**********"},
         FieldCase{"E12.5", 1234.5, "  .12345E+04"}, FieldCase{"D12.2", 0.375, "     .38D+00"},
         // 0.0001235 is stored as 0.00012349999...
-        FieldCase{"D12.3", 0.0001235, "    .123D-03"}));
+        FieldCase{"D12.3", 0.0001235, "    .123D-03"}),
+    field_name);
 
 INSTANTIATE_TEST_SUITE_P(Text, FieldTest,
                          ::testing::Values(FieldCase{"A8", "ROW1", "    ROW1"},
                                            FieldCase{"A2", "ROW1", "RO"},
                                            FieldCase{"A4", "ROW1", "ROW1"},
                                            FieldCase{"A", "ROW1  ", "ROW1  "},
-                                           FieldCase{"A1", "", " "}));
+                                           FieldCase{"A1", "", " "}),
+                         field_name);
 
 // ---------------------------------------------------------------------------
 // Faults of the program's own layouts and values.

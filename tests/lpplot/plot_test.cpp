@@ -132,11 +132,16 @@ TEST(LpplotSvg, PointsEqualTheLogLinesInOrder) {
   const std::string svg = slurp("RLPOUT.SVG");
   EXPECT_EQ(shown_points(svg), expected_points(kRun));
   EXPECT_TRUE(well_formed("RLPOUT.SVG"));
-  // The title from the first header line, the second below it, in UTF-8.
+  // The title names the moving vector, the subtitle the range and step of
+  // the parameter in plain numbers; without a start file beside the report
+  // the sense is unknown, and the subtitle says so.
   EXPECT_NE(svg.find("<text id=\"title\" x=\"480.00\" y=\"34\" text-anchor=\"middle\" "
-                     "font-size=\"19\" font-weight=\"bold\">Столбец параметризации: RHS2</text>"),
+                     "font-size=\"19\" font-weight=\"bold\">Функционал при правой части b + p × "
+                     "RHS2</text>"),
             std::string::npos);
-  EXPECT_NE(svg.find(">Параметры:    .0000(   4.0000)  10.0000</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">от 0 до 10, шаг 4; направление оптимизации неизвестно (рядом с отчетом нет "
+                     "LPTEMP.DAT): функционал со знаком журнала</text>"),
+            std::string::npos);
   // Markers and numbers at the three basis changes; the event texts at the
   // three report points; one curve through all points.
   EXPECT_EQ(count(svg, "<text class=\"iteration\""), 3);
@@ -235,7 +240,7 @@ TEST(LpplotSvg, TextIsEscaped) {
   EXPECT_EQ(r.status, 0);
   const std::string svg = slurp("RLPOUT.SVG");
   EXPECT_TRUE(well_formed("RLPOUT.SVG"));
-  EXPECT_NE(svg.find(">Столбец параметризации: R&amp;D&lt;1&gt;&quot;&apos;</text>"),
+  EXPECT_NE(svg.find(">Функционал при правой части b + p × R&amp;D&lt;1&gt;&quot;&apos;</text>"),
             std::string::npos);
   EXPECT_EQ(xml_escape("a\x01\tb\x7F<"), "a\tb&lt;");
 }

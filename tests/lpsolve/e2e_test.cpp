@@ -112,9 +112,10 @@ class SharedModelTest : public ::testing::TestWithParam<Shared> {};
 
 TEST_P(SharedModelTest, ReadStartSolveAndSolveAgainFromTheBasis) {
   const Shared& m = GetParam();
+  const fs::path model = fs::path(MODELS_DIR) / (std::string(m.name) + ".MPS");
+  if (!fs::exists(model)) GTEST_SKIP() << "no shared model " << model;
   TempDir dir;
-  fs::copy_file(fs::path(MODELS_DIR) / (std::string(m.name) + ".MPS"),
-                m.name + std::string(".MPS"));
+  fs::copy_file(model, m.name + std::string(".MPS"));
   // lpread: the MPS file and the listing width.
   Result r = run(LPREAD_EXE, {std::string(m.name) + ".MPS", "80"});
   ASSERT_EQ(r.status, 0) << r.console;
@@ -166,8 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Models, SharedModelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LpsolveQuestions, NoAtTheFiftyIterationQuestionEndsWithTheReport) {
+  const fs::path model = fs::path(MODELS_DIR) / "ADLITTLE.MPS";
+  if (!fs::exists(model)) GTEST_SKIP() << "no shared model " << model;
   TempDir dir;
-  fs::copy_file(fs::path(MODELS_DIR) / "ADLITTLE.MPS", "ADLITTLE.MPS");
+  fs::copy_file(model, "ADLITTLE.MPS");
   ASSERT_EQ(run(LPREAD_EXE, {"ADLITTLE.MPS", "80"}).status, 0);
   ASSERT_EQ(run(LPSTART_EXE, {"ADLITTLE.DAT", "", "", "", "", "", ""}).status, 0);
   Result r = run(LPSOLVE_EXE, {"DA", "", "", "HET"});

@@ -5,6 +5,7 @@
 #include <string>
 #include <tuple>
 
+#include "case_name.h"
 #include "report_fixture.h"
 
 namespace lp::testing {
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{100000.0, "  .10000D+06"}, NumberCase{-100000.0, " -.10000D+06"},
                       NumberCase{99999.5, " 99999.50000"}, NumberCase{-0.25, "     -.25000"},
                       NumberCase{1e-8, "      .00000"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::number_name(info.param.value); });
 
 TEST_F(LpoutTest, LaterRightHandSideEntryWinsAndParametricColumn) {
   Tiny t = report_model();
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "   ROW        2 BS      1.50000       (NONE)            4.00000          .50000"},
         RowCase{"ranged row at its lower limit", 'L', -1, 0.0, true,
                 "   ROW        2 UL       .              1.00000         4.00000          .50000"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 struct ColCase {
   const char* what;
@@ -482,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0.0,
                 {0, 0.0F, 0.0F},
                 "   COL        3 UL    (NONE)             .            (NONE)            2.50000"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 }  // namespace
 }  // namespace lp::testing

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "case_name.h"
 #include "report_fixture.h"
 
 namespace lp::testing {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "   1    4    2        -1.0000          .50000    2    1    1    5"},
         LogCase{"reduced cost too wide", 0, 0, 0, 0, 0, -1.0e9F, 0, 0.0F, 0.0, 0, 0, 0,
                 "   0    0    0 **************          .00000    0    0    0    0"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 // The log line, built in place, against the same line laid out by the
 // formatter, on the console and in the report, over values of every size:
@@ -510,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{2, 5, 0.0F, 3.0F}},
                                  "391",
                                  ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 }  // namespace
 }  // namespace lp::testing

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "case_name.h"
 #include "core.h"
 #include "cp866.h"
 #include "eta.h"
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"falling end value goes straight back", 5, 2, 4, 1, 0, 2, 0, -3, 6},
         StepCase{"step 0 typed (BIG): no report point", 0, 10, big, 0, 3, 3, 3, 3, 0},
         StepCase{"step 0 typed (BIG): straight to the end", 3, 10, big, 3, big, 10, 0, 7, 6},
-        StepCase{"zero advance changes nothing", 2, 10, 4, 2, 0, 2, 2, 0, 0}));
+        StepCase{"zero advance changes nothing", 2, 10, 4, 2, 0, 2, 2, 0, 0}),
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 TEST(Rnudel, MovesBasicValuesAlongGammaAndZeroesWithinTolz) {
   default_ctl();

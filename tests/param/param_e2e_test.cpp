@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "cp866.h"
 #include "startfile.h"
 #include "test_util.h"
@@ -420,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "  2\n5.0\n10.0\n4.0\n",
                 " Двойственная недопустимостъ.",
                 "399",
-                {}}));
+                {}}),
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 TEST_F(ParamRun, StartFileWithErrorsIsRefused) {
   // NERR, bytes 48-49 of the header record (after its 4-byte length).
@@ -504,7 +506,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Start and end 0: the first advance ends the run at once.
         EventCase{"obj: start and end 0", false, false, "  2\n0.\n0.\n0.\n", {6}, 0, 30.5},
         // X4 enters at p = 1 and nothing stops it.
-        EventCase{"obj: unbounded beyond 1", false, true, "  2\n0.\n10.\n0.\n", {4}, 1, 34}));
+        EventCase{"obj: unbounded beyond 1", false, true, "  2\n0.\n10.\n0.\n", {4}, 1, 34}),
+    [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
 
 // A model whose basis changes at every whole value of the parameter.
 // lprhs: rows G k read x_k >= k - p, the cost is the sum of the x_k, so

@@ -159,8 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr double kBlendOptimum = -30.812149846;
 
 TEST(LargerPool, BlendFindsRoomAndSolvesToItsOptimum) {
+  const fs::path model = fs::path(LP_MODELS_DIR) / "BLEND.MPS";
+  if (!fs::exists(model)) GTEST_SKIP() << "no shared model " << model;
   TempDir dir;
-  fs::copy_file(fs::path(LP_MODELS_DIR) / "BLEND.MPS", "BLEND.MPS");
+  fs::copy_file(model, "BLEND.MPS");
   ASSERT_EQ(run(LPREAD_EXE, {"BLEND.MPS", "80"}).status, 0);
   const std::vector<std::string> answers = {"BLEND.DAT", "", "НЕТ", "", "НЕТ", "НЕТ"};
 
