@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 
 namespace lp {
 namespace {
@@ -34,15 +33,15 @@ constexpr std::array<char32_t, 128> kUpper = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x2116, 0x00A4, 0x25A0, 0x00A0};
 
-const std::unordered_map<char32_t, char>& reverse_table() {
-  static const std::unordered_map<char32_t, char> table = [] {
-    std::unordered_map<char32_t, char> t;
-    for (std::size_t i = 0; i < kUpper.size(); ++i) {
-      t.emplace(kUpper[i], static_cast<char>(0x80 + i));
-    }
-    return t;
-  }();
-  return table;
+// The byte of a code point: the Russian letters by arithmetic (they stand
+// in code page 866 in Unicode order, in three runs), the few other signs by
+// a search of the table; '?' for a code point the table does not hold.
+char byte_of(char32_t c) {
+  if (c >= 0x0410 && c <= 0x043F) return static_cast<char>(0x80 + (c - 0x0410));  // А..п
+  if (c >= 0x0440 && c <= 0x044F) return static_cast<char>(0xE0 + (c - 0x0440));  // р..я
+  for (std::size_t i = 0; i < kUpper.size(); ++i)
+    if (kUpper[i] == c) return static_cast<char>(0x80 + i);
+  return '?';
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -61,15 +60,15 @@ void append_utf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string to_cp866(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  const auto& table = reverse_table();
+  // Never more bytes than the text has: written in place, cut at the end.
+  std::string out(utf8.size(), '\0');
+  std::size_t n = 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     // ASCII passes unchanged.
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
+      out[n++] = static_cast<char>(b);
       ++i;
       continue;
     }
@@ -86,7 +85,7 @@ std::string to_cp866(std::string_view utf8) {
       len = 4;
       c = b & 0x07;
     } else {
-      out.push_back('?');
+      out[n++] = '?';
       ++i;
       continue;
     }
@@ -101,14 +100,14 @@ std::string to_cp866(std::string_view utf8) {
       }
     }
     if (!ok) {
-      out.push_back('?');
+      out[n++] = '?';
       ++i;
       continue;
     }
-    const auto it = table.find(c);
-    out.push_back(it == table.end() ? '?' : it->second);
+    out[n++] = byte_of(c);
     i += len;
   }
+  out.resize(n);
   return out;
 }
 

@@ -764,20 +764,30 @@ struct NumberText {
 };
 
 NumberText scan_number(std::string_view field, bool blanks_are_zeros) {
-  // Leading blanks never count; later blanks are zeros or nothing.
-  std::string t;
+  // Leading blanks never count; later blanks are zeros or nothing. The
+  // characters that count go into a buffer on the stack (a long field into
+  // one of its own).
+  char small[32];
+  std::string large;
+  char* text = small;
+  if (field.size() > sizeof small) {
+    large.resize(field.size());
+    text = large.data();
+  }
+  std::size_t length = 0;
   std::size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   for (; i < field.size(); ++i) {
     const char c = field[i];
     if (c == ' ') {
-      if (blanks_are_zeros) t.push_back('0');
+      if (blanks_are_zeros) text[length++] = '0';
     } else if (c == '\t' || c == '\r' || c == '\n') {
       // Control characters typed in a field are taken as nothing.
     } else {
-      t.push_back(c);
+      text[length++] = c;
     }
   }
+  const std::string_view t(text, length);
   const auto bad = [&]() {
     return FieldError("the field \"" + std::string(field) + "\" is not a number");
   };
@@ -826,6 +836,22 @@ double read_real_field(std::string_view field, int decimals, bool blanks_are_zer
   if (n.digits.empty()) return 0.0;
   // A typed point overrides the decimals of the descriptor.
   const long scale = n.after_point >= 0 ? n.after_point : decimals;
+  // Most fields: at most 15 digits and a power of ten up to 10^22 are both
+  // exact in a double, so one multiplication or division by the power gives
+  // the correctly rounded value, the same that strtod gives.
+  if (n.digits.size() <= 15) {
+    const long power = n.exponent - scale;
+    if (power >= -22 && power <= 22) {
+      static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      std::uint64_t m = 0;
+      for (const char c : n.digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      double v = static_cast<double>(m);
+      v = power >= 0 ? v * kPow10[power] : v / kPow10[-power];
+      return n.negative ? -v : v;
+    }
+  }
   const std::string text =
       (n.negative ? "-" : "") + n.digits + "e" + std::to_string(n.exponent - scale);
   errno = 0;
@@ -972,27 +998,47 @@ std::string line_bytes(std::string_view line, bool console_fresh) {
   // An empty line has no control character and acts as a blank-controlled one.
   const char control = line.empty() ? ' ' : line.front();
   const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
-  std::string_view front;
-  switch (control) {
-    case '0':
-      front = "\r\n\n";
-      break;
-    case '1':
-      front = "\r\n\f\b \r";
-      break;
-    case '+':
-      front = "\r";
-      break;
-    default:
-      front = console_fresh ? "" : "\r\n";
-      break;
-  }
+  const std::string_view front = line_front(control, console_fresh);
   // The bytes in one piece.
   std::string bytes;
   bytes.reserve(front.size() + rest.size());
   bytes.append(front);
   bytes.append(rest);
   return bytes;
+}
+
+void put_fixed_field(char* out, double v, int w, int d) {
+  const auto width = static_cast<std::size_t>(w);
+  if (std::isfinite(v)) {
+    const double a = std::fabs(v);
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    std::size_t length = 0;
+    if (!too_wide(a, w) && fixed_text(v, a, d, end, length)) {
+      if (length > width) {
+        std::memset(out, '*', width);
+      } else {
+        std::memset(out, ' ', width - length);
+        std::memcpy(out + (width - length), end - length, length);
+      }
+      return;
+    }
+  }
+  const std::string text = format_fixed(v, w, d);
+  std::memcpy(out, text.data(), width);
+}
+
+void put_int_field(char* out, long v, int w) {
+  char buf[32];
+  char* const end = buf + sizeof buf;
+  const std::size_t length = int_text(v, -1, end);
+  const auto width = static_cast<std::size_t>(w);
+  if (length > width) {
+    std::memset(out, '*', width);
+  } else {
+    std::memset(out, ' ', width - length);
+    std::memcpy(out + (width - length), end - length, length);
+  }
 }
 
 std::string format_field(std::string_view descriptor, const Out& value) {

@@ -95,10 +95,32 @@ void parse_lines(std::string_view layout, const std::function<std::string()>& ne
 // yet or the last action was a read (then a blank-controlled line gets no
 // CR LF in front).
 std::string line_bytes(std::string_view line, bool console_fresh);
+// The bytes that line_bytes writes in front of a line for its control
+// character.
+inline std::string_view line_front(char control, bool console_fresh) {
+  switch (control) {
+    case '0':
+      return "\r\n\n";
+    case '1':
+      return "\r\n\f\b \r";
+    case '+':
+      return "\r";
+    default:
+      return console_fresh ? "" : "\r\n";
+  }
+}
 
 // The characters of a value written with one field descriptor ("F12.5",
 // "I4", "D12.5"); used where a number becomes text in memory.
 std::string format_field(std::string_view descriptor, const Out& value);
+
+// Writes exactly w characters at out: the characters of v written with the
+// descriptor Fw.d (the same as format_field gives), without a string of
+// their own.
+void put_fixed_field(char* out, double v, int w, int d);
+// Writes exactly w characters at out: the characters of v written with
+// the descriptor Iw (the same as format_field gives).
+void put_int_field(char* out, long v, int w);
 
 // Reads one numeric field of w columns as a real. The field text is what
 // stands in the columns; blanks_are_zeros is true for a field that lies

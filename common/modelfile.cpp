@@ -1,8 +1,11 @@
 // The model file: writer, validating reader and recognition.
 #include "modelfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "cp866.h"
 #include "units.h"
@@ -152,18 +155,29 @@ ModelFile read_model_file(int unit, bool names_only) {
 }
 
 bool is_model_file(std::string_view name) {
-  std::ifstream f(std::filesystem::path(from_cp866(trim_name(name))), std::ios::binary);
-  if (!f) return false;
-  // Framed records of 52 and then 96 bytes.
+  // Framed records of 52 and then 96 bytes: the first 164 bytes tell.
+  constexpr std::size_t kHead = 4 + 52 + 4 + 4 + 96 + 4;
+  const std::filesystem::path path(from_cp866(trim_name(name)));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::uint8_t head[kHead];
+  std::size_t got = 0;
+  while (got < kHead) {
+    const ssize_t n = ::read(fd, head + got, kHead - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got < kHead) return false;
+  const auto length_at = [&head](std::size_t at) {
+    return head[at] | (head[at + 1] << 8) | (head[at + 2] << 16) |
+           (static_cast<std::uint32_t>(head[at + 3]) << 24);
+  };
+  std::size_t at = 0;
   for (std::uint32_t want : {52u, 96u}) {
-    std::uint8_t b[4];
-    if (!f.read(reinterpret_cast<char*>(b), 4)) return false;
-    std::uint32_t n = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    if (n != want) return false;
-    f.seekg(n, std::ios::cur);
-    if (!f.read(reinterpret_cast<char*>(b), 4)) return false;
-    std::uint32_t t = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    if (t != want) return false;
+    if (length_at(at) != want || length_at(at + 4 + want) != want) return false;
+    at += 4 + want + 4;
   }
   return true;
 }

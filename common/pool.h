@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -119,6 +120,8 @@ class PoolArray {
   }
   int start() const { return start_; }
   int length() const { return length_; }
+  // The array's first word (nullptr when it is empty), for PoolSpan.
+  std::int16_t* first_word() const { return words_; }
 
   decltype(auto) operator()(int i) const {
     // One unsigned comparison keeps every element inside its array.
@@ -139,6 +142,45 @@ class PoolArray {
   int start_ = 1;
   int length_ = 0;
 };
+
+// The elements of a pool array reached without a check per element, for
+// the inner loops of the core routines: the routine checks once that the
+// indexes of a loop lie within length() (or each index read from the
+// file against the rows), and then reads and writes directly. Element i
+// counts from 1, as in PoolArray.
+template <class T>
+class PoolSpan {
+ public:
+  explicit PoolSpan(const PoolArray<T>& a)
+      : first_(reinterpret_cast<std::uint8_t*>(a.first_word())), length_(a.length()) {}
+  int length() const { return length_; }
+  // The bytes of the whole array, to tell whether two arrays share any.
+  const std::uint8_t* begin_byte() const { return first_; }
+  const std::uint8_t* end_byte() const {
+    return first_ == nullptr ? nullptr : first_ + static_cast<std::size_t>(length_) * sizeof(T);
+  }
+  T get(int i) const {
+    T v;
+    std::memcpy(&v, at(i), sizeof v);
+    return v;
+  }
+  void set(int i, T v) const { std::memcpy(at(i), &v, sizeof v); }
+
+ private:
+  std::uint8_t* at(int i) const {
+    return first_ + (static_cast<std::ptrdiff_t>(i) - 1) * static_cast<std::ptrdiff_t>(sizeof(T));
+  }
+  std::uint8_t* first_;
+  int length_;
+};
+
+// True when two arrays share no byte of the pool.
+template <class T, class U>
+bool disjoint(const PoolSpan<T>& a, const PoolSpan<U>& b) {
+  if (a.begin_byte() == nullptr || b.begin_byte() == nullptr) return true;
+  return std::less_equal<>()(a.end_byte(), b.begin_byte()) ||
+         std::less_equal<>()(b.end_byte(), a.begin_byte());
+}
 
 using I16Array = PoolArray<std::int16_t>;
 using R4Array = PoolArray<float>;

@@ -1,7 +1,9 @@
 // Console, units and files: every byte the programs write or read passes here.
 #include "units.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <istream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 
 #include "cp866.h"
@@ -27,7 +29,32 @@ namespace fs = std::filesystem;
 // identified: strings PROGRAM | grep lppack.
 [[gnu::used]] constexpr char kVersionIdent[] = "@(#) lppack " LP_VERSION;
 
-// One open unit.
+// Writes all of bytes to a file descriptor; false when it cannot.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads the whole of a file descriptor into data; false on a read error.
+bool read_all(int fd, std::string& data) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+// One open unit. A file opened for reading is read whole when it is
+// opened and served from memory; a new file collects its bytes in memory
+// and writes them out in large pieces, the rest when it is closed.
 struct Unit {
   std::string name;    // as the program gave it, code page 866, without trailing blanks
   fs::path path;       // the file's own path
@@ -35,18 +62,120 @@ struct Unit {
   int temp_slot = -1;  // its entry in the table of temporary files (signals)
   FileKind kind = FileKind::text;
   bool writing = false;
-  std::fstream stream;
   long lines_read = 0;
-  std::uintmax_t size = 0;  // size of a record file opened for reading
+  std::string data;     // reading: the file's bytes; writing: bytes not yet written
+  std::size_t pos = 0;  // reading: the next byte
+  int fd = -1;          // writing: the temporary file
+  bool failed = false;  // writing: a write failed
+  int error = 0;        // writing: errno of the failed write
+
+  // Reading: the next n bytes, or fewer at the end of the file.
+  std::string_view take(std::size_t n) {
+    const std::size_t k = std::min(n, data.size() - pos);
+    std::string_view got(data.data() + pos, k);
+    pos += k;
+    return got;
+  }
+  // Writing: the bytes go into the buffer (its room taken once, when the
+  // file is opened), which is written out before it would have to grow.
+  void put(std::string_view bytes) {
+    if (data.size() + bytes.size() > kBufferSize) flush();
+    if (bytes.size() > kBufferSize) {
+      write_out(bytes);
+      return;
+    }
+    data.append(bytes);
+  }
+  // Two pieces, one after the other (a line's control bytes and its text).
+  void put(std::string_view a, std::string_view b) {
+    if (data.size() + a.size() + b.size() > kBufferSize) {
+      put(a);
+      put(b);
+      return;
+    }
+    data.append(a);
+    data.append(b);
+  }
+  void flush() {
+    write_out(data);
+    data.clear();
+  }
+  void write_out(std::string_view bytes) {
+    if (failed) return;
+    errno = 0;
+    if (!write_all(fd, bytes)) {
+      failed = true;
+      error = errno;
+    }
+  }
+  void close_file() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  ~Unit() { close_file(); }
+
+  static constexpr std::size_t kBufferSize = 1 << 16;
 };
 
+// The screen and the keyboard: standard output and standard input through
+// buffers of their own, or the streams a test routes them through.
 struct Console {
-  std::istream* in = &std::cin;
-  std::ostream* out = &std::cout;
+  std::istream* in = nullptr;
+  std::ostream* out = nullptr;
+  std::string out_bytes;  // written, not yet on the screen
+  std::string in_bytes;   // read from standard input, not yet taken
+  std::size_t in_pos = 0;
+  bool in_end = false;  // standard input has ended
   // Nothing written yet, or the last console action was a read: a
   // blank-controlled line then gets no CR LF in front.
   bool fresh = true;
   bool utf8 = false;
+
+  // One typed line without its line end; false at the end of input.
+  bool get_line(std::string& line) {
+    if (in != nullptr) return static_cast<bool>(std::getline(*in, line));
+    for (;;) {
+      const std::size_t nl = in_bytes.find('\n', in_pos);
+      if (nl != std::string::npos) {
+        line.assign(in_bytes, in_pos, nl - in_pos);
+        in_pos = nl + 1;
+        return true;
+      }
+      if (in_end) {
+        // A last line without its line end still counts.
+        if (in_pos >= in_bytes.size()) return false;
+        line.assign(in_bytes, in_pos, std::string::npos);
+        in_pos = in_bytes.size();
+        return true;
+      }
+      // More of standard input; what was taken is dropped first.
+      in_bytes.erase(0, in_pos);
+      in_pos = 0;
+      char buf[4096];
+      const ssize_t n = ::read(0, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        in_end = true;
+      } else {
+        in_bytes.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  void put(std::string_view bytes) {
+    if (out != nullptr) {
+      out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    } else {
+      out_bytes.append(bytes);
+    }
+  }
+  void flush() {
+    if (out != nullptr) {
+      out->flush();
+    } else {
+      write_all(1, out_bytes);
+      out_bytes.clear();
+    }
+  }
 };
 
 struct State {
@@ -59,13 +188,17 @@ struct State {
   // The last typed file name that was longer than its 13 characters, and
   // what was left of it.
   std::string cut_typed, cut_name;
+  // A program of its own (run_main) ends at its stop by exiting; ending:
+  // the units are being closed at the end.
+  bool exit_at_end = false;
+  bool ending = false;
 };
 
 // The console's character set from the environment; a console routed
 // through other streams than standard input and output is no terminal.
 void read_charset(State& s) {
   s.charset_read = true;
-  const bool stdio = s.console.in == &std::cin && s.console.out == &std::cout;
+  const bool stdio = s.console.in == nullptr && s.console.out == nullptr;
   const bool terminals = stdio && ::isatty(0) == 1 && ::isatty(1) == 1;
   const char* override = std::getenv("LP_CONSOLE_CHARSET");
   const std::optional<Charset> cs = choose_charset(
@@ -96,15 +229,14 @@ std::string folded_charset(std::string_view name) {
 void console_put(std::string_view bytes) {
   Console& c = state().console;
   if (c.utf8) {
-    std::string u = from_cp866(bytes);
-    c.out->write(u.data(), static_cast<std::streamsize>(u.size()));
+    c.put(from_cp866(bytes));
   } else {
-    c.out->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    c.put(bytes);
   }
 }
 
 void console_flush() {
-  state().console.out->flush();
+  state().console.flush();
 }
 
 // Two values that print alike: the same kind and the same bits.
@@ -229,7 +361,7 @@ std::string console_line() {
   std::string line;
   // At the end of input nothing was typed, so the cursor still stands after
   // the question: the report takes a line of its own.
-  if (!std::getline(*c.in, line))
+  if (!c.get_line(line))
     file_error("end of input while a typed line was awaited", "console (standard input)");
   c.fresh = true;
   line = strip_cr(std::move(line));
@@ -358,6 +490,14 @@ bool close_all(bool discard) {
 
 [[noreturn]] void end_program(int status) {
   console_flush();
+  State& st = state();
+  if (st.exit_at_end && !st.ending) {
+    // The end that run_program gives after it catches the stop, without
+    // unwinding the run: every unit closed, then the exit status.
+    st.ending = true;
+    if (!close_all(status == 2)) status = 2;
+    std::exit(status);
+  }
   throw Stop{status};
 }
 
@@ -397,8 +537,15 @@ int run_program(const std::function<void()>& body) {
     status = 3;
   }
   // A close that fails ends the run with the file error report's status.
+  state().ending = true;
   if (!close_all(status == 2)) status = 2;
+  state().ending = false;
   return status;
+}
+
+int run_main(const std::function<void()>& body) {
+  state().exit_at_end = true;
+  return run_program(body);
 }
 
 void open_old(int unit, std::string_view name, FileKind kind) {
@@ -410,9 +557,15 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   u->kind = kind;
   std::error_code ec;
   if (!fs::is_regular_file(u->path, ec)) missing_file(n, u->path);
-  u->size = fs::file_size(u->path, ec);
-  u->stream.open(u->path, std::ios::in | std::ios::binary);
-  if (!u->stream) file_error("file cannot be opened for reading", n);
+  // The whole file at once.
+  const int fd = ::open(u->path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) file_error("file cannot be opened for reading", n);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    u->data.reserve(static_cast<std::size_t>(st.st_size));
+  const bool ok = read_all(fd, u->data);
+  ::close(fd);
+  if (!ok) file_error("file cannot be opened for reading", n);
   state().units[unit] = std::move(u);
 }
 
@@ -426,9 +579,10 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->kind = kind;
   u->writing = true;
   u->temp_slot = register_temp(u->temp);
+  u->data.reserve(Unit::kBufferSize);
   errno = 0;
-  u->stream.open(u->temp, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!u->stream) {
+  u->fd = ::open(u->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (u->fd < 0) {
     int err = errno;
     release_temp(u->temp_slot);
     if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
@@ -444,7 +598,6 @@ void close_unit(int unit, bool keep) {
   std::unique_ptr<Unit> u = std::move(it->second);
   units.erase(it);
   if (!u->writing) {
-    u->stream.close();
     // Deleting a file that was opened for reading removes it.
     if (!keep) {
       std::error_code ec;
@@ -454,19 +607,19 @@ void close_unit(int unit, bool keep) {
   }
   std::error_code ec;
   if (!keep) {
-    u->stream.close();
+    u->close_file();
     fs::remove(u->temp, ec);
     release_temp(u->temp_slot);
     return;
   }
   // A text file ends with a line end, which suits every tool.
+  if (u->kind == FileKind::text) u->put("\r\n");
+  u->flush();
+  bool ok = !u->failed;
+  int err = u->error;
   errno = 0;
-  if (u->kind == FileKind::text) u->stream.write("\r\n", 2);
-  u->stream.flush();
-  bool ok = static_cast<bool>(u->stream);
-  int err = errno;
-  u->stream.close();
-  if (ok && u->stream.fail()) ok = false, err = errno;
+  if (::close(u->fd) != 0 && ok) ok = false, err = errno;
+  u->fd = -1;
   if (!ok) {
     fs::remove(u->temp, ec);
     release_temp(u->temp_slot);
@@ -491,6 +644,12 @@ std::string unit_name(int unit) {
 }
 
 void write(int unit, std::string_view layout, const OutList& values) {
+  // One text written whole as its line ("(A)", as the reports write their
+  // lines): the line goes out as it stands, without the formatter.
+  if (values.size() == 1 && layout == "(A)") {
+    if (const auto* text = std::get_if<std::string>(&values.front().value()))
+      return write_line(unit, *text);
+  }
   LastConsoleWrite& last = last_console_write();
   if (unit == kConsole) {
     last.valid = false;
@@ -514,12 +673,30 @@ void write(int unit, std::string_view layout, const OutList& values) {
   const bool repeated = last.same(layout, values);
   if (!repeated) formatted = format_lines(layout, values);
   last.valid = false;
-  errno = 0;
   for (const auto& line : repeated ? last.lines : formatted) {
-    std::string b = line_bytes(line, false);
-    u.stream.write(b.data(), static_cast<std::streamsize>(b.size()));
+    const char control = line.empty() ? ' ' : line.front();
+    u.put(line_front(control, false),
+          line.empty() ? std::string_view() : std::string_view(line).substr(1));
   }
-  if (!u.stream) write_failed(u.name, errno);
+  if (u.failed) write_failed(u.name, u.error);
+}
+
+void write_line(int unit, std::string_view line) {
+  last_console_write().valid = false;
+  // The bytes of the line control, then the rest of the line.
+  const char control = line.empty() ? ' ' : line.front();
+  const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
+  if (unit == kConsole) {
+    Console& c = state().console;
+    console_put(line_front(control, c.fresh));
+    console_put(rest);
+    c.fresh = false;
+    return;
+  }
+  Unit& u = writable_unit(unit);
+  if (u.kind != FileKind::text) file_error("not a text file", u.name);
+  u.put(line_front(control, false), rest);
+  if (u.failed) write_failed(u.name, u.error);
 }
 
 bool read_line(int unit, std::string& line) {
@@ -528,9 +705,15 @@ bool read_line(int unit, std::string& line) {
     return true;
   }
   Unit& u = readable_unit(unit, FileKind::text);
-  if (!std::getline(u.stream, line)) return false;
+  // Up to the next line end; a last line without one still counts.
+  if (u.pos >= u.data.size()) return false;
+  const std::size_t nl = u.data.find('\n', u.pos);
+  const std::size_t end = nl == std::string::npos ? u.data.size() : nl;
+  std::size_t length = end - u.pos;
+  if (length > 0 && u.data[end - 1] == '\r') --length;
+  line.assign(u.data, u.pos, length);
+  u.pos = nl == std::string::npos ? u.data.size() : nl + 1;
   ++u.lines_read;
-  line = strip_cr(std::move(line));
   return true;
 }
 
@@ -559,26 +742,24 @@ void read(int unit, std::string_view layout, const InList& targets) {
 void write_record(int unit, std::span<const std::uint8_t> bytes) {
   Unit& u = writable_unit(unit);
   if (u.kind != FileKind::record) file_error("not a record file", u.name);
-  errno = 0;
   std::uint8_t len[4];
   auto n = static_cast<std::uint32_t>(bytes.size());
   for (int k = 0; k < 4; ++k) len[k] = static_cast<std::uint8_t>(n >> (8 * k));
-  u.stream.write(reinterpret_cast<const char*>(len), 4);
-  u.stream.write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-  u.stream.write(reinterpret_cast<const char*>(len), 4);
-  if (!u.stream) write_failed(u.name, errno);
+  const std::string_view frame(reinterpret_cast<const char*>(len), 4);
+  u.put(frame);
+  u.put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  u.put(frame);
+  if (u.failed) write_failed(u.name, u.error);
 }
 
 namespace {
 
 // Reads a 4-byte length of a record frame; false at a clean end of file.
 bool read_length(Unit& u, std::uint32_t& n, bool end_allowed) {
-  std::uint8_t b[4];
-  u.stream.read(reinterpret_cast<char*>(b), 4);
-  std::streamsize got = u.stream.gcount();
-  if (got == 0 && end_allowed) return false;
-  if (got != 4) file_error("record file ends inside a record", u.name);
+  const std::string_view got = u.take(4);
+  if (got.empty() && end_allowed) return false;
+  if (got.size() != 4) file_error("record file ends inside a record", u.name);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(got.data());
   n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
       (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
   return true;
@@ -588,19 +769,19 @@ std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t
                                       bool want_exact) {
   std::uint32_t n = 0;
   if (!read_length(u, n, true)) file_error("end of file: a record is missing", u.name);
-  auto pos = static_cast<std::uintmax_t>(u.stream.tellg());
-  if (n > max_size || pos + n + 4 > u.size) {
-    if (pos + n + 4 > u.size) file_error("record file ends inside a record", u.name);
+  const auto pos = static_cast<std::uintmax_t>(u.pos);
+  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  if (n > max_size || pos + n + 4 > size) {
+    if (pos + n + 4 > size) file_error("record file ends inside a record", u.name);
     file_error("record longer than expected (" + std::to_string(n) + " bytes)", u.name);
   }
   if (want_exact && n != exact)
     file_error("record of " + std::to_string(n) + " bytes where " + std::to_string(exact) +
                    " were expected",
                u.name);
-  std::vector<std::uint8_t> data(n);
-  u.stream.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(n));
-  if (static_cast<std::uint32_t>(u.stream.gcount()) != n)
-    file_error("record file ends inside a record", u.name);
+  const std::string_view body = u.take(n);
+  if (body.size() != n) file_error("record file ends inside a record", u.name);
+  std::vector<std::uint8_t> data(body.begin(), body.end());
   std::uint32_t tail = 0;
   read_length(u, tail, false);
   if (tail != n) file_error("damaged record frame (lengths disagree)", u.name);
@@ -621,24 +802,27 @@ std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
 
 std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths) {
   Unit& u = readable_unit(unit, FileKind::record);
-  auto word = [&u](std::uint32_t& n) {
-    std::uint8_t b[4];
-    u.stream.read(reinterpret_cast<char*>(b), 4);
+  // The frames are looked at in memory; the position stays where it is.
+  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  std::uintmax_t at = u.pos;
+  auto word = [&u, &at, size](std::uint32_t& n) {
+    if (at + 4 > size) return false;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(u.data.data() + at);
     n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    return u.stream.gcount() == 4;
+    at += 4;
+    return true;
   };
-  const auto start = u.stream.tellg();
-  auto pos = static_cast<std::uintmax_t>(start);
+  auto pos = at;
   std::string fault;
   for (std::uint32_t want : lengths) {
     std::uint32_t n = 0, tail = 0;
     if (!word(n)) {
-      fault = pos == 0 && u.size == 0 ? "the file is empty, a record is missing"
-                                      : "end of file: a record is missing";
+      fault = pos == 0 && size == 0 ? "the file is empty, a record is missing"
+                                    : "end of file: a record is missing";
       break;
     }
-    if (pos + 8 + n > u.size) {
+    if (pos + 8 + n > size) {
       fault = "record file ends inside a record";
       break;
     }
@@ -647,21 +831,19 @@ std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths)
               " were expected";
       break;
     }
-    u.stream.seekg(static_cast<std::streamoff>(n), std::ios::cur);
+    at += n;
     if (!word(tail) || tail != n) {
       fault = "damaged record frame (lengths disagree)";
       break;
     }
     pos += 8 + n;
   }
-  u.stream.clear();
-  u.stream.seekg(start);
   return fault;
 }
 
 bool at_end(int unit) {
   Unit& u = readable_unit(unit, FileKind::record);
-  return u.stream.peek() == std::char_traits<char>::eof();
+  return u.pos >= u.data.size();
 }
 
 bool ask_yes_no(std::string_view question_layout) {
@@ -783,8 +965,10 @@ std::optional<Charset> choose_charset(const char* lp_console_charset, const char
 
 void set_console(std::istream* in, std::ostream* out) {
   Console& c = state().console;
-  c.in = in != nullptr ? in : &std::cin;
-  c.out = out != nullptr ? out : &std::cout;
+  // What the screen's own buffer holds goes to standard output first.
+  if (c.out == nullptr) c.flush();
+  c.in = in;
+  c.out = out;
   c.fresh = true;
   read_charset(state());
 }
@@ -792,7 +976,7 @@ void set_console(std::istream* in, std::ostream* out) {
 void reset_units() {
   auto& units = state().units;
   for (auto& [k, u] : units) {
-    u->stream.close();
+    u->close_file();
     if (u->writing) {
       std::error_code ec;
       fs::remove(u->temp, ec);

@@ -11,9 +11,11 @@
 // no file is ever left half written and no older file is lost before the new
 // one is complete.
 //
-// Every way a program ends goes through an exception (Stop) that the main
-// function's run_program turns into the exit status: 0 for the program's
-// normal-end code, 1 for any other stop, 2 after a file error report. A run
+// Every way a program ends goes through an exception (Stop) that
+// run_program turns into the exit status, or, in a program's own process
+// (run_main), through the same close of every unit and the exit there:
+// 0 for the program's normal-end code, 1 for any other stop, 2 after a file
+// error report. A run
 // that ends with the file error report replaces no file. A run interrupted
 // by SIGINT, SIGTERM or SIGHUP removes its temporary files and exits with
 // 128 + the signal number.
@@ -36,7 +38,8 @@ inline constexpr int kConsole = 0;
 
 enum class FileKind { text, record };
 
-// How a program ended; thrown by stop() and file_error(), caught by run_program.
+// How a program ended; thrown by stop() and file_error(), caught by
+// run_program (except where run_main ends the process at the stop).
 struct Stop {
   int status;
 };
@@ -46,6 +49,11 @@ void set_normal_end(std::initializer_list<std::string_view> codes);
 
 // Runs a program's body, closes every unit and returns the exit status.
 int run_program(const std::function<void()>& body);
+// The same for the main function of a program: a stop ends the process
+// there, with every unit closed as run_program closes them and the same
+// exit status, instead of unwinding the run back to main (which costs more
+// than the rest of a short run's end). Not for runs inside another program.
+int run_main(const std::function<void()>& body);
 
 // Opens a unit on a named file (name in code page 866; trailing blanks are
 // not part of it). An all-blank name asks for the name on the console.
@@ -60,6 +68,10 @@ std::string unit_name(int unit);
 
 // Writes and reads with layout strings (every dialogue and every report goes through them).
 void write(int unit, std::string_view layout, const OutList& values = {});
+// Writes one line that is already laid out, its line-control character
+// first, on the console or a text file: the same bytes as
+// write(unit, "(A)", {line}).
+void write_line(int unit, std::string_view line);
 void read(int unit, std::string_view layout, const InList& targets = {});
 // Reads one raw line of a text unit (without its line end); false at end of file.
 bool read_line(int unit, std::string& line);

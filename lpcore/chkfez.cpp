@@ -25,24 +25,37 @@ namespace lp {
 
 using core::need;
 
-void CHKFEZ(const int16& M, const R8Array& BETA, const R4Array& LIMIT, const I16Array& ST,
-            const I16Array& BASIS) {
+void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I16Array& ST_,
+            const I16Array& BASIS_) {
   constexpr const char* kBad = "600";
-  need(core::rows_ok(M) && BETA.length() >= M && LIMIT.length() >= M && ST.length() >= M &&
-           BASIS.length() >= M,
+  need(core::rows_ok(M) && BETA_.length() >= M && LIMIT_.length() >= M && ST_.length() >= M &&
+           BASIS_.length() >= M,
        kBad);
-  // Start afresh, remembering the previous count.
+  // Every array holds M elements (checked above): reached directly.
+  const PoolSpan<real8> BETA(BETA_);
+  const PoolSpan<real4> LIMIT(LIMIT_);
+  const PoolSpan<int16> ST(ST_);
+  const PoolSpan<int16> BASIS(BASIS_);
+  // Start afresh, remembering the previous count. The count, the sum and
+  // the position of the largest are kept in locals through the loop and
+  // stored in CTL after it.
   const int16 previous = CTL.NINF;
-  CTL.NINF = 0;
-  CTL.SINF = 0.0f;
+  int16 ninf = 0;
+  real4 sinf = 0.0f;
   real4 largest = 0.0f;
-  CTL.IPIV = 0;
+  int16 ipiv = 0;
   CTL.OUTUP = 0;
   const real8 tolp = CTL.TOLP;
   for (int i = 1; i <= M; ++i) {
     // The variable in this position and its type.
-    const int k = BASIS(i);
-    need(core::variable_ok(k, M), kBad);
+    const int k = BASIS.get(i);
+    if (!core::variable_ok(k, M)) {
+      // CTL shows the count so far, as at any stop.
+      CTL.NINF = ninf;
+      CTL.SINF = sinf;
+      CTL.IPIV = ipiv;
+      stop(kBad);
+    }
     const char t = core::type_of(k, M);
     const real8 x = BETA.get(i);
     int16 st = 0;
@@ -70,24 +83,27 @@ void CHKFEZ(const int16& M, const R8Array& BETA, const R4Array& LIMIT, const I16
       amount = static_cast<real4>(x - static_cast<real8>(LIMIT.get(i)));
       if (static_cast<real8>(amount) > tolp) st = 1;
     }
-    ST(i) = st;
+    ST.set(i, st);
     // Count and sum the infeasibility; the first largest one is kept.
     if (st != 0) {
-      CTL.SINF += amount;
-      ++CTL.NINF;
+      sinf += amount;
+      ++ninf;
       if (amount > largest) {
         largest = amount;
-        CTL.IPIV = static_cast<int16>(i);
+        ipiv = static_cast<int16>(i);
       }
     }
   }
+  CTL.NINF = ninf;
+  CTL.SINF = sinf;
+  CTL.IPIV = ipiv;
   // Feasible now after having been infeasible: a one-shot signal.
   if (CTL.NINF == 0 && previous != 0) CTL.NINF = -1;
   // The leaving candidate of the dual method.
   if (CTL.NINF > 0 && CTL.IPIV >= 1) {
-    CTL.JOUT = BASIS(CTL.IPIV);
+    CTL.JOUT = BASIS.get(CTL.IPIV);
     const bool equality = CTL.JOUT <= M && TYP(kTypRowBase + CTL.JOUT) == 'X';
-    if (ST(CTL.IPIV) == 1 && !equality) CTL.OUTUP = 1;
+    if (ST.get(CTL.IPIV) == 1 && !equality) CTL.OUTUP = 1;
   }
 }
 

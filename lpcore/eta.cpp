@@ -32,64 +32,92 @@ namespace lp {
 using core::need;
 using core::within;
 
-void FTRAN(const int16& M, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
-           const int16& NETEL) {
-  (void)M;
-  (void)NETEL;
-  // An empty file leaves V as it is.
-  const int neta = CTL.NETA;
-  if (neta == 0) return;
-  // Local copies of the views and of CTL, which the writes into the pool
-  // cannot change, so that they stay in registers through the loops.
-  const R8Array V = V_;
-  const R8Array ETAVAL = ETAVAL_;
-  const I16Array ETAROW = ETAROW_;
-  const real8 big = CTL.BIG;
-  const real8 tolz = CTL.TOLZ;
-  const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
+// True when 1 <= v <= n, in one unsigned compare.
+inline bool in_1_to(int v, int n) {
+  return static_cast<unsigned>(v - 1) < static_cast<unsigned>(n);
+}
+
+namespace {
+
+// The eta vectors applied in file order (the loop of FTRAN). Checked: every
+// entry index is tested against the file size. Unchecked, for a file whose
+// end mark stands at NETEL within the file and whose arrays V does not
+// share: no walk can pass the end mark, whose own row 0 fails the position
+// test as a header, so that no entry index can leave the file.
+template <bool kChecked>
+void apply_etas(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
+                const PoolSpan<int16>& ETAROW, int size, int neta, real8 big, real8 tolz) {
   const int rows = V.length();
-  // Entry 1 must be the header of the first eta vector.
-  need(size >= 1 && ETAROW(1) > 0 && ETAVAL.get(1) == big, "300");
-  // Apply the eta vectors in file order, NETA times (none when NETA < 0).
   int k = 1;
   for (int e = 1; e <= neta; ++e) {
-    // Take out the pivot component at the header.
-    need(within(k, 1, size), "300");
-    const int p = ETAROW(k);
-    need(within(p, 1, rows), "300");
+    // Take out the pivot component at the header (k >= 1 throughout).
+    if constexpr (kChecked) need(k <= size, "300");
+    const int p = ETAROW.get(k);
+    need(in_1_to(p, rows), "300");
     const real8 x = V.get(p);
     V.set(p, 0.0);
+    ++k;
+    if constexpr (kChecked) need(k <= size, "300");
     if (std::abs(x) >= tolz) {
       // Add x times the eta column; the first entry after the header is
       // always an element.
-      ++k;
       do {
-        need(k <= size, "300");
-        const int i = ETAROW(k);
-        need(within(i, 1, rows), "300");
+        const int i = ETAROW.get(k);
+        need(in_1_to(i, rows), "300");
         V.set(i, V.get(i) + x * ETAVAL.get(k));
         ++k;
-        need(k <= size, "300");
+        if constexpr (kChecked) need(k <= size, "300");
       } while (std::abs(ETAVAL.get(k)) != big);
     } else {
       // A small pivot component is dropped: skip to the next marker.
-      do {
+      while (std::abs(ETAVAL.get(k)) != big) {
         ++k;
-        need(k <= size, "300");
-      } while (std::abs(ETAVAL.get(k)) != big);
+        if constexpr (kChecked) need(k <= size, "300");
+      }
     }
   }
 }
 
-void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST, const R8Array& ETAVAL_,
+}  // namespace
+
+void FTRAN(const int16& M, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
+           const int16& NETEL) {
+  (void)M;
+  // An empty file leaves V as it is.
+  const int neta = CTL.NETA;
+  if (neta == 0) return;
+  // The arrays reached directly: every entry index is checked against the
+  // file (size) and every position read from it against V (rows) before
+  // it is used. CTL is copied, as the writes into the pool cannot change it.
+  const PoolSpan<real8> V(V_);
+  const PoolSpan<real8> ETAVAL(ETAVAL_);
+  const PoolSpan<int16> ETAROW(ETAROW_);
+  const real8 big = CTL.BIG;
+  const real8 tolz = CTL.TOLZ;
+  const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
+  // Entry 1 must be the header of the first eta vector.
+  need(size >= 1 && ETAROW.get(1) > 0 && ETAVAL.get(1) == big, "300");
+  // Apply the eta vectors in file order, NETA times (none when NETA < 0).
+  const bool end_mark = big > 0.0 && within(NETEL, 1, size) && ETAROW.get(NETEL) == 0 &&
+                        ETAVAL.get(NETEL) == -big && disjoint(V, ETAVAL) && disjoint(V, ETAROW);
+  if (end_mark) {
+    apply_etas<false>(V, ETAVAL, ETAROW, size, neta, big, tolz);
+  } else {
+    apply_etas<true>(V, ETAVAL, ETAROW, size, neta, big, tolz);
+  }
+}
+
+void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Array& ETAVAL_,
            const I16Array& ETAROW_, int16& NETEL, const int16& MODE, const R8Array& ALPHA_) {
-  // Local copies of the views, which the writes into the pool cannot
-  // change, so that they stay in registers through the loops.
-  const R8Array PI = PI_;
-  const R8Array ETAVAL = ETAVAL_;
-  const I16Array ETAROW = ETAROW_;
-  const R8Array ALPHA = ALPHA_;
-  need(core::rows_ok(M) && PI.length() >= M && ST.length() >= M, "200");
+  need(core::rows_ok(M) && PI_.length() >= M && ST_.length() >= M, "200");
+  // The arrays reached directly: PI and ST hold M elements (checked above),
+  // ALPHA too in the dual modes (checked below); every entry index is
+  // checked against the file and every position read from it against M.
+  const PoolSpan<real8> PI(PI_);
+  const PoolSpan<int16> ST(ST_);
+  const PoolSpan<real8> ETAVAL(ETAVAL_);
+  const PoolSpan<int16> ETAROW(ETAROW_);
+  const PoolSpan<real8> ALPHA(ALPHA_);
   const real8 big = CTL.BIG;
   // A file that holds no eta vector is shown with length 0.
   if (NETEL == 1) NETEL = 0;
@@ -97,7 +125,7 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST, const R8Array
   need(within(CTL.IOBJ, 1, M), "200");
   const bool dual = MODE < 0 || MODE == 2;
   if (MODE == 0) {
-    for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST(i)));
+    for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST.get(i)));
     if (CTL.NINF == 0) PI.set(CTL.IOBJ, CTL.OBJSGN);
   } else {
     for (int i = 1; i <= M; ++i) PI.set(i, 0.0);
@@ -107,7 +135,7 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST, const R8Array
     need(ALPHA.length() >= M && within(CTL.IPIV, 1, M), "200");
     for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
     if (MODE < 0) {
-      ALPHA.set(CTL.IPIV, static_cast<real8>(ST(CTL.IPIV)));
+      ALPHA.set(CTL.IPIV, static_cast<real8>(ST.get(CTL.IPIV)));
     } else {
       // Mode 2: the row is signed by OUTUP; the special value -1 counts as 0
       // for OUTUP itself and gives the sign +1.
@@ -127,26 +155,60 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST, const R8Array
   int k = NETEL;
   need(within(k, 1, size), "200");
   // The single pass starts at the end mark.
-  if (!dual) need(ETAROW(k) == 0 && ETAVAL.get(k) == -big, "200");
-  // Walk the eta vectors from the last back to the first.
+  if (!dual) need(ETAROW.get(k) == 0 && ETAVAL.get(k) == -big, "200");
+  // Walk the eta vectors from the last back to the first; k only falls
+  // from NETEL, so only its lower end is checked. When entry 1 is a header
+  // (the first vector's) and PI and ALPHA share no byte with the values, a
+  // walk that starts above entry 1 stops at entry 1 at the latest, so that
+  // its steps need no check.
+  const bool header_first =
+      ETAVAL.get(1) == big && disjoint(PI, ETAVAL) && (!dual || disjoint(ALPHA, ETAVAL));
   for (int e = 1; e <= neta; ++e) {
     --k;
     need(k >= 1, "200");
     real8 s = 0.0;
     real8 t = 0.0;
     // Inner products over the stored elements, back to the header.
-    do {
-      const int i = ETAROW(k);
-      need(within(i, 1, rows), "200");
-      const real8 v = ETAVAL.get(k);
-      s += PI.get(i) * v;
-      if (dual) t += ALPHA.get(i) * v;
-      --k;
-      need(k >= 1, "200");
-    } while (ETAVAL.get(k) != big);
+    if (header_first && k > 1) {
+      if (dual) {
+        do {
+          const int i = ETAROW.get(k);
+          need(in_1_to(i, rows), "200");
+          const real8 v = ETAVAL.get(k);
+          s += PI.get(i) * v;
+          t += ALPHA.get(i) * v;
+          --k;
+        } while (ETAVAL.get(k) != big);
+      } else {
+        do {
+          const int i = ETAROW.get(k);
+          need(in_1_to(i, rows), "200");
+          s += PI.get(i) * ETAVAL.get(k);
+          --k;
+        } while (ETAVAL.get(k) != big);
+      }
+    } else if (dual) {
+      do {
+        const int i = ETAROW.get(k);
+        need(in_1_to(i, rows), "200");
+        const real8 v = ETAVAL.get(k);
+        s += PI.get(i) * v;
+        t += ALPHA.get(i) * v;
+        --k;
+        need(k >= 1, "200");
+      } while (ETAVAL.get(k) != big);
+    } else {
+      do {
+        const int i = ETAROW.get(k);
+        need(in_1_to(i, rows), "200");
+        s += PI.get(i) * ETAVAL.get(k);
+        --k;
+        need(k >= 1, "200");
+      } while (ETAVAL.get(k) != big);
+    }
     // At the header: the pivot component takes the inner product.
-    const int p = ETAROW(k);
-    need(within(p, 1, rows), "200");
+    const int p = ETAROW.get(k);
+    need(in_1_to(p, rows), "200");
     PI.set(p, s);
     if (dual) ALPHA.set(p, t);
   }
@@ -155,23 +217,33 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST, const R8Array
 EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
                  const I16Array& ETAROW_, int16& NETEL, const int16& MAXEL, const int16& p,
                  bool negated) {
-  // Local copies of the views, which the writes into the pool cannot
-  // change, so that they stay in registers through the loops.
-  const R8Array ALPHA = ALPHA_;
-  const R8Array ETAVAL = ETAVAL_;
-  const I16Array ETAROW = ETAROW_;
-  if (!core::rows_ok(M) || ALPHA.length() < M || !within(p, 1, M)) return EtaResult::bad_index;
-  if (MAXEL > ETAROW.length() || MAXEL > ETAVAL.length()) return EtaResult::bad_index;
+  // The arrays reached directly once ALPHA is known to hold M elements and
+  // the file MAXEL entries; every entry written lies at NETEL <= MAXEL.
+  if (!core::rows_ok(M) || ALPHA_.length() < M || !within(p, 1, M)) return EtaResult::bad_index;
+  if (MAXEL > ETAROW_.length() || MAXEL > ETAVAL_.length()) return EtaResult::bad_index;
+  const PoolSpan<real8> ALPHA(ALPHA_);
+  const PoolSpan<real8> ETAVAL(ETAVAL_);
+  const PoolSpan<int16> ETAROW(ETAROW_);
   const real8 big = CTL.BIG;
   const real8 tolz = CTL.TOLZ;
-  // Turn the transformed column into the eta vector of the pivot.
+  // Turn the transformed column into the eta vector of the pivot: every
+  // element times t. When ALPHA shares no byte with the file, each element
+  // is scaled in the pass that stores it; otherwise all are scaled first.
+  // Either way ALPHA is the whole eta vector whenever ADDETA returns.
   const real8 pivot = std::abs(ALPHA.get(p));
   const real8 t = -(1.0 / ALPHA.get(p));
   ALPHA.set(p, negated ? 1.0 : -1.0);
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, t * ALPHA.get(i));
+  const bool fused = disjoint(ALPHA, ETAVAL) && disjoint(ALPHA, ETAROW);
+  int scaled = 0;  // ALPHA(1..scaled) hold their eta elements
+  const auto scale_rest = [&]() {
+    for (int i = scaled + 1; i <= M; ++i) ALPHA.set(i, t * ALPHA.get(i));
+    scaled = M;
+  };
+  if (!fused) scale_rest();
   // Overflow: the incomplete vector is not counted; a file that held no
   // complete vector reports -1 so that the caller sees it.
   auto overflow = [&]() {
+    scale_rest();
     CTL.NETA = CTL.NETA > 0 ? static_cast<int16>(-CTL.NETA)
                             : (CTL.NETA == 0 ? static_cast<int16>(-1) : CTL.NETA);
     return EtaResult::overflow;
@@ -182,11 +254,13 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
     NETEL = 1;
     if (MAXEL < 1) return overflow();
   } else {
-    if (!within(NETEL, 1, MAXEL)) return EtaResult::no_end_mark;
-    if (ETAROW(NETEL) != 0 || ETAVAL.get(NETEL) != -big) return EtaResult::no_end_mark;
+    if (!within(NETEL, 1, MAXEL) || ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big) {
+      scale_rest();
+      return EtaResult::no_end_mark;
+    }
   }
   // The header.
-  ETAROW(NETEL) = p;
+  ETAROW.set(NETEL, p);
   ETAVAL.set(NETEL, big);
   // The elements above TOLZ, in increasing position. An element off the
   // pivot of TOLZ or less is still kept when the column's own element there
@@ -196,21 +270,31 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   // such elements carry errors of 0.001 and more into the basic values.
   const real8 keep = tolz / std::max(1.0, pivot);
   int count = 0;
-  for (int i = 1; i <= M; ++i) {
-    const real8 v = ALPHA.get(i);
-    if ((i == p ? tolz : keep) < std::abs(v)) {
-      if (NETEL == MAXEL) return overflow();
-      ++NETEL;
-      ETAVAL.set(NETEL, v);
-      ETAROW(NETEL) = static_cast<int16>(i);
-      ++count;
+  const auto store = [&]<bool kScale>() {
+    for (int i = 1; i <= M; ++i) {
+      real8 v = ALPHA.get(i);
+      if constexpr (kScale) {
+        v = t * v;
+        ALPHA.set(i, v);
+        scaled = i;
+      }
+      if ((i == p ? tolz : keep) < std::abs(v)) {
+        if (NETEL == MAXEL) return false;
+        ++NETEL;
+        ETAVAL.set(NETEL, v);
+        ETAROW.set(NETEL, static_cast<int16>(i));
+        ++count;
+      }
     }
-  }
+    return true;
+  };
+  const bool room = fused ? store.template operator()<true>() : store.template operator()<false>();
+  if (!room) return overflow();
   if (count == 0) return EtaResult::empty;
   // The new end mark.
   if (NETEL == MAXEL) return overflow();
   ++NETEL;
-  ETAROW(NETEL) = 0;
+  ETAROW.set(NETEL, 0);
   ETAVAL.set(NETEL, -big);
   ++CTL.NETA;
   return EtaResult::appended;

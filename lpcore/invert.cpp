@@ -30,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "codes.h"
 #include "core.h"
@@ -124,9 +125,14 @@ struct Inverter {
     CCNT(l) = CCNT(ncand);
     --ncand;
   }
-  // Copies the non-zeros of column j into a cleared ALPHA.
+  // Copies the non-zeros of column j into a cleared ALPHA. An ALPHA of M
+  // elements is cleared in one piece (every byte of +0.0 is zero).
   void load(int j) const {
-    for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+    if (ALPHA.length() >= M && M > 0) {
+      std::memset(ALPHA.first_word(), 0, static_cast<std::size_t>(M) * sizeof(real8));
+    } else {
+      for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+    }
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e) {

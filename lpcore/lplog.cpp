@@ -16,6 +16,7 @@
 
 #include "cp866.h"
 #include "events.h"
+#include "layout.h"
 #include "report.h"
 #include "units.h"
 
@@ -26,7 +27,7 @@ constexpr std::string_view kHeading =
     "(//1H0,'итер  вв .   выв.      оценка     функционал'        ,' недопустим. "
     "число,длина',//'                     ',25X,        'прямые,дв.  столб. файла')";
 constexpr std::string_view kOutcome = "(1H0,3A8)";
-constexpr std::string_view kLine = "(1H ,I4,1X,A1,I3,I5,A1,F14.4,1X,F15.5,4I5)";
+// The log line "(1H ,I4,1X,A1,I3,I5,A1,F14.4,1X,F15.5,4I5)" is built in place.
 
 }  // namespace
 
@@ -50,11 +51,35 @@ void LPLOG(const int16& /*M*/, const R8Array& BETA, const int16& NETEL, const in
     CTL.OBJVAL = static_cast<real4>(-(static_cast<real8>(CTL.OBJSGN) * BETA.get(CTL.IOBJ)));
   // The sum of infeasibilities stands in while the basis is infeasible.
   real4 shown = CTL.NINF != 0 ? CTL.SINF : CTL.OBJVAL;
-  // Direction flags of the entering and the leaving variable.
-  std::string inflag = CTL.INUP == 1 ? "U" : " ";
-  std::string outflag = CTL.OUTUP == 1 ? "U" : " ";
-  write_both(kLine, {CTL.ITER, inflag, CTL.JIN, CTL.JOUT, outflag, CTL.DJ, shown, CTL.NINF,
-                     CTL.NDINF, CTL.NETA, NETEL});
+  // The log line, its fields written straight into it: the control
+  // character, then ITER, the flag of the entering variable (U when it
+  // comes down from its upper limit), JIN, JOUT and its flag, DJ, the
+  // objective or SINF, NINF, NDINF, NETA and NETEL.
+  char line[1 + 4 + 1 + 1 + 3 + 5 + 1 + 14 + 1 + 15 + 4 * 5];
+  char* p = line;
+  *p++ = ' ';
+  put_int_field(p, CTL.ITER, 4);
+  p += 4;
+  *p++ = ' ';
+  *p++ = CTL.INUP == 1 ? 'U' : ' ';
+  put_int_field(p, CTL.JIN, 3);
+  p += 3;
+  put_int_field(p, CTL.JOUT, 5);
+  p += 5;
+  *p++ = CTL.OUTUP == 1 ? 'U' : ' ';
+  put_fixed_field(p, static_cast<double>(CTL.DJ), 14, 4);
+  p += 14;
+  *p++ = ' ';
+  put_fixed_field(p, static_cast<double>(shown), 15, 5);
+  p += 15;
+  for (const int v : {static_cast<int>(CTL.NINF), static_cast<int>(CTL.NDINF),
+                      static_cast<int>(CTL.NETA), static_cast<int>(NETEL)}) {
+    put_int_field(p, v, 5);
+    p += 5;
+  }
+  const std::string_view text(line, sizeof line);
+  write_line(kConsole, text);
+  write_line(kReportUnit, text);
 }
 
 }  // namespace lp

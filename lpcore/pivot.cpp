@@ -28,12 +28,17 @@ namespace lp {
 
 using core::need;
 
-void PIVOT(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16Array& BASIS,
-           const R4Array& LIMIT, const int16& MODE) {
+void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I16Array& BASIS_,
+           const R4Array& LIMIT_, const int16& MODE) {
   constexpr const char* kBad = "602";
-  need(core::rows_ok(M) && BETA.length() >= M && ALPHA.length() >= M && BASIS.length() >= M &&
-           LIMIT.length() >= M,
+  need(core::rows_ok(M) && BETA_.length() >= M && ALPHA_.length() >= M && BASIS_.length() >= M &&
+           LIMIT_.length() >= M,
        kBad);
+  // Every array holds M elements (checked above): reached directly.
+  const PoolSpan<real8> BETA(BETA_);
+  const PoolSpan<real8> ALPHA(ALPHA_);
+  const PoolSpan<int16> BASIS(BASIS_);
+  const PoolSpan<real4> LIMIT(LIMIT_);
   // Start: nothing blocks yet.
   CTL.JOUT = 0;
   CTL.OUTUP = 0;
@@ -45,7 +50,7 @@ void PIVOT(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16A
   const real8 tolz = CTL.TOLZ;
   for (int i = 1; i <= M; ++i) {
     const real8 a = ALPHA.get(i);
-    const int k = BASIS(i);
+    const int k = BASIS.get(i);
     need(core::variable_ok(k, M), kBad);
     const char t = core::type_of(k, M);
     // Small elements and free variables never block.
@@ -95,7 +100,7 @@ void PIVOT(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16A
   }
   // Nothing blocks: unbounded.
   if (CTL.IPIV == 0) return;
-  CTL.JOUT = BASIS(CTL.IPIV);
+  CTL.JOUT = BASIS.get(CTL.IPIV);
   // A shifted choice takes the step from the true values.
   if (shifted == 1) {
     const int p = CTL.IPIV;

@@ -29,14 +29,16 @@ using core::within;
 void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& ALPHA_,
            const R4Array& ELEM_, const I16Array& ROWNO_, const int16& NZ, const I16Array& COLST_,
            const int16& NCOLST, const I16Array& MAP_, const int16& MN, const int16& MODE) {
-  // Local copies of the views, which the writes into CTL cannot change, so
-  // that they stay in registers through the loops.
-  const R8Array PI = PI_;
-  const R8Array ALPHA = ALPHA_;
-  const R4Array ELEM = ELEM_;
-  const I16Array ROWNO = ROWNO_;
+  // The arrays are reached directly once their extents are checked below:
+  // PI (and ALPHA in the dual modes) M elements, MAP M + N, COLST N + 1;
+  // every column's element range lies in ROWNO and ELEM (column_range), and
+  // every row number read from ROWNO is checked against M.
+  const PoolSpan<real8> PI(PI_);
+  const PoolSpan<real8> ALPHA(ALPHA_);
+  const PoolSpan<real4> ELEM(ELEM_);
+  const PoolSpan<int16> ROWNO(ROWNO_);
+  const PoolSpan<int16> MAP(MAP_);
   const I16Array COLST = COLST_;
-  const I16Array MAP = MAP_;
   const int rows = M;
   const bool dual = MODE != 0;
   (void)NZ;
@@ -82,7 +84,7 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
 
   // Logicals.
   for (int k = 1; k <= M; ++k) {
-    const int16 code = MAP(k);
+    const int16 code = MAP.get(k);
     if (code == 0 || code == 2) continue;
     real8 d1 = PI.get(k);
     real8 d2 = MODE != 0 ? ALPHA.get(k) : 0.0;
@@ -98,20 +100,28 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
   // Structurals.
   for (int j = 1; j <= N; ++j) {
     const int k = M + j;
-    const int16 code = MAP(k);
+    const int16 code = MAP.get(k);
     if (code == 0 || code == 2) continue;
     int16 u = code < 0 ? 0 : 1;
     // Reduced cost, and the second price row's entry in the dual modes.
     real8 d1 = 0.0;
     real8 d2 = 0.0;
     int first, last;
-    core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
-    for (int e = first; e <= last; ++e) {
-      const int r = ROWNO(e);
-      need(within(r, 1, rows), kBad);
-      const real8 v = ELEM.get(e);
-      d1 += v * PI.get(r);
-      if (dual) d2 += v * ALPHA.get(r);
+    core::column_range(COLST, ROWNO_, ELEM_, j, first, last, kBad);
+    if (dual) {
+      for (int e = first; e <= last; ++e) {
+        const int r = ROWNO.get(e);
+        need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(rows), kBad);
+        const real8 v = ELEM.get(e);
+        d1 += v * PI.get(r);
+        d2 += v * ALPHA.get(r);
+      }
+    } else {
+      for (int e = first; e <= last; ++e) {
+        const int r = ROWNO.get(e);
+        need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(rows), kBad);
+        d1 += static_cast<real8>(ELEM.get(e)) * PI.get(r);
+      }
     }
     if (u == 1) {
       d1 = -d1;

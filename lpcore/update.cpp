@@ -53,8 +53,12 @@ void UPDATE(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16
     }
     // Values: a step below TOLZ leaves them unchanged.
     const real8 theta = CTL.THETA;
-    if (std::abs(theta) >= static_cast<real8>(CTL.TOLZ))
-      for (int i = 1; i <= M; ++i) BETA.set(i, BETA.get(i) - theta * ALPHA.get(i));
+    if (std::abs(theta) >= static_cast<real8>(CTL.TOLZ)) {
+      // Both hold M elements (checked above): reached directly.
+      const PoolSpan<real8> beta(BETA);
+      const PoolSpan<real8> alpha(ALPHA);
+      for (int i = 1; i <= M; ++i) beta.set(i, beta.get(i) - theta * alpha.get(i));
+    }
     // Bound flip only: the entering variable changes its limit.
     if (ipiv == 0) {
       MAP(CTL.JIN) = CTL.INUP == 1 ? -1 : 1;

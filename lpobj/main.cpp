@@ -4,5 +4,5 @@
 
 int main() {
   lp::set_normal_end({"2"});
-  return lp::run_program(lp::lpobj::run_obj);
+  return lp::run_main(lp::lpobj::run_obj);
 }

@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
   if (lp::version_asked(argc, argv, "lpplot")) return 0;
   lp::set_normal_end({"10"});
-  return lp::run_program(lp::plot::lpplot_body);
+  return lp::run_main(lp::plot::lpplot_body);
 }

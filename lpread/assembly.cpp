@@ -14,6 +14,9 @@
 // none of L, E, G, N, "30" at the normal end.
 #include "assembly.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "layout.h"
 #include "messages.h"
 #include "units.h"
@@ -46,6 +49,62 @@ std::string_view section_name(int s) {
   return s >= kRows && s <= kEndata ? kSectionNames[s - 1] : std::string_view("        ");
 }
 
+std::size_t block_row_lines(std::string_view name, const char* type, std::span<const float> values,
+                            std::vector<std::string>& lines) {
+  // The text of the values, 12 characters each.
+  constexpr std::size_t kCell = 12;
+  constexpr std::size_t kPiece = 4;
+  char cells[kMaxBlk * kCell];
+  const std::size_t nvalues = std::min<std::size_t>(values.size(), kMaxBlk);
+  for (std::size_t k = 0; k < nvalues; ++k) {
+    if (values[k] != 0.0f) {
+      lp::put_fixed_field(cells + k * kCell, values[k], 12, 5);
+    } else {
+      std::memset(cells + k * kCell, ' ', kCell);
+    }
+  }
+  // The items the layouts take in turn: the name, the type letter, the pieces.
+  const std::size_t first_piece = type != nullptr ? 2 : 1;
+  const std::size_t nitems = first_piece + nvalues * (kCell / kPiece);
+  const auto item = [&](std::size_t i) {
+    if (i == 0) return name;
+    if (i < first_piece) return std::string_view(type, 1);
+    return std::string_view(cells + (i - first_piece) * kPiece, kPiece);
+  };
+  // A text item in an A field of width w: its first w characters, or
+  // right-justified when it is shorter.
+  const auto put_text = [](std::string& line, std::string_view text, std::size_t w) {
+    if (text.size() >= w) {
+      line.append(text.substr(0, w));
+    } else {
+      line.append(w - text.size(), ' ');
+      line.append(text);
+    }
+  };
+  // (1X,A8,15A4) or (1X,A8,1X,A1,1X,15A4), started again from the beginning
+  // on a new line while items remain; a line ends before the first field
+  // that has no item left.
+  std::size_t count = 0;
+  std::size_t next = 0;
+  while (next < nitems) {
+    if (lines.size() == count) lines.emplace_back().reserve(136);
+    std::string& line = lines[count++];
+    line.assign(1, ' ');
+    put_text(line, item(next++), 8);
+    if (type != nullptr) {
+      line.push_back(' ');
+      if (next == nitems) break;
+      put_text(line, item(next++), 1);
+      line.push_back(' ');
+    }
+    // The pieces of 15A4 stand one after another in the cells: all at once.
+    const std::size_t pieces = std::min<std::size_t>(15, nitems - next);
+    line.append(cells + (next - first_piece) * kPiece, pieces * kPiece);
+    next += pieces;
+  }
+  return count;
+}
+
 void list_block(Translation& t) {
   if (!t.nolist()) {
     // Page head: section and the numbers of the vectors within it.
@@ -59,16 +118,14 @@ void list_block(Translation& t) {
     lp::write(kListing, msg::kBlockNames, names);
     // One line per row; right-hand sides and ranges show the row type as read.
     bool typed = t.SECT == kRhs || t.SECT == kRanges;
+    static std::vector<std::string> lines;
+    const auto cells = static_cast<std::size_t>(t.NBLK);
     for (int i = 0; i < t.M; ++i) {
       auto row = static_cast<std::size_t>(i);
-      lp::OutList line{t.ROWNAME[row]};
-      if (typed) line.emplace_back(std::string(1, t.ROWTYPE[row]));
-      for (int k = 0; k < t.NBLK; ++k) {
-        float v = t.BLK[row][static_cast<std::size_t>(k)];
-        std::string cell = v != 0.0f ? lp::format_field("F12.5", v) : std::string(12, ' ');
-        lp::text_items(line, cell, 4);
-      }
-      lp::write(kListing, typed ? msg::kBlockRowTyped : msg::kBlockRow, line);
+      const std::size_t count =
+          block_row_lines(t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
+                          std::span<const float>(t.BLK[row].data(), cells), lines);
+      for (std::size_t k = 0; k < count; ++k) lp::write_line(kListing, lines[k]);
     }
   }
   // Empty the block.

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "modelfile.h"
 #include "translation.h"
 
 namespace lpread {
+
+// The lines of one row of the block listing, each with its line-control
+// character first: the row name, the row type letter when typed (the
+// right-hand sides and ranges), and each value of the row as the 12
+// characters that F12.5 gives it (0.0 as blanks), laid out as the block row
+// layouts lay out the name, the letter and the values' four-character
+// pieces. Fills lines from the first and returns how many it filled; the
+// strings keep their room from row to row.
+std::size_t block_row_lines(std::string_view name, const char* type, std::span<const float> values,
+                            std::vector<std::string>& lines);
 
 // Lists the current vector block (unless the command is NOLIST) and empties it.
 void list_block(Translation& t);

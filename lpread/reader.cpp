@@ -15,7 +15,10 @@
 // before the ROWS header, a value field that is not a number).
 #include "reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "assembly.h"
 #include "cards.h"
@@ -81,6 +84,10 @@ class Reader {
   std::string prev_col_ = kBlank8;
   int prev_colno_ = 0;
   int pair_pos_ = 0;  // store index (from 0) of the first entry of the previous card's pair
+  // The row names as 64-bit keys, beside ROWNAME, and the table that
+  // finds a key's row (0: an empty slot).
+  std::array<std::uint64_t, kMaxRows> row_keys_{};
+  std::array<std::int16_t, 256> row_slots_{};
 
   std::string sect_name() const { return std::string(section_name(t_.SECT)); }
 
@@ -161,17 +168,16 @@ class Reader {
       type = c2;
     }
     // A duplicate name drops the card.
-    for (int i = 0; i < t_.M; ++i) {
-      if (t_.ROWNAME[static_cast<std::size_t>(i)] == name) {
-        error(msg::kDupRow, {name});
-        return;
-      }
+    if (find_row(name) != 0) {
+      error(msg::kDupRow, {name});
+      return;
     }
     // Capacity, then the new row.
     if (t_.M == kMaxRows) fatal(msg::kRow101, {name});
     t_.ROWTYPE[static_cast<std::size_t>(t_.M)] = type;
     t_.ROWNAME[static_cast<std::size_t>(t_.M)] = name;
     ++t_.M;
+    add_row_key(name, t_.M);
   }
 
   // COLUMNS, RHS, RANGES: vector name and one or two (row, value) pairs.
@@ -260,10 +266,34 @@ class Reader {
     if (t_.SECT == kColumns) ++t_.NCOEF;
   }
 
+  // The number (1..M) of the row of this name, or 0. Every name read from
+  // a card has 8 characters, so that one 64-bit compare takes the place
+  // of a string compare.
+  // The keys stand in a small open-addressed table (at most 100 rows in
+  // 256 slots); names are unique, as a duplicate row is dropped.
   int find_row(const std::string& r) const {
-    for (int i = 0; i < t_.M; ++i)
-      if (t_.ROWNAME[static_cast<std::size_t>(i)] == r) return i + 1;
-    return 0;
+    const std::uint64_t key = name_key(r);
+    for (std::size_t slot = slot_of(key);; slot = (slot + 1) % row_slots_.size()) {
+      const int row = row_slots_[slot];
+      if (row == 0) return 0;
+      if (row_keys_[static_cast<std::size_t>(row - 1)] == key) return row;
+    }
+  }
+  void add_row_key(std::string_view name, int row) {
+    const std::uint64_t key = name_key(name);
+    row_keys_[static_cast<std::size_t>(row - 1)] = key;
+    std::size_t slot = slot_of(key);
+    while (row_slots_[slot] != 0) slot = (slot + 1) % row_slots_.size();
+    row_slots_[slot] = static_cast<std::int16_t>(row);
+  }
+  static std::size_t slot_of(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
+  }
+
+  static std::uint64_t name_key(std::string_view name8) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, name8.data(), std::min<std::size_t>(name8.size(), sizeof key));
+    return key;
   }
 
   // BOUNDS: type in columns 2 and 3, set name, column name, value.

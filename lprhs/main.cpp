@@ -4,5 +4,5 @@
 
 int main() {
   lp::set_normal_end({"4"});
-  return lp::run_program(lp::lprhs::run_rhs);
+  return lp::run_main(lp::lprhs::run_rhs);
 }

@@ -225,6 +225,7 @@ class Run {
   std::string fifty_answers() const;
   int prepare_input();
   void listing_messages();
+  void listing_warnings();
   bool safe_outputs();
   int validate_choices();
   std::string lpstart_answers() const;
@@ -316,6 +317,31 @@ void Run::listing_messages() {
     err_ << shown(from_cp866(listing_) + ": ") << (utf8_ ? from_cp866(t) : t) << '\n';
     ++shown_lines;
   }
+}
+
+// The warnings of a model translated without errors (its listing lines
+// marked with ** alone: a number without a decimal point, which lpread
+// reads with five implied decimals, or UP 0 read as x <= 0), which lpread
+// writes only into the listing; shown on standard error with the listing's
+// line, so that a value read as 1e-5 of itself is not silent.
+void Run::listing_warnings() {
+  std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary);
+  long number = 0;
+  int count = 0;
+  for (std::string line; std::getline(f, line);) {
+    ++number;
+    const std::size_t at = line.find("** ");
+    if (at == std::string::npos || line.find("***") != std::string::npos) continue;
+    if (line.find_first_not_of(" \r\f\b") != at) continue;
+    if (++count > 5) continue;
+    std::string t;
+    for (char c : line.substr(at + 3))
+      if (c != '\r' && c != '\f' && c != '\b') t += c;
+    note(from_cp866(listing_) + ":" + std::to_string(number) +
+         ": предупреждение lpread: " + from_cp866(trimmed(t)));
+  }
+  if (count > 5)
+    note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
 }
 
 // Reads and converts the MPS file, and decides what lpread reads.
@@ -776,6 +802,7 @@ int Run::go() {
     listing_messages();
     return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
   }
+  listing_warnings();
   if (cmd == "LIST    " && !o_.check)
     return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
   if (o_.check) {

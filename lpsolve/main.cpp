@@ -6,5 +6,5 @@
 
 int main() {
   lp::set_normal_end({"2"});
-  return lp::run_program(lp::lpsolve::run_solver);
+  return lp::run_main(lp::lpsolve::run_solver);
 }

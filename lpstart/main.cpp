@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
   if (lp::version_asked(argc, argv, "lpstart")) return 0;
   lp::set_normal_end({"20"});
-  return lp::run_program(lp::lpstart::lpstart_body);
+  return lp::run_main(lp::lpstart::lpstart_body);
 }

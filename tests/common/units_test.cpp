@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "records.h"
 #include "test_util.h"
 
@@ -236,6 +242,155 @@ TEST(Files, SameFileAndReadError) {
       "");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.console.find("line 1 - N.TXT"), std::string::npos) << r.console;
+}
+
+// Text lines as they stand in a file read whole: CR LF or LF line ends,
+// a lone CR, empty lines, a last line without its line end.
+TEST(Files, LinesOfATextFileReadWhole) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"crlf", "A\r\nBB\r\n", {"A", "BB"}},
+      {"lf", "A\nBB\n", {"A", "BB"}},
+      {"no final line end", "A\nBB", {"A", "BB"}},
+      {"empty lines", "\n\r\n\nX", {"", "", "", "X"}},
+      {"lone cr", "\r\nA\r\r\n", {"", "A\r"}},
+      {"inner cr kept", "A\rB\n", {"A\rB"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    spit("IN.TXT", c.bytes);
+    std::vector<std::string> got;
+    auto r = run_with_input(
+        [&got] {
+          open_old(3, "IN.TXT", FileKind::text);
+          std::string line;
+          while (read_line(3, line)) got.push_back(line);
+          // The end stays the end.
+          if (read_line(3, line)) got.push_back("?");
+          close_unit(3);
+        },
+        "");
+    EXPECT_EQ(r.status, 0) << c.label;
+    EXPECT_EQ(got, c.lines) << c.label;
+  }
+}
+
+// A file far larger than the write buffer appears whole at its close and
+// not before; records and lines keep their order across the buffer's
+// flushes.
+TEST(Files, LargeFileAppearsWholeAtItsClose) {
+  TempDir dir;
+  std::string expected;
+  auto r = run_with_input(
+      [&expected] {
+        open_new(2, "BIG.LST", FileKind::text);
+        for (int k = 0; k < 20000; ++k) {
+          write(2, "(' LINE',I6)", {k});
+          char field[16];
+          std::snprintf(field, sizeof field, "%6d", k);
+          expected += std::string("\r\nLINE") + field;
+        }
+        if (std::filesystem::exists("BIG.LST")) stop("8");
+        close_unit(2);
+      },
+      "");
+  EXPECT_EQ(r.status, 0);
+  expected += "\r\n";
+  EXPECT_EQ(slurp("BIG.LST"), expected);
+  // Records across the buffer's limit read back as written.
+  std::vector<std::uint8_t> big(70000);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
+  r = run_with_input(
+      [&big] {
+        open_new(1, "REC.DAT", FileKind::record);
+        write_record(1, big);
+        write_record(1, std::vector<std::uint8_t>{1, 2, 3});
+        close_unit(1);
+        open_old(1, "REC.DAT", FileKind::record);
+        if (read_record(1, big.size()) != big) stop("8");
+        if (read_record(1, 3) != std::vector<std::uint8_t>{1, 2, 3}) stop("9");
+        if (!at_end(1)) stop("7");
+        close_unit(1);
+      },
+      "");
+  EXPECT_EQ(r.status, 0) << r.console;
+}
+
+// A line written whole ("(A)", or write_line) gives the bytes the formatter
+// gives it, after every kind of line control, on the console (fresh or not)
+// and in a file.
+TEST(Units, WholeLineAsTheFormatterWritesIt) {
+  const std::vector<std::string> texts = {" PLAIN", "0GAP", "1PAGE", "+OVER",
+                                          "",       "X",    " ",     std::string(200, '=')};
+  std::string expected_console;
+  std::string expected_file;
+  bool fresh = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& t : texts) {
+      for (const std::string& l : format_lines("(A)", {t})) {
+        expected_console += line_bytes(l, fresh);
+        fresh = false;
+        expected_file += line_bytes(l, false);
+      }
+    }
+  }
+  TempDir dir;
+  auto r = run_with_input(
+      [&texts] {
+        open_new(2, "OUT.LST", FileKind::text);
+        for (const std::string& t : texts) {
+          write(kConsole, "(A)", {t});
+          write(2, "(A)", {t});
+        }
+        for (const std::string& t : texts) {
+          write_line(kConsole, t);
+          write_line(2, t);
+        }
+        close_unit(2);
+      },
+      "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, expected_console + "\r\n");
+  EXPECT_EQ(slurp("OUT.LST"), expected_file + "\r\n");
+}
+
+// run_main ends the process at the stop, with every unit closed as
+// run_program closes them: a normal end keeps the files, another stop code
+// gives 1, a file error report 2 and replaces no file.
+TEST(RunMain, EndsTheProcessAtTheStopWithTheUnitsClosed) {
+  TempDir dir;
+  spit("OLD.DAT", "old");
+  const auto body = [](std::string_view code) {
+    return [code] {
+      set_normal_end({"30"});
+      open_new(2, "NEW.LST", FileKind::text);
+      write(2, "(' LINE')");
+      open_new(3, "OLD.DAT", FileKind::text);
+      write(3, "(' NEW')");
+      if (code == "error") file_error("made to fail", "OLD.DAT");
+      stop(code);
+    };
+  };
+  EXPECT_EXIT(run_main(body("error")), ::testing::ExitedWithCode(2), "");
+  EXPECT_EQ(slurp("OLD.DAT"), "old");
+  EXPECT_FALSE(std::filesystem::exists("NEW.LST"));
+  EXPECT_EXIT(run_main(body("7")), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(slurp("NEW.LST"), "\r\nLINE\r\n");
+  std::filesystem::remove("NEW.LST");
+  EXPECT_EXIT(run_main(body("30")), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(slurp("NEW.LST"), "\r\nLINE\r\n");
+  EXPECT_EQ(slurp("OLD.DAT"), "\r\nNEW\r\n");
+  // No temporary file is left beside them.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"NEW.LST", "OLD.DAT"}));
 }
 
 }  // namespace

@@ -192,5 +192,75 @@ TEST_F(EtaTest, DamagedFilesAndEmptyVectors) {
   EXPECT_EQ(add(w3, {1, 0, 0}, 4), EtaResult::bad_index);
 }
 
+// A file of several vectors, some of them skipped for a small pivot
+// component: FTRAN gives the same values whether or not the end mark can be
+// relied on (it is not when the word at NETEL is damaged), and a count of
+// vectors beyond the file stops FTRAN and BTRAN at the end mark or before
+// entry 1, never reaching outside the file.
+TEST_F(EtaTest, EndMarkOrNotSameValuesAndStops) {
+  Work w(model(5));
+  ASSERT_EQ(add(w, {0.5, 2, 0, -1, 0}, 2), EtaResult::appended);
+  ASSERT_EQ(add(w, {1, 0, 0, 0, 3}, 5), EtaResult::appended);
+  ASSERT_EQ(add(w, {0, 4, -2, 0, 0.25}, 3), EtaResult::appended);
+  ASSERT_EQ(add(w, {0, 0, 0, 7, 0}, 4), EtaResult::appended);
+  const std::vector<std::vector<double>> vectors = {
+      {1, 2, 3, 4, 5}, {0, 1e-9, 0, 0, 1}, {-3, 0, 0, 2, 0}, {0, 0, 0, 0, 0}};
+  std::vector<std::vector<double>> with_mark;
+  for (const auto& v : vectors) {
+    Work::put(w.BETA, v);
+    w.ftran(w.BETA);
+    with_mark.push_back(Work::get(w.BETA));
+  }
+  const int netel = w.NETEL;
+  w.ETAROW(netel) = 3;  // the end mark's row word damaged
+  for (std::size_t k = 0; k < vectors.size(); ++k) {
+    Work::put(w.BETA, vectors[k]);
+    w.ftran(w.BETA);
+    EXPECT_EQ(Work::get(w.BETA), with_mark[k]) << "vector " << k;
+  }
+  w.ETAROW(netel) = 0;
+  // One vector more than the file holds.
+  CTL.NETA = 5;
+  EXPECT_EQ(stop_code([&] { w.ftran(w.BETA); }), "300");
+  EXPECT_EQ(stop_code([&] { w.btran(0); }), "200");
+  CTL.IPIV = 2;
+  EXPECT_EQ(stop_code([&] { w.btran(2); }), "200");
+  // The same without an end mark to rely on.
+  w.ETAROW(netel) = 3;
+  EXPECT_EQ(stop_code([&] { w.ftran(w.BETA); }), "300");
+  EXPECT_EQ(stop_code([&] { w.btran(2); }), "200");
+}
+
+// Whatever ADDETA returns, ALPHA holds the whole eta vector of the pivot:
+// appended, out of room at the first or a later element or at the end mark,
+// and before a damaged end mark.
+TEST_F(EtaTest, AlphaHoldsTheEtaVectorAtEveryOutcome) {
+  const std::vector<double> column = {2, -1, 4, 0, 0.5, 8};
+  const std::vector<double> eta = {-0.5, 0.25, 0.25, 0, -0.125, -2};  // pivot on 3
+  struct Case {
+    const char* what;
+    int maxel;
+    int vectors_before;
+    bool damage;
+    EtaResult result;
+  };
+  const Case cases[] = {
+      {"appended", 0, 0, false, EtaResult::appended},
+      {"no room for the first element", 3, 1, false, EtaResult::overflow},
+      {"no room for a later element", 5, 1, false, EtaResult::overflow},
+      {"no room for the end mark", 8, 1, false, EtaResult::overflow},
+      {"damaged end mark", 0, 1, true, EtaResult::no_end_mark},
+  };
+  for (const Case& c : cases) {
+    reset_shared();
+    Work w(model(6), c.maxel);
+    for (int k = 0; k < c.vectors_before; ++k)
+      ASSERT_EQ(add(w, {0, 1, 0, 0, 0, 0}, 2), EtaResult::appended) << c.what;
+    if (c.damage) w.ETAVAL.set(w.NETEL, 0.0);
+    EXPECT_EQ(add(w, column, 3), c.result) << c.what;
+    EXPECT_EQ(Work::get(w.ALPHA), eta) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace lp::coretest

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -529,3 +531,48 @@ TEST(ReadLines, BadLayoutTakesNoLine) {
 }
 
 }  // namespace
+
+// Every typed number reads as the correctly rounded double of its decimal
+// value (what strtod gives for the same digits and power), to the last bit,
+// on both sides of the limits of the short way (15 digits, 10^22).
+TEST(ReadReal, CorrectlyRoundedToTheLastBit) {
+  std::uint64_t seed = 12345;
+  const auto next = [&seed](std::uint64_t bound) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (seed >> 33) % bound;
+  };
+  for (int k = 0; k < 200000; ++k) {
+    // Up to 18 digits, a point somewhere or none, an exponent sometimes.
+    const auto ndigits = 1 + static_cast<int>(next(18));
+    std::string digits;
+    for (int d = 0; d < ndigits; ++d) digits.push_back(static_cast<char>('0' + next(10)));
+    const bool point = next(4) != 0;
+    const auto at = static_cast<std::size_t>(next(static_cast<std::uint64_t>(ndigits) + 1));
+    const long exponent = next(3) == 0 ? static_cast<long>(next(61)) - 30 : 0;
+    const bool negative = next(2) == 0;
+    std::string field = negative ? "-" : "";
+    field += point ? digits.substr(0, at) + "." + digits.substr(at) : digits;
+    if (exponent != 0) field += "E" + std::to_string(exponent);
+    const long scale = point ? static_cast<long>(digits.size() - at) : 5;
+    const std::string exact =
+        (negative ? "-" : "") + digits + "e" + std::to_string(exponent - scale);
+    const double expected = std::strtod(exact.c_str(), nullptr);
+    const double got = lp::read_real_field(field, 5, false);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << '"' << field << "\" read as " << got << ", not " << expected;
+  }
+}
+
+// Fields wider than the usual 12 or 15 columns read as the narrow ones do.
+TEST(ReadReal, WideFields) {
+  const std::string narrow = "-1234.5678E3";
+  for (std::size_t pad : {0u, 20u, 40u, 100u}) {
+    const std::string field = std::string(pad, ' ') + narrow;
+    EXPECT_EQ(lp::read_real_field(field, 5, false), -1234567.8) << pad;
+    EXPECT_EQ(lp::read_real_field(field + std::string(pad, ' '), 5, false), -1234567.8) << pad;
+    EXPECT_EQ(lp::read_int_field(std::string(pad, ' ') + "-42", false), -42) << pad;
+  }
+  // Blanks inside a wide field count as zeros when it lies within the line.
+  EXPECT_EQ(lp::read_real_field(std::string(30, ' ') + "1 5" + std::string(10, ' '), 5, true),
+            1.05e7);  // "105" and ten zeros, five of them decimals
+}

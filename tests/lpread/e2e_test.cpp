@@ -242,6 +242,21 @@ TEST_F(Lpread, ExampleConsoleLogAndListingByteForByte) {
   EXPECT_EQ(files(), (std::vector<std::string>{"EX.LSS", "EX.MPS", "EXAMPLE.DAT", "INP.LOG"}));
 }
 
+// Typed answers read from standard input: CR LF line ends, and a last
+// answer without its line end, count as the same answers.
+TEST_F(Lpread, TypedAnswersWithCrLfOrWithoutTheLastLineEnd) {
+  put("EX.MPS", kExample);
+  ASSERT_EQ(run("EX.MPS\n80\n").status, 0);
+  const std::string listing = get("EX.LSS");
+  const std::string model = get("EXAMPLE.DAT");
+  for (const char* answers : {"EX.MPS\r\n80\r\n", "EX.MPS\n80"}) {
+    Outcome r = run(answers);
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(get("EX.LSS"), listing) << answers;
+    EXPECT_EQ(get("EXAMPLE.DAT"), model) << answers;
+  }
+}
+
 // --- Section order ----------------------------------------------------------
 
 struct OrderCase {

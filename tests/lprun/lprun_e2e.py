@@ -321,6 +321,7 @@ STATUS_CASES = {
     "param_obj_by_number": ("PLAN", ["--param-obj", "2", "0", "3", "1"], 0),
     "param_obj_by_name": ("PLAN", ["--param-obj", "COST2", "0", "3", "1"], 0),
     "mps_errors": ("PLAN_BAD", [], 2),
+    "no_decimal_point": ("PLAN_NOPOINT", [], 10),
     "check_only": ("PLAN", ["--check"], 0),
 }
 
@@ -336,6 +337,16 @@ def status(name):
             path = os.path.join(d, "in", "BAD.MPS")
             os.mkdir(os.path.dirname(path))
             text = read(model_path("PLAN")).decode("cp866").replace("ROWS", "ROWZ")
+            with open(path, "w", encoding="cp866") as f:
+                f.write(text)
+        elif what == "PLAN_NOPOINT":
+            # LABOUR's right-hand side written "5" instead of "5.": lpread
+            # reads it as 0.00005, the model becomes infeasible, and the
+            # listing's warning must reach standard error.
+            path = os.path.join(d, "in", "NOPOINT.MPS")
+            os.mkdir(os.path.dirname(path))
+            text = read(model_path("PLAN")).decode("cp866").replace(
+                "LABOUR              5.", "LABOUR              5 ")
             with open(path, "w", encoding="cp866") as f:
                 f.write(text)
         elif "\n" in what:
@@ -371,6 +382,14 @@ def status(name):
                 fail("--check wrote %s" % sorted(names))
         if name == "mps_errors" and "PLAN.LSM" not in err:
             fail("the message does not name the listing: " + err)
+        if name == "no_decimal_point":
+            want_line = ("lprun: PLAN.LSM:11: предупреждение lpread: Число без десятичной точки:"
+                         "           5  =        .00005")
+            if want_line not in err.splitlines():
+                fail("no warning of the number without a point: %r" % err)
+            q = lprun(d, ["--quiet", path])
+            if q.returncode != want or q.stderr:
+                fail("--quiet: status %d, stderr %r" % (q.returncode, q.stderr))
 
 
 # ---------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // The iteration log, the region dump and the accuracy checks, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 #include "case_name.h"
 #include "report_fixture.h"
 
@@ -81,6 +84,56 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"reduced cost too wide", 0, 0, 0, 0, 0, -1.0e9F, 0, 0.0F, 0.0, 0, 0, 0,
                 "   0    0    0 **************          .00000    0    0    0    0"}),
     [](const auto& info) { return ::lp::testing::case_name(info.param.what); });
+
+// The log line, built in place, against the same line laid out by the
+// formatter, on the console and in the report, over values of every size:
+// negative counts, numbers too wide for their fields, ties, NaN.
+TEST_F(LogTest, LinesAsTheFormatterLaysThemOut) {
+  load(two_by_two());
+  const int16 ints[] = {0, 1, -1, 7, 99, 100, 999, 1000, -99, -100, 9999, -999, 32767, -32768};
+  const float reals[] = {0.0F,      -0.0F,      1.5F,          -2.5F,    0.00005F,
+                         -0.00005F, 123456.78F, -1.0e9F,       1.0e9F,   1.0e-7F,
+                         0.125F,    9999999.0F, std::nanf(""), -3.0e38F, 0.33333334F};
+  const auto pick = [](const auto& table, std::size_t k) { return table[k % std::size(table)]; };
+  std::string expected_report;
+  std::string expected_console;
+  bool fresh = true;
+  for (std::size_t k = 0; k < 60; ++k) {
+    CTL.ITER = pick(ints, k);
+    CTL.INUP = static_cast<int16>(k % 3 == 0 ? 1 : 0);
+    CTL.JIN = pick(ints, k + 3);
+    CTL.JOUT = pick(ints, k + 5);
+    CTL.OUTUP = static_cast<int16>(k % 2);
+    CTL.DJ = pick(reals, k);
+    CTL.NINF = static_cast<int16>(k % 4 == 0 ? pick(ints, k + 1) : 0);
+    CTL.SINF = pick(reals, k + 7);
+    CTL.NDINF = pick(ints, k + 2);
+    CTL.NETA = pick(ints, k + 4);
+    s().NETEL = pick(ints, k + 6);
+    s().BETA.set(1, static_cast<double>(pick(reals, k + 2)));
+    LPLOG(s().M, s().BETA, s().NETEL, 0);
+    const float shown = CTL.NINF != 0 ? CTL.SINF : CTL.OBJVAL;
+    const OutList values{CTL.ITER,
+                         CTL.INUP == 1 ? "U" : " ",
+                         CTL.JIN,
+                         CTL.JOUT,
+                         CTL.OUTUP == 1 ? "U" : " ",
+                         CTL.DJ,
+                         shown,
+                         CTL.NINF,
+                         CTL.NDINF,
+                         CTL.NETA,
+                         s().NETEL};
+    for (const std::string& l :
+         format_lines("(1H ,I4,1X,A1,I3,I5,A1,F14.4,1X,F15.5,4I5)", values)) {
+      expected_report += line_bytes(l, false);
+      expected_console += line_bytes(l, fresh);
+      fresh = false;
+    }
+  }
+  EXPECT_EQ(report(), from_cp866(expected_report) + "\r\n");
+  EXPECT_EQ(console(), from_cp866(expected_console));
+}
 
 TEST_F(LogTest, OutcomeTextsBeforeTheLine) {
   const char* texts[] = {"допустимое решение.",     "недопустимое решение.",
