@@ -80,9 +80,8 @@ void apply_etas(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
 
 }  // namespace
 
-void FTRAN(const int16& M, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
+void FTRAN(const int16& /*M*/, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
            const int16& NETEL) {
-  (void)M;
   // An empty file leaves V as it is.
   const int neta = CTL.NETA;
   if (neta == 0) return;

@@ -26,48 +26,47 @@ namespace lp {
 using core::need;
 using core::within;
 
-void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& ALPHA_,
-           const R4Array& ELEM_, const I16Array& ROWNO_, const int16& NZ, const I16Array& COLST_,
-           const int16& NCOLST, const I16Array& MAP_, const int16& MN, const int16& MODE) {
-  // The arrays are reached directly once their extents are checked below:
-  // PI (and ALPHA in the dual modes) M elements, MAP M + N, COLST N + 1;
-  // every column's element range lies in ROWNO and ELEM (column_range), and
-  // every row number read from ROWNO is checked against M.
-  const PoolSpan<real8> PI(PI_);
-  const PoolSpan<real8> ALPHA(ALPHA_);
-  const PoolSpan<real4> ELEM(ELEM_);
-  const PoolSpan<int16> ROWNO(ROWNO_);
-  const PoolSpan<int16> MAP(MAP_);
-  const I16Array COLST = COLST_;
-  const int rows = M;
-  const bool dual = MODE != 0;
-  (void)NZ;
-  (void)NCOLST;
-  (void)MN;
-  constexpr const char* kBad = "601";
-  need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
-  need(PI.length() >= M && MAP.length() >= M + N && COLST.length() >= N + 1, kBad);
-  if (MODE != 0) need(ALPHA.length() >= M, kBad);
-  // Start: only a reduced cost below -TOLD can be chosen.
-  CTL.DJ = -CTL.TOLD;
-  const real8 told = CTL.TOLD;
-  const real8 tolpiv = CTL.TOLPIV;
-  real8 ratio = CTL.BIG;
-  CTL.JIN = 0;
-  CTL.NDINF = 0;
+namespace {
+
+constexpr const char* kBad = "601";
+
+// The arrays of the search, reached directly once their extents are
+// checked: PI (and ALPHA in the dual modes) M elements, MAP M + N, COLST
+// N + 1; every column's element range lies in ROWNO and ELEM
+// (column_range), and every row number read from ROWNO is checked against
+// M.
+struct PriceArrays {
+  PoolSpan<real8> PI;
+  PoolSpan<real8> ALPHA;
+  PoolSpan<real4> ELEM;
+  PoolSpan<int16> ROWNO;
+  PoolSpan<int16> MAP;
+  // The checked views, for column_range.
+  const I16Array& COLST;
+  const I16Array& ROWNO_;
+  const R4Array& ELEM_;
+  int rows;
+};
+
+// The state of the search: its thresholds and the smallest ratio so far.
+struct Search {
+  bool dual;  // MODE != 0: the dual ratio test
+  real8 told;
+  real8 tolpiv;
+  real8 ratio;
 
   // The test of one candidate; false when the search ends (JIN = -1).
-  auto test = [&](real8 d1, real8 d2, int16 u, int k) {
+  bool test(real8 d1, real8 d2, int16 u, int k) {
     bool choose = false;
     if (d1 < -told) {
-      if (MODE != 0) {
+      if (dual) {
         // The prices are not dual feasible.
         CTL.JIN = -1;
         return false;
       }
       ++CTL.NDINF;
       choose = d1 < static_cast<real8>(CTL.DJ);
-    } else if (MODE != 0 && d2 >= tolpiv) {
+    } else if (dual && d2 >= tolpiv) {
       const real8 q = d1 / d2;
       if (q < ratio) {
         ratio = q;
@@ -80,49 +79,63 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
       CTL.INUP = u;
     }
     return true;
-  };
+  }
+};
 
-  // Logicals.
+// The logicals 1..M: PI(k), and ALPHA(k) in the dual modes, negated for a
+// logical at its upper limit. False when the search has ended.
+bool price_logicals(Search& search, const PriceArrays& a, int M) {
   for (int k = 1; k <= M; ++k) {
-    const int16 code = MAP.get(k);
+    const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
-    real8 d1 = PI.get(k);
-    real8 d2 = MODE != 0 ? ALPHA.get(k) : 0.0;
+    real8 d1 = a.PI.get(k);
+    real8 d2 = search.dual ? a.ALPHA.get(k) : 0.0;
     int16 u = 0;
     if (code > 0) {
       d1 = -d1;
       d2 = -d2;
       u = 1;
     }
-    if (!test(d1, d2, u, k)) return;
+    if (!search.test(d1, d2, u, k)) return false;
   }
+  return true;
+}
 
-  // Structurals.
+// Column j's reduced cost d1 and, in the dual modes, its entry d2 of the
+// second price row: its elements times PI (and ALPHA) by row.
+void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2) {
+  d1 = 0.0;
+  d2 = 0.0;
+  int first, last;
+  core::column_range(a.COLST, a.ROWNO_, a.ELEM_, j, first, last, kBad);
+  if (dual) {
+    for (int e = first; e <= last; ++e) {
+      const int r = a.ROWNO.get(e);
+      need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(a.rows), kBad);
+      const real8 v = a.ELEM.get(e);
+      d1 += v * a.PI.get(r);
+      d2 += v * a.ALPHA.get(r);
+    }
+  } else {
+    for (int e = first; e <= last; ++e) {
+      const int r = a.ROWNO.get(e);
+      need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(a.rows), kBad);
+      d1 += static_cast<real8>(a.ELEM.get(e)) * a.PI.get(r);
+    }
+  }
+}
+
+// The structurals 1..N (variables M + 1..M + N): their prices, negated for
+// a column at its upper limit or a free column at 0 priced for a decrease.
+// False when the search has ended.
+bool price_structurals(Search& search, const PriceArrays& a, int M, int N) {
   for (int j = 1; j <= N; ++j) {
     const int k = M + j;
-    const int16 code = MAP.get(k);
+    const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
     int16 u = code < 0 ? 0 : 1;
-    // Reduced cost, and the second price row's entry in the dual modes.
-    real8 d1 = 0.0;
-    real8 d2 = 0.0;
-    int first, last;
-    core::column_range(COLST, ROWNO_, ELEM_, j, first, last, kBad);
-    if (dual) {
-      for (int e = first; e <= last; ++e) {
-        const int r = ROWNO.get(e);
-        need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(rows), kBad);
-        const real8 v = ELEM.get(e);
-        d1 += v * PI.get(r);
-        d2 += v * ALPHA.get(r);
-      }
-    } else {
-      for (int e = first; e <= last; ++e) {
-        const int r = ROWNO.get(e);
-        need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(rows), kBad);
-        d1 += static_cast<real8>(ELEM.get(e)) * PI.get(r);
-      }
-    }
+    real8 d1, d2;
+    column_prices(a, search.dual, j, d1, d2);
     if (u == 1) {
       d1 = -d1;
       d2 = -d2;
@@ -133,10 +146,38 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
       d2 = -d2;
       u = 1;
     }
-    if (!test(d1, d2, u, k)) return;
+    if (!search.test(d1, d2, u, k)) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& ALPHA_,
+           const R4Array& ELEM_, const I16Array& ROWNO_, const int16& /*NZ*/,
+           const I16Array& COLST_, const int16& /*NCOLST*/, const I16Array& MAP_,
+           const int16& /*MN*/, const int16& MODE) {
+  const PriceArrays a{.PI = PoolSpan<real8>(PI_),
+                      .ALPHA = PoolSpan<real8>(ALPHA_),
+                      .ELEM = PoolSpan<real4>(ELEM_),
+                      .ROWNO = PoolSpan<int16>(ROWNO_),
+                      .MAP = PoolSpan<int16>(MAP_),
+                      .COLST = COLST_,
+                      .ROWNO_ = ROWNO_,
+                      .ELEM_ = ELEM_,
+                      .rows = M};
+  need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
+  need(a.PI.length() >= M && a.MAP.length() >= M + N && COLST_.length() >= N + 1, kBad);
+  if (MODE != 0) need(a.ALPHA.length() >= M, kBad);
+  // Start: only a reduced cost below -TOLD can be chosen.
+  CTL.DJ = -CTL.TOLD;
+  Search search{.dual = MODE != 0, .told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
+  CTL.JIN = 0;
+  CTL.NDINF = 0;
+  if (!price_logicals(search, a, M)) return;
+  if (!price_structurals(search, a, M, N)) return;
   // Mode 1 returns the smallest ratio.
-  if (MODE == 1) CTL.THETA = ratio;
+  if (MODE == 1) CTL.THETA = search.ratio;
 }
 
 }  // namespace lp

@@ -31,8 +31,7 @@ using core::within;
 
 void UPDATE(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16Array& BASIS,
             const R4Array& LIMIT, const R8Array& ETAVAL, const I16Array& ETAROW, int16& NETEL,
-            const int16& MAXEL, const I16Array& MAP, const int16& MN, const int16& MODE) {
-  (void)MN;
+            const int16& MAXEL, const I16Array& MAP, const int16& /*MN*/, const int16& MODE) {
   constexpr const char* kBad = "504";
   need(core::rows_ok(M) && BETA.length() >= M && ALPHA.length() >= M && BASIS.length() >= M &&
            LIMIT.length() >= M,
