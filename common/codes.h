@@ -3,7 +3,7 @@
 // modes; and the codes of lpsolve's log lines, which tell how a run ended.
 #pragma once
 
-#include "records.h"
+#include "common/records.h"
 
 namespace lp {
 

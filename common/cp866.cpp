@@ -4,7 +4,7 @@
 // letters (0x80-0xAF А..п, 0xE0-0xEF р..я, 0xF0 Ё, 0xF1 ё), the box-drawing
 // characters (0xB0-0xDF) and a few signs (0xF2-0xFF). to_cp866 writes '?'
 // for every character outside the table and for every malformed UTF-8 byte.
-#include "cp866.h"
+#include "common/cp866.h"
 
 #include <array>
 #include <cstdint>

@@ -22,7 +22,7 @@
 // Numbers are rounded half away from zero on the exact binary value they
 // hold. A negative value keeps its minus sign only when some printed digit
 // is not zero: -0.000001 with F12.5 prints as ".00000", never "-.00000".
-#include "layout.h"
+#include "common/layout.h"
 
 #include <array>
 #include <bit>
@@ -38,7 +38,7 @@
 #include <map>
 #include <memory>
 
-#include "cp866.h"
+#include "common/cp866.h"
 
 namespace lp {
 namespace {

@@ -1,5 +1,5 @@
 // The model file: writer, validating reader and recognition.
-#include "modelfile.h"
+#include "common/modelfile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "cp866.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/units.h"
 
 namespace lp {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
+#include "common/records.h"
 
 namespace lp {
 

@@ -5,7 +5,7 @@
 // 50-iteration question, which all end with the same stop code.
 #pragma once
 
-#include "codes.h"
+#include "common/codes.h"
 
 namespace lp {
 

@@ -1,10 +1,10 @@
 // The pool size of a run: LP_POOL_WORDS, read once at a program's start.
-#include "pool.h"
+#include "common/pool.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "units.h"
+#include "common/units.h"
 
 namespace lp {
 namespace {

@@ -1,5 +1,5 @@
 // Byte layouts of the problem header, the control block and the pool directory.
-#include "records.h"
+#include "common/records.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The start file and the basis file: writers and validating readers.
-#include "startfile.h"
+#include "common/startfile.h"
 
 #include <algorithm>
 
-#include "units.h"
+#include "common/units.h"
 
 namespace lp {
 namespace {

@@ -1,5 +1,5 @@
 // Console, units and files: every byte the programs write or read passes here.
-#include "units.h"
+#include "common/units.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include <ostream>
 #include <set>
 
-#include "cp866.h"
+#include "common/cp866.h"
 
 namespace lp {
 namespace {

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout.h"
+#include "common/layout.h"
 
 namespace lp {
 

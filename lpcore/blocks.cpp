@@ -1,9 +1,9 @@
 // The dispatcher of the blocks of a solver driver and the bookkeeping of its
 // state.
-#include "blocks.h"
+#include "lpcore/blocks.h"
 
-#include "report.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpcore/report.h"
 
 namespace lp {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
-#include "records.h"
-#include "session.h"
+#include "common/records.h"
+#include "lpcore/session.h"
 
 namespace lp {
 

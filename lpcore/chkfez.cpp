@@ -17,9 +17,9 @@
 // Stops: "600" a basic variable outside 1..M+250 or an array shorter than M.
 #include <cmath>
 
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

@@ -10,9 +10,9 @@
 // only there.
 #pragma once
 
-#include "eta.h"
-#include "pool.h"
-#include "records.h"
+#include "common/pool.h"
+#include "common/records.h"
+#include "lpcore/eta.h"
 
 namespace lp {
 

@@ -13,9 +13,9 @@
 // data; a validated start file never has one).
 #include <cmath>
 
-#include "guard.h"
-#include "report.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpcore/guard.h"
+#include "lpcore/report.h"
 
 namespace lp {
 

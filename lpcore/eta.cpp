@@ -19,13 +19,13 @@
 // Stops: "300" FTRAN (entry 1 not a header; an entry outside 1..M or the
 // file), "200" BTRAN (entry NETEL not the end mark; an entry, IOBJ or IPIV
 // outside its array). ADDETA never stops; it returns its result.
-#include "eta.h"
+#include "lpcore/eta.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "guard.h"
-#include "storage.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

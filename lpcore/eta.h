@@ -14,8 +14,8 @@
 // The stop codes of FTRAN and BTRAN stand at the head of eta.cpp.
 #pragma once
 
-#include "pool.h"
-#include "records.h"
+#include "common/pool.h"
+#include "common/records.h"
 
 namespace lp {
 

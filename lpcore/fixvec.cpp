@@ -21,11 +21,11 @@
 // NZ and NCOLST are not used.
 //
 // Stops: "299" a list entry, row number or column start outside its array.
-#include "codes.h"
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
-#include "units.h"
+#include "common/codes.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

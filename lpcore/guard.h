@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "pool.h"
-#include "records.h"
-#include "storage.h"
-#include "units.h"
+#include "common/pool.h"
+#include "common/records.h"
+#include "common/units.h"
+#include "lpcore/storage.h"
 
 namespace lp::core {
 

@@ -32,11 +32,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "codes.h"
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
-#include "units.h"
+#include "common/codes.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

@@ -14,9 +14,9 @@
 // Stops: "400" a ranged row missing from the range list, "401" a bounded
 // column missing from the bound list, "402" JIN, a column start, a row
 // number or a list length outside its array.
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

@@ -14,11 +14,11 @@
 #include <array>
 #include <string>
 
-#include "cp866.h"
-#include "events.h"
-#include "layout.h"
-#include "report.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/events.h"
+#include "common/layout.h"
+#include "common/units.h"
+#include "lpcore/report.h"
 
 namespace lp {
 namespace {

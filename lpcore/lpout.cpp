@@ -20,12 +20,12 @@
 #include <cmath>
 #include <string>
 
-#include "codes.h"
-#include "guard.h"
-#include "layout.h"
-#include "modelfile.h"
-#include "report.h"
-#include "units.h"
+#include "common/codes.h"
+#include "common/layout.h"
+#include "common/modelfile.h"
+#include "common/units.h"
+#include "lpcore/guard.h"
+#include "lpcore/report.h"
 
 namespace lp {
 namespace {

@@ -17,10 +17,10 @@
 // array (damaged data).
 #include <cmath>
 
-#include "codes.h"
-#include "guard.h"
-#include "report.h"
-#include "units.h"
+#include "common/codes.h"
+#include "common/units.h"
+#include "lpcore/guard.h"
+#include "lpcore/report.h"
 
 namespace lp {
 namespace {

@@ -20,9 +20,9 @@
 // Stops: "602" a basic variable outside 1..M+250 or an array shorter than M.
 #include <cmath>
 
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

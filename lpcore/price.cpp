@@ -17,9 +17,9 @@
 // smallest ratio, BIG if none) in MODE 1. NZ, NCOLST and MN are not used.
 //
 // Stops: "601" a column start or row number outside its array.
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

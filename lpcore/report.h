@@ -11,11 +11,11 @@
 
 #include <string_view>
 
-#include "codes.h"
-#include "pool.h"
-#include "records.h"
-#include "storage.h"
-#include "units.h"
+#include "common/codes.h"
+#include "common/pool.h"
+#include "common/records.h"
+#include "common/units.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

@@ -8,8 +8,8 @@
 //
 // Reads the arrays only; writes on the report file (unit 3) alone. No stop
 // codes.
-#include "report.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpcore/report.h"
 
 namespace lp {
 

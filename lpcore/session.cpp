@@ -2,17 +2,17 @@
 // storage, the eta-file layout, loading a saved basis, the inversion with
 // its fallback, the core routine calls, the checks, the report and the
 // basis file.
-#include "session.h"
+#include "lpcore/session.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "core.h"
-#include "eta.h"
-#include "modelfile.h"
-#include "report.h"
-#include "startfile.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/eta.h"
+#include "lpcore/report.h"
 
 namespace lp {
 namespace {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pool.h"
-#include "records.h"
-#include "storage.h"
+#include "common/pool.h"
+#include "common/records.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

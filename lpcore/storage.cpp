@@ -1,5 +1,5 @@
 // The shared records of the working storage.
-#include "storage.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

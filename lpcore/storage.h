@@ -9,8 +9,8 @@
 #include <array>
 #include <cassert>
 
-#include "pool.h"
-#include "records.h"
+#include "common/pool.h"
+#include "common/records.h"
 
 namespace lp {
 

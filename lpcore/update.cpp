@@ -20,9 +20,9 @@
 // the dual step needs it), JIN or JOUT outside MAP.
 #include <cmath>
 
-#include "core.h"
-#include "guard.h"
-#include "storage.h"
+#include "lpcore/core.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
 
 namespace lp {
 

@@ -1,6 +1,6 @@
 // lpobj: parametric analysis of the objective; the run itself is in obj.cpp.
-#include "obj.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpobj/obj.h"
 
 int main() {
   lp::set_normal_end({"2"});

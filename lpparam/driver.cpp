@@ -1,11 +1,11 @@
 // The blocks of a parametric run that lprhs and lpobj share, and the
 // reading of the parameter values with the debug question.
-#include "driver.h"
+#include "lpparam/driver.h"
 
-#include "outcome.h"
-#include "param.h"
-#include "report.h"
-#include "units.h"
+#include "common/outcome.h"
+#include "common/units.h"
+#include "lpcore/report.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

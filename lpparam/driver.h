@@ -11,9 +11,9 @@
 #include <optional>
 #include <string_view>
 
-#include "blocks.h"
-#include "records.h"
-#include "session.h"
+#include "common/records.h"
+#include "lpcore/blocks.h"
+#include "lpcore/session.h"
 
 namespace lp {
 

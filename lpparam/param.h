@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "pool.h"
-#include "records.h"
+#include "common/pool.h"
+#include "common/records.h"
 
 namespace lp {
 

@@ -1,8 +1,8 @@
 // The parameter block PBLK and the texts of the event codes that end a
 // parametric stretch (printed by RLPLOG as three pieces of 8 characters).
-#include "cp866.h"
-#include "events.h"
-#include "param.h"
+#include "common/cp866.h"
+#include "common/events.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

@@ -15,9 +15,9 @@
 // NETEL, or when a pass runs off the eta file or meets a row outside 1..M.
 #include <algorithm>
 
-#include "param.h"
-#include "storage.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpcore/storage.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

@@ -8,7 +8,7 @@
 // Entries whose row lies outside 1..M are skipped. No stop codes.
 #include <algorithm>
 
-#include "param.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

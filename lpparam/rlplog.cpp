@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "param.h"
-#include "report.h"
-#include "storage.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpcore/report.h"
+#include "lpcore/storage.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "param.h"
-#include "storage.h"
+#include "lpcore/storage.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

@@ -9,8 +9,8 @@
 // An IPIV outside 1..M changes nothing. No stop codes.
 #include <algorithm>
 
-#include "param.h"
-#include "storage.h"
+#include "lpcore/storage.h"
+#include "lpparam/param.h"
 
 namespace lp {
 

@@ -1,6 +1,6 @@
 // Titles and subtitles from the header lines of a report and the facts of
 // the files beside it.
-#include "captions.h"
+#include "lpplot/captions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cp866.h"
+#include "common/cp866.h"
 
 namespace lp::plot {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "context.h"
-#include "scan.h"
+#include "lpplot/context.h"
+#include "lpplot/scan.h"
 
 namespace lp::plot {
 

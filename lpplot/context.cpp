@@ -2,17 +2,17 @@
 // facts a picture shows. The files are read here record by record with
 // every length checked against the file, not through the units: a file that
 // is missing, short or damaged only makes the facts unknown.
-#include "context.h"
+#include "lpplot/context.h"
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
-#include "cp866.h"
-#include "modelfile.h"
-#include "records.h"
-#include "startfile.h"
+#include "common/cp866.h"
+#include "common/modelfile.h"
+#include "common/records.h"
+#include "common/startfile.h"
 
 namespace lp::plot {
 namespace {

@@ -1,7 +1,7 @@
 // lpplot: the picture of a parametric run of lprhs or lpobj.
-#include "plot.h"
-#include "units.h"
-#include "version.h"
+#include "common/units.h"
+#include "common/version.h"
+#include "lpplot/plot.h"
 
 int main(int argc, char** argv) {
   if (lp::version_asked(argc, argv, "lpplot")) return 0;

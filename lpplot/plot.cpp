@@ -8,15 +8,15 @@
 // of the optimisation and the names in the title. Ends with stop "10" after
 // the picture, or with stop "399" when the file holds no log line (then no
 // picture is written). A missing report ends with the file error report.
-#include "plot.h"
+#include "lpplot/plot.h"
 
 #include <vector>
 
-#include "captions.h"
-#include "context.h"
-#include "scan.h"
-#include "svg.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpplot/captions.h"
+#include "lpplot/context.h"
+#include "lpplot/scan.h"
+#include "lpplot/svg.h"
 
 namespace lp::plot {
 

@@ -10,16 +10,16 @@
 // it in length or in the shape of some field (the log of lpsolve, for
 // example, has a blank where the first field ends). An event text is one of
 // the six texts of the event codes, padded with blanks to 24 characters.
-#include "scan.h"
+#include "lpplot/scan.h"
 
 #include <array>
 #include <cctype>
 #include <cstdlib>
 
-#include "cp866.h"
-#include "events.h"
-#include "layout.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/events.h"
+#include "common/layout.h"
+#include "common/units.h"
 
 namespace lp::plot {
 namespace {

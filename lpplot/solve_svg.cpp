@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "svg.h"
+#include "common/cp866.h"
+#include "lpplot/svg.h"
 
 namespace lp::plot {
 namespace {

@@ -12,13 +12,13 @@
 // it gets a square marker of its own colour, and its curve pieces are
 // dashed and never joined to the objective curve. A basis change is a point
 // whose iteration count differs from that of the line before it.
-#include "svg.h"
+#include "lpplot/svg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "cp866.h"
+#include "common/cp866.h"
 
 namespace lp::plot {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "captions.h"
-#include "scan.h"
+#include "lpplot/captions.h"
+#include "lpplot/scan.h"
 
 namespace lp::plot {
 

@@ -12,14 +12,14 @@
 //
 // Stop codes: "0" when errors were counted, "999" when a row type letter is
 // none of L, E, G, N, "30" at the normal end.
-#include "assembly.h"
+#include "lpread/assembly.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "layout.h"
-#include "messages.h"
-#include "units.h"
+#include "common/layout.h"
+#include "common/units.h"
+#include "lpread/messages.h"
 
 namespace lpread {
 namespace {

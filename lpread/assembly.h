@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "modelfile.h"
-#include "translation.h"
+#include "common/modelfile.h"
+#include "lpread/translation.h"
 
 namespace lpread {
 

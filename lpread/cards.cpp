@@ -1,11 +1,11 @@
 // Card fields, number fields, file names and bound pairs of the translator.
-#include "cards.h"
+#include "lpread/cards.h"
 
 #include <array>
 #include <cfloat>
 #include <cmath>
 
-#include "layout.h"
+#include "common/layout.h"
 
 namespace lpread {
 

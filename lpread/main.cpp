@@ -1,6 +1,6 @@
 // lpread: translates one MPS file into a listing and a model file.
-#include "run.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpread/run.h"
 
 int main() {
   lp::set_normal_end({"30"});

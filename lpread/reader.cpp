@@ -13,18 +13,18 @@
 // ends the reading early. Ends the program itself only with a plain stop
 // (no row before the COLUMNS header) or a file error report (end of file
 // before the ROWS header, a value field that is not a number).
-#include "reader.h"
+#include "lpread/reader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "assembly.h"
-#include "cards.h"
-#include "layout.h"
-#include "messages.h"
-#include "units.h"
+#include "common/layout.h"
+#include "common/units.h"
+#include "lpread/assembly.h"
+#include "lpread/cards.h"
+#include "lpread/messages.h"
 
 namespace lpread {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "translation.h"
+#include "lpread/translation.h"
 
 namespace lpread {
 

@@ -10,19 +10,19 @@
 //
 // Stop codes: "0" when the listing would replace the MPS file; the end of
 // the run stops with "0", "999" or "30"; a plain stop when no row is defined.
-#include "run.h"
+#include "lpread/run.h"
 
 #include <algorithm>
 
-#include "assembly.h"
-#include "cards.h"
-#include "cp866.h"
-#include "layout.h"
-#include "messages.h"
-#include "modelfile.h"
-#include "reader.h"
-#include "translation.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/layout.h"
+#include "common/modelfile.h"
+#include "common/units.h"
+#include "lpread/assembly.h"
+#include "lpread/cards.h"
+#include "lpread/messages.h"
+#include "lpread/reader.h"
+#include "lpread/translation.h"
 
 namespace lpread {
 namespace {

@@ -1,6 +1,6 @@
 // lprhs: parametric analysis of the right-hand side; the run itself is in rhs.cpp.
-#include "rhs.h"
-#include "units.h"
+#include "common/units.h"
+#include "lprhs/rhs.h"
 
 int main() {
   lp::set_normal_end({"4"});

@@ -19,23 +19,23 @@
 // own vector name, basis for other sizes, basis infeasible at the start,
 // basis not optimal (dual infeasibility); "390" no room for the inverse
 // (or for GAMMA); "299" MAP and BASIS inconsistent; and those of the core.
-#include "rhs.h"
+#include "lprhs/rhs.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "core.h"
-#include "driver.h"
-#include "model_check.h"
-#include "outcome.h"
-#include "param.h"
-#include "pool.h"
-#include "report.h"
-#include "session.h"
-#include "startfile.h"
-#include "units.h"
+#include "common/outcome.h"
+#include "common/pool.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/report.h"
+#include "lpcore/session.h"
+#include "lpparam/driver.h"
+#include "lpparam/param.h"
+#include "lpstart/model_check.h"
 
 namespace lp {
 namespace {

@@ -11,7 +11,7 @@
 // A file is first read with free fields; when that fails it is read again
 // with fixed columns (names with blanks in them), and when both fail the
 // reading that came further is the one whose refusal is reported.
-#include "convert.h"
+#include "lprun/convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,9 @@
 #include <map>
 #include <optional>
 
-#include "cp866.h"
-#include "mps_lines.h"
-#include "mps_value.h"
+#include "common/cp866.h"
+#include "lprun/mps_lines.h"
+#include "lprun/mps_value.h"
 
 namespace lp::lprun {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "options.h"
-#include "pipeline.h"
+#include "common/cp866.h"
+#include "lprun/options.h"
+#include "lprun/pipeline.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Lines and fields of MPS cards.
-#include "mps_lines.h"
+#include "lprun/mps_lines.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Reading and writing the numbers of MPS value fields.
-#include "mps_value.h"
+#include "lprun/mps_value.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The command line of lprun.
-#include "options.h"
+#include "lprun/options.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <limits>
 #include <optional>
 
-#include "cp866.h"
-#include "pool.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/pool.h"
+#include "common/units.h"
 
 namespace lp::lprun {
 namespace {

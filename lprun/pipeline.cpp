@@ -13,7 +13,7 @@
 // input is written, converted or as it is, to MODEL.LPM (the model name of
 // its first line) in the current directory, and lpread reads that. No file
 // that the run writes may be the input itself: that is checked first.
-#include "pipeline.h"
+#include "lprun/pipeline.h"
 
 #include <unistd.h>
 
@@ -28,24 +28,24 @@
 #include <map>
 #include <sstream>
 
-#include "cards.h"
-#include "convert.h"
-#include "cp866.h"
-#include "dialogue.h"
-#include "modelfile.h"
-#include "obj.h"
-#include "outcome.h"
-#include "param.h"
-#include "plot.h"
-#include "pool.h"
-#include "ranging.h"
-#include "rhs.h"
-#include "run.h"
-#include "solution.h"
-#include "solver.h"
-#include "startfile.h"
-#include "storage.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/modelfile.h"
+#include "common/outcome.h"
+#include "common/pool.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpcore/storage.h"
+#include "lpobj/obj.h"
+#include "lpparam/param.h"
+#include "lpplot/plot.h"
+#include "lpread/cards.h"
+#include "lpread/run.h"
+#include "lprhs/rhs.h"
+#include "lprun/convert.h"
+#include "lprun/ranging.h"
+#include "lprun/solution.h"
+#include "lpsolve/solver.h"
+#include "lpstart/dialogue.h"
 
 namespace lp::lprun {
 namespace {

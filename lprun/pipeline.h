@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "options.h"
+#include "lprun/options.h"
 
 namespace lp::lprun {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "cp866.h"
-#include "layout.h"
-#include "ranging.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/layout.h"
+#include "common/units.h"
+#include "lprun/ranging.h"
 
 namespace lp::ranging {
 namespace {

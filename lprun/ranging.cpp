@@ -8,21 +8,21 @@
 // row keeps its width in LIMIT; a column of type M is held negated
 // (tau = -1) and every column is measured from its lower value. The solver
 // minimises f = OBJSGN * z with z = -s(IOBJ), the user's objective.
-#include "ranging.h"
+#include "lprun/ranging.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "core.h"
-#include "eta.h"
-#include "model_check.h"
-#include "modelfile.h"
-#include "report.h"
-#include "session.h"
-#include "startfile.h"
-#include "storage.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/eta.h"
+#include "lpcore/report.h"
+#include "lpcore/session.h"
+#include "lpcore/storage.h"
+#include "lpstart/model_check.h"
 
 namespace lp::ranging {
 namespace {

@@ -1,5 +1,5 @@
 // The machine-readable solution.
-#include "solution.h"
+#include "lprun/solution.h"
 
 #include <unistd.h>
 
@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cp866.h"
-#include "modelfile.h"
-#include "session.h"
-#include "startfile.h"
-#include "storage.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpcore/session.h"
+#include "lpcore/storage.h"
 
 namespace lp::lprun {
 namespace {

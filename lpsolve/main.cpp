@@ -1,8 +1,8 @@
 // lpsolve: solves the linear program of the start file "LPTEMP.DAT" with the
 // bounded-variable revised simplex method (product-form inverse); the run
 // itself is in solver.cpp.
-#include "solver.h"
-#include "units.h"
+#include "common/units.h"
+#include "lpsolve/solver.h"
 
 int main() {
   lp::set_normal_end({"2"});

@@ -17,17 +17,17 @@
 //
 // Stop codes: "2" normal end; those of the start-up (startup.h); "299" MAP
 // and BASIS inconsistent; the stop codes of the core routines.
-#include "solver.h"
+#include "lpsolve/solver.h"
 
 #include <string_view>
 
-#include "blocks.h"
-#include "outcome.h"
-#include "pool.h"
-#include "report.h"
-#include "session.h"
-#include "startup.h"
-#include "units.h"
+#include "common/outcome.h"
+#include "common/pool.h"
+#include "common/units.h"
+#include "lpcore/blocks.h"
+#include "lpcore/report.h"
+#include "lpcore/session.h"
+#include "lpsolve/startup.h"
 
 namespace {
 

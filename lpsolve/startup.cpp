@@ -1,14 +1,14 @@
 // lpsolve's start-up dialogue and its texts.
-#include "startup.h"
+#include "lpsolve/startup.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "layout.h"
-#include "model_check.h"
-#include "report.h"
-#include "units.h"
+#include "common/layout.h"
+#include "common/units.h"
+#include "lpcore/report.h"
+#include "lpstart/model_check.h"
 
 namespace lp::lpsolve {
 namespace {

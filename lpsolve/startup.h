@@ -1,8 +1,8 @@
 // lpsolve's start-up: the dialogue before the first block of the driver.
 #pragma once
 
-#include "blocks.h"
-#include "session.h"
+#include "lpcore/blocks.h"
+#include "lpcore/session.h"
 
 namespace lp::lpsolve {
 

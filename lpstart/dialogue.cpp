@@ -15,19 +15,19 @@
 // file, written). Stops: "20" normal end; "399" a refused answer, a model
 // file named LPTEMP.DAT, or a model the start file cannot hold (translate.h);
 // a missing or damaged model file ends with the file error report.
-#include "dialogue.h"
+#include "lpstart/dialogue.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "cp866.h"
-#include "messages.h"
-#include "modelfile.h"
-#include "pool.h"
-#include "startfile.h"
-#include "translate.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/modelfile.h"
+#include "common/pool.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpstart/messages.h"
+#include "lpstart/translate.h"
 
 namespace lp::lpstart {
 namespace {

@@ -1,7 +1,7 @@
 // lpstart: prepares the start file of a solve from a model file.
-#include "dialogue.h"
-#include "units.h"
-#include "version.h"
+#include "common/units.h"
+#include "common/version.h"
+#include "lpstart/dialogue.h"
 
 int main(int argc, char** argv) {
   if (lp::version_asked(argc, argv, "lpstart")) return 0;

@@ -3,15 +3,15 @@
 // loaded start file word for word. A changed coefficient, right-hand side,
 // range, bound, row type, vector name or size shows as a difference; so
 // does a model that the translation now refuses.
-#include "model_check.h"
+#include "lpstart/model_check.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "modelfile.h"
-#include "storage.h"
-#include "translate.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/units.h"
+#include "lpcore/storage.h"
+#include "lpstart/translate.h"
 
 namespace lp::lpstart {
 namespace {

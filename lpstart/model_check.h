@@ -2,9 +2,9 @@
 // file is still the model the start file was made from.
 #pragma once
 
-#include "modelfile.h"
-#include "session.h"
-#include "startfile.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "lpcore/session.h"
 
 namespace lp::lpstart {
 

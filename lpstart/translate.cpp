@@ -24,14 +24,14 @@
 // Reads a validated ModelFile and the dialogue's Choices; returns the six
 // records. Stop "399" (with its message) for bounds that do not combine, a
 // lower bound above the upper bound, or a model that does not fit the pool.
-#include "translate.h"
+#include "lpstart/translate.h"
 
 #include <cmath>
 #include <vector>
 
-#include "codes.h"
-#include "messages.h"
-#include "units.h"
+#include "common/codes.h"
+#include "common/units.h"
+#include "lpstart/messages.h"
 
 namespace lp::lpstart {
 namespace {

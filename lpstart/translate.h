@@ -2,10 +2,10 @@
 // dialogue to the six records of the start file.
 #pragma once
 
-#include "layout.h"
-#include "modelfile.h"
-#include "records.h"
-#include "startfile.h"
+#include "common/layout.h"
+#include "common/modelfile.h"
+#include "common/records.h"
+#include "common/startfile.h"
 
 namespace lp::lpstart {
 

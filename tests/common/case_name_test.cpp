@@ -1,5 +1,5 @@
 // The names that parameterised cases get in the test list.
-#include "case_name.h"
+#include "tests/common/case_name.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "units.h"
+#include "common/units.h"
 
 namespace {
 

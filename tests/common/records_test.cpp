@@ -2,10 +2,10 @@
 // file error report for damaged files.
 #include <gtest/gtest.h>
 
-#include "modelfile.h"
-#include "startfile.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "tests/common/test_util.h"
 
 namespace lp {
 namespace {

@@ -1,6 +1,6 @@
 // The console and file units: line control bytes, the console rule, whole
 // files, typed answers and the ways a program ends.
-#include "units.h"
+#include "common/units.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
-#include "test_util.h"
+#include "common/records.h"
+#include "tests/common/test_util.h"
 
 namespace lp {
 namespace {

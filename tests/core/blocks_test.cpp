@@ -1,14 +1,14 @@
 // The driver state that the three solver programs share: the countdowns of
 // the log line and of the repeated heading, the dump window and the
 // question after 50 iterations.
-#include "blocks.h"
+#include "lpcore/blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "tests/common/test_util.h"
 
 namespace lp {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "core_fixture.h"
+#include "tests/core/core_fixture.h"
 
 namespace lp::coretest {
 namespace {

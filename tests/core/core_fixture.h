@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "core.h"
-#include "eta.h"
-#include "pool.h"
-#include "report.h"
-#include "startfile.h"
-#include "storage.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/pool.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/eta.h"
+#include "lpcore/report.h"
+#include "lpcore/storage.h"
+#include "tests/common/test_util.h"
 
 namespace lp::coretest {
 

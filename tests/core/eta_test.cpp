@@ -1,5 +1,5 @@
 // The eta file: ADDETA, FTRAN and BTRAN on small files.
-#include "core_fixture.h"
+#include "tests/core/core_fixture.h"
 
 namespace lp::coretest {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "core_fixture.h"
-#include "cp866.h"
+#include "common/cp866.h"
+#include "tests/core/core_fixture.h"
 
 namespace lp::coretest {
 namespace {

@@ -12,7 +12,7 @@
 // With c1's right-hand side lowered to 1 the basis is infeasible (slack of
 // c1 at -1) but dual feasible: one dual step brings x1 down from its upper
 // limit to 1: optimum -0.5.
-#include "core_fixture.h"
+#include "tests/core/core_fixture.h"
 
 namespace lp::coretest {
 namespace {

@@ -2,8 +2,8 @@
 // as tables over small pools.
 #include <cmath>
 
-#include "core_fixture.h"
-#include "cp866.h"
+#include "common/cp866.h"
+#include "tests/core/core_fixture.h"
 
 namespace lp::coretest {
 namespace {

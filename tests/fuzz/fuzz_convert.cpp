@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "convert.h"
-#include "dialogue.h"
-#include "fuzz_harnesses.h"
-#include "fuzz_support.h"
-#include "modelfile.h"
-#include "run.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/units.h"
+#include "lpread/run.h"
+#include "lprun/convert.h"
+#include "lpstart/dialogue.h"
+#include "tests/fuzz/fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_harnesses.h"
-#include "fuzz_support.h"
-#include "layout.h"
+#include "common/layout.h"
+#include "tests/fuzz/fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 namespace {

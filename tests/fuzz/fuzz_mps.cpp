@@ -3,12 +3,12 @@
 // listing width of 80). A model file it writes must pass the model-file
 // reader and lpstart (blank answers), and the start file lpstart writes must
 // pass the start-file reader.
-#include "dialogue.h"
-#include "fuzz_harnesses.h"
-#include "fuzz_support.h"
-#include "modelfile.h"
-#include "run.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/units.h"
+#include "lpread/run.h"
+#include "lpstart/dialogue.h"
+#include "tests/fuzz/fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 

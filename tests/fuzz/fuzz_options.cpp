@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_harnesses.h"
-#include "fuzz_support.h"
-#include "options.h"
-#include "pipeline.h"
+#include "lprun/options.h"
+#include "lprun/pipeline.h"
+#include "tests/fuzz/fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 namespace {

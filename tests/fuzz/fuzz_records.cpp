@@ -4,14 +4,13 @@
 // clean end. A model file the reader accepts goes on through lpstart (blank
 // answers), and the start file lpstart writes must pass the start-file
 // reader: what one program writes, the next one must read.
-#include "fuzz_harnesses.h"
-
 #include <memory>
 
-#include "dialogue.h"
-#include "fuzz_support.h"
-#include "modelfile.h"
-#include "startfile.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "lpstart/dialogue.h"
+#include "tests/fuzz/fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 

@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue.h"
-#include "fuzz_harnesses.h"
-#include "fuzz_support.h"
-#include "run.h"
-#include "solver.h"
-#include "startfile.h"
+#include "common/startfile.h"
+#include "lpread/run.h"
+#include "lpsolve/solver.h"
+#include "lpstart/dialogue.h"
+#include "tests/fuzz/fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 namespace {

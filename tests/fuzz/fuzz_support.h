@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "units.h"
+#include "common/units.h"
 
 namespace lp::fuzz {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_harnesses.h"
+#include "tests/fuzz/fuzz_harnesses.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cp866.h"
+#include "common/cp866.h"
 
 #include <gtest/gtest.h>
 

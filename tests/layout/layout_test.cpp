@@ -1,6 +1,6 @@
 // Tests of the layout-string formatter: writes, reads, line control and
 // single fields. Expected lines and bytes are written out in full.
-#include "layout.h"
+#include "common/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
+#include "tests/common/case_name.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "layout.h"
+#include "common/layout.h"
 
 namespace lp {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "svg_check.h"
-#include "test_util.h"
+#include "common/cp866.h"
+#include "tests/common/test_util.h"
+#include "tests/lpplot/svg_check.h"
 
 namespace {
 

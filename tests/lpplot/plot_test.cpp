@@ -1,6 +1,6 @@
 // lpplot: log lines and event texts read from reports written with the
 // layouts of the parametric log, and the SVG picture drawn from them.
-#include "plot.h"
+#include "lpplot/plot.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "layout.h"
-#include "scan.h"
-#include "svg.h"
-#include "svg_check.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/layout.h"
+#include "common/units.h"
+#include "lpplot/scan.h"
+#include "lpplot/svg.h"
+#include "tests/common/test_util.h"
+#include "tests/lpplot/svg_check.h"
 
 namespace lp::plot {
 namespace {

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "captions.h"
-#include "case_name.h"
-#include "context.h"
-#include "cp866.h"
-#include "events.h"
-#include "modelfile.h"
-#include "plot.h"
-#include "scan.h"
-#include "startfile.h"
-#include "svg_check.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/events.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpplot/captions.h"
+#include "lpplot/context.h"
+#include "lpplot/plot.h"
+#include "lpplot/scan.h"
+#include "tests/common/case_name.h"
+#include "tests/common/test_util.h"
+#include "tests/lpplot/svg_check.h"
 
 namespace lp::plot {
 namespace {

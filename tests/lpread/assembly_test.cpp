@@ -1,5 +1,5 @@
 // Row-type recoding and model assembly on tables filled by hand.
-#include "assembly.h"
+#include "lpread/assembly.h"
 
 #include <gtest/gtest.h>
 

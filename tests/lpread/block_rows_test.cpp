@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "assembly.h"
-#include "layout.h"
-#include "messages.h"
+#include "common/layout.h"
+#include "lpread/assembly.h"
+#include "lpread/messages.h"
 
 namespace lpread {
 namespace {

@@ -1,9 +1,9 @@
 // Card fields, number fields, file names and bound pairs of the translator.
-#include "cards.h"
+#include "lpread/cards.h"
 
 #include <gtest/gtest.h>
 
-#include "layout.h"
+#include "common/layout.h"
 
 namespace lpread {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "modelfile.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/modelfile.h"
+#include "common/units.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // bytes of the package's form they become, with the warnings given; a table
 // of inputs refused, with the line named; the package's own form passed
 // through unchanged; the numbers of value fields.
-#include "convert.h"
+#include "lprun/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "mps_value.h"
-#include "run.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/units.h"
+#include "lpread/run.h"
+#include "lprun/mps_value.h"
+#include "tests/common/test_util.h"
 
 namespace {
 

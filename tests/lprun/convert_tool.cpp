@@ -11,8 +11,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "convert.h"
-#include "cp866.h"
+#include "common/cp866.h"
+#include "lprun/convert.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

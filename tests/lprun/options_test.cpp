@@ -1,6 +1,6 @@
 // The command line of lprun: what each accepted form sets, and that every
 // refusal names the option and the value.
-#include "options.h"
+#include "lprun/options.h"
 
 #include <gtest/gtest.h>
 

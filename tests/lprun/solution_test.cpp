@@ -1,5 +1,5 @@
 // The two forms of the solution file, from a solution made by hand.
-#include "solution.h"
+#include "lprun/solution.h"
 
 #include <gtest/gtest.h>
 

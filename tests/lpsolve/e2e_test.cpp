@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "startfile.h"
-#include "test_util.h"
-#include "tiny.h"
+#include "common/cp866.h"
+#include "common/startfile.h"
+#include "tests/common/test_util.h"
+#include "tests/lpsolve/tiny.h"
 
 namespace lp::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <tuple>
 
-#include "case_name.h"
-#include "report_fixture.h"
+#include "tests/common/case_name.h"
+#include "tests/lpsolve/report_fixture.h"
 
 namespace lp::testing {
 namespace {

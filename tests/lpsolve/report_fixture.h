@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "cp866.h"
-#include "report.h"
-#include "session.h"
-#include "test_util.h"
-#include "tiny.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/units.h"
+#include "lpcore/report.h"
+#include "lpcore/session.h"
+#include "tests/common/test_util.h"
+#include "tests/lpsolve/tiny.h"
 
 namespace lp::testing {
 

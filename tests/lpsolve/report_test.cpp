@@ -4,8 +4,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "case_name.h"
-#include "report_fixture.h"
+#include "tests/common/case_name.h"
+#include "tests/lpsolve/report_fixture.h"
 
 namespace lp::testing {
 namespace {

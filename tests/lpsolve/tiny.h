@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "modelfile.h"
-#include "records.h"
-#include "startfile.h"
-#include "units.h"
+#include "common/modelfile.h"
+#include "common/records.h"
+#include "common/startfile.h"
+#include "common/units.h"
 
 namespace lp::testing {
 

@@ -1,7 +1,7 @@
 // The dialogue of lpstart: choices by name, the answers that set the control
 // block, every refusal with its message and stop code, and model files that
 // are missing, damaged or cut short.
-#include "lpstart_fixture.h"
+#include "tests/lpstart/lpstart_fixture.h"
 
 namespace lpstart_test {
 namespace {

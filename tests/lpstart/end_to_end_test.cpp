@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "lpstart_fixture.h"
+#include "tests/lpstart/lpstart_fixture.h"
 
 namespace lpstart_test {
 namespace {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "dialogue.h"
-#include "modelfile.h"
-#include "startfile.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/modelfile.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "lpstart/dialogue.h"
+#include "tests/common/test_util.h"
 
 namespace lpstart_test {
 

@@ -1,7 +1,7 @@
 // The translation into the solver's form, checked on the start file as the
 // solvers read it: row types with ranges, column bounds, the sign changes
 // of the store, the lists, the pool layout and the starting basis.
-#include "lpstart_fixture.h"
+#include "tests/lpstart/lpstart_fixture.h"
 
 namespace lpstart_test {
 namespace {

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "case_name.h"
-#include "core.h"
-#include "cp866.h"
-#include "eta.h"
-#include "param.h"
-#include "report.h"
-#include "storage.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/units.h"
+#include "lpcore/core.h"
+#include "lpcore/eta.h"
+#include "lpcore/report.h"
+#include "lpcore/storage.h"
+#include "lpparam/param.h"
+#include "tests/common/case_name.h"
+#include "tests/common/test_util.h"
 
 namespace lp {
 namespace {

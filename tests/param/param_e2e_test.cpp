@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "case_name.h"
-#include "cp866.h"
-#include "startfile.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "tests/common/case_name.h"
+#include "tests/common/test_util.h"
 
 namespace lp {
 namespace {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "pool.h"
-#include "startfile.h"
-#include "test_util.h"
+#include "common/cp866.h"
+#include "common/pool.h"
+#include "common/startfile.h"
+#include "tests/common/test_util.h"
 
 namespace lp::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The pool size setting in-process: which values LP_POOL_WORDS may take, the
 // report of a refused one, and the pool and eta-file layout it gives.
-#include "pool.h"
+#include "common/pool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "startfile.h"
-#include "test_util.h"
-#include "units.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "tests/common/test_util.h"
 
 namespace lp::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "ranging_fixture.h"
+#include "tests/ranging/ranging_fixture.h"
 
 namespace {
 std::atomic<long> allocations{0};

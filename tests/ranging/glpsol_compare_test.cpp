@@ -30,12 +30,12 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "pool.h"
-#include "ranging_fixture.h"
-#include "records.h"
-#include "startfile.h"
-#include "units.h"
+#include "common/cp866.h"
+#include "common/pool.h"
+#include "common/records.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "tests/ranging/ranging_fixture.h"
 
 namespace lp::ranging::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ranging_fixture.h"
+#include "tests/ranging/ranging_fixture.h"
 
 namespace lp::ranging::testing {
 namespace {

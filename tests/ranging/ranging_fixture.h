@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "modelfile.h"
-#include "ranging.h"
-#include "test_util.h"
+#include "common/modelfile.h"
+#include "lprun/ranging.h"
+#include "tests/common/test_util.h"
 
 namespace lp::ranging::testing {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "ranging_fixture.h"
+#include "common/cp866.h"
+#include "tests/ranging/ranging_fixture.h"
 
 namespace lp::ranging::testing {
 namespace {

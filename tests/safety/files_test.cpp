@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "safety_fixture.h"
+#include "tests/safety/safety_fixture.h"
 
 namespace lp::safety {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "safety_fixture.h"
-#include "startfile.h"
-#include "units.h"
+#include "common/startfile.h"
+#include "common/units.h"
+#include "tests/safety/safety_fixture.h"
 
 namespace lp::safety {
 namespace {

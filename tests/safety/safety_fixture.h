@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "test_util.h"
+#include "common/cp866.h"
+#include "tests/common/test_util.h"
 
 namespace lp::safety {
 
