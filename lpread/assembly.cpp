@@ -21,7 +21,7 @@
 #include "common/units.h"
 #include "lpread/messages.h"
 
-namespace lpread {
+namespace lp::lpread {
 namespace {
 
 constexpr int kModel = 1;
@@ -205,4 +205,4 @@ void end_of_reading(Translation& t) {
   finish("30");
 }
 
-}  // namespace lpread
+}  // namespace lp::lpread

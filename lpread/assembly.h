@@ -8,7 +8,7 @@
 #include "common/modelfile.h"
 #include "lpread/translation.h"
 
-namespace lpread {
+namespace lp::lpread {
 
 // The lines of one row of the block listing, each with its line-control
 // character first: the row name, the row type letter when typed (the
@@ -34,4 +34,4 @@ lp::ModelFile assemble_model(const Translation& t);
 // check, model file; ends the program with stop "0", "999" or "30".
 [[noreturn]] void end_of_reading(Translation& t);
 
-}  // namespace lpread
+}  // namespace lp::lpread

@@ -7,7 +7,7 @@
 
 #include "common/layout.h"
 
-namespace lpread {
+namespace lp::lpread {
 
 std::string card_field(std::string_view card, int col, int width) {
   std::string f(static_cast<std::size_t>(width), ' ');
@@ -128,4 +128,4 @@ bool second_bound(int type, float v, BoundPair& pair) {
   return true;
 }
 
-}  // namespace lpread
+}  // namespace lp::lpread

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace lpread {
+namespace lp::lpread {
 
 // Columns col..col+width-1 (col counted from 1) of a card, filled with
 // blanks where the card is shorter.
@@ -59,4 +59,4 @@ BoundPair first_bound(int type, float v);
 // cards do not combine (then the pair stays as it is).
 bool second_bound(int type, float v, BoundPair& pair);
 
-}  // namespace lpread
+}  // namespace lp::lpread

@@ -4,5 +4,5 @@
 
 int main() {
   lp::set_normal_end({"30"});
-  return lp::run_main(lpread::run_translator);
+  return lp::run_main(lp::lpread::run_translator);
 }

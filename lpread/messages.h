@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace lpread::msg {
+namespace lp::lpread::msg {
 
 // Dialogue on the console (and the name question also in "INP.LOG").
 inline constexpr std::string_view kAskFile = "(' НАЗОВИТЕ ИМЯ ФАЙЛА ДАННЫХ'/)";
@@ -79,4 +79,4 @@ inline constexpr std::string_view kTotals =
     "(1H0,I6,' Общее число спецификаций,',I4,'  Коэфф.=0.0')";
 inline constexpr std::string_view kBadTypeLetter = "(2X,I2,2X,I2,2X,A1)";
 
-}  // namespace lpread::msg
+}  // namespace lp::lpread::msg

@@ -26,7 +26,7 @@
 #include "lpread/cards.h"
 #include "lpread/messages.h"
 
-namespace lpread {
+namespace lp::lpread {
 namespace {
 
 constexpr int kListing = 2;
@@ -385,4 +385,4 @@ void read_sections(Translation& t) {
   }
 }
 
-}  // namespace lpread
+}  // namespace lp::lpread

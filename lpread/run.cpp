@@ -24,7 +24,7 @@
 #include "lpread/reader.h"
 #include "lpread/translation.h"
 
-namespace lpread {
+namespace lp::lpread {
 namespace {
 
 constexpr int kConsole = lp::kConsole;
@@ -120,4 +120,4 @@ void run_translator() {
   end_of_reading(t);
 }
 
-}  // namespace lpread
+}  // namespace lp::lpread

@@ -16,7 +16,7 @@
 #undef NZERO
 #endif
 
-namespace lpread {
+namespace lp::lpread {
 
 inline constexpr int kMaxRows = 100;
 inline constexpr int kMaxVec = 250;  // columns, and vectors of every kind together
@@ -80,4 +80,4 @@ struct Translation {
   int BLKBASE = 0;
 };
 
-}  // namespace lpread
+}  // namespace lp::lpread

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lpread {
+namespace lp::lpread {
 namespace {
 
 Translation with_rows(std::string_view types) {
@@ -58,4 +58,4 @@ TEST(Assembly, HeaderCountsAndUnusedSlots) {
 }
 
 }  // namespace
-}  // namespace lpread
+}  // namespace lp::lpread

@@ -12,7 +12,7 @@
 #include "lpread/assembly.h"
 #include "lpread/messages.h"
 
-namespace lpread {
+namespace lp::lpread {
 namespace {
 
 std::vector<std::string> by_formatter(const std::string& name, const char* type,
@@ -87,4 +87,4 @@ TEST(BlockRows, LongRowAfterShortKeepsNoStaleText) {
 }
 
 }  // namespace
-}  // namespace lpread
+}  // namespace lp::lpread

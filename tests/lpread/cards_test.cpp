@@ -5,7 +5,7 @@
 
 #include "common/layout.h"
 
-namespace lpread {
+namespace lp::lpread {
 namespace {
 
 // A card with a text placed so that it ends in column `last`.
@@ -145,4 +145,4 @@ TEST(Bounds, SecondCards) {
 }
 
 }  // namespace
-}  // namespace lpread
+}  // namespace lp::lpread

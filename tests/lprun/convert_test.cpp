@@ -377,7 +377,7 @@ TEST_P(ConvertCase, LpreadTranslatesIt) {
   lp::testing::TempDir dir;
   lp::testing::spit("MODEL.LPM", out.text);
   lp::set_normal_end({"30"});
-  lp::testing::Run r = lp::testing::run_with_input(lpread::run_translator, "MODEL.LPM\n80\n");
+  lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
   lp::set_normal_end({});
   EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
   // File names are code page 866 inside the programs and UTF-8 on disk.
