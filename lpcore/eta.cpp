@@ -106,6 +106,65 @@ void FTRAN(const int16& /*M*/, const R8Array& V_, const R8Array& ETAVAL_, const 
   }
 }
 
+namespace {
+
+// BTRAN's right-hand side by the mode: in mode 0 minus the infeasibility
+// row ST, with OBJSGN in the objective row IOBJ while the basis is
+// feasible; in the other modes OBJSGN in row IOBJ alone. In the dual modes
+// the second row in ALPHA is the unit row IPIV, signed by ST(IPIV) (modes
+// below 0) or by OUTUP (mode 2).
+void btran_rhs(const PoolSpan<real8>& PI, const PoolSpan<int16>& ST, const PoolSpan<real8>& ALPHA,
+               int M, int MODE, bool dual) {
+  need(within(CTL.IOBJ, 1, M), "200");
+  if (MODE == 0) {
+    for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST.get(i)));
+    if (CTL.NINF == 0) PI.set(CTL.IOBJ, CTL.OBJSGN);
+  } else {
+    for (int i = 1; i <= M; ++i) PI.set(i, 0.0);
+    PI.set(CTL.IOBJ, CTL.OBJSGN);
+  }
+  if (!dual) return;
+  need(ALPHA.length() >= M && within(CTL.IPIV, 1, M), "200");
+  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  if (MODE < 0) {
+    ALPHA.set(CTL.IPIV, static_cast<real8>(ST.get(CTL.IPIV)));
+  } else {
+    // Mode 2: the row is signed by OUTUP; the special value -1 counts as 0
+    // for OUTUP itself and gives the sign +1.
+    real8 s = CTL.OUTUP == 0 ? -1.0 : 1.0;
+    if (CTL.OUTUP < 0) {
+      CTL.OUTUP = 0;
+      s = 1.0;
+    }
+    ALPHA.set(CTL.IPIV, s);
+  }
+}
+
+// The inner products of one eta vector's stored elements with PI (s) and,
+// with kDual, with ALPHA (t), from entry k back to the vector's header,
+// where k ends. Checked: every step is tested against entry 1. Unchecked,
+// for a walk that cannot pass entry 1, a header.
+template <bool kChecked, bool kDual>
+void eta_products(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
+                  const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW, int rows, real8 big,
+                  int& k, real8& s, real8& t) {
+  do {
+    const int i = ETAROW.get(k);
+    need(in_1_to(i, rows), "200");
+    if constexpr (kDual) {
+      const real8 v = ETAVAL.get(k);
+      s += PI.get(i) * v;
+      t += ALPHA.get(i) * v;
+    } else {
+      s += PI.get(i) * ETAVAL.get(k);
+    }
+    --k;
+    if constexpr (kChecked) need(k >= 1, "200");
+  } while (ETAVAL.get(k) != big);
+}
+
+}  // namespace
+
 void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Array& ETAVAL_,
            const I16Array& ETAROW_, int16& NETEL, const int16& MODE, const R8Array& ALPHA_) {
   need(core::rows_ok(M) && PI_.length() >= M && ST_.length() >= M, "200");
@@ -121,31 +180,8 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
   // A file that holds no eta vector is shown with length 0.
   if (NETEL == 1) NETEL = 0;
   // Set up the right-hand side by the mode.
-  need(within(CTL.IOBJ, 1, M), "200");
   const bool dual = MODE < 0 || MODE == 2;
-  if (MODE == 0) {
-    for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST.get(i)));
-    if (CTL.NINF == 0) PI.set(CTL.IOBJ, CTL.OBJSGN);
-  } else {
-    for (int i = 1; i <= M; ++i) PI.set(i, 0.0);
-    PI.set(CTL.IOBJ, CTL.OBJSGN);
-  }
-  if (dual) {
-    need(ALPHA.length() >= M && within(CTL.IPIV, 1, M), "200");
-    for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
-    if (MODE < 0) {
-      ALPHA.set(CTL.IPIV, static_cast<real8>(ST.get(CTL.IPIV)));
-    } else {
-      // Mode 2: the row is signed by OUTUP; the special value -1 counts as 0
-      // for OUTUP itself and gives the sign +1.
-      real8 s = CTL.OUTUP == 0 ? -1.0 : 1.0;
-      if (CTL.OUTUP < 0) {
-        CTL.OUTUP = 0;
-        s = 1.0;
-      }
-      ALPHA.set(CTL.IPIV, s);
-    }
-  }
+  btran_rhs(PI, ST, ALPHA, M, MODE, dual);
   // An empty file leaves the right-hand side as it is.
   const int neta = CTL.NETA;
   if (neta == 0) return;
@@ -169,41 +205,14 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
     real8 t = 0.0;
     // Inner products over the stored elements, back to the header.
     if (header_first && k > 1) {
-      if (dual) {
-        do {
-          const int i = ETAROW.get(k);
-          need(in_1_to(i, rows), "200");
-          const real8 v = ETAVAL.get(k);
-          s += PI.get(i) * v;
-          t += ALPHA.get(i) * v;
-          --k;
-        } while (ETAVAL.get(k) != big);
-      } else {
-        do {
-          const int i = ETAROW.get(k);
-          need(in_1_to(i, rows), "200");
-          s += PI.get(i) * ETAVAL.get(k);
-          --k;
-        } while (ETAVAL.get(k) != big);
-      }
+      if (dual)
+        eta_products<false, true>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
+      else
+        eta_products<false, false>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
     } else if (dual) {
-      do {
-        const int i = ETAROW.get(k);
-        need(in_1_to(i, rows), "200");
-        const real8 v = ETAVAL.get(k);
-        s += PI.get(i) * v;
-        t += ALPHA.get(i) * v;
-        --k;
-        need(k >= 1, "200");
-      } while (ETAVAL.get(k) != big);
+      eta_products<true, true>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
     } else {
-      do {
-        const int i = ETAROW.get(k);
-        need(in_1_to(i, rows), "200");
-        s += PI.get(i) * ETAVAL.get(k);
-        --k;
-        need(k >= 1, "200");
-      } while (ETAVAL.get(k) != big);
+      eta_products<true, false>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
     }
     // At the header: the pivot component takes the inner product.
     const int p = ETAROW.get(k);
