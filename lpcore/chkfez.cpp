@@ -25,6 +25,41 @@ namespace lp {
 
 using core::need;
 
+namespace {
+
+// The state of basic variable k (type t, value x, upper limit `limit`, 0.0
+// for none): 0 feasible, -1 below its lower limit, 1 above its upper limit,
+// with the amount by which it is outside.
+int16 feasibility(int k, int M, char t, real8 x, real4 limit, real8 tolp, real4& amount) {
+  if (t == 'F') {
+    // A free variable is never infeasible.
+    return 0;
+  }
+  if (k <= M && t == 'X') {
+    // An equality logical must be 0 within TOLP.
+    if (tolp > std::abs(x)) return 0;
+    if (x < 0) {
+      amount = static_cast<real4>(-x);
+      return -1;
+    }
+    amount = static_cast<real4>(x);
+    return 1;
+  }
+  if (x <= -tolp) {
+    // Below the lower limit 0.
+    amount = static_cast<real4>(-x);
+    return -1;
+  }
+  if (limit != 0.0f) {
+    // Above the upper limit by more than TOLP.
+    amount = static_cast<real4>(x - static_cast<real8>(limit));
+    if (static_cast<real8>(amount) > tolp) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I16Array& ST_,
             const I16Array& BASIS_) {
   constexpr const char* kBad = "600";
@@ -56,33 +91,9 @@ void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I
       CTL.IPIV = ipiv;
       stop(kBad);
     }
-    const char t = core::type_of(k, M);
-    const real8 x = BETA.get(i);
-    int16 st = 0;
     real4 amount = 0.0f;
-    if (t == 'F') {
-      // A free variable is never infeasible.
-      st = 0;
-    } else if (k <= M && t == 'X') {
-      // An equality logical must be 0 within TOLP.
-      if (tolp > std::abs(x)) {
-        st = 0;
-      } else if (x < 0) {
-        st = -1;
-        amount = static_cast<real4>(-x);
-      } else {
-        st = 1;
-        amount = static_cast<real4>(x);
-      }
-    } else if (x <= -tolp) {
-      // Below the lower limit 0.
-      st = -1;
-      amount = static_cast<real4>(-x);
-    } else if (LIMIT.get(i) != 0.0f) {
-      // Above the upper limit by more than TOLP.
-      amount = static_cast<real4>(x - static_cast<real8>(LIMIT.get(i)));
-      if (static_cast<real8>(amount) > tolp) st = 1;
-    }
+    const int16 st =
+        feasibility(k, M, core::type_of(k, M), BETA.get(i), LIMIT.get(i), tolp, amount);
     ST.set(i, st);
     // Count and sum the infeasibility; the first largest one is kept.
     if (st != 0) {

@@ -28,6 +28,32 @@ namespace lp {
 
 using core::need;
 
+namespace {
+
+// The numerator x of a row already at the bound it moves towards (within
+// TOLP), replaced by +-TOLP so that the row blocks without a negative
+// ratio; s = 1 marks the shift, and u = -1 a fixed variable (type X)
+// blocking from below in mode 2. False when the row does not block (an
+// unbounded variable moving up from 0).
+bool shift_numerator(real8 a, char t, int16 MODE, real8 tolp, real8& x, int16& u, int& s) {
+  if (a > 0) {
+    x = tolp;
+    s = 1;
+  } else if (u == 1) {
+    x = -tolp;
+    s = 1;
+  } else if (t == 'X') {
+    x = -tolp;
+    s = 1;
+    if (MODE == 2) u = -1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I16Array& BASIS_,
            const R4Array& LIMIT_, const int16& MODE) {
   constexpr const char* kBad = "602";
@@ -64,21 +90,7 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
       u = 1;
     }
     // Already at that bound within TOLP: a shifted numerator.
-    if (std::abs(x) <= tolp) {
-      if (a > 0) {
-        x = tolp;
-        s = 1;
-      } else if (u == 1) {
-        x = -tolp;
-        s = 1;
-      } else if (t == 'X') {
-        x = -tolp;
-        s = 1;
-        if (MODE == 2) u = -1;
-      } else {
-        continue;
-      }
-    }
+    if (std::abs(x) <= tolp && !shift_numerator(a, t, MODE, tolp, x, u, s)) continue;
     // Its ratio; clearly negative ratios do not count.
     const real8 r = x / a;
     if (r < -tolz) continue;
