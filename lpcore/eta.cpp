@@ -163,6 +163,33 @@ void eta_products(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
   } while (ETAVAL.get(k) != big);
 }
 
+// ADDETA's elements of the eta vector in increasing position, each stored
+// after entry NETEL when its magnitude is above TOLZ (at the pivot p) or
+// above `keep` (elsewhere); count is the number stored. With kScale each
+// element is first scaled by t in ALPHA, scaled telling how far. False
+// when the file is full (NETEL = MAXEL) before the last element.
+template <bool kScale>
+bool store_elements(const PoolSpan<real8>& ALPHA, const PoolSpan<real8>& ETAVAL,
+                    const PoolSpan<int16>& ETAROW, int M, int p, real8 t, real8 tolz, real8 keep,
+                    int16& NETEL, int MAXEL, int& scaled, int& count) {
+  for (int i = 1; i <= M; ++i) {
+    real8 v = ALPHA.get(i);
+    if constexpr (kScale) {
+      v = t * v;
+      ALPHA.set(i, v);
+      scaled = i;
+    }
+    if ((i == p ? tolz : keep) < std::abs(v)) {
+      if (NETEL == MAXEL) return false;
+      ++NETEL;
+      ETAVAL.set(NETEL, v);
+      ETAROW.set(NETEL, static_cast<int16>(i));
+      ++count;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Array& ETAVAL_,
@@ -278,25 +305,10 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   // such elements carry errors of 0.001 and more into the basic values.
   const real8 keep = tolz / std::max(1.0, pivot);
   int count = 0;
-  const auto store = [&]<bool kScale>() {
-    for (int i = 1; i <= M; ++i) {
-      real8 v = ALPHA.get(i);
-      if constexpr (kScale) {
-        v = t * v;
-        ALPHA.set(i, v);
-        scaled = i;
-      }
-      if ((i == p ? tolz : keep) < std::abs(v)) {
-        if (NETEL == MAXEL) return false;
-        ++NETEL;
-        ETAVAL.set(NETEL, v);
-        ETAROW.set(NETEL, static_cast<int16>(i));
-        ++count;
-      }
-    }
-    return true;
-  };
-  const bool room = fused ? store.template operator()<true>() : store.template operator()<false>();
+  const bool room = fused ? store_elements<true>(ALPHA, ETAVAL, ETAROW, M, p, t, tolz, keep, NETEL,
+                                                 MAXEL, scaled, count)
+                          : store_elements<false>(ALPHA, ETAVAL, ETAROW, M, p, t, tolz, keep, NETEL,
+                                                  MAXEL, scaled, count);
   if (!room) return overflow();
   if (count == 0) return EtaResult::empty;
   // The new end mark.
