@@ -434,6 +434,8 @@ class Reader {
   // A MARKER card: a name, 'MARKER' and 'INTORG' or 'INTEND', as free
   // fields whatever the layout of the other cards.
   static bool is_marker(const std::string& text, std::string& kind) {
+    // The word 'MARKER' has its quotes: a card without one is no marker.
+    if (text.find('\'') == std::string::npos) return false;
     std::vector<std::string> f = free_fields(text);
     if (f.size() != 3 || upper(f[1]) != "'MARKER'") return false;
     kind = upper(f[2]);
@@ -689,9 +691,23 @@ class Writer {
     return right(t, 12);
   }
 
+  // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
-    line("    " + pad(vec, 8) + "  " + pad(m_.rows[e.row].name, 8) + "  " + value(e.value, e.line));
+    const std::size_t start = out_.size();
+    out_ += "    ";
+    append_padded(vec, 8);
+    out_ += "  ";
+    append_padded(m_.rows[e.row].name, 8);
+    out_ += "  ";
+    out_ += value(e.value, e.line);
+    while (out_.size() > start && out_.back() == ' ') out_.pop_back();
+    out_ += '\n';
     ++nz_;
+  }
+
+  void append_padded(const std::string& s, std::size_t w) {
+    out_ += s;
+    if (s.size() < w) out_.append(w - s.size(), ' ');
   }
 
   void vectors(const char* header, const std::vector<Vector>& vecs) {

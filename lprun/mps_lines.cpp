@@ -24,6 +24,7 @@ std::vector<MpsLine> split_lines(std::string_view bytes) {
 
 std::vector<std::string> free_fields(std::string_view text) {
   std::vector<std::string> out;
+  out.reserve(6);  // a data card's fields at most, in one allocation
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
