@@ -203,7 +203,10 @@ class Reader {
   std::string name_of(const std::string& field, const char* what) const {
     if (field.empty()) refuse(std::string("пустое имя: ") + what);
     std::string name = field;
-    if (utf8_) {
+    // ASCII is the same in both: only other bytes are turned and checked.
+    const bool ascii = std::all_of(field.begin(), field.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (utf8_ && !ascii) {
       name = to_cp866(field);
       if (from_cp866(name) != field)
         refuse(std::string("имя ") + what + " " + shown(field) +
@@ -1025,8 +1028,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     Writer w(m, r);
     a.text = w.text();
     if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
-    a.model = m;
-    if (obj) a.model.objname = m.rows[*obj].name;
+    // The reader is done with its model: moved, not copied.
+    std::string objective = obj ? m.rows[*obj].name : std::string();
+    a.model = std::move(m);
+    if (obj) a.model.objname = std::move(objective);
     a.warnings = r.warnings();
     a.ok = true;
   } catch (const Refusal& e) {
