@@ -1,7 +1,6 @@
 // The numbers of value fields: the short cut of value_text against the
-// plain search over many values, and parse_mps_number against strtod.
-#include "mps_value.h"
-
+// plain search over many values, and parse_mps_number against strtod; the
+// bytes a card may hold.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +11,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "mps_lines.h"
+#include "mps_value.h"
 
 namespace {
 
@@ -109,6 +111,20 @@ TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   ASSERT_TRUE(lp::lprun::parse_mps_number(digits + "D-100", v));
   EXPECT_EQ(v, std::strtod((digits + "e-100").c_str(), nullptr));
   EXPECT_FALSE(lp::lprun::parse_mps_number(digits + "x", v));
+}
+
+// Every byte value: printable ASCII, a tab and the bytes from 128 up may
+// stand in a card; the other control characters and DEL may not, wherever
+// they stand.
+TEST(PrintableCard, EveryByteValue) {
+  for (int c = 0; c < 256; ++c) {
+    const bool allowed = c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F);
+    const char b = static_cast<char>(c);
+    for (const std::string& card :
+         {std::string(1, b), " X " + std::string(1, b), std::string(1, b) + "  ROW1  1.5"})
+      EXPECT_EQ(lp::lprun::printable_card(card), allowed) << "byte " << c << " at " << card.find(b);
+  }
+  EXPECT_TRUE(lp::lprun::printable_card(""));
 }
 
 }  // namespace
