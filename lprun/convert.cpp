@@ -684,14 +684,17 @@ class Writer {
     out_ += s + "\n";
   }
 
-  std::string value(double v, long at) {
-    bool lost = false;
-    std::string t = value_text(v, lost);
-    if (lost)
+  // Models repeat their values (1., -1.): each distinct one is turned into
+  // its field once.
+  const std::string& value(double v, long at) {
+    auto [it, fresh] = fields_.try_emplace(v);
+    Field& f = it->second;
+    if (fresh) f.text = right(value_text(v, f.lost), 12);
+    if (f.lost)
       r_.warn(Warn::digits, at,
               "значение не укладывается в 12 колонок без потери цифр сверх точности "
               "4-байтового числа");
-    return right(t, 12);
+    return f.text;
   }
 
   // Written straight into the text, as line() would write it.
@@ -817,6 +820,11 @@ class Writer {
   std::string out_;
   long nz_ = 0;
   bool first_card_ = true;
+  struct Field {
+    std::string text;
+    bool lost = false;
+  };
+  std::map<double, Field> fields_;  // by value; +0 and -0 are one (both "0.")
 };
 
 // ---- the package's own form ----
