@@ -404,6 +404,7 @@ class Reader {
 
   Pairs pairs_of(const std::vector<std::string>& f, bool name_optional, const char* sect) {
     Pairs p;
+    p.pairs.reserve(2);
     if (fixed_) {
       if (!f[0].empty()) refuse(std::string("колонки 2-3 карты секции ") + sect + " не пусты");
       p.vector = f[1];
