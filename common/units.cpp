@@ -353,6 +353,21 @@ Unit* find_unit(int unit) {
   return it == u.end() ? nullptr : it->second.get();
 }
 
+// The text unit the last line was written to, so that the lines of a
+// listing reach it without a look-up each; forgotten whenever a unit is
+// opened or closed.
+struct LineUnit {
+  int unit = 0;
+  Unit* u = nullptr;
+};
+LineUnit& line_unit() {
+  static LineUnit c;
+  return c;
+}
+void forget_line_unit() {
+  line_unit() = LineUnit{};
+}
+
 // Reads one typed line; the end of standard input is an error, not an answer.
 std::string console_line() {
   Console& c = state().console;
@@ -566,6 +581,7 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   const bool ok = read_all(fd, u->data);
   ::close(fd);
   if (!ok) file_error("file cannot be opened for reading", n);
+  forget_line_unit();
   state().units[unit] = std::move(u);
 }
 
@@ -588,6 +604,7 @@ void open_new(int unit, std::string_view name, FileKind kind) {
     if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
     file_error("file cannot be created", n);
   }
+  forget_line_unit();
   state().units[unit] = std::move(u);
 }
 
@@ -595,6 +612,7 @@ void close_unit(int unit, bool keep) {
   auto& units = state().units;
   auto it = units.find(unit);
   if (it == units.end()) return;
+  forget_line_unit();
   std::unique_ptr<Unit> u = std::move(it->second);
   units.erase(it);
   if (!u->writing) {
@@ -693,8 +711,13 @@ void write_line(int unit, std::string_view line) {
     c.fresh = false;
     return;
   }
-  Unit& u = writable_unit(unit);
-  if (u.kind != FileKind::text) file_error("not a text file", u.name);
+  LineUnit& last = line_unit();
+  if (last.u == nullptr || last.unit != unit) {
+    Unit& w = writable_unit(unit);
+    if (w.kind != FileKind::text) file_error("not a text file", w.name);
+    last = {unit, &w};
+  }
+  Unit& u = *last.u;
   u.put(line_front(control, false), rest);
   if (u.failed) write_failed(u.name, u.error);
 }
@@ -983,6 +1006,7 @@ void reset_units() {
       release_temp(u->temp_slot);
     }
   }
+  forget_line_unit();
   units.clear();
   state().console.fresh = true;
 }

@@ -128,9 +128,11 @@ void list_block(Translation& t) {
       for (std::size_t k = 0; k < count; ++k) lp::write_line(kListing, lines[k]);
     }
   }
-  // Empty the block.
-  for (auto& row : t.BLK)
-    for (int k = 0; k < t.NBLK; ++k) row[static_cast<std::size_t>(k)] = 0.0f;
+  // Empty the block: only the rows defined so far can hold a value.
+  const std::size_t rows =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(t.M, 0)), t.BLK.size());
+  for (std::size_t i = 0; i < rows; ++i)
+    for (int k = 0; k < t.NBLK; ++k) t.BLK[i][static_cast<std::size_t>(k)] = 0.0f;
   t.NBLK = 0;
 }
 

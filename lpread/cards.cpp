@@ -13,8 +13,8 @@ std::string card_field(std::string_view card, int col, int width) {
   std::string f(static_cast<std::size_t>(width), ' ');
   auto from = static_cast<std::size_t>(col - 1);
   if (from < card.size()) {
-    std::string_view part = card.substr(from, static_cast<std::size_t>(width));
-    f.replace(0, part.size(), part);
+    const std::string_view part = card.substr(from, static_cast<std::size_t>(width));
+    part.copy(f.data(), part.size());
   }
   return f;
 }

@@ -203,7 +203,10 @@ class Reader {
   std::string name_of(const std::string& field, const char* what) const {
     if (field.empty()) refuse(std::string("пустое имя: ") + what);
     std::string name = field;
-    if (utf8_) {
+    // ASCII is the same in both: only other bytes are turned and checked.
+    const bool ascii = std::all_of(field.begin(), field.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (utf8_ && !ascii) {
       name = to_cp866(field);
       if (from_cp866(name) != field)
         refuse(std::string("имя ") + what + " " + shown(field) +
@@ -401,6 +404,7 @@ class Reader {
 
   Pairs pairs_of(const std::vector<std::string>& f, bool name_optional, const char* sect) {
     Pairs p;
+    p.pairs.reserve(2);
     if (fixed_) {
       if (!f[0].empty()) refuse(std::string("колонки 2-3 карты секции ") + sect + " не пусты");
       p.vector = f[1];
@@ -434,6 +438,8 @@ class Reader {
   // A MARKER card: a name, 'MARKER' and 'INTORG' or 'INTEND', as free
   // fields whatever the layout of the other cards.
   static bool is_marker(const std::string& text, std::string& kind) {
+    // The word 'MARKER' has its quotes: a card without one is no marker.
+    if (text.find('\'') == std::string::npos) return false;
     std::vector<std::string> f = free_fields(text);
     if (f.size() != 3 || upper(f[1]) != "'MARKER'") return false;
     kind = upper(f[2]);
@@ -679,19 +685,36 @@ class Writer {
     out_ += s + "\n";
   }
 
-  std::string value(double v, long at) {
-    bool lost = false;
-    std::string t = value_text(v, lost);
-    if (lost)
+  // Models repeat their values (1., -1.): each distinct one is turned into
+  // its field once.
+  const std::string& value(double v, long at) {
+    auto [it, fresh] = fields_.try_emplace(v);
+    Field& f = it->second;
+    if (fresh) f.text = right(value_text(v, f.lost), 12);
+    if (f.lost)
       r_.warn(Warn::digits, at,
               "значение не укладывается в 12 колонок без потери цифр сверх точности "
               "4-байтового числа");
-    return right(t, 12);
+    return f.text;
   }
 
+  // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
-    line("    " + pad(vec, 8) + "  " + pad(m_.rows[e.row].name, 8) + "  " + value(e.value, e.line));
+    const std::size_t start = out_.size();
+    out_ += "    ";
+    append_padded(vec, 8);
+    out_ += "  ";
+    append_padded(m_.rows[e.row].name, 8);
+    out_ += "  ";
+    out_ += value(e.value, e.line);
+    while (out_.size() > start && out_.back() == ' ') out_.pop_back();
+    out_ += '\n';
     ++nz_;
+  }
+
+  void append_padded(const std::string& s, std::size_t w) {
+    out_ += s;
+    if (s.size() < w) out_.append(w - s.size(), ' ');
   }
 
   void vectors(const char* header, const std::vector<Vector>& vecs) {
@@ -798,6 +821,11 @@ class Writer {
   std::string out_;
   long nz_ = 0;
   bool first_card_ = true;
+  struct Field {
+    std::string text;
+    bool lost = false;
+  };
+  std::map<double, Field> fields_;  // by value; +0 and -0 are one (both "0.")
 };
 
 // ---- the package's own form ----
@@ -1009,8 +1037,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     Writer w(m, r);
     a.text = w.text();
     if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
-    a.model = m;
-    if (obj) a.model.objname = m.rows[*obj].name;
+    // The reader is done with its model: moved, not copied.
+    std::string objective = obj ? m.rows[*obj].name : std::string();
+    a.model = std::move(m);
+    if (obj) a.model.objname = std::move(objective);
     a.warnings = r.warnings();
     a.ok = true;
   } catch (const Refusal& e) {

@@ -2,6 +2,7 @@
 #include "lprun/mps_lines.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lp::lprun {
 
@@ -24,6 +25,7 @@ std::vector<MpsLine> split_lines(std::string_view bytes) {
 
 std::vector<std::string> free_fields(std::string_view text) {
   std::vector<std::string> out;
+  out.reserve(6);  // a data card's fields at most, in one allocation
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -64,12 +66,16 @@ bool fixed_fields(std::string_view text, std::vector<std::string>& fields) {
 }
 
 bool printable_card(std::string_view text) {
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F)) continue;
-    return false;
-  }
-  return true;
+  // The bytes a card may hold, by value: one look-up a byte.
+  static constexpr auto kAllowed = [] {
+    std::array<bool, 256> a{};
+    for (int c = 0; c < 256; ++c)
+      a[static_cast<std::size_t>(c)] = c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F);
+    return a;
+  }();
+  bool ok = true;
+  for (const char ch : text) ok &= kAllowed[static_cast<unsigned char>(ch)];
+  return ok;
 }
 
 std::string upper(std::string_view text) {

@@ -1,11 +1,13 @@
 // Reading and writing the numbers of MPS value fields.
 #include "lprun/mps_value.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace lp::lprun {
 namespace {
@@ -20,39 +22,108 @@ bool same_word(std::string_view a, std::string_view upper) {
   return true;
 }
 
-// The value written with p significant digits, in fixed form when that fits
-// a field, otherwise in exponent form. Trailing zeros
-// of the digits are dropped; a magnitude below 1 has no 0 before the point.
-std::string with_digits(double v, int p) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", p - 1, std::fabs(v));
-  // buf: d.ddddde[+-]xx
-  std::string digits;
-  const char* s = buf;
-  for (; *s != 'e'; ++s)
-    if (*s != '.') digits.push_back(*s);
-  const int exp10 = std::atoi(s + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const std::string sign = v < 0.0 ? "-" : "";
+// Significant digits of a magnitude: at most 17, no trailing zeros, and
+// the decimal exponent of the first one.
+struct Digits {
+  char d[24];
+  int n = 0;
+  int exp10 = 0;
+};
 
-  std::string fixed = sign;
-  if (exp10 >= 0) {
-    const auto int_len = static_cast<std::size_t>(exp10) + 1;
-    if (digits.size() <= int_len) {
-      fixed += digits + std::string(int_len - digits.size(), '0') + ".";
+// Digits out of a scientific text "d.ddde[+-]xx" or "de[+-]xx".
+void scan_scientific(const char* s, const char* end, Digits& out) {
+  out.n = 0;
+  for (; s != end && *s != 'e'; ++s)
+    if (*s != '.') out.d[out.n++] = *s;
+  while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
+  out.exp10 = 0;
+  if (end - s < 2) return;
+  std::from_chars(s + (s[1] == '+' ? 2 : 1), end, out.exp10);
+}
+
+// The value's magnitude rounded to p significant digits.
+void rounded_digits(double magnitude, int p, Digits& out) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", p - 1, magnitude);
+  scan_scientific(buf, buf + std::strlen(buf), out);
+}
+
+// The text of the digits in fixed form when that fits a field, otherwise in
+// exponent form. A magnitude below 1 has no 0 before the point.
+std::string compose(bool negative, const Digits& g) {
+  const std::size_t sign = negative ? 1 : 0;
+  const auto nd = static_cast<std::size_t>(g.n);
+  char exp_text[8];
+  const auto e = std::to_chars(exp_text, exp_text + sizeof exp_text, g.exp10);
+  const auto exp_len = static_cast<std::size_t>(e.ptr - exp_text);
+  const std::size_t expo_len = sign + 2 + (nd - 1) + 1 + exp_len;
+  std::size_t fixed_len = 0;
+  if (g.exp10 >= 0) {
+    const auto int_len = static_cast<std::size_t>(g.exp10) + 1;
+    fixed_len = sign + (nd <= int_len ? int_len : nd) + 1;
+  } else {
+    fixed_len = sign + 1 + static_cast<std::size_t>(-g.exp10 - 1) + nd;
+  }
+  std::string s;
+  if (fixed_len <= 12 || fixed_len <= expo_len) {
+    s.reserve(fixed_len);
+    if (negative) s.push_back('-');
+    if (g.exp10 >= 0) {
+      const auto int_len = static_cast<std::size_t>(g.exp10) + 1;
+      if (nd <= int_len) {
+        s.append(g.d, nd);
+        s.append(int_len - nd, '0');
+        s.push_back('.');
+      } else {
+        s.append(g.d, int_len);
+        s.push_back('.');
+        s.append(g.d + int_len, nd - int_len);
+      }
     } else {
-      fixed += digits.substr(0, int_len) + "." + digits.substr(int_len);
+      s.push_back('.');
+      s.append(static_cast<std::size_t>(-g.exp10 - 1), '0');
+      s.append(g.d, nd);
     }
   } else {
-    fixed += "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+    s.reserve(expo_len);
+    if (negative) s.push_back('-');
+    s.push_back(g.d[0]);
+    s.push_back('.');
+    s.append(g.d + 1, nd - 1);
+    s.push_back('E');
+    s.append(exp_text, exp_len);
   }
-  std::string expo =
-      sign + digits.substr(0, 1) + "." + digits.substr(1) + "E" + std::to_string(exp10);
-  return fixed.size() <= 12 || fixed.size() <= expo.size() ? fixed : expo;
+  return s;
 }
 
 double read_back(const std::string& text) {
   return std::strtod(text.c_str(), nullptr);
+}
+
+constexpr std::size_t kWidth = 12;
+
+// The search itself: the fewest digits from `first` on whose text fits and
+// gives back the value, else the most digits that fit.
+std::string search_text(double value, int first, bool& lost) {
+  lost = false;
+  const bool negative = value < 0.0;
+  const double magnitude = std::fabs(value);
+  Digits g;
+  for (int p = first; p <= 17; ++p) {
+    rounded_digits(magnitude, p, g);
+    std::string s = compose(negative, g);
+    if (s.size() <= kWidth && read_back(s) == value) return s;
+  }
+  for (int p = 17; p >= 1; --p) {
+    rounded_digits(magnitude, p, g);
+    std::string s = compose(negative, g);
+    if (s.size() > kWidth) continue;
+    lost = static_cast<float>(read_back(s)) != static_cast<float>(value);
+    return s;
+  }
+  // Not reached: one digit in exponent form always fits.
+  lost = true;
+  return "0.";
 }
 
 }  // namespace
@@ -71,9 +142,17 @@ bool parse_mps_number(std::string_view field, double& value) {
     return true;
   }
   // The grammar first, so that strtod's wider one (hexadecimal, NAN) is not
-  // taken.
-  std::string text;
-  if (negative) text.push_back('-');
+  // taken. The number is copied with 'e' for its exponent letter; a short
+  // field stays on the stack.
+  std::string long_text;
+  char short_text[64];
+  char* text = short_text;
+  if (body.size() + 2 > sizeof short_text) {
+    long_text.resize(body.size() + 2);
+    text = long_text.data();
+  }
+  std::size_t len = 0;
+  if (negative) text[len++] = '-';
   std::size_t p = 0;
   int ndigits = 0;
   bool point = false;
@@ -86,43 +165,63 @@ bool parse_mps_number(std::string_view field, double& value) {
     } else {
       break;
     }
-    text.push_back(c);
+    text[len++] = c;
   }
   if (ndigits == 0) return false;
   if (p < body.size()) {
     const char c = body[p];
     if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
-    text.push_back('e');
+    text[len++] = 'e';
     ++p;
-    if (p < body.size() && (body[p] == '+' || body[p] == '-')) text.push_back(body[p++]);
+    if (p < body.size() && (body[p] == '+' || body[p] == '-')) text[len++] = body[p++];
     if (p >= body.size()) return false;
     for (; p < body.size(); ++p) {
       if (body[p] < '0' || body[p] > '9') return false;
-      text.push_back(body[p]);
+      text[len++] = body[p];
     }
   }
-  errno = 0;
-  value = std::strtod(text.c_str(), nullptr);
+  text[len] = '\0';
+  // from_chars gives the same correctly rounded value as strtod; beyond the
+  // range of a double (where it leaves the value alone) strtod gives the
+  // infinity or the underflowed value.
+  const auto r = std::from_chars(text, text + len, value, std::chars_format::general);
+  if (r.ec != std::errc{} || r.ptr != text + len) value = std::strtod(text, nullptr);
   return true;
 }
 
 std::string value_text(double value, bool& lost) {
   lost = false;
   if (value == 0.0) return "0.";
-  constexpr std::size_t kWidth = 12;
-  for (int p = 1; p <= 17; ++p) {
-    std::string s = with_digits(value, p);
-    if (s.size() <= kWidth && read_back(s) == value) return s;
+  const double magnitude = std::fabs(value);
+  // The shortest digits that give back the value: no fewer correctly rounded
+  // digits can give it back, so when the correctly rounded digits of that
+  // length are these and their text fits, the search would end here.
+  // (Within these magnitudes every exponent has two digits, so the shortest
+  // text is the one with the fewest digits.)
+  if (magnitude >= 1e-90 && magnitude <= 1e90) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    Digits shortest;
+    scan_scientific(buf, r.ptr, shortest);
+    char rbuf[64];
+    const auto rr = std::to_chars(rbuf, rbuf + sizeof rbuf, magnitude,
+                                  std::chars_format::scientific, shortest.n - 1);
+    Digits rounded;
+    scan_scientific(rbuf, rr.ptr, rounded);
+    if (rounded.n == shortest.n && rounded.exp10 == shortest.exp10 &&
+        std::memcmp(rounded.d, shortest.d, static_cast<std::size_t>(shortest.n)) == 0) {
+      std::string s = compose(value < 0.0, shortest);
+      if (s.size() <= kWidth) return s;
+      return search_text(value, shortest.n, lost);
+    }
   }
-  for (int p = 17; p >= 1; --p) {
-    std::string s = with_digits(value, p);
-    if (s.size() > kWidth) continue;
-    lost = static_cast<float>(read_back(s)) != static_cast<float>(value);
-    return s;
-  }
-  // Not reached: one digit in exponent form always fits.
-  lost = true;
-  return "0.";
+  return search_text(value, 1, lost);
+}
+
+std::string value_text_by_search(double value, bool& lost) {
+  lost = false;
+  if (value == 0.0) return "0.";
+  return search_text(value, 1, lost);
 }
 
 }  // namespace lp::lprun

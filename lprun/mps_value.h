@@ -21,4 +21,9 @@ bool parse_mps_number(std::string_view field, double& value);
 // would hold for the value itself. The value must be finite.
 std::string value_text(double value, bool& lost);
 
+// The same text found the plain way: the value rounded to 1, 2, ... 17
+// digits until a text fits and gives the value back. value_text takes a
+// short cut to the same bytes; this is the rule it is checked against.
+std::string value_text_by_search(double value, bool& lost);
+
 }  // namespace lp::lprun

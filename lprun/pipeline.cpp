@@ -325,10 +325,25 @@ void Run::listing_messages() {
 // writes only into the listing; shown on standard error with the listing's
 // line, so that a value read as 1e-5 of itself is not silent.
 void Run::listing_warnings() {
-  std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary);
+  // The whole listing at once, then its lines as getline would give them.
+  std::string bytes;
+  {
+    std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary | std::ios::ate);
+    const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : 0;
+    if (size > 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      f.seekg(0);
+      f.read(bytes.data(), size);
+      bytes.resize(static_cast<std::size_t>(f.gcount()));
+    }
+  }
+  const std::string_view all(bytes);
   long number = 0;
   int count = 0;
-  for (std::string line; std::getline(f, line);) {
+  for (std::size_t pos = 0; pos < all.size();) {
+    const std::size_t nl = all.find('\n', pos);
+    const std::string_view line = all.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
+    pos = nl == std::string_view::npos ? all.size() : nl + 1;
     ++number;
     const std::size_t at = line.find("** ");
     if (at == std::string::npos || line.find("***") != std::string::npos) continue;
@@ -340,8 +355,7 @@ void Run::listing_warnings() {
     note(from_cp866(listing_) + ":" + std::to_string(number) +
          ": предупреждение lpread: " + from_cp866(trimmed(t)));
   }
-  if (count > 5)
-    note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
+  if (count > 5) note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
 }
 
 // Reads and converts the MPS file, and decides what lpread reads.

@@ -1,0 +1,130 @@
+// The numbers of value fields: the short cut of value_text against the
+// plain search over many values, and parse_mps_number against strtod; the
+// bytes a card may hold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lprun/mps_lines.h"
+#include "lprun/mps_value.h"
+
+namespace {
+
+// Values of every kind a field may hold: decimal texts of 1 to 17 digits,
+// the doubles next to them, powers of two and of ten and their
+// neighbours (where the rounding interval is lopsided), and random bits.
+std::vector<double> sample_values() {
+  std::vector<double> v;
+  std::mt19937_64 rng(17);
+  for (int i = 0; i < 40000; ++i) {
+    const int digits = 1 + static_cast<int>(rng() % 17);
+    std::string t = rng() % 2 ? "-" : "";
+    for (int k = 0; k < digits; ++k) t.push_back(static_cast<char>('0' + rng() % 10));
+    t += "e" + std::to_string(static_cast<int>(rng() % 60) - 30);
+    const double x = std::strtod(t.c_str(), nullptr);
+    v.push_back(x);
+    v.push_back(std::nextafter(x, 1e300));
+    v.push_back(std::nextafter(x, -1e300));
+  }
+  for (int e = -330; e <= 330; ++e) {
+    const double p2 = std::ldexp(1.0, e);
+    for (double x : {p2, std::pow(10.0, e)}) {
+      v.push_back(x);
+      v.push_back(-x);
+      v.push_back(std::nextafter(x, 0.0));
+      v.push_back(std::nextafter(x, 1e308));
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    double x = 0.0;
+    std::memcpy(&x, &bits, sizeof x);
+    if (std::isfinite(x)) v.push_back(x);
+  }
+  v.push_back(std::numeric_limits<double>::max());
+  v.push_back(std::numeric_limits<double>::denorm_min());
+  return v;
+}
+
+TEST(ValueTextShortCut, GivesTheBytesOfThePlainSearch) {
+  int failures = 0;
+  for (const double x : sample_values()) {
+    if (x == 0.0) continue;
+    bool lost_fast = false, lost_plain = false;
+    const std::string fast = lp::lprun::value_text(x, lost_fast);
+    const std::string plain = lp::lprun::value_text_by_search(x, lost_plain);
+    if (fast != plain || lost_fast != lost_plain) {
+      ADD_FAILURE() << "value " << std::hexfloat << x << ": " << fast << " (lost " << lost_fast
+                    << ") against " << plain << " (lost " << lost_plain << ")";
+      if (++failures == 10) return;
+    }
+  }
+}
+
+// The texts of a field the grammar accepts, read as strtod reads the same
+// number written with 'e'.
+TEST(ParseNumberFast, ReadsAsStrtod) {
+  std::mt19937_64 rng(5);
+  const char* exps[] = {"", "e", "E", "d", "D"};
+  int failures = 0;
+  for (int i = 0; i < 40000; ++i) {
+    std::string field, c_text;
+    const int sign = static_cast<int>(rng() % 3);
+    if (sign == 1) field = "-", c_text = "-";
+    if (sign == 2) field = "+";
+    const int before = static_cast<int>(rng() % 12), after = static_cast<int>(rng() % 12);
+    std::string num;
+    for (int k = 0; k < before; ++k) num.push_back(static_cast<char>('0' + rng() % 10));
+    if (rng() % 4 != 0 || before == 0) num.push_back('.');
+    for (int k = 0; k < after; ++k) num.push_back(static_cast<char>('0' + rng() % 10));
+    if (num == ".") num = "0.";
+    field += num;
+    c_text += num;
+    const char* e = exps[rng() % 5];
+    if (*e != '\0') {
+      // Exponents up to +-400: beyond a double's range both ways.
+      const std::string ex = std::to_string(static_cast<int>(rng() % 801) - 400);
+      field += e + ex;
+      c_text += "e" + ex;
+    }
+    double got = 0.0;
+    ASSERT_TRUE(lp::lprun::parse_mps_number(field, got)) << field;
+    const double want = std::strtod(c_text.c_str(), nullptr);
+    if (std::memcmp(&got, &want, sizeof got) != 0) {
+      ADD_FAILURE() << field << ": " << got << " against " << want;
+      if (++failures == 10) return;
+    }
+  }
+}
+
+// A field longer than the short copy on the stack.
+TEST(ParseNumberFast, ALongFieldIsReadWhole) {
+  const std::string digits = "1" + std::string(100, '0') + ".5";
+  double v = 0.0;
+  ASSERT_TRUE(lp::lprun::parse_mps_number(digits + "D-100", v));
+  EXPECT_EQ(v, std::strtod((digits + "e-100").c_str(), nullptr));
+  EXPECT_FALSE(lp::lprun::parse_mps_number(digits + "x", v));
+}
+
+// Every byte value: printable ASCII, a tab and the bytes from 128 up may
+// stand in a card; the other control characters and DEL may not, wherever
+// they stand.
+TEST(PrintableCard, EveryByteValue) {
+  for (int c = 0; c < 256; ++c) {
+    const bool allowed = c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F);
+    const char b = static_cast<char>(c);
+    for (const std::string& card :
+         {std::string(1, b), " X " + std::string(1, b), std::string(1, b) + "  ROW1  1.5"})
+      EXPECT_EQ(lp::lprun::printable_card(card), allowed) << "byte " << c << " at " << card.find(b);
+  }
+  EXPECT_TRUE(lp::lprun::printable_card(""));
+}
+
+}  // namespace
