@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/codes.h"
 #include "common/pool.h"
 #include "common/records.h"
 #include "common/units.h"
@@ -112,6 +113,48 @@ struct Lists {
     return core::bound_pair(BNDCOL, BNDVAL, NBND, j, code);
   }
 };
+
+// The limits of structural column j as its first bound pair gives them
+// (none: from 0 to BIG), before a column of type M is shown negated: the
+// lower and upper limit, the base value x0 that a non-basic column at its
+// lower limit takes, and whether the pair marks a zero-one column.
+struct ColumnLimits {
+  real8 lower = 0.0;
+  real8 upper = 0.0;
+  real8 x0 = 0.0;
+  bool zero_one = false;
+};
+inline ColumnLimits column_limits(const Lists& lists, real8 big, int j, const char* code) {
+  ColumnLimits c{0.0, big, 0.0, false};
+  if (lists.NBND == 0) return c;
+  const int p = lists.bound_pair(j, code);
+  if (p == 0) return c;
+  const real4 b1 = lists.BNDVAL.get(p);
+  const real4 b2 = lists.BNDVAL.get(p + 1);
+  switch (lists.BNDCOL.get(p + 1)) {
+    case kBoundFixed:
+      c.lower = c.upper = c.x0 = b1;
+      break;
+    case kBoundLower:
+    case kBoundLowerOnly:
+      c.lower = c.x0 = b1;
+      c.upper = big;
+      break;
+    case kBoundZeroOne:
+      c.zero_one = true;
+      [[fallthrough]];
+    case kBoundUpper:
+      c.lower = c.x0 = b1;
+      c.upper = static_cast<real4>(b1 + b2);
+      break;
+    default:
+      c.lower = -big;
+      c.upper = big;
+      c.x0 = 0.0;
+      break;
+  }
+  return c;
+}
 
 // The column store as the routines receive it.
 struct Store {

@@ -50,24 +50,6 @@ std::string logical_field(real8 v) {
   return format_field("D12.5", v);
 }
 
-// State text of a MAP code, as the row activity or the column value is
-// printed: a row's logical is the right-hand side minus the activity, and
-// rows and columns of type M are held negated, so the limit named for
-// codes -1 and +1 is swapped for rows not of type M and for columns of
-// type M; a fixed column of type M shows " LL ".
-std::string_view state_text(int16 code, bool row, bool type_m) {
-  switch (code) {
-    case -1:
-      return row != type_m ? " UL " : " LL ";
-    case 1:
-      return row != type_m ? " LL " : " UL ";
-    case 2:
-      return !row && type_m ? " LL " : " FX ";
-    default:
-      return " BS ";
-  }
-}
-
 // Writes one report line of 80 characters in twenty groups of four. The
 // groups of a line of at most 80 characters (its last group filled with
 // blanks) stand side by side on one line, which is the one text item of
@@ -104,7 +86,6 @@ struct Reporter {
   void right_hand_side(const I16Array& RHSROW, const R4Array& RHSVAL, int NRHS, int MODE,
                        const R4Array& DVAL, const I16Array& DROW, int ND, real8 PVAL) const;
   void row_line(int i, std::string_view name);
-  void column_limits(int j, real8& lower, real8& upper, real8& x0, std::string_view& marker) const;
   void column_line(int j, std::string_view name);
 };
 
@@ -181,49 +162,12 @@ void Reporter::row_line(int i, std::string_view name) {
   write_line(line);
 }
 
-// The limits and the base value of column j from its first bound pair
-// (none: from 0 to BIG), and the marker of a zero-one column.
-void Reporter::column_limits(int j, real8& lower, real8& upper, real8& x0,
-                             std::string_view& marker) const {
-  const real8 big = CTL.BIG;
-  if (lists.NBND == 0) return;
-  const int p = lists.bound_pair(j, kBad);
-  if (p == 0) return;
-  const int16 c = lists.BNDCOL.get(p + 1);
-  const real4 b1 = lists.BNDVAL.get(p);
-  const real4 b2 = lists.BNDVAL.get(p + 1);
-  switch (c) {
-    case kBoundFixed:
-      lower = upper = x0 = b1;
-      break;
-    case kBoundLower:
-    case kBoundLowerOnly:
-      lower = x0 = b1;
-      upper = big;
-      break;
-    case kBoundUpper:
-    case kBoundZeroOne:
-      lower = x0 = b1;
-      upper = static_cast<real4>(b1 + b2);
-      if (c == kBoundZeroOne) marker = " ZO ";
-      break;
-    default:
-      lower = -big;
-      upper = big;
-      x0 = 0.0;
-      break;
-  }
-}
-
 // The line of structural column j.
 void Reporter::column_line(int j, std::string_view name) {
   char typ = TYP(j);
   bool flip = typ == 'M';
   int16 code = MAP.get(M + j);
   std::string_view marker = kGap;
-  real8 lower = 0.0;
-  real8 upper = CTL.BIG;
-  real8 x0 = 0.0;
   // The name, number and state follow the marker, written last.
   line.assign(kGap);
   line += name8(name);
@@ -235,7 +179,12 @@ void Reporter::column_line(int j, std::string_view name) {
   store.range(j, first, last, kBad);
   for (int p = first; p <= last; ++p)
     d += static_cast<real8>(store.ELEM.get(p)) * PI.get(row_ok(store.ROWNO.get(p)));
-  column_limits(j, lower, upper, x0, marker);
+  // The limits and the base value from the column's first bound pair.
+  const core::ColumnLimits limits = core::column_limits(lists, CTL.BIG, j, kBad);
+  real8 lower = limits.lower;
+  real8 upper = limits.upper;
+  const real8 x0 = limits.x0;
+  if (limits.zero_one) marker = " ZO ";
   // Value by the column's state.
   real8 x = x0;
   if (code == kMapUpper) {
@@ -269,6 +218,24 @@ void Reporter::column_line(int j, std::string_view name) {
 }
 
 }  // namespace
+
+// State text of a MAP code, as the row activity or the column value is
+// printed: a row's logical is the right-hand side minus the activity, and
+// rows and columns of type M are held negated, so the limit named for
+// codes -1 and +1 is swapped for rows not of type M and for columns of
+// type M; a fixed column of type M shows " LL ".
+std::string_view state_text(int16 code, bool row, bool type_m) {
+  switch (code) {
+    case -1:
+      return row != type_m ? " UL " : " LL ";
+    case 1:
+      return row != type_m ? " LL " : " UL ";
+    case 2:
+      return !row && type_m ? " LL " : " FX ";
+    default:
+      return " BS ";
+  }
+}
 
 void LPOUT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& BETA,
            const R8Array& ALPHA, const R8Array& PI, const I16Array& BASIS, const I16Array& MAP,

@@ -30,6 +30,10 @@ inline void write_both(std::string_view layout, const OutList& values = {}) {
   write(kReportUnit, layout, values);
 }
 
+// The state text of a MAP code in the solution report (" BS ", " LL ",
+// " UL ", " FX "), for a row or a column, of type M or not.
+std::string_view state_text(int16 code, bool row, bool type_m);
+
 // Where in an iteration RGNDMP is called: after LDCOL, after the FTRAN of
 // the entering column, after the basis change.
 enum DumpPoint : int16 { kDumpLoaded = 1, kDumpTransformed = 2, kDumpChanged = 3 };

@@ -21,8 +21,8 @@
 namespace lp::plot {
 namespace {
 
-constexpr double kWidth = 960;
-constexpr double kHeight = 660;
+constexpr double kWidth = kPageWidth;
+constexpr double kHeight = kPageHeight;
 constexpr double kLeft = 110;
 constexpr double kRight = 920;
 constexpr double kTop = 80;
@@ -113,19 +113,7 @@ std::vector<std::string> solve_document(const Report& report, const Captions& ca
   if (any_feasible || !any_infeasible) panels.push_back(&obj);
   if (any_infeasible) panels.push_back(&inf);
 
-  out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) +
-                "\" height=\"" + num(kHeight) + "\" viewBox=\"0 0 " + num(kWidth) + " " +
-                num(kHeight) +
-                "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">");
-  out.push_back("<title>" + xml_escape(captions.title) + "</title>");
-  out.push_back("<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
-                "\" fill=\"white\"/>");
-  out.push_back("<text id=\"title\" x=\"" + num(kWidth / 2) +
-                "\" y=\"30\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">" +
-                xml_escape(captions.title) + "</text>");
-  out.push_back("<text id=\"subtitle\" x=\"" + num(kWidth / 2) +
-                "\" y=\"52\" text-anchor=\"middle\" font-size=\"13\" fill=\"#444444\">" +
-                xml_escape(captions.subtitle) + "</text>");
+  svg_page_head(out, captions, 30, 52);
 
   // The phases: a stretch of infeasible lines is phase 1 up to the line that
   // follows it; shaded across the panels, each stretch named above them.

@@ -24,8 +24,8 @@ namespace lp::plot {
 namespace {
 
 // The page and the plot area inside it, in pixels.
-constexpr double kWidth = 960;
-constexpr double kHeight = 660;
+constexpr double kWidth = kPageWidth;
+constexpr double kHeight = kPageHeight;
 constexpr double kLeft = 110;
 constexpr double kRight = 920;
 constexpr double kTop = 80;
@@ -59,6 +59,25 @@ std::string svg_number(double v) {
   std::string s(buf);
   if (s == "-0.00") s = "0.00";
   return s;
+}
+
+void svg_page_head(std::vector<std::string>& out, const Captions& captions, int title_y,
+                   int subtitle_y) {
+  out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kPageWidth) +
+                "\" height=\"" + num(kPageHeight) + "\" viewBox=\"0 0 " + num(kPageWidth) + " " +
+                num(kPageHeight) +
+                "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">");
+  out.push_back("<title>" + xml_escape(captions.title) + "</title>");
+  out.push_back("<rect x=\"0\" y=\"0\" width=\"" + num(kPageWidth) + "\" height=\"" +
+                num(kPageHeight) + "\" fill=\"white\"/>");
+  out.push_back("<text id=\"title\" x=\"" + num(kPageWidth / 2) + "\" y=\"" +
+                std::to_string(title_y) +
+                "\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">" +
+                xml_escape(captions.title) + "</text>");
+  out.push_back("<text id=\"subtitle\" x=\"" + num(kPageWidth / 2) + "\" y=\"" +
+                std::to_string(subtitle_y) +
+                "\" text-anchor=\"middle\" font-size=\"13\" fill=\"#444444\">" +
+                xml_escape(captions.subtitle) + "</text>");
 }
 
 std::vector<double> axis_ticks(const Axis& a) {
@@ -168,19 +187,7 @@ struct Picture {
 // The page, the title and the line below it; grid, frame, ticks and their
 // labels; the labels of both axes.
 void Picture::frame() {
-  out.push_back("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(kWidth) +
-                "\" height=\"" + num(kHeight) + "\" viewBox=\"0 0 " + num(kWidth) + " " +
-                num(kHeight) +
-                "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">");
-  out.push_back("<title>" + xml_escape(captions.title) + "</title>");
-  out.push_back("<rect x=\"0\" y=\"0\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) +
-                "\" fill=\"white\"/>");
-  out.push_back("<text id=\"title\" x=\"" + num(kWidth / 2) +
-                "\" y=\"34\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">" +
-                xml_escape(captions.title) + "</text>");
-  out.push_back("<text id=\"subtitle\" x=\"" + num(kWidth / 2) +
-                "\" y=\"58\" text-anchor=\"middle\" font-size=\"13\" fill=\"#444444\">" +
-                xml_escape(captions.subtitle) + "</text>");
+  svg_page_head(out, captions, 34, 58);
   out.push_back("<g id=\"grid\" stroke=\"#e6e6e6\" stroke-width=\"1\">");
   for (double t : ticks(sx.axis))
     out.push_back("<line x1=\"" + num(sx(t)) + "\" y1=\"" + num(kTop) + "\" x2=\"" + num(sx(t)) +

@@ -46,6 +46,13 @@ Axis nice_axis(double lo, double hi);
 std::string tick_label(double v, int decimals);
 
 // Drawing helpers shared by the pictures.
+// The page of every picture, in pixels.
+inline constexpr double kPageWidth = 960;
+inline constexpr double kPageHeight = 660;
+// The opening of a picture: the svg element, its title, the white page, and
+// the title and subtitle centred at the given heights.
+void svg_page_head(std::vector<std::string>& out, const Captions& captions, int title_y,
+                   int subtitle_y);
 // A coordinate with two decimals ("-0.00" written as "0.00").
 std::string svg_number(double v);
 

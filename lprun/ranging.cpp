@@ -19,6 +19,7 @@
 #include "common/units.h"
 #include "lpcore/core.h"
 #include "lpcore/eta.h"
+#include "lpcore/guard.h"
 #include "lpcore/report.h"
 #include "lpcore/session.h"
 #include "lpcore/storage.h"
@@ -32,20 +33,6 @@ constexpr const char* kOtherBasis = "(' BASIS.DAT: базис не для это
 // program; while the ranges are computed without a report file open there,
 // this scratch file takes them and is deleted afterwards.
 constexpr const char* kScratchFile = "LPRANGE.TMP";
-
-// State text of a MAP code as the solution report shows it.
-std::string state_text(int code, bool row, bool type_m) {
-  switch (code) {
-    case -1:
-      return row != type_m ? " UL " : " LL ";
-    case 1:
-      return row != type_m ? " LL " : " UL ";
-    case 2:
-      return !row && type_m ? " LL " : " FX ";
-    default:
-      return " BS ";
-  }
-}
 
 std::string name8(const std::string& n) {
   std::string s = n.substr(0, 8);
@@ -93,11 +80,7 @@ struct Work {
     if (k <= s.M) return name8(names.rownames[static_cast<std::size_t>(k - 1)]);
     return name8(names.colnames[static_cast<std::size_t>(k - s.M - 1)]);
   }
-  int position_of(int k) const {
-    for (int p = 1; p <= s.M; ++p)
-      if (s.BASIS.get(p) == k) return p;
-    return 0;
-  }
+  int position_of(int k) const { return core::basis_position(s.BASIS, s.M, k, "399"); }
   char type_of(int k) const { return TYP.of_variable(k, s.M); }
 };
 
@@ -119,15 +102,9 @@ double range_of(const Session& s, int i) {
 // derives them from the bound entry and the basis.
 double column_value(const Work& w, int j) {
   const Session& s = w.s;
-  double x0 = 0.0, upper = 0.0;
-  for (int p = 1; p + 1 <= s.NBND; p += 2) {
-    if (s.BNDCOL.get(p) != j) continue;
-    int c = s.BNDCOL.get(p + 1);
-    real4 b1 = s.BNDVAL.get(p), b2 = s.BNDVAL.get(p + 1);
-    if (c >= 2 && c <= 6) x0 = upper = b1;
-    if (c == 5 || c == 6) upper = static_cast<real4>(b1 + b2);
-    break;
-  }
+  const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
+  const core::ColumnLimits limits = core::column_limits(lists, CTL.BIG, j, "399");
+  const double x0 = limits.x0, upper = limits.upper;
   const int k = s.M + j;
   double x = x0;
   const int code = s.MAP.get(k);
@@ -197,7 +174,7 @@ void range_row(Work& w, int i, RangeLine& line) {
   }
   line.name = w.var_name(i);
   line.number = i;
-  line.state = state_text(code, true, typ == 'M');
+  line.state = std::string(state_text(code, true, typ == 'M'));
   line.value = sigma * (b - logical);
   // The limit that moves: the upper one of a P, X or ranged row (the lower
   // one of a ranged row whose activity sits there), the lower one of an M row.
@@ -264,7 +241,7 @@ void range_column(Work& w, int j, RangeLine& line) {
     if (s.ROWNO.get(e) == CTL.IOBJ) cost += s.ELEM.get(e);
   line.name = w.var_name(k);
   line.number = k;
-  line.state = state_text(code, false, typ == 'M');
+  line.state = std::string(state_text(code, false, typ == 'M'));
   line.value = column_value(w, j);
   line.current = tau * cost;
   const double d = reduced_cost(s, k);

@@ -12,6 +12,7 @@
 #include "common/modelfile.h"
 #include "common/startfile.h"
 #include "common/units.h"
+#include "lpcore/guard.h"
 #include "lpcore/session.h"
 #include "lpcore/storage.h"
 
@@ -26,9 +27,7 @@ std::string name_of(const std::string& name8) {
 }
 
 int position_of(const Session& s, int k) {
-  for (int p = 1; p <= s.M; ++p)
-    if (s.BASIS.get(p) == k) return p;
-  return 0;
+  return core::basis_position(s.BASIS, s.M, k, "492");
 }
 
 // A limit of the report's kind: BIG in magnitude means none.
@@ -192,6 +191,7 @@ void rebuild_solution(Solution& out) {
     out.rows.push_back(std::move(e));
   }
 
+  const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
   for (int j = 1; j <= s.N; ++j) {
     const char typ = TYP(j);
     const bool flip = typ == 'M';
@@ -203,32 +203,12 @@ void rebuild_solution(Solution& out) {
       if (r < 1 || r > s.M) stop("493");
       d += static_cast<double>(s.ELEM.get(p)) * s.PI.get(r);
     }
-    for (int p = 1; p + 1 <= s.NBND; p += 2) {
-      if (s.BNDCOL.get(p) != j) continue;
-      const int16 c = s.BNDCOL.get(p + 1);
-      const double b1 = s.BNDVAL.get(p);
-      const double b2 = s.BNDVAL.get(p + 1);
-      switch (c) {
-        case 2:
-          lower = upper = x0 = b1;
-          break;
-        case 3:
-        case 4:
-          lower = x0 = b1;
-          upper = big;
-          break;
-        case 5:
-        case 6:
-          lower = x0 = b1;
-          upper = static_cast<real4>(b1 + b2);
-          break;
-        default:
-          lower = -big;
-          upper = big;
-          x0 = 0.0;
-      }
-      break;
-    }
+    // The limits and base value from the column's first bound pair, as the
+    // report takes them.
+    const core::ColumnLimits limits = core::column_limits(lists, big, j, "493");
+    lower = limits.lower;
+    upper = limits.upper;
+    x0 = limits.x0;
     double x = x0;
     if (code == 1) {
       x = upper;
