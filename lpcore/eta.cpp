@@ -206,31 +206,56 @@ void eta_products(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
   } while (ETAVAL.get(k) != big);
 }
 
-// ADDETA's elements of the eta vector in increasing position, each stored
-// after entry NETEL when its magnitude is above TOLZ (at the pivot p) or
-// above `keep` (elsewhere); count is the number stored. With kScale each
-// element is first scaled by t in ALPHA, scaled telling how far. False
-// when the file is full (NETEL = MAXEL) before the last element.
+// The elements from..to of one range, each stored after entry netel when
+// its magnitude is above the threshold (with kScale first scaled by t in
+// ALPHA, scaled telling how far). False when the file is full (netel =
+// maxel) before the last of them.
 template <bool kScale>
-bool store_elements(const PoolSpan<real8>& ALPHA, const PoolSpan<real8>& ETAVAL,
-                    const PoolSpan<int16>& ETAROW, int M, int p, real8 t, real8 tolz, real8 keep,
-                    int16& NETEL, int MAXEL, int& scaled, int& count) {
-  for (int i = 1; i <= M; ++i) {
+[[gnu::always_inline]] inline bool store_range(const PoolSpan<real8>& ALPHA,
+                                               const PoolSpan<real8>& ETAVAL,
+                                               const PoolSpan<int16>& ETAROW, int from, int to,
+                                               real8 t, real8 threshold, int& netel, int maxel,
+                                               int& scaled) {
+  for (int i = from; i <= to; ++i) {
     real8 v = ALPHA.get(i);
     if constexpr (kScale) {
       v = t * v;
       ALPHA.set(i, v);
-      scaled = i;
     }
-    if ((i == p ? tolz : keep) < std::abs(v)) {
-      if (NETEL == MAXEL) return false;
-      ++NETEL;
-      ETAVAL.set(NETEL, v);
-      ETAROW.set(NETEL, static_cast<int16>(i));
-      ++count;
+    if (threshold < std::abs(v)) {
+      if (netel == maxel) {
+        if constexpr (kScale) scaled = i;
+        return false;
+      }
+      ++netel;
+      ETAVAL.set(netel, v);
+      ETAROW.set(netel, static_cast<int16>(i));
     }
   }
+  if constexpr (kScale) scaled = to;
   return true;
+}
+
+// ADDETA's elements of the eta vector in increasing position, each stored
+// after entry NETEL when its magnitude is above TOLZ (at the pivot p) or
+// above `keep` (elsewhere): the positions before the pivot, the pivot and
+// those after it, each range against its own threshold; count is the
+// number stored. With kScale each element is first scaled by t in ALPHA,
+// scaled telling how far. False when the file is full (NETEL = MAXEL)
+// before the last element.
+template <bool kScale>
+bool store_elements(const PoolSpan<real8>& ALPHA, const PoolSpan<real8>& ETAVAL,
+                    const PoolSpan<int16>& ETAROW, int M, int p, real8 t, real8 tolz, real8 keep,
+                    int16& NETEL, int MAXEL, int& scaled, int& count) {
+  int netel = NETEL;
+  const int first = netel;
+  const bool room =
+      store_range<kScale>(ALPHA, ETAVAL, ETAROW, 1, p - 1, t, keep, netel, MAXEL, scaled) &&
+      store_range<kScale>(ALPHA, ETAVAL, ETAROW, p, p, t, tolz, netel, MAXEL, scaled) &&
+      store_range<kScale>(ALPHA, ETAVAL, ETAROW, p + 1, M, t, keep, netel, MAXEL, scaled);
+  NETEL = static_cast<int16>(netel);
+  count = netel - first;
+  return room;
 }
 
 }  // namespace
