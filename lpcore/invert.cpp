@@ -131,6 +131,12 @@ struct Inverter {
   // True when column j has a non-zero in row r: from the table once the
   // column is noted there (every candidate is), from the column otherwise.
   bool has(int j, int r) const {
+    if constexpr (!kChecked) {
+      // Directly: j is a candidate (CLIST holds only what this inversion
+      // wrote), so noted, and r a row.
+      return covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
+                    static_cast<std::size_t>(r - 1)] != 0;
+    }
     const auto jj = static_cast<unsigned>(j - 1);
     const auto rr = static_cast<unsigned>(r - 1);
     if (jj < static_cast<unsigned>(N) && rr < static_cast<unsigned>(M) && noted[jj] != 0)
