@@ -133,14 +133,17 @@ void load_basis(Session& s, std::string_view file, std::string_view mismatch_lay
 
 namespace {
 
-// Fills c with BASIS, MAP and PI; c keeps the room it already has.
+// Fills c with BASIS, MAP and PI; c keeps the room it already has, so
+// that after the first copy nothing is allocated.
 void copy_into(const Session& s, BasisCopy& c) {
-  c.basis.clear();
-  c.map.clear();
-  c.pi.clear();
-  for (int i = 1; i <= s.M; ++i) c.basis.push_back(s.BASIS.get(i));
-  for (int k = 1; k <= s.MN; ++k) c.map.push_back(s.MAP.get(k));
-  for (int i = 1; i <= s.M; ++i) c.pi.push_back(s.PI.get(i));
+  const int m = std::max(0, static_cast<int>(s.M));
+  const int mn = std::max(0, static_cast<int>(s.MN));
+  c.basis.resize(static_cast<std::size_t>(m));
+  c.map.resize(static_cast<std::size_t>(mn));
+  c.pi.resize(static_cast<std::size_t>(m));
+  for (int i = 1; i <= m; ++i) c.basis[static_cast<std::size_t>(i - 1)] = s.BASIS.get(i);
+  for (int k = 1; k <= mn; ++k) c.map[static_cast<std::size_t>(k - 1)] = s.MAP.get(k);
+  for (int i = 1; i <= m; ++i) c.pi[static_cast<std::size_t>(i - 1)] = s.PI.get(i);
 }
 
 }  // namespace
