@@ -96,6 +96,7 @@ void apply_indexed(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
     const real8 x = V.get(p);
     V.set(p, 0.0);
     if (std::abs(x) >= tolz) {
+#pragma GCC unroll 4
       for (int k = h + 1; k < end; ++k) {
         const int i = ETAROW.get(k);
         need(in_1_to(i, rows), "300");
@@ -216,6 +217,7 @@ template <bool kScale>
                                                const PoolSpan<int16>& ETAROW, int from, int to,
                                                real8 t, real8 threshold, int& netel, int maxel,
                                                int& scaled) {
+#pragma GCC unroll 4
   for (int i = from; i <= to; ++i) {
     real8 v = ALPHA.get(i);
     if constexpr (kScale) {
@@ -273,6 +275,7 @@ void btran_indexed(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
     const int h = index.header(e);
     real8 s = 0.0;
     real8 t = 0.0;
+#pragma GCC unroll 4
     for (int k = index.header(e + 1) - 1; k > h; --k) {
       const int i = ETAROW.get(k);
       need(in_1_to(i, rows), "200");

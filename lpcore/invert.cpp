@@ -227,6 +227,7 @@ struct Inverter {
       const real8 x = ALPHA.get(p);
       ALPHA.set(p, 0.0);
       if (std::abs(x) < tolz) continue;
+#pragma GCC unroll 4
       for (int k = header + 1; k < end; ++k) {
         const int i = ETAROW.get(k);
         ALPHA.set(i, ALPHA.get(i) + x * ETAVAL.get(k));
