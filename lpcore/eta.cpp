@@ -10,7 +10,10 @@
 // carried along in ALPHA. ADDETA turns a transformed column into the eta
 // vector of a pivot and appends it over the old end mark; it leaves out the
 // pivot element when it is TOLZ or less, and the others when both they and
-// the column's element in their row are TOLZ or less.
+// the column's element in their row are TOLZ or less. Given an index of
+// the headers (EtaIndex) that agrees with the file, FTRAN and BTRAN go from
+// header to header in counted loops over the same entries instead of
+// looking for each header; EtaIndex is made and carried on here too.
 //
 // Reads CTL: NETA, TOLZ, BIG (all three), IOBJ, OBJSGN, NINF, OUTUP, IPIV
 // (BTRAN). Changes: V (FTRAN); PI, ALPHA, NETEL, OUTUP (BTRAN); ALPHA, the
