@@ -32,7 +32,9 @@
 
 namespace lp {
 
+using core::ByRow;
 using core::need;
+using core::row_offset;
 using core::within;
 
 // True when 1 <= v <= n, in one unsigned compare.
@@ -88,21 +90,20 @@ namespace {
 // The eta vectors applied in file order by the index: the same steps as
 // apply_etas, each vector's elements a counted loop from its header to the
 // next one. Every position read from the file is checked against V.
-void apply_indexed(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
-                   const PoolSpan<int16>& ETAROW, const EtaIndex& index, int neta, real8 tolz) {
-  const int rows = V.length();
+void apply_indexed(const R8Array& V_, const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
+                   const EtaIndex& index, int neta, real8 tolz) {
+  const ByRow<real8> V(V_);
+  const auto rows = static_cast<unsigned>(V_.length());
   for (int e = 1; e <= neta; ++e) {
     const int h = index.header(e);
     const int end = index.header(e + 1);
-    const int p = ETAROW.get(h);
-    need(in_1_to(p, rows), "300");
+    const unsigned p = row_offset(ETAROW.get(h), rows, "300");
     const real8 x = V.get(p);
     V.set(p, 0.0);
     if (std::abs(x) >= tolz) {
 #pragma GCC unroll 4
       for (int k = h + 1; k < end; ++k) {
-        const int i = ETAROW.get(k);
-        need(in_1_to(i, rows), "300");
+        const unsigned i = row_offset(ETAROW.get(k), rows, "300");
         V.set(i, V.get(i) + x * ETAVAL.get(k));
       }
     }
@@ -129,7 +130,7 @@ void ftran(const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_, c
   // by the index while it holds this file and V shares no byte with it.
   const bool apart = disjoint(V, ETAVAL) && disjoint(V, ETAROW);
   if (index != nullptr && apart && index->agrees(ETAVAL, ETAROW, NETEL)) {
-    apply_indexed(V, ETAVAL, ETAROW, *index, neta, tolz);
+    apply_indexed(V_, ETAVAL, ETAROW, *index, neta, tolz);
     return;
   }
   const bool end_mark = big > 0.0 && within(NETEL, 1, size) && ETAROW.get(NETEL) == 0 &&
@@ -271,17 +272,18 @@ namespace {
 // the one before the next header down to the one after its own, the same
 // steps as eta_products; every position read is checked against rows.
 template <bool kDual>
-void btran_indexed(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
-                   const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
-                   const EtaIndex& index, int neta, int rows) {
+void btran_indexed(const R8Array& PI_, const R8Array& ALPHA_, const PoolSpan<real8>& ETAVAL,
+                   const PoolSpan<int16>& ETAROW, const EtaIndex& index, int neta, int M) {
+  const ByRow<real8> PI(PI_);
+  const ByRow<real8> ALPHA(ALPHA_);
+  const auto rows = static_cast<unsigned>(M);
   for (int e = neta; e >= 1; --e) {
     const int h = index.header(e);
     real8 s = 0.0;
     real8 t = 0.0;
 #pragma GCC unroll 4
     for (int k = index.header(e + 1) - 1; k > h; --k) {
-      const int i = ETAROW.get(k);
-      need(in_1_to(i, rows), "200");
+      const unsigned i = row_offset(ETAROW.get(k), rows, "200");
       if constexpr (kDual) {
         const real8 v = ETAVAL.get(k);
         s += PI.get(i) * v;
@@ -290,8 +292,7 @@ void btran_indexed(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
         s += PI.get(i) * ETAVAL.get(k);
       }
     }
-    const int p = ETAROW.get(h);
-    need(in_1_to(p, rows), "200");
+    const unsigned p = row_offset(ETAROW.get(h), rows, "200");
     PI.set(p, s);
     if constexpr (kDual) ALPHA.set(p, t);
   }
@@ -330,9 +331,9 @@ void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
       (!dual || (disjoint(ALPHA, ETAVAL) && disjoint(ALPHA, ETAROW))) &&
       index->agrees(ETAVAL, ETAROW, NETEL)) {
     if (dual)
-      btran_indexed<true>(PI, ALPHA, ETAVAL, ETAROW, *index, neta, rows);
+      btran_indexed<true>(PI_, ALPHA_, ETAVAL, ETAROW, *index, neta, rows);
     else
-      btran_indexed<false>(PI, ALPHA, ETAVAL, ETAROW, *index, neta, rows);
+      btran_indexed<false>(PI_, ALPHA_, ETAVAL, ETAROW, *index, neta, rows);
     return;
   }
   // Walk the eta vectors from the last back to the first; k only falls

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -37,6 +38,35 @@ bool apart(const Spans&... spans) {
 inline void need(bool ok, const char* code) {
   if (!ok) stop(code);
 }
+
+// The offset (i - 1) of row i read from the file; stops with `code` unless
+// 1 <= i <= rows. One unsigned compare, and the offset it tests is the one
+// that then addresses the row's element (ByRow), so that a loop keeps a
+// single register for both.
+inline unsigned row_offset(int i, unsigned rows, const char* code) {
+  const unsigned r = static_cast<unsigned>(i) - 1u;
+  if (r >= rows) stop(code);
+  return r;
+}
+
+// The elements of a pool array reached by a row offset that row_offset
+// has checked against the array's rows: element r + 1 of the array.
+template <class T>
+class ByRow {
+ public:
+  explicit ByRow(const PoolArray<T>& a) : first_(reinterpret_cast<std::uint8_t*>(a.first_word())) {}
+  T get(unsigned r) const {
+    T v;
+    std::memcpy(&v, first_ + std::size_t{r} * sizeof(T), sizeof v);
+    return v;
+  }
+  void set(unsigned r, T v) const {
+    std::memcpy(first_ + std::size_t{r} * sizeof(T), &v, sizeof v);
+  }
+
+ private:
+  std::uint8_t* first_;
+};
 
 // True when lo <= v <= hi.
 inline bool within(int v, int lo, int hi) {
