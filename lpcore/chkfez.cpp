@@ -81,10 +81,12 @@ void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I
   int16 ipiv = 0;
   CTL.OUTUP = 0;
   const real8 tolp = CTL.TOLP;
-  for (int i = 1; i <= M; ++i) {
+  // M in a local: the writes into the pool cannot change it.
+  const int rows = M;
+  for (int i = 1; i <= rows; ++i) {
     // The variable in this position and its type.
     const int k = BASIS.get(i);
-    if (!core::variable_ok(k, M)) {
+    if (!core::variable_ok(k, rows)) {
       // CTL shows the count so far, as at any stop.
       CTL.NINF = ninf;
       CTL.SINF = sinf;
@@ -93,7 +95,7 @@ void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I
     }
     real4 amount = 0.0f;
     const int16 st =
-        feasibility(k, M, core::type_of(k, M), BETA.get(i), LIMIT.get(i), tolp, amount);
+        feasibility(k, rows, core::type_of(k, rows), BETA.get(i), LIMIT.get(i), tolp, amount);
     ST.set(i, st);
     // Count and sum the infeasibility; the first largest one is kept.
     if (st != 0) {

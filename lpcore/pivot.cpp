@@ -74,13 +74,15 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
   const real8 tolpiv = CTL.TOLPIV;
   const real8 tolp = CTL.TOLP;
   const real8 tolz = CTL.TOLZ;
-  for (int i = 1; i <= M; ++i) {
+  // M in a local: the writes into the pool cannot change it.
+  const int rows = M;
+  for (int i = 1; i <= rows; ++i) {
     const real8 a = ALPHA.get(i);
     const int k = BASIS.get(i);
-    need(core::variable_ok(k, M), kBad);
+    need(core::variable_ok(k, rows), kBad);
     // Small elements and free variables never block.
     if (std::abs(a) < tolpiv) continue;
-    const char t = core::type_of(k, M);
+    const char t = core::type_of(k, rows);
     if (t == 'F') continue;
     int s = 0;
     // The bound it moves towards.

@@ -23,7 +23,9 @@
 
 namespace lp {
 
+using core::ByRow;
 using core::need;
+using core::row_offset;
 using core::within;
 
 namespace {
@@ -35,8 +37,8 @@ constexpr const char* kBad = "601";
 // N + 1; every column's element range lies in ROWNO and ELEM (range), and
 // every row number read from ROWNO is checked against M.
 struct PriceArrays {
-  PoolSpan<real8> PI;
-  PoolSpan<real8> ALPHA;
+  ByRow<real8> PI;
+  ByRow<real8> ALPHA;
   PoolSpan<real4> ELEM;
   PoolSpan<int16> ROWNO;
   PoolSpan<int16> MAP;
@@ -92,8 +94,8 @@ bool price_logicals(Search& search, const PriceArrays& a, int M) {
   for (int k = 1; k <= M; ++k) {
     const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
-    real8 d1 = a.PI.get(k);
-    real8 d2 = search.dual ? a.ALPHA.get(k) : 0.0;
+    real8 d1 = a.PI.get(static_cast<unsigned>(k - 1));
+    real8 d2 = search.dual ? a.ALPHA.get(static_cast<unsigned>(k - 1)) : 0.0;
     int16 u = 0;
     if (code > 0) {
       d1 = -d1;
@@ -112,18 +114,17 @@ void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2)
   d2 = 0.0;
   int first, last;
   a.range(j, first, last);
+  const auto rows = static_cast<unsigned>(a.rows);
   if (dual) {
     for (int e = first; e <= last; ++e) {
-      const int r = a.ROWNO.get(e);
-      need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(a.rows), kBad);
+      const unsigned r = row_offset(a.ROWNO.get(e), rows, kBad);
       const real8 v = a.ELEM.get(e);
       d1 += v * a.PI.get(r);
       d2 += v * a.ALPHA.get(r);
     }
   } else {
     for (int e = first; e <= last; ++e) {
-      const int r = a.ROWNO.get(e);
-      need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(a.rows), kBad);
+      const unsigned r = row_offset(a.ROWNO.get(e), rows, kBad);
       d1 += static_cast<real8>(a.ELEM.get(e)) * a.PI.get(r);
     }
   }
@@ -161,16 +162,16 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
            const R4Array& ELEM_, const I16Array& ROWNO_, const int16& /*NZ*/,
            const I16Array& COLST_, const int16& /*NCOLST*/, const I16Array& MAP_,
            const int16& /*MN*/, const int16& MODE) {
-  const PriceArrays a{.PI = PoolSpan<real8>(PI_),
-                      .ALPHA = PoolSpan<real8>(ALPHA_),
+  const PriceArrays a{.PI = ByRow<real8>(PI_),
+                      .ALPHA = ByRow<real8>(ALPHA_),
                       .ELEM = PoolSpan<real4>(ELEM_),
                       .ROWNO = PoolSpan<int16>(ROWNO_),
                       .MAP = PoolSpan<int16>(MAP_),
                       .COLST = PoolSpan<int16>(COLST_),
                       .rows = M};
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
-  need(a.PI.length() >= M && a.MAP.length() >= M + N && COLST_.length() >= N + 1, kBad);
-  if (MODE != 0) need(a.ALPHA.length() >= M, kBad);
+  need(PI_.length() >= M && a.MAP.length() >= M + N && COLST_.length() >= N + 1, kBad);
+  if (MODE != 0) need(ALPHA_.length() >= M, kBad);
   // Start: only a reduced cost below -TOLD can be chosen.
   CTL.DJ = -CTL.TOLD;
   Search search{.dual = MODE != 0, .told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
