@@ -100,13 +100,21 @@ void apply_indexed(const R8Array& V_, const PoolSpan<real8>& ETAVAL, const PoolS
     const unsigned p = row_offset(ETAROW.get(h), rows, "300");
     const real8 x = V.get(p);
     V.set(p, 0.0);
-    if (std::abs(x) >= tolz) {
-#pragma GCC unroll 4
-      for (int k = h + 1; k < end; ++k) {
-        const unsigned i = row_offset(ETAROW.get(k), rows, "300");
-        V.set(i, V.get(i) + x * ETAVAL.get(k));
-      }
+    if (std::abs(x) < tolz) continue;
+    // Element k: its row checked, then x times its value added there.
+    const auto add = [&](int k) {
+      const unsigned i = row_offset(ETAROW.get(k), rows, "300");
+      V.set(i, V.get(i) + x * ETAVAL.get(k));
+    };
+    // Four elements a pass, in file order, then the rest.
+    int k = h + 1;
+    for (; k + 3 < end; k += 4) {
+      add(k);
+      add(k + 1);
+      add(k + 2);
+      add(k + 3);
     }
+    for (; k < end; ++k) add(k);
   }
 }
 
@@ -281,8 +289,8 @@ void btran_indexed(const R8Array& PI_, const R8Array& ALPHA_, const PoolSpan<rea
     const int h = index.header(e);
     real8 s = 0.0;
     real8 t = 0.0;
-#pragma GCC unroll 4
-    for (int k = index.header(e + 1) - 1; k > h; --k) {
+    // Element k: its row checked, then its products added.
+    const auto add = [&](int k) {
       const unsigned i = row_offset(ETAROW.get(k), rows, "200");
       if constexpr (kDual) {
         const real8 v = ETAVAL.get(k);
@@ -291,7 +299,16 @@ void btran_indexed(const R8Array& PI_, const R8Array& ALPHA_, const PoolSpan<rea
       } else {
         s += PI.get(i) * ETAVAL.get(k);
       }
+    };
+    // Four elements a pass, from the last down, then the rest.
+    int k = index.header(e + 1) - 1;
+    for (; k - 3 > h; k -= 4) {
+      add(k);
+      add(k - 1);
+      add(k - 2);
+      add(k - 3);
     }
+    for (; k > h; --k) add(k);
     const unsigned p = row_offset(ETAROW.get(h), rows, "200");
     PI.set(p, s);
     if constexpr (kDual) ALPHA.set(p, t);
