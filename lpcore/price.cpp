@@ -54,9 +54,11 @@ struct PriceArrays {
   }
 };
 
-// The state of the search: its thresholds and the smallest ratio so far.
+// The state of the search: its thresholds and the smallest ratio so far;
+// kDual (MODE != 0) for the dual ratio test.
+template <bool kDual>
 struct Search {
-  bool dual;  // MODE != 0: the dual ratio test
+  static constexpr bool dual = kDual;
   real8 told;
   real8 tolpiv;
   real8 ratio;
@@ -90,12 +92,13 @@ struct Search {
 
 // The logicals 1..M: PI(k), and ALPHA(k) in the dual modes, negated for a
 // logical at its upper limit. False when the search has ended.
-bool price_logicals(Search& search, const PriceArrays& a, int M) {
+template <bool kDual>
+bool price_logicals(Search<kDual>& search, const PriceArrays& a, int M) {
   for (int k = 1; k <= M; ++k) {
     const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
     real8 d1 = a.PI.get(static_cast<unsigned>(k - 1));
-    real8 d2 = search.dual ? a.ALPHA.get(static_cast<unsigned>(k - 1)) : 0.0;
+    real8 d2 = kDual ? a.ALPHA.get(static_cast<unsigned>(k - 1)) : 0.0;
     int16 u = 0;
     if (code > 0) {
       d1 = -d1;
@@ -109,13 +112,14 @@ bool price_logicals(Search& search, const PriceArrays& a, int M) {
 
 // Column j's reduced cost d1 and, in the dual modes, its entry d2 of the
 // second price row: its elements times PI (and ALPHA) by row.
-void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2) {
+template <bool kDual>
+void column_prices(const PriceArrays& a, int j, real8& d1, real8& d2) {
   d1 = 0.0;
   d2 = 0.0;
   int first, last;
   a.range(j, first, last);
   const auto rows = static_cast<unsigned>(a.rows);
-  if (dual) {
+  if constexpr (kDual) {
     for (int e = first; e <= last; ++e) {
       const unsigned r = row_offset(a.ROWNO.get(e), rows, kBad);
       const real8 v = a.ELEM.get(e);
@@ -133,14 +137,15 @@ void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2)
 // The structurals 1..N (variables M + 1..M + N): their prices, negated for
 // a column at its upper limit or a free column at 0 priced for a decrease.
 // False when the search has ended.
-bool price_structurals(Search& search, const PriceArrays& a, int M, int N) {
+template <bool kDual>
+bool price_structurals(Search<kDual>& search, const PriceArrays& a, int M, int N) {
   for (int j = 1; j <= N; ++j) {
     const int k = M + j;
     const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
     int16 u = code < 0 ? 0 : 1;
     real8 d1, d2;
-    column_prices(a, search.dual, j, d1, d2);
+    column_prices<kDual>(a, j, d1, d2);
     if (u == 1) {
       d1 = -d1;
       d2 = -d2;
@@ -174,9 +179,14 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
   if (MODE != 0) need(ALPHA_.length() >= M, kBad);
   // Start: only a reduced cost below -TOLD can be chosen.
   CTL.DJ = -CTL.TOLD;
-  Search search{.dual = MODE != 0, .told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
   CTL.JIN = 0;
   CTL.NDINF = 0;
+  if (MODE == 0) {
+    Search<false> search{.told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
+    if (price_logicals(search, a, M)) price_structurals(search, a, M, N);
+    return;
+  }
+  Search<true> search{.told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
   if (!price_logicals(search, a, M)) return;
   if (!price_structurals(search, a, M, N)) return;
   // Mode 1 returns the smallest ratio.
