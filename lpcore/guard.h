@@ -68,6 +68,14 @@ class ByRow {
   std::uint8_t* first_;
 };
 
+// v != 0.0f (true for a NaN as well), told by the bits of v without its
+// sign: an integer test in place of a float compare with its unordered case.
+inline bool nonzero(real4 v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits << 1) != 0;
+}
+
 // True when lo <= v <= hi.
 inline bool within(int v, int lo, int hi) {
   return v >= lo && v <= hi;

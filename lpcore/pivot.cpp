@@ -88,7 +88,7 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
     // The bound it moves towards.
     real8 x = BETA.get(i);
     int16 u = 0;
-    if (LIMIT.get(i) != 0.0f && a <= 0) {
+    if (core::nonzero(LIMIT.get(i)) && a <= 0) {
       x = BETA.get(i) - static_cast<real8>(LIMIT.get(i));
       u = 1;
     }
