@@ -42,6 +42,7 @@
 #include "lpread/run.h"
 #include "lprhs/rhs.h"
 #include "lprun/convert.h"
+#include "lprun/listing.h"
 #include "lprun/ranging.h"
 #include "lprun/solution.h"
 #include "lpsolve/solver.h"
@@ -225,7 +226,7 @@ class Run {
   std::string fifty_answers() const;
   int prepare_input();
   void listing_messages();
-  void listing_warnings();
+  void listing_warnings_shown();
   bool safe_outputs();
   int validate_choices();
   std::string lpstart_answers() const;
@@ -324,7 +325,7 @@ void Run::listing_messages() {
 // reads with five implied decimals, or UP 0 read as x <= 0), which lpread
 // writes only into the listing; shown on standard error with the listing's
 // line, so that a value read as 1e-5 of itself is not silent.
-void Run::listing_warnings() {
+void Run::listing_warnings_shown() {
   // The whole listing at once, then its lines as getline would give them.
   std::string bytes;
   {
@@ -337,23 +338,12 @@ void Run::listing_warnings() {
       bytes.resize(static_cast<std::size_t>(f.gcount()));
     }
   }
-  const std::string_view all(bytes);
-  long number = 0;
-  int count = 0;
-  for (std::size_t pos = 0; pos < all.size();) {
-    const std::size_t nl = all.find('\n', pos);
-    const std::string_view line = all.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
-    pos = nl == std::string_view::npos ? all.size() : nl + 1;
-    ++number;
-    const std::size_t at = line.find("** ");
-    if (at == std::string::npos || line.find("***") != std::string::npos) continue;
-    if (line.find_first_not_of(" \r\f\b") != at) continue;
-    if (++count > 5) continue;
-    std::string t;
-    for (char c : line.substr(at + 3))
-      if (c != '\r' && c != '\f' && c != '\b') t += c;
-    note(from_cp866(listing_) + ":" + std::to_string(number) +
-         ": предупреждение lpread: " + from_cp866(trimmed(t)));
+  const std::vector<ListingWarning> warnings = listing_warnings(bytes);
+  const auto count = static_cast<long>(warnings.size());
+  for (long k = 0; k < count && k < 5; ++k) {
+    const ListingWarning& w = warnings[static_cast<std::size_t>(k)];
+    note(from_cp866(listing_) + ":" + std::to_string(w.line) +
+         ": предупреждение lpread: " + from_cp866(w.text));
   }
   if (count > 5) note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
 }
@@ -816,7 +806,7 @@ int Run::go() {
     listing_messages();
     return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
   }
-  listing_warnings();
+  listing_warnings_shown();
   if (cmd == "LIST    " && !o_.check)
     return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
   if (o_.check) {
