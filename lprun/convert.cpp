@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -106,6 +108,46 @@ struct BoundSet {
   std::map<std::size_t, Limits> cols;  // by column index
 };
 
+// The rows or the columns by name: an open-addressed table of the names
+// (1 to 8 bytes, none of them NUL) packed into 8-byte keys, with room for
+// twice the package's columns.
+class NameIndex {
+ public:
+  // The index given to the name, or -1.
+  int find(std::string_view name) const {
+    const std::uint64_t k = key(name);
+    if (k == 0) return -1;
+    for (std::size_t s = slot(k);; s = (s + 1) & (kSlots - 1)) {
+      if (keys_[s] == k) return values_[s];
+      if (keys_[s] == 0) return -1;
+    }
+  }
+  // Enters a name that is not there yet.
+  void insert(std::string_view name, int value) {
+    const std::uint64_t k = key(name);
+    std::size_t s = slot(k);
+    while (keys_[s] != 0) s = (s + 1) & (kSlots - 1);
+    keys_[s] = k;
+    values_[s] = value;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;
+  static_assert(kSlots >= 2 * kMaxCols && kSlots >= 2 * kMaxRows);
+  // 0 for a name that cannot be entered (empty or longer than 8 bytes).
+  static std::uint64_t key(std::string_view name) {
+    if (name.empty() || name.size() > kNameWidth) return 0;
+    std::uint64_t k = 0;
+    std::memcpy(&k, name.data(), name.size());
+    return k;
+  }
+  static std::size_t slot(std::uint64_t k) {
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> 55);
+  }
+  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(kSlots, 0);
+  std::vector<int> values_ = std::vector<int>(kSlots, 0);
+};
+
 enum class Section { none, name, objsense, objname, rows, columns, rhs, ranges, bounds, endata };
 
 struct Model {
@@ -114,9 +156,9 @@ struct Model {
   std::string objname;
   long objname_line = 0;
   std::vector<Row> rows;
-  std::map<std::string, std::size_t> row_index;
+  NameIndex row_index;
   std::vector<Column> cols;
-  std::map<std::string, std::size_t> col_index;
+  NameIndex col_index;
   std::vector<Vector> rhs, ranges;
   std::vector<BoundSet> sets;
 };
@@ -136,7 +178,7 @@ class Reader {
   void run() {
     for (const MpsLine& l : lines_) {
       line_ = l.no;
-      const std::string& t = l.text;
+      const std::string_view t = l.text;
       if (!printable_card(t))
         refuse("строка содержит управляющий символ (допустимы печатные символы и табуляция)");
       if (t.empty() || t[0] == '*') continue;
@@ -168,8 +210,8 @@ class Reader {
 
   // A field of the file as a message shows it: UTF-8 as it is, other bytes
   // taken as code page 866.
-  std::string shown(const std::string& field) const {
-    return "\"" + (utf8_ ? field : from_cp866(field)) + "\"";
+  std::string shown(std::string_view field) const {
+    return "\"" + (utf8_ ? std::string(field) : from_cp866(field)) + "\"";
   }
 
   static std::string section_word(Section s) {
@@ -200,9 +242,9 @@ class Reader {
 
   // A name of the file as the package holds it: code page 866 bytes, at
   // most 8 of them.
-  std::string name_of(const std::string& field, const char* what) const {
+  std::string name_of(std::string_view field, const char* what) const {
     if (field.empty()) refuse(std::string("пустое имя: ") + what);
-    std::string name = field;
+    std::string name(field);
     // ASCII is the same in both: only other bytes are turned and checked.
     const bool ascii = std::all_of(field.begin(), field.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -219,7 +261,7 @@ class Reader {
     return name;
   }
 
-  double number_of(const std::string& field, const char* what) const {
+  double number_of(std::string_view field, const char* what) const {
     double v = 0.0;
     if (!parse_mps_number(field, v))
       refuse(std::string("значение ") + what + " " + shown(field) + " не число");
@@ -227,7 +269,7 @@ class Reader {
   }
 
   // A value of COLUMNS, RHS or RANGES: finite and within a 4-byte real.
-  double finite_value(const std::string& field, const char* what) const {
+  double finite_value(std::string_view field, const char* what) const {
     double v = number_of(field, what);
     if (!std::isfinite(v) || std::fabs(v) >= kInfBound)
       refuse(std::string("значение ") + what + " " + shown(field) +
@@ -237,8 +279,9 @@ class Reader {
 
   // ---- headers ----
 
-  bool header(const std::string& t) {
-    std::vector<std::string> f = free_fields(t);
+  bool header(std::string_view t) {
+    CardFields f;
+    free_fields(t, f);
     const std::string word = upper(f[0]);
     Section s = Section::none;
     if (word == "NAME") s = Section::name;
@@ -298,7 +341,7 @@ class Reader {
     return s == Section::endata;
   }
 
-  void objsense(const std::string& word) {
+  void objsense(std::string_view word) {
     const std::string w = upper(word);
     if (w == "MAX" || w == "MAXIMIZE") {
       m_.maximize = true;
@@ -311,15 +354,15 @@ class Reader {
     sense_given_ = true;
   }
 
-  void objname(const std::string& word) {
+  void objname(std::string_view word) {
     m_.objname = name_of(word, "целевой строки");
     m_.objname_line = line_;
   }
 
   // ---- data cards ----
 
-  void data_card(const std::string& t) {
-    std::vector<std::string> f;
+  void data_card(std::string_view t) {
+    CardFields f;
     std::string marker;
     if (sect_ == Section::columns && is_marker(t, marker)) {
       column_card(t, f);
@@ -328,7 +371,7 @@ class Reader {
     if (fixed_) {
       if (!fixed_fields(t, f)) refuse("карта не укладывается в фиксированные колонки");
     } else {
-      f = free_fields(t);
+      free_fields(t, f);
     }
     switch (sect_) {
       case Section::none:
@@ -362,16 +405,20 @@ class Reader {
     }
   }
 
-  std::string single(const std::vector<std::string>& f, const char* sect) {
-    std::vector<std::string> words;
-    for (const auto& s : f)
-      if (!s.empty()) words.push_back(s);
-    if (words.size() != 1) refuse(std::string("в секции ") + sect + " ожидается одно поле");
-    return words[0];
+  std::string_view single(const CardFields& f, const char* sect) {
+    // The non-empty fields (every free field beyond the kept ones is one).
+    std::size_t words = f.size() > CardFields::kKept ? f.size() - CardFields::kKept : 0;
+    std::string_view word;
+    for (std::size_t k = 0; k < f.size() && k < CardFields::kKept; ++k) {
+      if (f[k].empty()) continue;
+      if (words++ == 0) word = f[k];
+    }
+    if (words != 1) refuse(std::string("в секции ") + sect + " ожидается одно поле");
+    return word;
   }
 
-  void row_card(const std::vector<std::string>& f) {
-    std::string type, name;
+  void row_card(const CardFields& f) {
+    std::string_view type, name;
     if (fixed_) {
       type = f[0];
       name = f[1];
@@ -383,42 +430,49 @@ class Reader {
       name = f[1];
     }
     const std::size_t b = type.find_first_not_of(' ');
-    type = upper(b == std::string::npos ? std::string() : type.substr(b));
-    if (type != "N" && type != "L" && type != "G" && type != "E")
-      refuse("тип строки " + shown(type) + " неизвестен (N, L, G, E)");
-    name = name_of(name, "строки");
-    if (auto it = m_.row_index.find(name); it != m_.row_index.end())
-      refuse("строка " + quoted(name) + " уже определена в строке " +
-             count_text(m_.rows[it->second].line));
+    const std::string t = upper(b == std::string_view::npos ? std::string_view() : type.substr(b));
+    if (t != "N" && t != "L" && t != "G" && t != "E")
+      refuse("тип строки " + shown(t) + " неизвестен (N, L, G, E)");
+    std::string row = name_of(name, "строки");
+    if (const int at = m_.row_index.find(row); at >= 0)
+      refuse("строка " + quoted(row) + " уже определена в строке " +
+             count_text(m_.rows[static_cast<std::size_t>(at)].line));
     if (m_.rows.size() == kMaxRows) refuse("больше 100 строк: программа принимает не более 100");
-    m_.row_index[name] = m_.rows.size();
-    m_.rows.push_back({name, type[0], line_});
+    m_.row_index.insert(row, static_cast<int>(m_.rows.size()));
+    m_.rows.push_back({std::move(row), t[0], line_});
   }
 
   // The (name, value) pairs of a COLUMNS, RHS or RANGES card after its
   // vector name.
+  struct Pair {
+    std::string_view row, value;
+  };
   struct Pairs {
-    std::string vector;
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string_view vector;
+    Pair pair[2];
+    std::size_t count = 0;
+    void push_back(Pair p) { pair[count++] = p; }
+    bool empty() const { return count == 0; }
+    const Pair* begin() const { return pair; }
+    const Pair* end() const { return pair + count; }
   };
 
-  Pairs pairs_of(const std::vector<std::string>& f, bool name_optional, const char* sect) {
+  Pairs pairs_of(const CardFields& f, bool name_optional, const char* sect) {
     Pairs p;
-    p.pairs.reserve(2);
     if (fixed_) {
       if (!f[0].empty()) refuse(std::string("колонки 2-3 карты секции ") + sect + " не пусты");
       p.vector = f[1];
       if (f[2].empty() && !f[3].empty())
         refuse(std::string("значение без имени строки в карте секции ") + sect);
-      if (!f[2].empty()) p.pairs.push_back({f[2], f[3]});
+      if (!f[2].empty()) p.push_back({f[2], f[3]});
       if (!f[4].empty() || !f[5].empty()) {
         if (f[4].empty()) refuse(std::string("значение без имени строки в карте секции ") + sect);
-        p.pairs.push_back({f[4], f[5]});
+        p.push_back({f[4], f[5]});
       }
-      if (p.pairs.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
-      for (const auto& pr : p.pairs)
-        if (pr.second.empty())
-          refuse("нет значения для строки " + shown(pr.first) + " в карте секции " + sect);
+      if (p.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
+      for (const Pair& pr : p)
+        if (pr.value.empty())
+          refuse("нет значения для строки " + shown(pr.row) + " в карте секции " + sect);
       return p;
     }
     std::size_t k = 0;
@@ -431,22 +485,23 @@ class Reader {
                             : "имя столбца и одну или две пары") +
              " \"строка значение\"");
     }
-    for (; k + 1 < f.size(); k += 2) p.pairs.push_back({f[k], f[k + 1]});
+    for (; k + 1 < f.size(); k += 2) p.push_back({f[k], f[k + 1]});
     return p;
   }
 
   // A MARKER card: a name, 'MARKER' and 'INTORG' or 'INTEND', as free
   // fields whatever the layout of the other cards.
-  static bool is_marker(const std::string& text, std::string& kind) {
+  static bool is_marker(std::string_view text, std::string& kind) {
     // The word 'MARKER' has its quotes: a card without one is no marker.
-    if (text.find('\'') == std::string::npos) return false;
-    std::vector<std::string> f = free_fields(text);
+    if (text.find('\'') == std::string_view::npos) return false;
+    CardFields f;
+    free_fields(text, f);
     if (f.size() != 3 || upper(f[1]) != "'MARKER'") return false;
     kind = upper(f[2]);
     return true;
   }
 
-  void column_card(const std::string& text, const std::vector<std::string>& f) {
+  void column_card(std::string_view text, const CardFields& f) {
     std::string marker;
     if (is_marker(text, marker)) {
       if (marker == "'INTORG'") {
@@ -468,13 +523,13 @@ class Reader {
     if (prev_col_ && m_.cols[*prev_col_].name == name) {
       j = *prev_col_;
     } else {
-      if (auto it = m_.col_index.find(name); it != m_.col_index.end())
+      if (const int at = m_.col_index.find(name); at >= 0)
         refuse("карты столбца " + quoted(name) + " разделены другими столбцами (начало в строке " +
-               count_text(m_.cols[it->second].line) + ")");
+               count_text(m_.cols[static_cast<std::size_t>(at)].line) + ")");
       if (m_.cols.size() == kMaxCols)
         refuse("больше 250 столбцов: программа принимает не более 250");
       j = m_.cols.size();
-      m_.col_index[name] = j;
+      m_.col_index.insert(name, static_cast<int>(j));
       Column c;
       c.name = name;
       c.integer = in_integer_;
@@ -482,23 +537,24 @@ class Reader {
       m_.cols.push_back(c);
       prev_col_ = j;
     }
-    for (const auto& [r, v] : p.pairs) add_entry(m_.cols[j].entries, r, v, "столбце", name);
+    for (const Pair& pr : p) add_entry(m_.cols[j].entries, pr.row, pr.value, "столбце", name);
   }
 
-  void add_entry(std::vector<Entry>& entries, const std::string& row_field,
-                 const std::string& value_field, const char* where, const std::string& vec) {
+  void add_entry(std::vector<Entry>& entries, std::string_view row_field,
+                 std::string_view value_field, const char* where, const std::string& vec) {
     const std::string r = name_of(row_field, "строки");
-    auto it = m_.row_index.find(r);
-    if (it == m_.row_index.end()) refuse("строка " + quoted(r) + " не определена в секции ROWS");
+    const int at = m_.row_index.find(r);
+    if (at < 0) refuse("строка " + quoted(r) + " не определена в секции ROWS");
+    const auto row = static_cast<std::size_t>(at);
     const double v = finite_value(value_field, "коэффициента");
     for (const Entry& e : entries)
-      if (e.row == it->second)
+      if (e.row == row)
         refuse("второе значение для строки " + quoted(r) + " в " + where + " " + quoted(vec) +
                " (первое в строке " + count_text(e.line) + ")");
-    entries.push_back({it->second, v, line_});
+    entries.push_back({row, v, line_});
   }
 
-  void vector_card(const std::vector<std::string>& f, std::vector<Vector>& vecs, const char* sect) {
+  void vector_card(const CardFields& f, std::vector<Vector>& vecs, const char* sect) {
     Pairs p = pairs_of(f, true, sect);
     std::string name;
     if (!p.vector.empty()) name = name_of(p.vector, "вектора");
@@ -511,16 +567,18 @@ class Reader {
       vecs.push_back({name, line_, {}});
       vec = &vecs.back();
     }
-    for (const auto& [r, v] : p.pairs)
-      add_entry(vec->entries, r, v, "векторе", name.empty() ? std::string("(без имени)") : name);
+    for (const Pair& pr : p)
+      add_entry(vec->entries, pr.row, pr.value, "векторе",
+                name.empty() ? std::string("(без имени)") : name);
   }
 
-  void bound_card(const std::vector<std::string>& f) {
-    std::string type, set, col, value;
+  void bound_card(const CardFields& f) {
+    std::string type;
+    std::string_view set, col, value;
     bool has_value = false;
     if (fixed_) {
       const std::size_t b = f[0].find_first_not_of(' ');
-      type = upper(b == std::string::npos ? std::string() : f[0].substr(b));
+      type = upper(b == std::string_view::npos ? std::string_view() : f[0].substr(b));
       set = f[1];
       col = f[2];
       value = f[3];
@@ -544,7 +602,7 @@ class Reader {
         // FR, MI, PL, BV with three fields: set and column, or column and
         // a value that these types do not use.
         double dummy = 0.0;
-        if (m_.col_index.count(f[1]) != 0 && m_.col_index.count(f[2]) == 0 &&
+        if (m_.col_index.find(f[1]) >= 0 && m_.col_index.find(f[2]) < 0 &&
             parse_mps_number(f[2], dummy)) {
           col = f[1], value = f[2], has_value = true;
         } else {
@@ -563,10 +621,9 @@ class Reader {
     std::string set_name;
     if (!set.empty()) set_name = name_of(set, "набора границ");
     const std::string col_name = name_of(col, "столбца");
-    auto it = m_.col_index.find(col_name);
-    if (it == m_.col_index.end())
-      refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
-    const std::size_t j = it->second;
+    const int at = m_.col_index.find(col_name);
+    if (at < 0) refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
+    const auto j = static_cast<std::size_t>(at);
     double v = 0.0;
     if (has_value) v = number_of(value, "границы");
     if (std::fabs(v) >= kInfBound) v = v > 0 ? kInf : -kInf;
@@ -830,7 +887,7 @@ class Writer {
 
 // ---- the package's own form ----
 
-bool is_section_word(const std::string& w) {
+bool is_section_word(std::string_view w) {
   static const char* const kWords[] = {"NAME",   "ROWS",   "COLUMNS",  "RHS",     "RANGES",
                                        "BOUNDS", "ENDATA", "OBJSENSE", "OBJSENS", "OBJNAME"};
   for (const char* k : kWords)
@@ -846,14 +903,15 @@ bool is_section_word(const std::string& w) {
 // ROWS header. A NAME card always makes the file ordinary.
 bool looks_ordinary(const std::vector<MpsLine>& lines) {
   if (lines.empty()) return true;
-  const std::string& first = lines[0].text;
+  const std::string_view first = lines[0].text;
   if (first.empty() || first[0] == '*') return true;
-  std::vector<std::string> f = free_fields(first);
+  CardFields f;
+  free_fields(first, f);
   if (f.empty()) return true;
   const std::string word = upper(f[0]);
   if (first[0] == ' ' || first[0] == '\t' || !is_section_word(word)) return false;
   if (word == "NAME" || lines.size() < 3) return true;
-  const std::string cmd = lines[1].text.substr(0, 6);
+  const std::string_view cmd = lines[1].text.substr(0, 6);
   const bool command =
       cmd.find_first_not_of(' ') == std::string::npos || cmd == "LIST" || cmd == "NOLIST";
   return !(command && lines[2].text.substr(0, 4) == "ROWS");
@@ -863,12 +921,12 @@ bool looks_ordinary(const std::vector<MpsLine>& lines) {
 // read as lpread reads them (columns 1 to 8 of line 1; the ROWS cards'
 // type letter in column 2 or 3, name in columns 5 to 12).
 void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
-  std::string name = lines.empty() ? std::string() : lines[0].text.substr(0, 8);
+  std::string name(lines.empty() ? std::string_view() : lines[0].text.substr(0, 8));
   const std::size_t blank = name.find(' ');
   out.model_name = name.substr(0, blank);
   bool rows = false;
   for (std::size_t k = 2; k < lines.size(); ++k) {
-    const std::string& t = lines[k].text;
+    const std::string_view t = lines[k].text;
     if (t.empty() || t[0] == '*') continue;
     if (t[0] != ' ') {
       if (rows) break;
@@ -885,7 +943,7 @@ void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
       }
     }
     if (type == 'N') {
-      std::string n = t.size() > 4 ? t.substr(4, 8) : std::string();
+      std::string n(t.size() > 4 ? t.substr(4, 8) : std::string_view());
       rstrip(n);
       out.objective_row = n;
       return;
@@ -1002,12 +1060,12 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     // The objective: the row of OBJNAME, else the first free row.
     std::optional<std::size_t> obj;
     if (!m.objname.empty()) {
-      auto it = m.row_index.find(m.objname);
-      if (it == m.row_index.end())
+      const int at = m.row_index.find(m.objname);
+      if (at < 0)
         throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
-      if (m.rows[it->second].type != 'N')
+      if (m.rows[static_cast<std::size_t>(at)].type != 'N')
         throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
-      obj = it->second;
+      obj = static_cast<std::size_t>(at);
     } else {
       for (std::size_t i = 0; i < m.rows.size() && !obj; ++i)
         if (m.rows[i].type == 'N') obj = i;
@@ -1065,13 +1123,14 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     out.text.assign(bytes);
     own_form_names(lines, out);
     const std::string cmd = lines.size() > 1 ? upper(lines[1].text) : std::string();
-    std::vector<std::string> f = free_fields(cmd);
+    CardFields f;
+    free_fields(cmd, f);
     if (!f.empty() && is_section_word(f[0]))
       out.warnings.push_back(
           {2,
            "файл прочитан в форме программы (первая строка - имя модели), но вторая строка, "
            "строка команды, содержит заголовок секции " +
-               f[0]});
+               std::string(f[0])});
     return true;
   }
   out.ordinary = true;
