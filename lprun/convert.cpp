@@ -717,11 +717,69 @@ void rstrip(std::string& s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
 }
 
+// The 12-column fields of the values written so far, by value (+0 and -0
+// are one: both "0."), in an open-addressed table of their bits that
+// doubles when half full.
+struct Field {
+  std::string text;
+  bool lost = false;
+};
+
+class ValueFields {
+ public:
+  // The field of the value, and whether it is new (its text still empty).
+  std::pair<Field&, bool> find_or_add(double v) {
+    if (v == 0.0) v = 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    std::size_t s = slot(bits, slots_.size());
+    while (slots_[s].used) {
+      if (slots_[s].bits == bits) return {slots_[s].field, false};
+      s = (s + 1) & (slots_.size() - 1);
+    }
+    slots_[s].used = true;
+    slots_[s].bits = bits;
+    ++count_;
+    return {slots_[s].field, true};
+  }
+
+ private:
+  struct Slot {
+    bool used = false;
+    std::uint64_t bits = 0;
+    Field field;
+  };
+  static std::size_t slot(std::uint64_t bits, std::size_t size) {
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> 32) & (size - 1);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 0 : slots_.size());
+    old.swap(slots_);
+    slots_.resize(old.empty() ? 256 : 2 * old.size());
+    for (Slot& o : old) {
+      if (!o.used) continue;
+      std::size_t s = slot(o.bits, slots_.size());
+      while (slots_[s].used) s = (s + 1) & (slots_.size() - 1);
+      slots_[s] = std::move(o);
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 class Writer {
  public:
   Writer(const Model& m, Reader& r) : m_(m), r_(r) {}
 
   std::string text() {
+    // Room for the cards at once: a line of at most 36 bytes and its end for
+    // every row, every entry and two bound cards of every column and set.
+    std::size_t cards = m_.rows.size() + 2 * m_.cols.size() * (m_.sets.size() + 1) + 16;
+    for (const Column& c : m_.cols) cards += c.entries.size();
+    for (const auto* vecs : {&m_.rhs, &m_.ranges})
+      for (const Vector& v : *vecs) cards += v.entries.size();
+    out_.reserve(cards * 37 + m_.name.size());
     out_ = m_.name + "\n\nROWS\n";
     for (const Row& row : m_.rows) line(std::string(" ") + row.type + "  " + row.name);
     out_ += "COLUMNS\n";
@@ -731,7 +789,7 @@ class Writer {
     vectors("RANGES", m_.ranges);
     bounds();
     out_ += "ENDATA\n";
-    return out_;
+    return std::move(out_);
   }
 
   long store() const { return nz_; }
@@ -745,8 +803,7 @@ class Writer {
   // Models repeat their values (1., -1.): each distinct one is turned into
   // its field once.
   const std::string& value(double v, long at) {
-    auto [it, fresh] = fields_.try_emplace(v);
-    Field& f = it->second;
+    auto [f, fresh] = fields_.find_or_add(v);
     if (fresh) f.text = right(value_text(v, f.lost), 12);
     if (f.lost)
       r_.warn(Warn::digits, at,
@@ -757,16 +814,31 @@ class Writer {
 
   // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
+    const std::string& row = m_.rows[e.row].name;
+    const std::string& field = value(e.value, e.line);
+    ++nz_;
+    if (vec.size() <= 8 && row.size() <= 8 && field.size() <= 12) {
+      // The usual card, laid out in a line of its own and then appended.
+      char card[37];
+      std::memset(card, ' ', sizeof card);
+      std::memcpy(card + 4, vec.data(), vec.size());
+      std::memcpy(card + 14, row.data(), row.size());
+      std::memcpy(card + 24, field.data(), field.size());
+      std::size_t n = 24 + field.size();
+      while (n > 0 && card[n - 1] == ' ') --n;
+      card[n++] = '\n';
+      out_.append(card, n);
+      return;
+    }
     const std::size_t start = out_.size();
     out_ += "    ";
     append_padded(vec, 8);
     out_ += "  ";
-    append_padded(m_.rows[e.row].name, 8);
+    append_padded(row, 8);
     out_ += "  ";
-    out_ += value(e.value, e.line);
+    out_ += field;
     while (out_.size() > start && out_.back() == ' ') out_.pop_back();
     out_ += '\n';
-    ++nz_;
   }
 
   void append_padded(const std::string& s, std::size_t w) {
@@ -878,11 +950,7 @@ class Writer {
   std::string out_;
   long nz_ = 0;
   bool first_card_ = true;
-  struct Field {
-    std::string text;
-    bool lost = false;
-  };
-  std::map<double, Field> fields_;  // by value; +0 and -0 are one (both "0.")
+  ValueFields fields_;
 };
 
 // ---- the package's own form ----
@@ -954,6 +1022,14 @@ void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
 bool valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // ASCII eight bytes at a time.
+    while (i + 8 <= s.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, s.data() + i, sizeof w);
+      if ((w & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;  // continuation bytes
     if (c >= 0xC2 && c <= 0xDF) {

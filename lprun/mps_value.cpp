@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,14 @@
 
 namespace lp::lprun {
 namespace {
+
+// The largest integer below which every integer is a double exactly.
+constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+
+// 10^0 to 10^22, each a double exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool same_word(std::string_view a, std::string_view upper) {
   if (a.size() != upper.size()) return false;
@@ -156,10 +165,18 @@ bool parse_mps_number(std::string_view field, double& value) {
   std::size_t p = 0;
   int ndigits = 0;
   bool point = false;
+  // The digits as one integer and the places after the point, for the
+  // exact short way below.
+  std::uint64_t mantissa = 0;
+  bool mantissa_exact = true;
+  int places = 0;
   for (; p < body.size(); ++p) {
     const char c = body[p];
     if (c >= '0' && c <= '9') {
       ++ndigits;
+      if (mantissa > (kExactMantissa - 9) / 10) mantissa_exact = false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (point) ++places;
     } else if (c == '.' && !point) {
       point = true;
     } else {
@@ -168,19 +185,38 @@ bool parse_mps_number(std::string_view field, double& value) {
     text[len++] = c;
   }
   if (ndigits == 0) return false;
+  int exponent = 0;
   if (p < body.size()) {
     const char c = body[p];
     if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
     text[len++] = 'e';
     ++p;
-    if (p < body.size() && (body[p] == '+' || body[p] == '-')) text[len++] = body[p++];
+    bool minus = false;
+    if (p < body.size() && (body[p] == '+' || body[p] == '-')) {
+      minus = body[p] == '-';
+      text[len++] = body[p++];
+    }
     if (p >= body.size()) return false;
     for (; p < body.size(); ++p) {
       if (body[p] < '0' || body[p] > '9') return false;
       text[len++] = body[p];
+      if (exponent < 10000) exponent = exponent * 10 + (body[p] - '0');
     }
+    if (minus) exponent = -exponent;
   }
   text[len] = '\0';
+  // The exact short way: an integer of at most 2^53 and a power of ten of
+  // at most 10^22 are both doubles exactly, so one multiplication or
+  // division rounds once, correctly, as from_chars and strtod do.
+  if (mantissa_exact) {
+    const int scale = exponent - places;
+    if (scale >= -22 && scale <= 22) {
+      const auto m = static_cast<double>(mantissa);
+      const double v = scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
+      value = negative ? -v : v;
+      return true;
+    }
+  }
   // from_chars gives the same correctly rounded value as strtod; beyond the
   // range of a double (where it leaves the value alone) strtod gives the
   // infinity or the underflowed value.
@@ -203,6 +239,14 @@ std::string value_text(double value, bool& lost) {
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
     Digits shortest;
     scan_scientific(buf, r.ptr, shortest);
+    // Up to 15 digits the nearest decimals of that length lie more than
+    // four units of the last place of the value apart, so the one within
+    // half a unit of it (the shortest digits) is the correctly rounded one.
+    if (shortest.n <= 15) {
+      std::string s = compose(value < 0.0, shortest);
+      if (s.size() <= kWidth) return s;
+      return search_text(value, shortest.n, lost);
+    }
     char rbuf[64];
     const auto rr = std::to_chars(rbuf, rbuf + sizeof rbuf, magnitude,
                                   std::chars_format::scientific, shortest.n - 1);

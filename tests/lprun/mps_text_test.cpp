@@ -104,6 +104,68 @@ TEST(ParseNumberFast, ReadsAsStrtod) {
   }
 }
 
+// The edges of the exact short way (an integer of at most 2^53 times or
+// over a power of ten of at most 10^22) and just beyond them, where the
+// general reading takes over: the bits strtod gives, zeros with their sign.
+TEST(ParseNumberFast, ExactShortWayAtItsEdges) {
+  std::vector<std::string> fields = {"9007199254740992",
+                                     "9007199254740993",
+                                     "9007199254740991",
+                                     "-9007199254740993",
+                                     "900719925474099.3",
+                                     "90071992547409921",
+                                     "1e22",
+                                     "1e23",
+                                     "1e-22",
+                                     "1e-23",
+                                     "123456789012345678e-5",
+                                     "4.35",
+                                     "-0",
+                                     "-0.",
+                                     "-.0e5",
+                                     "0e-400",
+                                     "+0.0",
+                                     "0.1",
+                                     "0.3",
+                                     "2.2250738585072014e-308",
+                                     "1.7976931348623157e308",
+                                     "5e-324",
+                                     "000000000000000000000000001.5",
+                                     "1.50000000000000000000000000",
+                                     ".000000000000000000000001",
+                                     "8.98846567431158e307",
+                                     "1D22",
+                                     "1d-22",
+                                     "12345678901234567890E-20"};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 40000; ++i) {
+    // Up to 18 digits and a scale near the edges of the short way.
+    std::string t = rng() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rng() % 18);
+    const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) t.push_back('.');
+      t.push_back(static_cast<char>('0' + rng() % 10));
+    }
+    if (point == digits) t.push_back('.');
+    if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    fields.push_back(t);
+  }
+  int failures = 0;
+  for (const std::string& field : fields) {
+    std::string c_text = field;
+    for (char& c : c_text)
+      if (c == 'D' || c == 'd') c = 'e';
+    double got = 0.0;
+    ASSERT_TRUE(lp::lprun::parse_mps_number(field, got)) << field;
+    const double want = std::strtod(c_text.c_str(), nullptr);
+    if (std::memcmp(&got, &want, sizeof got) != 0) {
+      ADD_FAILURE() << field << ": " << got << " against " << want;
+      if (++failures == 10) return;
+    }
+  }
+}
+
 // A field longer than the short copy on the stack.
 TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   const std::string digits = "1" + std::string(100, '0') + ".5";
