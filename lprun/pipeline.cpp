@@ -843,18 +843,26 @@ int Run::go() {
   }
 
   int status = solve();
-  // The solution from the final basis, when this run saved one.
-  if (basis_saved()) {
+  // The solution from the final basis, when this run saved one: in full
+  // for the solution file, else its objective alone for the summary, which
+  // shows it after an optimal solve only. Both take the objective from the
+  // same inversion of the final basis.
+  if (basis_saved() && !o_.solution.empty()) {
     ProgramRun b = run_in_process(
-        {}, [this] { rebuild_solution(solution_); }, "");
+        {}, [this] { rebuild_solution(solution_, &model_); }, "");
     if (b.status == 0) {
       solution_.outcome = outcome_word(outcome_);
       solution_.iterations = iterations_;
       objective_ = solution_.objective;
       solution_known_ = true;
-    } else if (!o_.solution.empty()) {
+    } else {
       show_console("lprun", b, true);
     }
+  } else if (basis_saved() && objective_known_) {
+    double objective = 0.0;
+    ProgramRun b = run_in_process(
+        {}, [&objective] { objective = rebuild_objective(); }, "");
+    if (b.status == 0) objective_ = objective;
   }
   // The ranging report (and its figures in the solution file) after an
   // optimal solve only.
