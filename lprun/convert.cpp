@@ -709,10 +709,6 @@ std::string pad(const std::string& s, std::size_t w) {
   return t;
 }
 
-std::string right(const std::string& s, std::size_t w) {
-  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
-}
-
 void rstrip(std::string& s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
 }
@@ -804,7 +800,11 @@ class Writer {
   // its field once.
   const std::string& value(double v, long at) {
     auto [f, fresh] = fields_.find_or_add(v);
-    if (fresh) f.text = right(value_text(v, f.lost), 12);
+    if (fresh) {
+      const std::string t = value_text(v, f.lost);
+      if (t.size() < 12) f.text.assign(12 - t.size(), ' ');
+      f.text += t;
+    }
     if (f.lost)
       r_.warn(Warn::digits, at,
               "значение не укладывается в 12 колонок без потери цифр сверх точности "
@@ -1225,7 +1225,7 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     return false;
   }
   out.model_name = a.model.name;
-  out.text = a.text;
+  out.text = std::move(a.text);
   out.maximize = a.model.maximize;
   out.objective_row = a.model.objname;
   for (const WarnCount& w : a.warnings) {

@@ -15,17 +15,22 @@
 // that the run writes may be the input itself: that is checked first.
 #include "lprun/pipeline.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "common/cp866.h"
@@ -100,6 +105,40 @@ ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
   set_console(nullptr, nullptr);
   r.console = screen.str();
   return r;
+}
+
+// The bytes of a file, as far as they can be read, in one piece (storage
+// that is not cleared first: the read fills it).
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+// False when the file cannot be opened.
+bool read_file(const std::string& path, FileBytes& bytes) {
+  bytes = FileBytes{};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::size_t room = 4096;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+  bytes.data.reset(new char[room]);
+  for (;;) {
+    if (bytes.size == room) {
+      // The file grew: twice the room, the bytes so far copied over.
+      std::unique_ptr<char[]> more(new char[2 * room]);
+      std::memcpy(more.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(more);
+      room *= 2;
+    }
+    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return true;
 }
 
 // A file's state before the run, to tell which files the run wrote.
@@ -326,19 +365,10 @@ void Run::listing_messages() {
 // writes only into the listing; shown on standard error with the listing's
 // line, so that a value read as 1e-5 of itself is not silent.
 void Run::listing_warnings_shown() {
-  // The whole listing at once, then its lines as getline would give them.
-  std::string bytes;
-  {
-    std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary | std::ios::ate);
-    const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : 0;
-    if (size > 0) {
-      bytes.resize(static_cast<std::size_t>(size));
-      f.seekg(0);
-      f.read(bytes.data(), size);
-      bytes.resize(static_cast<std::size_t>(f.gcount()));
-    }
-  }
-  const std::vector<ListingWarning> warnings = listing_warnings(bytes);
+  // The whole listing at once (nothing when it cannot be read).
+  FileBytes bytes;
+  read_file(from_cp866(listing_), bytes);
+  const std::vector<ListingWarning> warnings = listing_warnings(bytes.view());
   const auto count = static_cast<long>(warnings.size());
   for (long k = 0; k < count && k < 5; ++k) {
     const ListingWarning& w = warnings[static_cast<std::size_t>(k)];
@@ -359,12 +389,10 @@ int Run::prepare_input() {
     return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
   if (fs::file_size(o_.input, ec) > kMaxInput)
     return error("файл " + arg(o_.input) + " слишком велик для файла MPS");
-  std::ifstream f(o_.input, std::ios::binary);
-  if (!f) return error("файл " + arg(o_.input) + " не читается");
-  std::ostringstream bytes;
-  bytes << f.rdbuf();
+  FileBytes bytes;
+  if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   ConvertError ce;
-  if (!convert_mps(bytes.str(), o_.input, conv_, ce))
+  if (!convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
   for (const ConvertNote& w : conv_.warnings)
