@@ -93,7 +93,11 @@ class TypedAnswers : public std::streambuf {
 
 ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
                           const std::function<void()>& body, const std::string& answers) {
-  std::ostringstream screen;
+  // The screen starts with room for a solve's dialogue and log, and its
+  // text is moved out at the end.
+  std::string room;
+  room.reserve(16384);
+  std::ostringstream screen(std::move(room));
   TypedAnswers typed(answers, screen);
   std::istream in(&typed);
   reset_units();
@@ -103,7 +107,7 @@ ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
   ProgramRun r;
   r.status = run_program(body);
   set_console(nullptr, nullptr);
-  r.console = screen.str();
+  r.console = std::move(screen).str();
   return r;
 }
 
