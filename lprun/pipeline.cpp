@@ -877,8 +877,8 @@ int Run::go() {
   int status = solve();
   // The solution from the final basis, when this run saved one: in full
   // for the solution file, else its objective alone for the summary, which
-  // shows it after an optimal solve only. Both take the objective from the
-  // same inversion of the final basis.
+  // shows it after an optimal solve only (and not at all when quiet). Both
+  // take the objective from the same inversion of the final basis.
   if (basis_saved() && !o_.solution.empty()) {
     ProgramRun b = run_in_process(
         {}, [this] { rebuild_solution(solution_, &model_); }, "");
@@ -890,7 +890,7 @@ int Run::go() {
     } else {
       show_console("lprun", b, true);
     }
-  } else if (basis_saved() && objective_known_) {
+  } else if (basis_saved() && objective_known_ && !o_.quiet) {
     double objective = 0.0;
     ProgramRun b = run_in_process(
         {}, [&objective] { objective = rebuild_objective(); }, "");
