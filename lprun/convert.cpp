@@ -74,6 +74,7 @@ struct Entry {
   std::size_t row;
   double value;
   long line;
+  FieldDigits digits;  // of the field it was read from
 };
 
 struct Row {
@@ -261,16 +262,16 @@ class Reader {
     return name;
   }
 
-  double number_of(std::string_view field, const char* what) const {
+  double number_of(std::string_view field, const char* what, FieldDigits* digits = nullptr) const {
     double v = 0.0;
-    if (!parse_mps_number(field, v))
+    if (!parse_mps_number(field, v, digits))
       refuse(std::string("значение ") + what + " " + shown(field) + " не число");
     return v;
   }
 
   // A value of COLUMNS, RHS or RANGES: finite and within a 4-byte real.
-  double finite_value(std::string_view field, const char* what) const {
-    double v = number_of(field, what);
+  double finite_value(std::string_view field, const char* what, FieldDigits& digits) const {
+    double v = number_of(field, what, &digits);
     if (!std::isfinite(v) || std::fabs(v) >= kInfBound)
       refuse(std::string("значение ") + what + " " + shown(field) +
              " слишком велико: программа хранит 4-байтовые числа");
@@ -546,12 +547,13 @@ class Reader {
     const int at = m_.row_index.find(r);
     if (at < 0) refuse("строка " + quoted(r) + " не определена в секции ROWS");
     const auto row = static_cast<std::size_t>(at);
-    const double v = finite_value(value_field, "коэффициента");
+    FieldDigits digits;
+    const double v = finite_value(value_field, "коэффициента", digits);
     for (const Entry& e : entries)
       if (e.row == row)
         refuse("второе значение для строки " + quoted(r) + " в " + where + " " + quoted(vec) +
                " (первое в строке " + count_text(e.line) + ")");
-    entries.push_back({row, v, line_});
+    entries.push_back({row, v, line_, digits});
   }
 
   void vector_card(const CardFields& f, std::vector<Vector>& vecs, const char* sect) {
@@ -798,10 +800,10 @@ class Writer {
 
   // Models repeat their values (1., -1.): each distinct one is turned into
   // its field once.
-  const std::string& value(double v, long at) {
+  const std::string& value(double v, long at, const FieldDigits& digits = FieldDigits{}) {
     auto [f, fresh] = fields_.find_or_add(v);
     if (fresh) {
-      const std::string t = value_text(v, f.lost);
+      const std::string t = value_text(v, digits, f.lost);
       if (t.size() < 12) f.text.assign(12 - t.size(), ' ');
       f.text += t;
     }
@@ -815,7 +817,7 @@ class Writer {
   // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
     const std::string& row = m_.rows[e.row].name;
-    const std::string& field = value(e.value, e.line);
+    const std::string& field = value(e.value, e.line, e.digits);
     ++nz_;
     if (vec.size() <= 8 && row.size() <= 8 && field.size() <= 12) {
       // The usual card, laid out in a line of its own and then appended.

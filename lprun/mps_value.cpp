@@ -16,6 +16,9 @@ namespace {
 // The largest integer below which every integer is a double exactly.
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 
+// The least integer of 16 digits.
+constexpr std::uint64_t kFifteenDigits = 1000000000000000u;
+
 // 10^0 to 10^22, each a double exactly.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -137,7 +140,8 @@ std::string search_text(double value, int first, bool& lost) {
 
 }  // namespace
 
-bool parse_mps_number(std::string_view field, double& value) {
+bool parse_mps_number(std::string_view field, double& value, FieldDigits* digits) {
+  if (digits != nullptr) *digits = FieldDigits{};
   std::string_view t = field;
   bool negative = false;
   std::string_view body = t;
@@ -214,6 +218,13 @@ bool parse_mps_number(std::string_view field, double& value) {
       const auto m = static_cast<double>(mantissa);
       const double v = scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
       value = negative ? -v : v;
+      if (digits != nullptr && mantissa != 0) {
+        // Trailing zeros dropped: at most 15 significant digits left?
+        std::uint64_t d = mantissa;
+        int e = scale;
+        while (d % 10 == 0) d /= 10, ++e;
+        if (d < kFifteenDigits) *digits = FieldDigits{true, d, e};
+      }
       return true;
     }
   }
@@ -223,6 +234,30 @@ bool parse_mps_number(std::string_view field, double& value) {
   const auto r = std::from_chars(text, text + len, value, std::chars_format::general);
   if (r.ec != std::errc{} || r.ptr != text + len) value = std::strtod(text, nullptr);
   return true;
+}
+
+namespace {
+
+// The text from the value's shortest digits when they are at most 15: up
+// to 15 digits the nearest decimals of that length lie more than four
+// units of the last place of the value apart, so the one within half a
+// unit of it (the shortest digits) is the correctly rounded one.
+std::string text_of_shortest(double value, const Digits& shortest, bool& lost) {
+  std::string s = compose(value < 0.0, shortest);
+  if (s.size() <= kWidth) return s;
+  return search_text(value, shortest.n, lost);
+}
+
+}  // namespace
+
+std::string value_text(double value, const FieldDigits& digits, bool& lost) {
+  if (!digits.known || value == 0.0) return value_text(value, lost);
+  lost = false;
+  Digits shortest;
+  const auto r = std::to_chars(shortest.d, shortest.d + sizeof shortest.d, digits.digits);
+  shortest.n = static_cast<int>(r.ptr - shortest.d);
+  shortest.exp10 = digits.exponent + shortest.n - 1;
+  return text_of_shortest(value, shortest, lost);
 }
 
 std::string value_text(double value, bool& lost) {
@@ -239,14 +274,7 @@ std::string value_text(double value, bool& lost) {
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
     Digits shortest;
     scan_scientific(buf, r.ptr, shortest);
-    // Up to 15 digits the nearest decimals of that length lie more than
-    // four units of the last place of the value apart, so the one within
-    // half a unit of it (the shortest digits) is the correctly rounded one.
-    if (shortest.n <= 15) {
-      std::string s = compose(value < 0.0, shortest);
-      if (s.size() <= kWidth) return s;
-      return search_text(value, shortest.n, lost);
-    }
+    if (shortest.n <= 15) return text_of_shortest(value, shortest, lost);
     char rbuf[64];
     const auto rr = std::to_chars(rbuf, rbuf + sizeof rbuf, magnitude,
                                   std::chars_format::scientific, shortest.n - 1);

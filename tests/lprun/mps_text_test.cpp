@@ -166,6 +166,63 @@ TEST(ParseNumberFast, ExactShortWayAtItsEdges) {
   }
 }
 
+// A value's text from the digits of its field, where they are known, is
+// the text from its own shortest digits: on fields of 1 to 18 digits at
+// scales in and out of the exact short way, and on the fields of the edges.
+TEST(ValueTextFromField, AsFromTheValueAlone) {
+  std::vector<std::string> fields = {"1.",
+                                     "-1.",
+                                     "100",
+                                     "1e22",
+                                     "1e-22",
+                                     "1e23",
+                                     ".1",
+                                     "0.30",
+                                     "-0",
+                                     "123456789012345",
+                                     "1234567890123456",
+                                     "9.99999999999999e15",
+                                     "0.000001",
+                                     "1000000000000000",
+                                     "4.5E-20",
+                                     "-7.25D+21"};
+  std::mt19937_64 rng(29);
+  for (int i = 0; i < 60000; ++i) {
+    std::string t = rng() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rng() % 18);
+    const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) t.push_back('.');
+      // Trailing zeros now and then, so that they are dropped.
+      t.push_back(static_cast<char>('0' + (k > digits / 2 && rng() % 3 == 0 ? 0 : rng() % 10)));
+    }
+    if (point == digits) t.push_back('.');
+    if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    fields.push_back(t);
+  }
+  int failures = 0;
+  int known = 0;
+  for (const std::string& field : fields) {
+    double v = 0.0;
+    lp::lprun::FieldDigits d;
+    ASSERT_TRUE(lp::lprun::parse_mps_number(field, v, &d)) << field;
+    if (!std::isfinite(v)) continue;
+    known += d.known ? 1 : 0;
+    if (d.known) {
+      EXPECT_LT(d.digits, 1000000000000000u) << field;
+    }
+    bool lost_field = false, lost_value = false;
+    const std::string from_field = lp::lprun::value_text(v, d, lost_field);
+    const std::string from_value = lp::lprun::value_text(v, lost_value);
+    if (from_field != from_value || lost_field != lost_value) {
+      ADD_FAILURE() << field << ": " << from_field << " against " << from_value;
+      if (++failures == 10) return;
+    }
+  }
+  // Most of these fields name their value in at most 15 digits.
+  EXPECT_GT(known, 30000);
+}
+
 // A field longer than the short copy on the stack.
 TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   const std::string digits = "1" + std::string(100, '0') + ".5";
