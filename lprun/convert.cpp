@@ -719,8 +719,10 @@ void rstrip(std::string& s) {
 // are one: both "0."), in an open-addressed table of their bits that
 // doubles when half full.
 struct Field {
-  std::string text;
+  char text[12];
+  std::uint8_t size = 0;  // 0: not made yet
   bool lost = false;
+  std::string_view view() const { return {text, size}; }
 };
 
 class ValueFields {
@@ -748,8 +750,12 @@ class ValueFields {
     std::uint64_t bits = 0;
     Field field;
   };
+  // Every bit of the value mixed into the slot (round values such as 1.
+  // and -1. differ in their high bits alone).
   static std::size_t slot(std::uint64_t bits, std::size_t size) {
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> 32) & (size - 1);
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<std::size_t>(bits ^ (bits >> 31)) & (size - 1);
   }
   void grow() {
     std::vector<Slot> old(slots_.empty() ? 0 : slots_.size());
@@ -800,24 +806,27 @@ class Writer {
 
   // Models repeat their values (1., -1.): each distinct one is turned into
   // its field once.
-  const std::string& value(double v, long at, const FieldDigits& digits = FieldDigits{}) {
+  std::string_view value(double v, long at, const FieldDigits& digits = FieldDigits{}) {
     auto [f, fresh] = fields_.find_or_add(v);
     if (fresh) {
+      // Right-justified in 12 columns (a value's text has at most 12).
       const std::string t = value_text(v, digits, f.lost);
-      if (t.size() < 12) f.text.assign(12 - t.size(), ' ');
-      f.text += t;
+      const std::size_t n = std::min<std::size_t>(t.size(), 12);
+      std::memset(f.text, ' ', 12 - n);
+      std::memcpy(f.text + 12 - n, t.data(), n);
+      f.size = 12;
     }
     if (f.lost)
       r_.warn(Warn::digits, at,
               "значение не укладывается в 12 колонок без потери цифр сверх точности "
               "4-байтового числа");
-    return f.text;
+    return f.view();
   }
 
   // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
     const std::string& row = m_.rows[e.row].name;
-    const std::string& field = value(e.value, e.line, e.digits);
+    const std::string_view field = value(e.value, e.line, e.digits);
     ++nz_;
     if (vec.size() <= 8 && row.size() <= 8 && field.size() <= 12) {
       // The usual card, laid out in a line of its own and then appended.
@@ -860,7 +869,10 @@ class Writer {
     // lpread needs room for a whole pair at every bound card.
     if (nz_ > kMaxStore - 2) throw Refusal{0, store_message()};
     std::string s = std::string(" ") + type + " " + pad(set, 8) + "  " + pad(col, 8);
-    if (v != nullptr) s += "  " + value(*v, at);
+    if (v != nullptr) {
+      s += "  ";
+      s += value(*v, at);
+    }
     line(s);
     if (first_card_) nz_ += 2;
   }
