@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -32,19 +33,56 @@ std::vector<MpsLine> split_lines(std::string_view bytes) {
   return lines;
 }
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
+
+// The high bit of every byte of the word that equals c, and of no other.
+std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
+  const std::uint64_t t = word ^ (kOnes * c);
+  constexpr std::uint64_t kLow = ~kHigh;
+  return ~(((t & kLow) + kLow) | t | kLow);
+}
+
+}  // namespace
+
 void free_fields(std::string_view text, CardFields& out) {
   out.count = 0;
-  std::size_t i = 0;
+  const char* const p = text.data();
   const std::size_t n = text.size();
+  auto separator = [](char c) { return c == ' ' || c == '\t'; };
+  // From one change between separators and a field to the next: eight
+  // bytes at a time where a whole word holds none, byte by byte at the end.
+  bool in_field = false;
+  std::size_t start = 0;
+  std::size_t i = 0;
   while (i < n) {
-    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < n && text[j] != ' ' && text[j] != '\t') ++j;
-    if (j > i) {
-      if (out.count < CardFields::kKept) out.field[out.count] = text.substr(i, j - i);
-      ++out.count;
+    if (std::endian::native == std::endian::little && i + 8 <= n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p + i, sizeof w);
+      const std::uint64_t sep = bytes_equal(w, ' ') | bytes_equal(w, '\t');
+      const std::uint64_t change = in_field ? sep : ~sep & kHigh;
+      if (change == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(change)) / 8;
+    } else if (separator(p[i]) != in_field) {
+      ++i;
+      continue;
     }
-    i = j;
+    if (in_field) {
+      if (out.count < CardFields::kKept) out.field[out.count] = text.substr(start, i - start);
+      ++out.count;
+    } else {
+      start = i;
+    }
+    in_field = !in_field;
+  }
+  if (in_field) {
+    if (out.count < CardFields::kKept) out.field[out.count] = text.substr(start);
+    ++out.count;
   }
 }
 
@@ -90,8 +128,6 @@ bool printable_card(std::string_view text) {
   }();
   // Eight bytes at a time while none of them is below a blank or DEL (the
   // usual card); a word that may hold one is looked at byte by byte.
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   const char* p = text.data();
   std::size_t n = text.size();
   bool ok = true;

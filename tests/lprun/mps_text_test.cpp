@@ -232,6 +232,56 @@ TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   EXPECT_FALSE(lp::lprun::parse_mps_number(digits + "x", v));
 }
 
+// The words of a card as the plain rule finds them byte by byte: "a|b|"
+// for each kept field, then the count.
+std::string plain_words(std::string_view t) {
+  std::string s;
+  std::size_t count = 0, i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
+    if (j > i) {
+      if (count < lp::lprun::CardFields::kKept) s += std::string(t.substr(i, j - i)) + "|";
+      ++count;
+    }
+    i = j;
+  }
+  return s + std::to_string(count);
+}
+
+std::string found_words(std::string_view t) {
+  lp::lprun::CardFields f;
+  lp::lprun::free_fields(t, f);
+  std::string s;
+  for (std::size_t k = 0; k < f.size() && k < lp::lprun::CardFields::kKept; ++k)
+    s += std::string(f[k]) + "|";
+  return s + std::to_string(f.size());
+}
+
+// Every card of up to 10 bytes of blanks, tabs and a letter, and random
+// cards of up to 80 bytes of every kind (more than the kept fields too).
+TEST(FreeFields, AsThePlainRule) {
+  const char kThree[] = {' ', '\t', 'a'};
+  for (int len = 0; len <= 10; ++len) {
+    int total = 1;
+    for (int k = 0; k < len; ++k) total *= 3;
+    for (int code = 0; code < total; ++code) {
+      std::string t;
+      for (int k = 0, c = code; k < len; ++k, c /= 3) t.push_back(kThree[c % 3]);
+      ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+    }
+  }
+  std::mt19937_64 rng(41);
+  const char kBytes[] = {' ', ' ', ' ', '\t', 'X', '1', '.', '\'', '\x80', '\xff', '\0', '\r'};
+  for (int i = 0; i < 100000; ++i) {
+    std::string t;
+    const int len = static_cast<int>(rng() % 81);
+    for (int k = 0; k < len; ++k) t.push_back(kBytes[rng() % sizeof kBytes]);
+    ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+  }
+}
+
 // Every byte value: printable ASCII, a tab and the bytes from 128 up may
 // stand in a card; the other control characters and DEL may not, wherever
 // they stand.
