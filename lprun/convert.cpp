@@ -87,7 +87,9 @@ struct Column {
   std::string name;
   bool integer = false;
   long line = 0;
-  std::vector<Entry> entries;
+  // Its entries: Model::entries from `first` on (a column's cards stand
+  // together, so its entries do too).
+  std::size_t first = 0, count = 0;
 };
 
 struct Vector {
@@ -160,6 +162,7 @@ struct Model {
   NameIndex row_index;
   std::vector<Column> cols;
   NameIndex col_index;
+  std::vector<Entry> entries;  // of all columns, column after column
   std::vector<Vector> rhs, ranges;
   std::vector<BoundSet> sets;
 };
@@ -177,6 +180,8 @@ class Reader {
 
   // Reads the whole file; throws Refusal.
   void run() {
+    // Room for the entries of a model the package can hold, at most two a card.
+    m_.entries.reserve(std::min<std::size_t>(2 * lines_.size(), 2 * kMaxStore));
     for (const MpsLine& l : lines_) {
       line_ = l.no;
       const std::string_view t = l.text;
@@ -535,13 +540,19 @@ class Reader {
       c.name = name;
       c.integer = in_integer_;
       c.line = line_;
+      c.first = m_.entries.size();
       m_.cols.push_back(c);
       prev_col_ = j;
     }
-    for (const Pair& pr : p) add_entry(m_.cols[j].entries, pr.row, pr.value, "столбце", name);
+    for (const Pair& pr : p) {
+      add_entry(m_.entries, m_.cols[j].first, pr.row, pr.value, "столбце", name);
+      ++m_.cols[j].count;
+    }
   }
 
-  void add_entry(std::vector<Entry>& entries, std::string_view row_field,
+  // An entry of the vector whose entries are those of `entries` from
+  // `first` on.
+  void add_entry(std::vector<Entry>& entries, std::size_t first, std::string_view row_field,
                  std::string_view value_field, const char* where, const std::string& vec) {
     const std::string r = name_of(row_field, "строки");
     const int at = m_.row_index.find(r);
@@ -549,8 +560,8 @@ class Reader {
     const auto row = static_cast<std::size_t>(at);
     FieldDigits digits;
     const double v = finite_value(value_field, "коэффициента", digits);
-    for (const Entry& e : entries)
-      if (e.row == row)
+    for (std::size_t k = first; k < entries.size(); ++k)
+      if (const Entry& e = entries[k]; e.row == row)
         refuse("второе значение для строки " + quoted(r) + " в " + where + " " + quoted(vec) +
                " (первое в строке " + count_text(e.line) + ")");
     entries.push_back({row, v, line_, digits});
@@ -570,7 +581,7 @@ class Reader {
       vec = &vecs.back();
     }
     for (const Pair& pr : p)
-      add_entry(vec->entries, pr.row, pr.value, "векторе",
+      add_entry(vec->entries, 0, pr.row, pr.value, "векторе",
                 name.empty() ? std::string("(без имени)") : name);
   }
 
@@ -780,7 +791,7 @@ class Writer {
     // Room for the cards at once: a line of at most 36 bytes and its end for
     // every row, every entry and two bound cards of every column and set.
     std::size_t cards = m_.rows.size() + 2 * m_.cols.size() * (m_.sets.size() + 1) + 16;
-    for (const Column& c : m_.cols) cards += c.entries.size();
+    cards += m_.entries.size();
     for (const auto* vecs : {&m_.rhs, &m_.ranges})
       for (const Vector& v : *vecs) cards += v.entries.size();
     out_.reserve(cards * 37 + m_.name.size());
@@ -788,7 +799,7 @@ class Writer {
     for (const Row& row : m_.rows) line(std::string(" ") + row.type + "  " + row.name);
     out_ += "COLUMNS\n";
     for (const Column& c : m_.cols)
-      for (const Entry& e : c.entries) pair_card(c.name, e);
+      for (std::size_t k = c.first; k < c.first + c.count; ++k) pair_card(c.name, m_.entries[k]);
     vectors("RHS", m_.rhs);
     vectors("RANGES", m_.ranges);
     bounds();
