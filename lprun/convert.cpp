@@ -246,15 +246,18 @@ class Reader {
     return "";
   }
 
+  static bool ascii(std::string_view field) {
+    return std::all_of(field.begin(), field.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+
   // A name of the file as the package holds it: code page 866 bytes, at
   // most 8 of them.
   std::string name_of(std::string_view field, const char* what) const {
     if (field.empty()) refuse(std::string("пустое имя: ") + what);
     std::string name(field);
     // ASCII is the same in both: only other bytes are turned and checked.
-    const bool ascii = std::all_of(field.begin(), field.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (utf8_ && !ascii) {
+    if (utf8_ && !ascii(field)) {
       name = to_cp866(field);
       if (from_cp866(name) != field)
         refuse(std::string("имя ") + what + " " + shown(field) +
@@ -554,16 +557,22 @@ class Reader {
   // `first` on.
   void add_entry(std::vector<Entry>& entries, std::size_t first, std::string_view row_field,
                  std::string_view value_field, const char* where, const std::string& vec) {
-    const std::string r = name_of(row_field, "строки");
-    const int at = m_.row_index.find(r);
-    if (at < 0) refuse("строка " + quoted(r) + " не определена в секции ROWS");
+    // A name that name_of would keep as it is is looked up as it stands.
+    int at = -1;
+    if (!row_field.empty() && row_field.size() <= kNameWidth && (!utf8_ || ascii(row_field)))
+      at = m_.row_index.find(row_field);
+    if (at < 0) {
+      const std::string r = name_of(row_field, "строки");
+      at = m_.row_index.find(r);
+      if (at < 0) refuse("строка " + quoted(r) + " не определена в секции ROWS");
+    }
     const auto row = static_cast<std::size_t>(at);
     FieldDigits digits;
     const double v = finite_value(value_field, "коэффициента", digits);
     for (std::size_t k = first; k < entries.size(); ++k)
       if (const Entry& e = entries[k]; e.row == row)
-        refuse("второе значение для строки " + quoted(r) + " в " + where + " " + quoted(vec) +
-               " (первое в строке " + count_text(e.line) + ")");
+        refuse("второе значение для строки " + quoted(name_of(row_field, "строки")) + " в " +
+               where + " " + quoted(vec) + " (первое в строке " + count_text(e.line) + ")");
     entries.push_back({row, v, line_, digits});
   }
 
