@@ -147,18 +147,21 @@ bool read_file(const std::string& path, FileBytes& bytes) {
 
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
-  bool existed = false;
-  fs::file_time_type time{};
+  bool existed = false;                       // as a regular file
+  std::int64_t seconds = 0, nanoseconds = 0;  // of its last write
   std::uintmax_t size = 0;
+  bool operator==(const Stamp&) const = default;
 };
 
+// One stat of the file (followed through links).
 Stamp stamp_of(const fs::path& p) {
   Stamp s;
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return s;
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
   s.existed = true;
-  s.time = fs::last_write_time(p, ec);
-  s.size = fs::file_size(p, ec);
+  s.seconds = st.st_mtim.tv_sec;
+  s.nanoseconds = st.st_mtim.tv_nsec;
+  s.size = static_cast<std::uintmax_t>(st.st_size);
   return s;
 }
 
@@ -310,8 +313,8 @@ class Run {
   bool basis_saved() const {
     for (const auto& [name, before] : candidates_) {
       if (name != kBasisFileName) continue;
-      Stamp now = stamp_of(from_cp866(name));
-      return now.existed && (!before.existed || now.time != before.time || now.size != before.size);
+      const Stamp now = stamp_of(from_cp866(name));
+      return now.existed && now != before;
     }
     return false;
   }
@@ -776,9 +779,8 @@ void Run::summary(int status) {
   }
   std::string files;
   for (const auto& [name, before] : candidates_) {
-    Stamp now = stamp_of(from_cp866(name));
-    if (now.existed && (!before.existed || now.time != before.time || now.size != before.size))
-      files += " " + from_cp866(name);
+    const Stamp now = stamp_of(from_cp866(name));
+    if (now.existed && now != before) files += " " + from_cp866(name);
   }
   if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
     files += " " + arg(o_.solution);
