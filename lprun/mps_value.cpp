@@ -155,22 +155,12 @@ bool parse_mps_number(std::string_view field, double& value, FieldDigits* digits
     return true;
   }
   // The grammar first, so that strtod's wider one (hexadecimal, NAN) is not
-  // taken. The number is copied with 'e' for its exponent letter; a short
-  // field stays on the stack.
-  std::string long_text;
-  char short_text[64];
-  char* text = short_text;
-  if (body.size() + 2 > sizeof short_text) {
-    long_text.resize(body.size() + 2);
-    text = long_text.data();
-  }
-  std::size_t len = 0;
-  if (negative) text[len++] = '-';
+  // taken: digits with at most one point, then an optional exponent (E or
+  // D, an optional sign, digits). On the way, the digits as one integer,
+  // the places after the point and the exponent, for the exact short way.
   std::size_t p = 0;
   int ndigits = 0;
   bool point = false;
-  // The digits as one integer and the places after the point, for the
-  // exact short way below.
   std::uint64_t mantissa = 0;
   bool mantissa_exact = true;
   int places = 0;
@@ -186,29 +176,23 @@ bool parse_mps_number(std::string_view field, double& value, FieldDigits* digits
     } else {
       break;
     }
-    text[len++] = c;
   }
   if (ndigits == 0) return false;
+  const std::size_t number_end = p;  // where the exponent letter stands, if any
   int exponent = 0;
   if (p < body.size()) {
     const char c = body[p];
     if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
-    text[len++] = 'e';
     ++p;
     bool minus = false;
-    if (p < body.size() && (body[p] == '+' || body[p] == '-')) {
-      minus = body[p] == '-';
-      text[len++] = body[p++];
-    }
+    if (p < body.size() && (body[p] == '+' || body[p] == '-')) minus = body[p++] == '-';
     if (p >= body.size()) return false;
     for (; p < body.size(); ++p) {
       if (body[p] < '0' || body[p] > '9') return false;
-      text[len++] = body[p];
       if (exponent < 10000) exponent = exponent * 10 + (body[p] - '0');
     }
     if (minus) exponent = -exponent;
   }
-  text[len] = '\0';
   // The exact short way: an integer of at most 2^53 and a power of ten of
   // at most 10^22 are both doubles exactly, so one multiplication or
   // division rounds once, correctly, as from_chars and strtod do.
@@ -228,6 +212,19 @@ bool parse_mps_number(std::string_view field, double& value, FieldDigits* digits
       return true;
     }
   }
+  // The number copied with 'e' for its exponent letter (a short field on
+  // the stack) for the general reading.
+  std::string long_text;
+  char short_text[64];
+  char* text = short_text;
+  if (body.size() + 2 > sizeof short_text) {
+    long_text.resize(body.size() + 2);
+    text = long_text.data();
+  }
+  std::size_t len = 0;
+  if (negative) text[len++] = '-';
+  for (std::size_t k = 0; k < body.size(); ++k) text[len++] = k == number_end ? 'e' : body[k];
+  text[len] = '\0';
   // from_chars gives the same correctly rounded value as strtod; beyond the
   // range of a double (where it leaves the value alone) strtod gives the
   // infinity or the underflowed value.
