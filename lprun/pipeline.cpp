@@ -154,16 +154,22 @@ struct Stamp {
   bool operator==(const Stamp&) const = default;
 };
 
-// One stat of the file (followed through links).
-Stamp stamp_of(const fs::path& p) {
+// The stamp of a file from its stat.
+Stamp stamp_from(const struct stat& st) {
   Stamp s;
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+  if (!S_ISREG(st.st_mode)) return s;
   s.existed = true;
   s.seconds = st.st_mtim.tv_sec;
   s.nanoseconds = st.st_mtim.tv_nsec;
   s.size = static_cast<std::uintmax_t>(st.st_size);
   return s;
+}
+
+// One stat of the file (followed through links).
+Stamp stamp_of(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return Stamp{};
+  return stamp_from(st);
 }
 
 // An 8-character name: the given one padded with blanks.
@@ -287,6 +293,14 @@ class Run {
   std::ostream& err_;
   bool utf8_;
 
+  // The input's device and inode: a file under another name that has them
+  // is the input itself.
+  dev_t input_device_ = 0;
+  ino_t input_inode_ = 0;
+  bool is_input(const struct stat& st) const {
+    return st.st_dev == input_device_ && st.st_ino == input_inode_;
+  }
+
   Conversion conv_;
   std::string name8_;      // the model name, 8 characters (code page 866)
   std::string lpread_in_;  // the file lpread reads (a name in the current directory)
@@ -392,11 +406,15 @@ int Run::prepare_input() {
   // A regular file of a size an MPS file of this package can have (a model
   // of 100 rows and 250 columns, with room for comments).
   constexpr std::uintmax_t kMaxInput = 64u << 20;
-  if (!fs::exists(o_.input, ec)) return error("файла " + arg(o_.input) + " нет");
-  if (!fs::is_regular_file(o_.input, ec))
-    return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
-  if (fs::file_size(o_.input, ec) > kMaxInput)
+  // One stat of the input: whether it is there, a regular file and not too
+  // large, and its device and inode, which tell it under other names.
+  struct stat in {};
+  if (::stat(o_.input.c_str(), &in) != 0) return error("файла " + arg(o_.input) + " нет");
+  if (!S_ISREG(in.st_mode)) return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
+  if (static_cast<std::uintmax_t>(in.st_size) > kMaxInput)
     return error("файл " + arg(o_.input) + " слишком велик для файла MPS");
+  input_device_ = in.st_dev;
+  input_inode_ = in.st_ino;
   FileBytes bytes;
   if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   ConvertError ce;
@@ -433,7 +451,7 @@ int Run::prepare_input() {
   } else {
     lpread_in_ = trimmed(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
-    if (fs::exists(lpm, ec) && fs::equivalent(lpm, in_path, ec)) {
+    if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
       if (conv_.ordinary)
         return error("преобразованный файл " + from_model(lpread_in_) +
                      " заменил бы сам входной файл " + arg(o_.input));
@@ -457,17 +475,22 @@ bool Run::safe_outputs() {
   if (lpm_written_) names.push_back(lpread_in_);
   std::error_code ec;
   const fs::path in_path(o_.input);
+  // One stat of each: whether it is the input, and its stamp before the run.
+  std::vector<Stamp> stamps;
+  stamps.reserve(names.size());
   for (const std::string& n : names) {
-    fs::path p(from_cp866(n));
-    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+    const fs::path p(from_cp866(n));
+    struct stat st {};
+    const bool exists = ::stat(p.c_str(), &st) == 0;
+    if (exists && is_input(st)) {
       error("файл " + from_cp866(n) + ", который пишет прогон, - это сам входной файл " +
             arg(o_.input) + "; переименуйте вход или запустите из другого каталога");
       return false;
     }
+    stamps.push_back(exists ? stamp_from(st) : Stamp{});
   }
   if (!o_.solution.empty()) {
-    fs::path p(o_.solution);
-    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+    if (struct stat st{}; ::stat(o_.solution.c_str(), &st) == 0 && is_input(st)) {
       error("--solution: файл " + arg(o_.solution) + " - это сам входной файл");
       return false;
     }
@@ -495,7 +518,7 @@ bool Run::safe_outputs() {
       return false;
     }
   }
-  for (const std::string& n : names) candidates_.emplace_back(n, stamp_of(from_cp866(n)));
+  for (std::size_t k = 0; k < names.size(); ++k) candidates_.emplace_back(names[k], stamps[k]);
   return true;
 }
 
