@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lp {
@@ -31,12 +33,28 @@ inline constexpr int kTypRowBase = 250;   // TYP(250+i) is the letter of row i
 inline constexpr int kVecNameBytes = 96;  // twelve names of 8 characters
 
 // Little-endian access to a byte buffer at a byte offset (no alignment assumed).
-int16 get_i16(std::span<const std::uint8_t> b, std::size_t off);
-real4 get_r4(std::span<const std::uint8_t> b, std::size_t off);
-real8 get_r8(std::span<const std::uint8_t> b, std::size_t off);
+// (The readers are inline: the files' arrays are read element by element.)
+inline int16 get_i16(std::span<const std::uint8_t> b, std::size_t off) {
+  return static_cast<int16>(static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8)));
+}
+inline real4 get_r4(std::span<const std::uint8_t> b, std::size_t off) {
+  std::uint32_t u = 0;
+  for (int k = 3; k >= 0; --k) u = (u << 8) | b[off + static_cast<std::size_t>(k)];
+  return std::bit_cast<real4>(u);
+}
+inline real8 get_r8(std::span<const std::uint8_t> b, std::size_t off) {
+  std::uint64_t u = 0;
+  for (int k = 7; k >= 0; --k) u = (u << 8) | b[off + static_cast<std::size_t>(k)];
+  return std::bit_cast<real8>(u);
+}
 void put_i16(std::span<std::uint8_t> b, std::size_t off, int16 v);
 void put_r4(std::span<std::uint8_t> b, std::size_t off, real4 v);
 void put_r8(std::span<std::uint8_t> b, std::size_t off, real8 v);
+
+// The bytes of a record as text (names and letters are bytes of code page 866).
+inline std::string_view text_of(std::span<const std::uint8_t> b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
 
 // The problem header.
 struct ProbHdr {

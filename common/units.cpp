@@ -40,15 +40,27 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads the whole of a file descriptor into data; false on a read error.
-bool read_all(int fd, std::string& data) {
-  char buf[65536];
+// Reads the whole of a file descriptor into a buffer of its own, with room
+// for `expected` bytes at first (the file's size) and more when the file
+// turns out longer; false on a read error. The buffer is not cleared first:
+// only the bytes read count.
+bool read_all(int fd, std::size_t expected, std::unique_ptr<char[]>& buf, std::size_t& size) {
+  // One byte more than expected, so that the end is seen without a new buffer.
+  std::size_t room = expected + 1;
+  buf = std::make_unique_for_overwrite<char[]>(room);
+  size = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (size == room) {
+      auto more = std::make_unique_for_overwrite<char[]>(2 * room);
+      std::memcpy(more.get(), buf.get(), size);
+      buf = std::move(more);
+      room *= 2;
+    }
+    const ssize_t n = ::read(fd, buf.get() + size, room - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    data.append(buf, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
 }
 
@@ -63,16 +75,18 @@ struct Unit {
   FileKind kind = FileKind::text;
   bool writing = false;
   long lines_read = 0;
-  std::string data;     // reading: the file's bytes; writing: bytes not yet written
-  std::size_t pos = 0;  // reading: the next byte
+  std::unique_ptr<char[]> file;  // reading: the file's bytes, read whole at the open
+  std::string_view in;           // reading: the bytes of file
+  std::size_t pos = 0;           // reading: the next byte
+  std::string data;              // writing: bytes not yet written
   int fd = -1;          // writing: the temporary file
   bool failed = false;  // writing: a write failed
   int error = 0;        // writing: errno of the failed write
 
   // Reading: the next n bytes, or fewer at the end of the file.
   std::string_view take(std::size_t n) {
-    const std::size_t k = std::min(n, data.size() - pos);
-    std::string_view got(data.data() + pos, k);
+    const std::size_t k = std::min(n, in.size() - pos);
+    std::string_view got(in.data() + pos, k);
     pos += k;
     return got;
   }
@@ -576,11 +590,13 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   const int fd = ::open(u->path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) file_error("file cannot be opened for reading", n);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    u->data.reserve(static_cast<std::size_t>(st.st_size));
-  const bool ok = read_all(fd, u->data);
+  std::size_t expected = 0;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+  std::size_t size = 0;
+  const bool ok = read_all(fd, expected, u->file, size);
   ::close(fd);
   if (!ok) file_error("file cannot be opened for reading", n);
+  u->in = std::string_view(u->file.get(), size);
   forget_line_unit();
   state().units[unit] = std::move(u);
 }
@@ -729,13 +745,13 @@ bool read_line(int unit, std::string& line) {
   }
   Unit& u = readable_unit(unit, FileKind::text);
   // Up to the next line end; a last line without one still counts.
-  if (u.pos >= u.data.size()) return false;
-  const std::size_t nl = u.data.find('\n', u.pos);
-  const std::size_t end = nl == std::string::npos ? u.data.size() : nl;
+  if (u.pos >= u.in.size()) return false;
+  const std::size_t nl = u.in.find('\n', u.pos);
+  const std::size_t end = nl == std::string_view::npos ? u.in.size() : nl;
   std::size_t length = end - u.pos;
-  if (length > 0 && u.data[end - 1] == '\r') --length;
-  line.assign(u.data, u.pos, length);
-  u.pos = nl == std::string::npos ? u.data.size() : nl + 1;
+  if (length > 0 && u.in[end - 1] == '\r') --length;
+  line.assign(u.in.data() + u.pos, length);
+  u.pos = nl == std::string_view::npos ? u.in.size() : nl + 1;
   ++u.lines_read;
   return true;
 }
@@ -788,12 +804,13 @@ bool read_length(Unit& u, std::uint32_t& n, bool end_allowed) {
   return true;
 }
 
-std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact,
-                                      bool want_exact) {
+// The next record's bytes in the unit's buffer (valid while the unit is open).
+std::span<const std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact,
+                                          bool want_exact) {
   std::uint32_t n = 0;
   if (!read_length(u, n, true)) file_error("end of file: a record is missing", u.name);
   const auto pos = static_cast<std::uintmax_t>(u.pos);
-  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  const auto size = static_cast<std::uintmax_t>(u.in.size());
   if (n > max_size || pos + n + 4 > size) {
     if (pos + n + 4 > size) file_error("record file ends inside a record", u.name);
     file_error("record longer than expected (" + std::to_string(n) + " bytes)", u.name);
@@ -804,33 +821,40 @@ std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t
                u.name);
   const std::string_view body = u.take(n);
   if (body.size() != n) file_error("record file ends inside a record", u.name);
-  std::vector<std::uint8_t> data(body.begin(), body.end());
   std::uint32_t tail = 0;
   read_length(u, tail, false);
   if (tail != n) file_error("damaged record frame (lengths disagree)", u.name);
-  return data;
+  return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};
+}
+
+std::vector<std::uint8_t> record_copy(std::span<const std::uint8_t> bytes) {
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> read_record(int unit, std::size_t size) {
+  return record_copy(read_record_view(unit, size));
+}
+
+std::span<const std::uint8_t> read_record_view(int unit, std::size_t size) {
   Unit& u = readable_unit(unit, FileKind::record);
   return read_framed(u, size, size, true);
 }
 
 std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
   Unit& u = readable_unit(unit, FileKind::record);
-  return read_framed(u, max_size, 0, false);
+  return record_copy(read_framed(u, max_size, 0, false));
 }
 
 std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths) {
   Unit& u = readable_unit(unit, FileKind::record);
   // The frames are looked at in memory; the position stays where it is.
-  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  const auto size = static_cast<std::uintmax_t>(u.in.size());
   std::uintmax_t at = u.pos;
   auto word = [&u, &at, size](std::uint32_t& n) {
     if (at + 4 > size) return false;
-    const auto* b = reinterpret_cast<const std::uint8_t*>(u.data.data() + at);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(u.in.data() + at);
     n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     at += 4;
@@ -866,7 +890,7 @@ std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths)
 
 bool at_end(int unit) {
   Unit& u = readable_unit(unit, FileKind::record);
-  return u.pos >= u.data.size();
+  return u.pos >= u.in.size();
 }
 
 bool ask_yes_no(std::string_view question_layout) {
