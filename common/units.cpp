@@ -79,9 +79,9 @@ struct Unit {
   std::string_view in;           // reading: the bytes of file
   std::size_t pos = 0;           // reading: the next byte
   std::string data;              // writing: bytes not yet written
-  int fd = -1;          // writing: the temporary file
-  bool failed = false;  // writing: a write failed
-  int error = 0;        // writing: errno of the failed write
+  int fd = -1;                   // writing: the temporary file
+  bool failed = false;           // writing: a write failed
+  int error = 0;                 // writing: errno of the failed write
 
   // Reading: the next n bytes, or fewer at the end of the file.
   std::string_view take(std::size_t n) {
