@@ -685,6 +685,30 @@ void write(int unit, std::string_view layout, const OutList& values) {
       return write_line(unit, *text);
   }
   LastConsoleWrite& last = last_console_write();
+  // A write without values: its lines as the layout gave them the first time.
+  if (values.empty()) {
+    last.valid = false;
+    if (unit == kConsole) {
+      const std::vector<std::string>& lines = lines_without_values(layout);
+      Console& c = state().console;
+      for (const auto& line : lines) {
+        const char control = line.empty() ? ' ' : line.front();
+        console_put(line_front(control, c.fresh));
+        if (!line.empty()) console_put(std::string_view(line).substr(1));
+        c.fresh = false;
+      }
+      return;
+    }
+    Unit& u = writable_unit(unit);
+    if (u.kind != FileKind::text) file_error("not a text file", u.name);
+    for (const auto& line : lines_without_values(layout)) {
+      const char control = line.empty() ? ' ' : line.front();
+      u.put(line_front(control, false),
+            line.empty() ? std::string_view() : std::string_view(line).substr(1));
+    }
+    if (u.failed) write_failed(u.name, u.error);
+    return;
+  }
   if (unit == kConsole) {
     last.valid = false;
     last.lines = format_lines(layout, values);

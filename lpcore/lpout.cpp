@@ -18,6 +18,7 @@
 // from BASIS, "493" a row number in the lists outside the model, or a
 // column start or list entry outside its array (damaged data).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -37,9 +38,15 @@ constexpr std::string_view kNone = "   (NONE)   ";
 constexpr std::string_view kGap = "    ";
 
 // A report line: 80 characters, in twenty groups of four, its first one
-// the line control character. Every line of the report fills it whole.
+// the line control character. Every line of the report fills it whole; it
+// is laid out blank first and its fields are written into the blanks.
 constexpr std::size_t kLineLength = 80;
 constexpr std::size_t kFieldWidth = 12;
+constexpr std::array<char, kLineLength> kBlankLine = [] {
+  std::array<char, kLineLength> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
 
 // Copies a text of exactly its place's width into the line.
 char* put_text(char* out, std::string_view text) {
@@ -56,10 +63,10 @@ char* put_name(char* out, std::string_view name) {
 }
 
 // A value's 12 characters with F12.5 or, from 100000 in magnitude on, D12.5
-// (the characters format_field gives).
+// (the characters format_field gives), in a field of blanks.
 char* put_value(char* out, double v, double magnitude) {
   if (magnitude < 100000.0) {
-    put_fixed_field(out, v, static_cast<int>(kFieldWidth), 5);
+    put_fixed_into_blanks(out, v, static_cast<int>(kFieldWidth), 5);
   } else {
     const std::string text = format_field("D12.5", v);
     std::memcpy(out, text.data(), kFieldWidth);
@@ -81,9 +88,9 @@ char* put_logical(char* out, real8 v) {
   return put_value(out, v, std::fabs(v));
 }
 
-// The number of a variable, with I4.
+// The number of a variable, with I4, in a field of blanks.
 char* put_number_i4(char* out, int k) {
-  put_int_field(out, k, 4);
+  put_int_into_blanks(out, k, 4);
   return out + 4;
 }
 
@@ -149,6 +156,7 @@ void Reporter::row_line(int i, std::string_view name) {
   int16 code = MAP.get(i);
   // The gap (or the marker, written last), the name, number and state.
   char line[kLineLength];
+  std::memcpy(line, kBlankLine.data(), sizeof line);
   char* p = put_text(line, kGap);
   p = put_name(p, name);
   p = put_number_i4(p, i);
@@ -194,6 +202,7 @@ void Reporter::column_line(int j, std::string_view name) {
   std::string_view marker = kGap;
   // The name, number and state follow the marker, written last.
   char line[kLineLength];
+  std::memcpy(line, kBlankLine.data(), sizeof line);
   char* p = put_text(line, kGap);
   p = put_name(p, name);
   p = put_number_i4(p, M + j);
