@@ -150,6 +150,9 @@ class Parser {
   // Items up to and including the closing parenthesis of the list.
   std::vector<Node> parse_list() {
     std::vector<Node> items;
+    // Room for the items of a usual list at once, so that the nodes are not
+    // moved as it grows.
+    items.reserve(8);
     for (;;) {
       const char c = peek_upper();
       if (c == '\0') fail("lacks its closing parenthesis");
@@ -172,18 +175,19 @@ class Parser {
     if (peek_upper() == '\'') {
       ++pos_;
       n.kind = Kind::literal;
+      // The text up to the next apostrophe in one piece; a doubled one
+      // stands for one apostrophe and the text goes on after it.
       for (;;) {
-        if (pos_ >= s_.size()) fail("has a literal without its closing apostrophe");
-        const char c = s_[pos_++];
-        if (c == '\'') {
-          if (pos_ < s_.size() && s_[pos_] == '\'') {
-            n.text.push_back('\'');
-            ++pos_;
-            continue;
-          }
-          break;
+        const std::size_t quote = s_.find('\'', pos_);
+        if (quote == std::string::npos) fail("has a literal without its closing apostrophe");
+        n.text.append(s_, pos_, quote - pos_);
+        pos_ = quote + 1;
+        if (pos_ < s_.size() && s_[pos_] == '\'') {
+          n.text.push_back('\'');
+          ++pos_;
+          continue;
         }
-        n.text.push_back(c);
+        break;
       }
       return n;
     }
