@@ -145,10 +145,10 @@ ModelFile read_model_file(int unit, bool names_only) {
   // Records 7 and 8: the names.
   const auto r7 = read_record_view(unit, 8 * M);
   const auto r8 = read_record_view(unit, 8 * N);
-  m.rownames.resize(M);
-  for (std::size_t i = 0; i < M; ++i) m.rownames[i].assign(text_of(r7).substr(8 * i, 8));
-  m.colnames.resize(N);
-  for (std::size_t j = 0; j < N; ++j) m.colnames[j].assign(text_of(r8).substr(8 * j, 8));
+  m.rownames.reserve(M);
+  for (std::size_t i = 0; i < M; ++i) m.rownames.emplace_back(text_of(r7).substr(8 * i, 8));
+  m.colnames.reserve(N);
+  for (std::size_t j = 0; j < N; ++j) m.colnames.emplace_back(text_of(r8).substr(8 * j, 8));
   return m;
 }
 

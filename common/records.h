@@ -33,20 +33,25 @@ inline constexpr int kTypRowBase = 250;   // TYP(250+i) is the letter of row i
 inline constexpr int kVecNameBytes = 96;  // twelve names of 8 characters
 
 // Little-endian access to a byte buffer at a byte offset (no alignment assumed).
-// (The readers are inline: the files' arrays are read element by element.)
+// (The readers are inline: the files' arrays are read element by element;
+// the compiler makes one load of the bytes combined in little-endian order.)
 inline int16 get_i16(std::span<const std::uint8_t> b, std::size_t off) {
   return static_cast<int16>(static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8)));
 }
+// The 32 bits of four bytes in little-endian order.
+inline std::uint32_t get_u32(std::span<const std::uint8_t> b, std::size_t off) {
+  return static_cast<std::uint32_t>(b[off]) | (static_cast<std::uint32_t>(b[off + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[off + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[off + 3]) << 24);
+}
 inline real4 get_r4(std::span<const std::uint8_t> b, std::size_t off) {
-  std::uint32_t u = 0;
-  for (int k = 3; k >= 0; --k) u = (u << 8) | b[off + static_cast<std::size_t>(k)];
-  return std::bit_cast<real4>(u);
+  return std::bit_cast<real4>(get_u32(b, off));
 }
 inline real8 get_r8(std::span<const std::uint8_t> b, std::size_t off) {
-  std::uint64_t u = 0;
-  for (int k = 7; k >= 0; --k) u = (u << 8) | b[off + static_cast<std::size_t>(k)];
-  return std::bit_cast<real8>(u);
+  return std::bit_cast<real8>(static_cast<std::uint64_t>(get_u32(b, off)) |
+                              (static_cast<std::uint64_t>(get_u32(b, off + 4)) << 32));
 }
+
 void put_i16(std::span<std::uint8_t> b, std::size_t off, int16 v);
 void put_r4(std::span<std::uint8_t> b, std::size_t off, real4 v);
 void put_r8(std::span<std::uint8_t> b, std::size_t off, real8 v);

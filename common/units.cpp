@@ -746,9 +746,16 @@ void write_line(int unit, std::string_view line) {
   const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
   if (unit == kConsole) {
     Console& c = state().console;
-    console_put(line_front(control, c.fresh));
-    console_put(rest);
+    const std::string_view front = line_front(control, c.fresh);
     c.fresh = false;
+    // Standard output in code page 866 (the usual case): both pieces
+    // straight into its buffer.
+    if (c.out == nullptr && !c.utf8) {
+      c.out_bytes.append(front).append(rest);
+      return;
+    }
+    console_put(front);
+    console_put(rest);
     return;
   }
   LineUnit& last = line_unit();
