@@ -265,7 +265,9 @@ class Parser {
 // Parsed layouts by their UTF-8 text; the programs run one thread, and the
 // set of layout strings is the fixed set of the program's own texts.
 Layout& parsed(std::string_view layout) {
-  static std::map<std::string, std::unique_ptr<Layout>, std::less<>> cache;
+  // Kept to the end of the process and never taken apart: the end of a
+  // run need not free every node of every layout one by one.
+  static auto& cache = *new std::map<std::string, std::unique_ptr<Layout>, std::less<>>;
   // A small table in front of the map, by the text's address and length:
   // the same literal is asked for again and again. An entry only counts
   // when its text is still the same (a temporary string can reuse an

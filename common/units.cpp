@@ -215,8 +215,13 @@ void read_charset(State& s) {
   const bool stdio = s.console.in == nullptr && s.console.out == nullptr;
   const bool terminals = stdio && ::isatty(0) == 1 && ::isatty(1) == 1;
   const char* override = std::getenv("LP_CONSOLE_CHARSET");
-  const std::optional<Charset> cs = choose_charset(
-      override, std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"), terminals);
+  // The locale counts only for a pair of terminals without the override:
+  // it is looked up only then (each look-up walks the whole environment).
+  const bool locale_counts = terminals && (override == nullptr || *override == '\0');
+  const std::optional<Charset> cs =
+      locale_counts ? choose_charset(override, std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                     std::getenv("LANG"), terminals)
+                    : choose_charset(override, nullptr, nullptr, nullptr, terminals);
   s.console.utf8 = cs == Charset::utf8;
   s.bad_charset.reset();
   if (!cs) s.bad_charset = override;
