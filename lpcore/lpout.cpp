@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/codes.h"
 #include "common/layout.h"
@@ -114,7 +115,18 @@ struct Reporter {
   const I16Array& MAP;
   core::Lists lists;
   core::Store store;
+  // The first position of every variable 1..M+N in BASIS (0: none), found
+  // in one pass before the lines are written.
+  std::vector<int16> position = std::vector<int16>();
 
+  void index_basis(int N);
+  // The position of variable k in BASIS, as core::basis_position finds it
+  // (0 when it is not there; BASIS shorter than M is damaged data).
+  int basis_position(int k) const {
+    const int p = position[static_cast<std::size_t>(k)];
+    if (p == 0 && M > BASIS.length()) stop(kBad);
+    return p;
+  }
   int row_ok(int r) const {
     if (r < 1 || r > M) stop(kBad);
     return r;
@@ -124,6 +136,15 @@ struct Reporter {
   void row_line(int i, std::string_view name);
   void column_line(int j, std::string_view name);
 };
+
+void Reporter::index_basis(int N) {
+  position.assign(static_cast<std::size_t>(M + N + 1), 0);
+  // From the last position to the first, so that the first one stays.
+  for (int p = std::min(M, BASIS.length()); p >= 1; --p) {
+    const int k = BASIS.get(p);
+    if (k >= 1 && k <= M + N) position[static_cast<std::size_t>(k)] = static_cast<int16>(p);
+  }
+}
 
 // ALPHA := the right-hand side by row (a row listed twice keeps the later
 // value), moved by PVAL along DVAL/DROW when MODE = 2.
@@ -170,7 +191,7 @@ void Reporter::row_line(int i, std::string_view name) {
     s = lists.RNGVAL.get(k);
     p = put_logical(p, flip ? -s : s);
   } else {
-    const int k = core::basis_position(BASIS, M, i, kBad);
+    const int k = basis_position(i);
     if (k == 0) stop("490");
     s = BETA.get(k);
     p = std::fabs(s) <= tolz ? put_text(p, kPoint) : put_logical(p, flip ? -s : s);
@@ -224,7 +245,7 @@ void Reporter::column_line(int j, std::string_view name) {
   if (code == kMapUpper) {
     x = upper;
   } else if (code != kMapLower && code != kMapFixed) {
-    const int k = core::basis_position(BASIS, M, M + j, kBad);
+    const int k = basis_position(M + j);
     if (k == 0) stop("492");
     x = x0 + BETA.get(k);
   }
@@ -298,6 +319,7 @@ void LPOUT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& B
     file_error("the model file does not belong to this model (other M or N)", model_name);
 
   // Row section.
+  r.index_basis(N);
   for (int i = 1; i <= M; ++i) r.row_line(i, model.rownames[static_cast<std::size_t>(i - 1)]);
 
   // Column section.
