@@ -320,13 +320,27 @@ constexpr int kTempSlots = 32;
 TempSlot temp_slots[kTempSlots];
 
 int register_temp(const fs::path& temp) {
-  std::error_code ec;
-  std::string abs = fs::absolute(temp, ec).string();
-  if (ec || abs.size() >= sizeof(TempSlot::path)) return -1;
+  // The absolute path as fs::absolute gives it (the working directory, a
+  // separator unless it ends with one, the relative path), put together in
+  // place instead of as a path of parsed components.
+  const std::string& name = temp.native();
+  char abs[sizeof(TempSlot::path)];
+  std::size_t n = 0;
+  if (name.empty() || name.front() != '/') {
+    if (::getcwd(abs, sizeof abs) == nullptr) return -1;
+    n = std::strlen(abs);
+    if (n == 0 || abs[n - 1] != '/') {
+      if (n + 1 >= sizeof abs) return -1;
+      abs[n++] = '/';
+    }
+  }
+  if (n + name.size() >= sizeof abs) return -1;
+  std::memcpy(abs + n, name.data(), name.size());
+  abs[n + name.size()] = '\0';
   for (int k = 0; k < kTempSlots; ++k) {
     TempSlot& t = temp_slots[k];
     if (t.used) continue;
-    std::memcpy(t.path, abs.c_str(), abs.size() + 1);
+    std::memcpy(t.path, abs, n + name.size() + 1);
     t.used = 1;
     return k;
   }
