@@ -300,15 +300,16 @@ void btran_indexed(const R8Array& PI_, const R8Array& ALPHA_, const PoolSpan<rea
         s += PI.get(i) * ETAVAL.get(k);
       }
     };
-    // Four elements a pass, from the last down, then the rest.
+    // From the last element down: the count's remainder by four one at a
+    // time, then four a pass.
     int k = index.header(e + 1) - 1;
-    for (; k - 3 > h; k -= 4) {
+    for (int r = (k - h) & 3; r > 0; --r) add(k--);
+    for (; k > h; k -= 4) {
       add(k);
       add(k - 1);
       add(k - 2);
       add(k - 3);
     }
-    for (; k > h; --k) add(k);
     const unsigned p = row_offset(ETAROW.get(h), rows, "200");
     PI.set(p, s);
     if constexpr (kDual) ALPHA.set(p, t);

@@ -86,9 +86,11 @@ inline bool rows_ok(int M) {
   return within(M, 1, kMaxRows);
 }
 
-// True when variable k (1..M+N, N at most 250) has a type letter.
+// True when variable k (1..M+N, N at most 250) has a type letter:
+// 1 <= k <= M + 250, as one unsigned compare.
 inline bool variable_ok(int k, int M) {
-  return k >= 1 && k - M <= kMaxCols;
+  const int last = M + kMaxCols;
+  return last >= 0 && static_cast<unsigned>(k - 1) < static_cast<unsigned>(last);
 }
 
 // The type letter of variable k: the row letter of a logical, the column
