@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
@@ -229,8 +231,8 @@ template <bool kScale>
                                                const PoolSpan<int16>& ETAROW, int from, int to,
                                                real8 t, real8 threshold, int& netel, int maxel,
                                                int& scaled) {
-#pragma GCC unroll 4
-  for (int i = from; i <= to; ++i) {
+  // Element i; false when the file is full before it is stored.
+  const auto step = [&](int i) {
     real8 v = ALPHA.get(i);
     if constexpr (kScale) {
       v = t * v;
@@ -245,7 +247,14 @@ template <bool kScale>
       ETAVAL.set(netel, v);
       ETAROW.set(netel, static_cast<int16>(i));
     }
-  }
+    return true;
+  };
+  // Four a pass in increasing position, then the rest.
+  int i = from;
+  for (; i + 3 <= to; i += 4)
+    if (!step(i) || !step(i + 1) || !step(i + 2) || !step(i + 3)) return false;
+  for (; i <= to; ++i)
+    if (!step(i)) return false;
   if constexpr (kScale) scaled = to;
   return true;
 }
@@ -470,13 +479,25 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
 }
 
 bool EtaIndex::walk(const PoolSpan<real8>& ETAVAL, int e, int k, int neta, int netel) {
+  // |ETAVAL(k)| = BIG told by the bits of the value without its sign: BIG
+  // is positive and no NaN here (make and extend take no other), so that
+  // the bits agree exactly when the magnitudes do.
+  constexpr std::uint64_t kMagnitude = ~(std::uint64_t{1} << 63);
+  std::uint64_t big_bits;
+  std::memcpy(&big_bits, &big_, sizeof big_bits);
+  const std::uint8_t* const vals = ETAVAL.begin_byte();
+  const auto magnitude_big = [&](int i) {
+    std::uint64_t b;
+    std::memcpy(&b, vals + static_cast<std::ptrdiff_t>(i - 1) * 8, sizeof b);
+    return (b & kMagnitude) == big_bits;
+  };
   // The end mark -BIG at netel stops every search for a header.
   for (; e <= neta; ++e) {
     if (e > kMaxVectors || k >= netel || ETAVAL.get(k) != big_) return false;
     start_[static_cast<std::size_t>(e)] = k;
     ++k;
-    if (std::abs(ETAVAL.get(k)) == big_) return false;
-    while (std::abs(ETAVAL.get(k)) != big_) ++k;
+    if (magnitude_big(k)) return false;
+    while (!magnitude_big(k)) ++k;
   }
   if (k != netel) return false;
   start_[static_cast<std::size_t>(neta) + 1] = netel;
