@@ -171,19 +171,20 @@ namespace {
 // feasible; in the other modes OBJSGN in row IOBJ alone. In the dual modes
 // the second row in ALPHA is the unit row IPIV, signed by ST(IPIV) (modes
 // below 0) or by OUTUP (mode 2).
+// PI_ and ALPHA_ are the arrays of the spans, cleared in one piece.
 void btran_rhs(const PoolSpan<real8>& PI, const PoolSpan<int16>& ST, const PoolSpan<real8>& ALPHA,
-               int M, int MODE, bool dual) {
+               const R8Array& PI_, const R8Array& ALPHA_, int M, int MODE, bool dual) {
   need(within(CTL.IOBJ, 1, M), "200");
   if (MODE == 0) {
     for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST.get(i)));
     if (CTL.NINF == 0) PI.set(CTL.IOBJ, CTL.OBJSGN);
   } else {
-    for (int i = 1; i <= M; ++i) PI.set(i, 0.0);
+    core::clear_reals(PI_, M);
     PI.set(CTL.IOBJ, CTL.OBJSGN);
   }
   if (!dual) return;
   need(ALPHA.length() >= M && within(CTL.IPIV, 1, M), "200");
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  core::clear_reals(ALPHA_, M);
   if (MODE < 0) {
     ALPHA.set(CTL.IPIV, static_cast<real8>(ST.get(CTL.IPIV)));
   } else {
@@ -342,7 +343,7 @@ void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
   if (NETEL == 1) NETEL = 0;
   // Set up the right-hand side by the mode.
   const bool dual = MODE < 0 || MODE == 2;
-  btran_rhs(PI, ST, ALPHA, M, MODE, dual);
+  btran_rhs(PI, ST, ALPHA, PI_, ALPHA_, M, MODE, dual);
   // An empty file leaves the right-hand side as it is.
   const int neta = CTL.NETA;
   if (neta == 0) return;

@@ -76,6 +76,12 @@ inline bool nonzero(real4 v) {
   return (bits << 1) != 0;
 }
 
+// Elements 1..n of a real8 array set to +0.0, whose bytes are all zero, in
+// one piece; the caller has checked that the array holds n elements.
+inline void clear_reals(const PoolArray<real8>& a, int n) {
+  if (n > 0) std::memset(a.first_word(), 0, static_cast<std::size_t>(n) * sizeof(real8));
+}
+
 // True when lo <= v <= hi.
 inline bool within(int v, int lo, int hi) {
   return v >= lo && v <= hi;

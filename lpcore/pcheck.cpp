@@ -151,7 +151,7 @@ void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
   }
   // No error counted yet; residuals start at zero.
   CTL.NERRCK = 0;
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  core::clear_reals(ALPHA, M);
   // Right-hand side, assigned (a row listed twice keeps its last entry).
   for (int k = 1; k <= NRHS; ++k)
     ALPHA.set(c.row_ok(RHSROW.get(k)), -static_cast<real8>(RHSVAL.get(k)));
