@@ -73,7 +73,8 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
   CTL.THETA = CTL.BIG;
   const real8 tolpiv = CTL.TOLPIV;
   const real8 tolp = CTL.TOLP;
-  const real8 tolz = CTL.TOLZ;
+  // -TOLZ negated once (the negation is exact).
+  const real8 below = -static_cast<real8>(CTL.TOLZ);
   // M in a local: the writes into the pool cannot change it.
   const int rows = M;
   for (int i = 1; i <= rows; ++i) {
@@ -96,7 +97,7 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
     if (std::abs(x) <= tolp && !shift_numerator(a, t, MODE, tolp, x, u, s)) continue;
     // Its ratio; clearly negative ratios do not count.
     const real8 r = x / a;
-    if (r < -tolz) continue;
+    if (r < below) continue;
     if (r < CTL.THETA) {
       CTL.THETA = r;
       CTL.IPIV = static_cast<int16>(i);

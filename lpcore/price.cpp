@@ -59,14 +59,14 @@ struct PriceArrays {
 template <bool kDual>
 struct Search {
   static constexpr bool dual = kDual;
-  real8 told;
+  real8 below;  // -TOLD, negated once (the negation is exact)
   real8 tolpiv;
   real8 ratio;
 
   // The test of one candidate; false when the search ends (JIN = -1).
   bool test(real8 d1, real8 d2, int16 u, int k) {
     bool choose = false;
-    if (d1 < -told) {
+    if (d1 < below) {
       if (dual) {
         // The prices are not dual feasible.
         CTL.JIN = -1;
@@ -182,11 +182,13 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
   CTL.JIN = 0;
   CTL.NDINF = 0;
   if (MODE == 0) {
-    Search<false> search{.told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
+    Search<false> search{
+        .below = -static_cast<real8>(CTL.TOLD), .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
     if (price_logicals(search, a, M)) price_structurals(search, a, M, N);
     return;
   }
-  Search<true> search{.told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
+  Search<true> search{
+      .below = -static_cast<real8>(CTL.TOLD), .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
   if (!price_logicals(search, a, M)) return;
   if (!price_structurals(search, a, M, N)) return;
   // Mode 1 returns the smallest ratio.
