@@ -49,13 +49,91 @@ std::string_view section_name(int s) {
   return s >= kRows && s <= kEndata ? kSectionNames[s - 1] : std::string_view("        ");
 }
 
-std::size_t block_row_lines(std::string_view name, const char* type, std::span<const float> values,
-                            std::vector<std::string>& lines) {
-  // The text of the values, 12 characters each.
+void ListingText::begin_other_line(char control) {
+  if (size_ == 0) {
+    *room(1) = control;
+    return;
+  }
+  const std::string_view front = lp::line_front(control, false);
+  std::memcpy(room(front.size()), front.data(), front.size());
+}
+
+void ListingText::grow(std::size_t n) {
+  buf_.resize(std::max(2 * buf_.size(), size_ + n + 4096));
+}
+
+void ListingText::append(std::string_view text) {
+  std::memcpy(room(text.size()), text.data(), text.size());
+}
+
+void ListingText::blanks(std::size_t n) {
+  std::memset(room(n), ' ', n);
+}
+
+void ListingText::put_text(std::string_view text, std::size_t w) {
+  if (text.size() >= w) {
+    append(text.substr(0, w));
+  } else {
+    blanks(w - text.size());
+    append(text);
+  }
+}
+
+void put_block_head(ListingText& out, std::string_view section, int first, int last,
+                    std::span<const std::string> names) {
+  // (1H1,5X,A8,2X,I3,' TO',I4)
+  out.begin_line('1');
+  out.blanks(5);
+  out.put_text(section, 8);
+  out.blanks(2);
+  lp::put_int_field(out.room(3), first, 3);
+  out.append(" TO");
+  lp::put_int_field(out.room(4), last, 4);
+  // (1H0,11X,5(4X,A8)): after the fifth name the layout starts again at its
+  // group on a new line, whose control character is the first blank of 4X.
+  out.begin_line('0');
+  out.blanks(11);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0 && k % 5 == 0) {
+      out.begin_line(' ');
+      out.blanks(3);
+    } else {
+      out.blanks(4);
+    }
+    out.put_text(names[k], 8);
+  }
+  // Without a name the group's 4X still stands before its first A8.
+  if (names.empty()) out.blanks(4);
+}
+
+void put_block_row(ListingText& out, std::string_view name, const char* type,
+                   std::span<const float> values) {
   constexpr std::size_t kCell = 12;
   constexpr std::size_t kPiece = 4;
-  char cells[kMaxBlk * kCell];
+  constexpr std::size_t kName = 8;
   const std::size_t nvalues = std::min<std::size_t>(values.size(), kMaxBlk);
+  // The usual row: a name of 8 characters and values that fit one line,
+  // written in place: the name, the letter, blanks for every cell and the
+  // text of each value that is not 0.0 over its cell.
+  if (nvalues * kCell <= 15 * kPiece && name.size() == kName) {
+    out.begin_line(' ');
+    const std::size_t letter = type != nullptr ? 3 : 0;
+    char* at = out.room(kName + letter + nvalues * kCell);
+    std::memcpy(at, name.data(), kName);
+    at += kName;
+    if (type != nullptr) {
+      at[0] = ' ';
+      at[1] = *type;
+      at[2] = ' ';
+      at += letter;
+    }
+    std::memset(at, ' ', nvalues * kCell);
+    for (std::size_t k = 0; k < nvalues; ++k)
+      if (values[k] != 0.0f) lp::put_fixed_field(at + k * kCell, values[k], 12, 5);
+    return;
+  }
+  // The text of the values, 12 characters each.
+  char cells[kMaxBlk * kCell];
   for (std::size_t k = 0; k < nvalues; ++k) {
     if (values[k] != 0.0f) {
       lp::put_fixed_field(cells + k * kCell, values[k], 12, 5);
@@ -63,70 +141,50 @@ std::size_t block_row_lines(std::string_view name, const char* type, std::span<c
       std::memset(cells + k * kCell, ' ', kCell);
     }
   }
-  // The items the layouts take in turn: the name, the type letter, the pieces.
-  const std::size_t first_piece = type != nullptr ? 2 : 1;
-  const std::size_t nitems = first_piece + nvalues * (kCell / kPiece);
-  const auto item = [&](std::size_t i) {
-    if (i == 0) return name;
-    if (i < first_piece) return std::string_view(type, 1);
-    return std::string_view(cells + (i - first_piece) * kPiece, kPiece);
-  };
-  // A text item in an A field of width w: its first w characters, or
-  // right-justified when it is shorter.
-  const auto put_text = [](std::string& line, std::string_view text, std::size_t w) {
-    if (text.size() >= w) {
-      line.append(text.substr(0, w));
-    } else {
-      line.append(w - text.size(), ' ');
-      line.append(text);
-    }
-  };
-  // (1X,A8,15A4) or (1X,A8,1X,A1,1X,15A4), started again from the beginning
-  // on a new line while items remain; a line ends before the first field
-  // that has no item left.
-  std::size_t count = 0;
+  const std::size_t npieces = nvalues * (kCell / kPiece);
+  const auto piece = [&](std::size_t k) { return std::string_view(cells + k * kPiece, kPiece); };
+  // (1X,A8,15A4) or (1X,A8,1X,A1,1X,15A4) with the name, the type letter and
+  // then the pieces as items, started again from the beginning on a new line
+  // while pieces remain, where the pieces take the place of the name and the
+  // letter; a line ends before the first field that has no item left.
   std::size_t next = 0;
-  while (next < nitems) {
-    if (lines.size() == count) lines.emplace_back().reserve(136);
-    std::string& line = lines[count++];
-    line.assign(1, ' ');
-    put_text(line, item(next++), 8);
+  bool first = true;
+  do {
+    out.begin_line(' ');
+    out.put_text(first ? name : piece(next++), 8);
     if (type != nullptr) {
-      line.push_back(' ');
-      if (next == nitems) break;
-      put_text(line, item(next++), 1);
-      line.push_back(' ');
+      out.blanks(1);
+      if (!first && next == npieces) break;
+      out.put_text(first ? std::string_view(type, 1) : piece(next++), 1);
+      out.blanks(1);
     }
     // The pieces of 15A4 stand one after another in the cells: all at once.
-    const std::size_t pieces = std::min<std::size_t>(15, nitems - next);
-    line.append(cells + (next - first_piece) * kPiece, pieces * kPiece);
+    const std::size_t pieces = std::min<std::size_t>(15, npieces - next);
+    out.append(std::string_view(cells + next * kPiece, pieces * kPiece));
     next += pieces;
-  }
-  return count;
+    first = false;
+  } while (next < npieces);
 }
 
 void list_block(Translation& t) {
   if (!t.nolist()) {
-    // Page head: section and the numbers of the vectors within it.
+    // The whole page in one piece: its head, then one line per row; right-hand
+    // sides and ranges show the row type as read.
+    static ListingText page;
+    page.clear();
     int first = t.BLKBASE + 1;
     int last = t.BLKBASE + t.NBLK;
     t.BLKBASE = last;
-    lp::write(kListing, msg::kBlockHead, {section_name(t.SECT), first, last});
-    // The names of the block's vectors.
-    lp::OutList names;
-    for (int k = 0; k < t.NBLK; ++k) names.emplace_back(t.BLKNAME[static_cast<std::size_t>(k)]);
-    lp::write(kListing, msg::kBlockNames, names);
-    // One line per row; right-hand sides and ranges show the row type as read.
-    bool typed = t.SECT == kRhs || t.SECT == kRanges;
-    static std::vector<std::string> lines;
     const auto cells = static_cast<std::size_t>(t.NBLK);
+    put_block_head(page, section_name(t.SECT), first, last,
+                   std::span<const std::string>(t.BLKNAME.data(), cells));
+    bool typed = t.SECT == kRhs || t.SECT == kRanges;
     for (int i = 0; i < t.M; ++i) {
       auto row = static_cast<std::size_t>(i);
-      const std::size_t count =
-          block_row_lines(t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
-                          std::span<const float>(t.BLK[row].data(), cells), lines);
-      for (std::size_t k = 0; k < count; ++k) lp::write_line(kListing, lines[k]);
+      put_block_row(page, t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
+                    std::span<const float>(t.BLK[row].data(), cells));
     }
+    lp::write_line(kListing, page.text());
   }
   // Empty the block: only the rows defined so far can hold a value.
   const std::size_t rows =

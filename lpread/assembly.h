@@ -10,15 +10,61 @@
 
 namespace lp::lpread {
 
-// The lines of one row of the block listing, each with its line-control
-// character first: the row name, the row type letter when typed (the
-// right-hand sides and ranges), and each value of the row as the 12
-// characters that F12.5 gives it (0.0 as blanks), laid out as the block row
-// layouts lay out the name, the letter and the values' four-character
-// pieces. Fills lines from the first and returns how many it filled; the
-// strings keep their room from row to row.
-std::size_t block_row_lines(std::string_view name, const char* type, std::span<const float> values,
-                            std::vector<std::string>& lines);
+// Laid-out lines of the listing collected in one piece, for one write of
+// them all: the first line keeps its line-control character (the write turns
+// it into its bytes), every later line stands behind the bytes of its own
+// control character, so that the text written as one line gives the bytes
+// of its lines written one by one. The room is kept when it is cleared.
+class ListingText {
+ public:
+  // Begins a line with its control character.
+  void begin_line(char control) {
+    if (size_ != 0 && control == ' ' && size_ + 2 <= buf_.size()) {
+      // The usual line: CR LF in front.
+      buf_[size_] = '\r';
+      buf_[size_ + 1] = '\n';
+      size_ += 2;
+      return;
+    }
+    begin_other_line(control);
+  }
+  // Room for n more characters of the line, to be filled by the caller at once.
+  char* room(std::size_t n) {
+    if (size_ + n > buf_.size()) grow(n);
+    char* at = buf_.data() + size_;
+    size_ += n;
+    return at;
+  }
+  void append(std::string_view text);
+  void blanks(std::size_t n);
+  // A text item in an A field of width w: its first w characters, or
+  // right-justified when it is shorter.
+  void put_text(std::string_view text, std::size_t w);
+
+  std::string_view text() const { return {buf_.data(), size_}; }
+  void clear() { size_ = 0; }
+
+ private:
+  void begin_other_line(char control);
+  void grow(std::size_t n);
+
+  std::string buf_;
+  std::size_t size_ = 0;
+};
+
+// The head of a block's page as the block head and block names layouts lay
+// it out: the section, the numbers of its first and last vector within the
+// section, and the vectors' names five to a line.
+void put_block_head(ListingText& out, std::string_view section, int first, int last,
+                    std::span<const std::string> names);
+
+// The lines of one row of the block listing: the row name, the row type
+// letter when typed (the right-hand sides and ranges), and each value of the
+// row as the 12 characters that F12.5 gives it (0.0 as blanks), laid out as
+// the block row layouts lay out the name, the letter and the values'
+// four-character pieces.
+void put_block_row(ListingText& out, std::string_view name, const char* type,
+                   std::span<const float> values);
 
 // Lists the current vector block (unless the command is NOLIST) and empties it.
 void list_block(Translation& t);

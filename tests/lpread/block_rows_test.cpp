@@ -1,6 +1,7 @@
-// The rows of the block listing, built straight from the values, against
-// the same rows laid out by the formatter from the name, the type letter and
-// the four-character pieces of every value's F12.5 text.
+// The pages of the block listing, built straight from the values in one
+// piece, against the same lines laid out by the formatter (the rows from the
+// name, the type letter and the four-character pieces of every value's F12.5
+// text) and written one by one: the same bytes in the file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,23 @@ std::vector<std::string> by_formatter(const std::string& name, const char* type,
     lp::text_items(items, cell, 4);
   }
   return lp::format_lines(type != nullptr ? msg::kBlockRowTyped : msg::kBlockRow, items);
+}
+
+// The bytes of lines written one by one to a file.
+std::string file_bytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += lp::line_bytes(line, false);
+  return bytes;
+}
+
+// The bytes of a listing text written as one line to a file.
+std::string file_bytes(const ListingText& text) {
+  return lp::line_bytes(text.text(), false);
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 struct RowCase {
@@ -54,14 +72,17 @@ TEST_P(BlockRows, SameLinesAsTheFormatter) {
     values.push_back(c.pattern[static_cast<std::size_t>(k) % c.pattern.size()]);
   const char letter = 'G';
   const char* type = typed ? &letter : nullptr;
-  std::vector<std::string> lines;
-  // Twice into the same buffers: the second row must not see the first.
+  ListingText text;
+  // Twice into the same text: the second row must not see the first.
   for (int pass = 0; pass < 2; ++pass) {
-    const std::size_t n = block_row_lines(c.name, type, values, lines);
-    ASSERT_LE(n, lines.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(n)),
-              by_formatter(c.name, type, values));
+    text.clear();
+    put_block_row(text, c.name, type, values);
+    EXPECT_EQ(file_bytes(text), file_bytes(by_formatter(c.name, type, values)));
   }
+  // A row after another: the lines of both, one after the other.
+  put_block_row(text, "NEXT    ", type, values);
+  EXPECT_EQ(file_bytes(text), file_bytes(joined(by_formatter(c.name, type, values),
+                                                by_formatter("NEXT    ", type, values))));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWidths, BlockRows,
@@ -77,14 +98,63 @@ INSTANTIATE_TEST_SUITE_P(AllWidths, BlockRows,
                          });
 
 TEST(BlockRows, LongRowAfterShortKeepsNoStaleText) {
-  std::vector<std::string> lines;
+  ListingText text;
   const std::vector<float> eight(8, 1.5f);
   const std::vector<float> one{2.0f};
-  block_row_lines("A       ", nullptr, eight, lines);
-  const std::size_t n = block_row_lines("B       ", nullptr, one, lines);
-  ASSERT_EQ(n, 1u);
-  EXPECT_EQ(lines[0], " B            2.00000");
+  put_block_row(text, "A       ", nullptr, eight);
+  text.clear();
+  put_block_row(text, "B       ", nullptr, one);
+  EXPECT_EQ(text.text(), " B            2.00000");
 }
+
+// The head of a page: the section, the first and last vector, the names.
+struct HeadCase {
+  std::string label;
+  std::string section;
+  int first;
+  int last;
+};
+
+const HeadCase kHeads[] = {
+    {"first", "COLUMNS ", 1, 5},
+    {"later", "RHS     ", 6, 10},
+    {"three_digits", "RANGES  ", 246, 250},
+    {"too_wide", "COLUMNS ", 1000, 10000},
+    {"negative", "COLUMNS ", -5, -100},
+    {"short_section", "RHS", 1, 1},
+};
+
+class BlockHeads : public ::testing::TestWithParam<std::tuple<HeadCase, int>> {};
+
+TEST_P(BlockHeads, SameLinesAsTheFormatter) {
+  const auto& [c, count] = GetParam();
+  std::vector<std::string> names;
+  lp::OutList name_items;
+  for (int k = 0; k < count; ++k) {
+    names.push_back("VEC" + std::to_string(k + 1) + std::string(k < 9 ? 4 : 3, ' '));
+    name_items.emplace_back(names.back());
+  }
+  const std::vector<std::string> expected =
+      joined(lp::format_lines(msg::kBlockHead, {c.section, c.first, c.last}),
+             lp::format_lines(msg::kBlockNames, name_items));
+  ListingText text;
+  put_block_head(text, c.section, c.first, c.last, names);
+  EXPECT_EQ(file_bytes(text), file_bytes(expected));
+  // Behind rows already in the text.
+  text.clear();
+  put_block_row(text, "ROW1    ", nullptr, std::vector<float>{1.0f});
+  put_block_head(text, c.section, c.first, c.last, names);
+  EXPECT_EQ(file_bytes(text),
+            file_bytes(joined(by_formatter("ROW1    ", nullptr, {1.0f}), expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCounts, BlockHeads,
+                         ::testing::Combine(::testing::ValuesIn(kHeads),
+                                            ::testing::Range(0, kMaxBlk + 1)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).label + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "_names";
+                         });
 
 }  // namespace
 }  // namespace lp::lpread
