@@ -15,6 +15,9 @@
 #include "lpread/assembly.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "common/layout.h"
@@ -79,6 +82,59 @@ void ListingText::put_text(std::string_view text, std::size_t w) {
   }
 }
 
+void put_value_cell(char* out, float v) {
+  constexpr int kWidth = 12;
+  constexpr int kDecimals = 5;
+  const float a = std::fabs(v);
+  // Beyond 10^6 (at most 6 digits before the point fit) and not finite: the
+  // general way, which writes stars.
+  if (!(a < 1e6f)) {
+    lp::put_fixed_field(out, v, kWidth, kDecimals);
+    return;
+  }
+  // |v| = m 2^e with an integer m < 2^24 from the bits of the real, so
+  // |v| 10^5 = m 5^5 2^(e+5), of which m 5^5 < 2^36 is exact; rounded half
+  // away from zero at the point, as the formatter rounds.
+  const auto bits = std::bit_cast<std::uint32_t>(a);
+  const std::uint32_t biased = bits >> 23;
+  const std::uint64_t m = biased == 0 ? bits : (bits & 0x7FFFFFu) | 0x800000u;
+  const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  const std::uint64_t scaled = m * 3125;
+  const int shift = e + 5;
+  std::uint64_t n = 0;
+  if (shift >= 0) {
+    n = scaled << shift;
+  } else if (shift > -64) {
+    const int k = -shift;
+    n = (scaled + (std::uint64_t{1} << (k - 1))) >> k;
+  }
+  // The digits backwards from the end of the cell: five decimals, the point,
+  // the integer part without leading zeros, the sign of a value not shown as 0.
+  char* p = out + kWidth;
+  const bool nonzero = n != 0;
+  auto decimals = static_cast<std::uint32_t>(n % 100000);
+  n /= 100000;
+  for (int k = 0; k < kDecimals; ++k) {
+    *--p = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  *--p = '.';
+  auto whole = static_cast<std::uint32_t>(n);  // below 10^6
+  while (whole != 0) {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  if (std::signbit(v) && nonzero) {
+    // -100000.00000 has 13 characters: stars.
+    if (p == out) {
+      std::memset(out, '*', kWidth);
+      return;
+    }
+    *--p = '-';
+  }
+  std::memset(out, ' ', static_cast<std::size_t>(p - out));
+}
+
 void put_block_head(ListingText& out, std::string_view section, int first, int last,
                     std::span<const std::string> names) {
   // (1H1,5X,A8,2X,I3,' TO',I4)
@@ -129,14 +185,14 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
     }
     std::memset(at, ' ', nvalues * kCell);
     for (std::size_t k = 0; k < nvalues; ++k)
-      if (values[k] != 0.0f) lp::put_fixed_field(at + k * kCell, values[k], 12, 5);
+      if (values[k] != 0.0f) put_value_cell(at + k * kCell, values[k]);
     return;
   }
   // The text of the values, 12 characters each.
   char cells[kMaxBlk * kCell];
   for (std::size_t k = 0; k < nvalues; ++k) {
     if (values[k] != 0.0f) {
-      lp::put_fixed_field(cells + k * kCell, values[k], 12, 5);
+      put_value_cell(cells + k * kCell, values[k]);
     } else {
       std::memset(cells + k * kCell, ' ', kCell);
     }

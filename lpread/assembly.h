@@ -52,6 +52,11 @@ class ListingText {
   std::size_t size_ = 0;
 };
 
+// Writes exactly 12 characters at out: the characters of v written with
+// F12.5 (the same as lp::put_fixed_field gives), most values by integer
+// arithmetic alone: a 4-byte real times 10^5 is exact in 64 bits.
+void put_value_cell(char* out, float v);
+
 // The head of a block's page as the block head and block names layouts lay
 // it out: the section, the numbers of its first and last vector within the
 // section, and the vectors' names five to a line.

@@ -4,7 +4,9 @@
 // text) and written one by one: the same bytes in the file.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -105,6 +107,45 @@ TEST(BlockRows, LongRowAfterShortKeepsNoStaleText) {
   text.clear();
   put_block_row(text, "B       ", nullptr, one);
   EXPECT_EQ(text.text(), " B            2.00000");
+}
+
+// A value's cell against the formatter's F12.5, over values of every
+// magnitude and sign: steps through the bit patterns, the ties of the fifth
+// decimal (binary fractions), decimal texts and their neighbours, the edges
+// where the text stops fitting, and what is not finite.
+std::string cell_of(float v) {
+  char out[12];
+  put_value_cell(out, v);
+  return std::string(out, 12);
+}
+
+std::string formatter_cell(float v) {
+  char out[12];
+  lp::put_fixed_field(out, v, 12, 5);
+  return std::string(out, 12);
+}
+
+TEST(ValueCell, SameTextAsTheFormatter) {
+  std::vector<float> values = {
+      0.0f,       -0.0f, 1.0f,  -1.0f,     0.5f,          1e-5f,     5e-6f,      -5e-6f,
+      4.9999e-6f, 1e5f,  -1e5f, 99999.99f, -99999.99f,    999999.9f, -999999.9f, 1e6f,
+      -1e6f,      3e38f, kInf,  -kInf,     std::nanf(""), 1e-45f,    -1e-45f,    1.17549435e-38f};
+  // Every binary fraction of few bits: the ties of the fifth decimal are among them.
+  for (int bits = 1; bits <= 12; ++bits)
+    for (int k = -300; k <= 300; ++k) values.push_back(std::ldexp(static_cast<float>(k), -bits));
+  // Decimal texts of up to seven digits and their neighbours.
+  for (int k = -20000; k <= 20000; k += 7) {
+    for (float scale : {1e-6f, 1e-5f, 1e-3f, 1e-1f, 1.0f, 10.0f, 1e3f, 1e5f}) {
+      const float v = static_cast<float>(k) * scale;
+      values.push_back(v);
+      values.push_back(std::nextafter(v, kInf));
+      values.push_back(std::nextafter(v, -kInf));
+    }
+  }
+  // Steps through all bit patterns.
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4099)
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  for (float v : values) ASSERT_EQ(cell_of(v), formatter_cell(v)) << "value " << v;
 }
 
 // The head of a page: the section, the first and last vector, the names.
