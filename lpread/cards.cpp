@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "common/layout.h"
 
@@ -29,23 +30,76 @@ CardKind card_kind(std::string_view card) {
   return CardKind::header;
 }
 
+bool read_plain_value(std::string_view field, double& value, bool& point) {
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  while (i < n && field[i] == ' ') ++i;
+  if (i == n) {
+    value = 0.0;
+    point = false;
+    return true;
+  }
+  bool negative = false;
+  if (field[i] == '+' || field[i] == '-') negative = field[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0;
+  int after_point = -1;
+  for (; i < n; ++i) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') {
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (after_point >= 0) ++after_point;
+    } else if (c == '.' && after_point < 0) {
+      after_point = 0;
+    } else {
+      break;
+    }
+  }
+  // Only blanks may follow; a sign or a point alone is left to the general
+  // way, which reports it.
+  for (; i < n; ++i)
+    if (field[i] != ' ') return false;
+  if (digits == 0 || digits > 15) return false;
+  // The digits' integer and the power of ten are both exact, so one
+  // division gives the correctly rounded value, as the general way does.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const int scale = after_point >= 0 ? after_point : kDecimals;
+  double v = static_cast<double>(m);
+  v = scale == 0 ? v * kPow10[0] : v / kPow10[scale];
+  value = negative ? -v : v;
+  point = after_point >= 0;
+  return true;
+}
+
 CardValue read_card_value(std::string_view card, int col) {
   constexpr int kWidth = 12;
   CardValue cv;
   cv.typed = card_field(card, col, kWidth);
   auto from = static_cast<std::size_t>(col - 1);
+  const bool within = card.size() >= from + kWidth;
+  // Most fields: a plain decimal number, or blank.
   double v = 0.0;
-  if (card.size() < from + kWidth) {
+  bool point = false;
+  const std::string_view plain =
+      within ? std::string_view(cv.typed)
+             : (from < card.size() ? card.substr(from) : std::string_view());
+  if (read_plain_value(plain, v, point)) {
+    cv.value = static_cast<float>(v);
+    cv.without_point = !point && !is_blank(cv.typed);
+    return cv;
+  }
+  if (!within) {
     // The field reaches beyond the end of the card: its blanks count as nothing.
-    std::string_view part = from < card.size() ? card.substr(from) : std::string_view();
-    v = lp::read_real_field(part, 5, false);
+    v = lp::read_real_field(plain, kDecimals, false);
   } else {
     // Within the card: blanks inside the number count as zeros, those after
     // its last character count as nothing.
     std::string_view f = std::string_view(cv.typed);
     std::size_t end = f.find_last_not_of(' ');
     f = end == std::string_view::npos ? std::string_view() : f.substr(0, end + 1);
-    v = lp::read_real_field(f, 5, true);
+    v = lp::read_real_field(f, kDecimals, true);
   }
   if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
     throw lp::FieldError("number does not fit a 4-byte real: " + cv.typed);

@@ -30,6 +30,14 @@ struct CardValue {
 // 4-byte real.
 CardValue read_card_value(std::string_view card, int col);
 
+// The decimals of a value field without a point (F12.5).
+inline constexpr int kDecimals = 5;
+// The value of a field that is blank, or blanks, a sign, at most 15 digits
+// with at most one point and blanks: the same value that
+// lp::read_real_field gives it, whether its blanks count as zeros or as
+// nothing; point tells whether it has a point. False for any other field.
+bool read_plain_value(std::string_view field, double& value, bool& point);
+
 // The listing name for an MPS file name: the two characters before the last
 // become "LS" (MODEL.DAT gives MODEL.LST); a name of fewer than three
 // characters gets ".LST" appended.
