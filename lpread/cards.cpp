@@ -20,6 +20,18 @@ std::string card_field(std::string_view card, int col, int width) {
   return f;
 }
 
+Name8 name_field(std::string_view card, int col) {
+  Name8 name;
+  const auto from = static_cast<std::size_t>(col - 1);
+  if (from + name.text.size() <= card.size()) {
+    std::memcpy(name.text.data(), card.data() + from, name.text.size());
+    return name;
+  }
+  name.text.fill(' ');
+  if (from < card.size()) std::memcpy(name.text.data(), card.data() + from, card.size() - from);
+  return name;
+}
+
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -73,39 +85,44 @@ bool read_plain_value(std::string_view field, double& value, bool& point) {
   return true;
 }
 
-CardValue read_card_value(std::string_view card, int col) {
-  constexpr int kWidth = 12;
-  CardValue cv;
-  cv.typed = card_field(card, col, kWidth);
-  auto from = static_cast<std::size_t>(col - 1);
+FieldValue read_value_field(std::string_view card, int col) {
+  constexpr std::size_t kWidth = 12;
+  const auto from = static_cast<std::size_t>(col - 1);
   const bool within = card.size() >= from + kWidth;
+  const std::string_view columns = within               ? card.substr(from, kWidth)
+                                   : from < card.size() ? card.substr(from)
+                                                        : std::string_view();
   // Most fields: a plain decimal number, or blank.
+  FieldValue fv;
   double v = 0.0;
   bool point = false;
-  const std::string_view plain =
-      within ? std::string_view(cv.typed)
-             : (from < card.size() ? card.substr(from) : std::string_view());
-  if (read_plain_value(plain, v, point)) {
-    cv.value = static_cast<float>(v);
-    cv.without_point = !point && !is_blank(cv.typed);
-    return cv;
+  if (read_plain_value(columns, v, point)) {
+    fv.value = static_cast<float>(v);
+    fv.without_point = !point && !is_blank(columns);
+    return fv;
   }
+  const std::string typed = card_field(card, col, kWidth);
   if (!within) {
     // The field reaches beyond the end of the card: its blanks count as nothing.
-    v = lp::read_real_field(plain, kDecimals, false);
+    v = lp::read_real_field(columns, kDecimals, false);
   } else {
     // Within the card: blanks inside the number count as zeros, those after
     // its last character count as nothing.
-    std::string_view f = std::string_view(cv.typed);
+    std::string_view f = std::string_view(typed);
     std::size_t end = f.find_last_not_of(' ');
     f = end == std::string_view::npos ? std::string_view() : f.substr(0, end + 1);
     v = lp::read_real_field(f, kDecimals, true);
   }
   if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
-    throw lp::FieldError("number does not fit a 4-byte real: " + cv.typed);
-  cv.value = static_cast<float>(v);
-  cv.without_point = !is_blank(cv.typed) && cv.typed.find('.') == std::string::npos;
-  return cv;
+    throw lp::FieldError("number does not fit a 4-byte real: " + typed);
+  fv.value = static_cast<float>(v);
+  fv.without_point = !is_blank(typed) && typed.find('.') == std::string::npos;
+  return fv;
+}
+
+CardValue read_card_value(std::string_view card, int col) {
+  const FieldValue fv = read_value_field(card, col);
+  return {fv.value, fv.without_point, card_field(card, col, 12)};
 }
 
 std::string listing_name_for(std::string_view mps_name) {

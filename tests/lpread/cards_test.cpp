@@ -33,6 +33,22 @@ TEST(CardField, PadsBeyondTheCard) {
   EXPECT_EQ(card_field("ABCDEFGHIJ", 1, 8), "ABCDEFGH");
 }
 
+TEST(NameField, SameAsTheCardFieldAndKeyedByItsText) {
+  // Within the card, reaching past its end, beyond it, and an empty card.
+  const std::pair<std::string, int> cases[] = {
+      {" L  LIM1", 5},   {" L  LIM1    X", 5}, {" L", 5},          {"", 1},
+      {"ABCDEFGHIJ", 1}, {"ABCDEFGHIJ", 3},    {"ABCDEFGHIJ", 11}, {" N  COST", 40},
+  };
+  for (const auto& [card, col] : cases) {
+    const Name8 name = name_field(card, col);
+    EXPECT_EQ(name.str(), card_field(card, col, 8)) << "card [" << card << "] col " << col;
+    EXPECT_EQ(name.blank(), is_blank(name.view())) << "card [" << card << "] col " << col;
+  }
+  EXPECT_EQ(name_field(" L  LIM1", 5).key(), name_field("LIM1", 1).key());
+  EXPECT_NE(name_field(" L  LIM1", 5).key(), name_field(" L  LIM2", 5).key());
+  EXPECT_NE(name_field(" L  LIM1", 5).key(), name_field(" L   LIM1", 5).key());
+}
+
 struct ValueCase {
   std::string card;
   float value;
