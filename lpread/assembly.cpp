@@ -222,6 +222,19 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
   } while (next < npieces);
 }
 
+void put_bound_line(ListingText& out, std::string_view letters, std::string_view column,
+                    float value) {
+  // (4X,A2,2X,A8,2X,F10.5/): the control character is the first blank of 4X.
+  out.begin_line(' ');
+  out.blanks(3);
+  out.put_text(letters, 2);
+  out.blanks(2);
+  out.put_text(column, 8);
+  out.blanks(2);
+  lp::put_fixed_field(out.room(10), value, 10, 5);
+  out.begin_line(' ');
+}
+
 void list_block(Translation& t) {
   if (!t.nolist()) {
     // The whole page in one piece: its head, then one line per row; right-hand

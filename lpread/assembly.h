@@ -71,6 +71,11 @@ void put_block_head(ListingText& out, std::string_view section, int first, int l
 void put_block_row(ListingText& out, std::string_view name, const char* type,
                    std::span<const float> values);
 
+// A bound card's line as the bound line layout lays it out: the type
+// letters, the column name, the value with F10.5, and an empty line.
+void put_bound_line(ListingText& out, std::string_view letters, std::string_view column,
+                    float value);
+
 // Lists the current vector block (unless the command is NOLIST) and empties it.
 void list_block(Translation& t);
 

@@ -86,6 +86,8 @@ class Reader {
   int prev_colno_ = 0;
   // The column names as keys, beside COLNAME.
   std::array<std::uint64_t, kMaxVec> col_keys_{};
+  // The lines of a bound card, kept for its room.
+  ListingText bound_line_;
   int pair_pos_ = 0;  // store index (from 0) of the first entry of the previous card's pair
   // The row names as 64-bit keys, beside ROWNAME, and the table that
   // finds a key's row (0: an empty slot).
@@ -344,7 +346,11 @@ class Reader {
     // The bound line, then the warnings about its value.
     const FieldValue fv = value(card, 25, false);
     float v = fv.value;
-    if (!t_.nolist()) lp::write(kListing, msg::kBoundLine, {letters, col, v});
+    if (!t_.nolist()) {
+      bound_line_.clear();
+      put_bound_line(bound_line_, letters, col, v);
+      lp::write_line(kListing, bound_line_.text());
+    }
     if (fv.without_point && (type == kLO || type == kUP || type == kFX))
       lp::write(kListing, msg::kNoPoint, {card_field(card, 25, 12), v});
     // Room for the two entries of a new column.

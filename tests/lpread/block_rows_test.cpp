@@ -148,6 +148,30 @@ TEST(ValueCell, SameTextAsTheFormatter) {
   for (float v : values) ASSERT_EQ(cell_of(v), formatter_cell(v)) << "value " << v;
 }
 
+TEST(BoundLines, SameLinesAsTheFormatter) {
+  const float values[] = {0.0f,   -0.0f, 1.0f,   -1.0f,        10.0f,    200.0f,
+                          0.125f, 1e-6f, -5e-6f, 9999.99999f,  99999.9f, -9999.9f,
+                          1e6f,   3e38f, kInf,   std::nanf("")};
+  const std::pair<std::string, std::string> cards[] = {
+      {"UP", "BHC.3EBW"}, {"LO", "X1      "}, {"FX", "X"}, {"MI", "COLUMN123"}};
+  for (const auto& [letters, column] : cards) {
+    for (float v : values) {
+      ListingText text;
+      put_bound_line(text, letters, column, v);
+      EXPECT_EQ(file_bytes(text),
+                file_bytes(lp::format_lines(msg::kBoundLine, {letters, column, v})))
+          << letters << " " << column << " " << v;
+      // Behind other lines.
+      text.clear();
+      put_block_row(text, "ROW1    ", nullptr, std::vector<float>{1.0f});
+      put_bound_line(text, letters, column, v);
+      EXPECT_EQ(file_bytes(text),
+                file_bytes(joined(by_formatter("ROW1    ", nullptr, {1.0f}),
+                                  lp::format_lines(msg::kBoundLine, {letters, column, v}))));
+    }
+  }
+}
+
 // The head of a page: the section, the first and last vector, the names.
 struct HeadCase {
   std::string label;
