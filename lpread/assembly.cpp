@@ -172,9 +172,13 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
   // written in place: the name, the letter, blanks for every cell and the
   // text of each value that is not 0.0 over its cell.
   if (nvalues * kCell <= 15 * kPiece && name.size() == kName) {
+    constexpr std::size_t kLineCells = 15 * kPiece;
     out.begin_line(' ');
     const std::size_t letter = type != nullptr ? 3 : 0;
-    char* at = out.room(kName + letter + nvalues * kCell);
+    // Room for a whole line of cells, of which the row's own are kept: the
+    // blanks go in as one piece of fixed length.
+    char* at = out.room(kName + letter + kLineCells);
+    out.give_back(kLineCells - nvalues * kCell);
     std::memcpy(at, name.data(), kName);
     at += kName;
     if (type != nullptr) {
@@ -183,7 +187,7 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
       at[2] = ' ';
       at += letter;
     }
-    std::memset(at, ' ', nvalues * kCell);
+    std::memset(at, ' ', kLineCells);
     for (std::size_t k = 0; k < nvalues; ++k)
       if (values[k] != 0.0f) put_value_cell(at + k * kCell, values[k]);
     return;
@@ -255,11 +259,12 @@ void list_block(Translation& t) {
     }
     lp::write_line(kListing, page.text());
   }
-  // Empty the block: only the rows defined so far can hold a value.
+  // Empty the block: only the rows defined so far can hold a value, and only
+  // in the block's vectors, so that every cell of those rows is emptied in one
+  // piece (the bytes of +0.0 are all zero).
   const std::size_t rows =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(t.M, 0)), t.BLK.size());
-  for (std::size_t i = 0; i < rows; ++i)
-    for (int k = 0; k < t.NBLK; ++k) t.BLK[i][static_cast<std::size_t>(k)] = 0.0f;
+  if (rows != 0) std::memset(t.BLK.data(), 0, rows * sizeof t.BLK[0]);
   t.NBLK = 0;
 }
 

@@ -35,6 +35,8 @@ class ListingText {
     size_ += n;
     return at;
   }
+  // Gives back the last n characters of the room taken.
+  void give_back(std::size_t n) { size_ -= n; }
   void append(std::string_view text);
   void blanks(std::size_t n);
   // A text item in an A field of width w: its first w characters, or

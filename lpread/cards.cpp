@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/layout.h"
 
@@ -45,6 +46,11 @@ CardKind card_kind(std::string_view card) {
 bool read_plain_value(std::string_view field, double& value, bool& point) {
   std::size_t i = 0;
   const std::size_t n = field.size();
+  // Leading blanks, eight at a time first.
+  for (std::uint64_t eight = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&eight, field.data() + i, 8);
+    if (eight != 0x2020202020202020ULL) break;
+  }
   while (i < n && field[i] == ' ') ++i;
   if (i == n) {
     value = 0.0;
