@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/cp866.h"
 #include "common/layout.h"
 #include "common/units.h"
 #include "lpread/messages.h"
@@ -239,6 +240,44 @@ void put_bound_line(ListingText& out, std::string_view letters, std::string_view
   out.begin_line(' ');
 }
 
+void put_statistics(ListingText& out, const std::array<int, 6>& counts, float density) {
+  // The texts in code page 866, turned once.
+  static const std::string head = lp::to_cp866(msg::kStatisticsHead);
+  static const std::string parts = lp::to_cp866(msg::kStatisticsParts);
+  static const std::string bounds = lp::to_cp866(msg::kStatisticsBounds);
+  // (//' ...' ,'сть',/16X,'части',12X,'чения',/ I6,5I8,4X,F6.4): two empty
+  // lines; the heading, whose first blank is its control character; 16X,
+  // whose first blank is.
+  out.begin_line(' ');
+  out.begin_line(' ');
+  out.begin_line(head.front());
+  out.append(std::string_view(head).substr(1));
+  out.begin_line(' ');
+  out.blanks(15);
+  out.append(parts);
+  out.blanks(12);
+  out.append(bounds);
+  // The numbers' line begins with the first character of I6.
+  char first[6];
+  lp::put_int_field(first, counts[0], 6);
+  out.begin_line(first[0]);
+  out.append(std::string_view(first + 1, 5));
+  for (std::size_t k = 1; k < counts.size(); ++k) lp::put_int_field(out.room(8), counts[k], 8);
+  out.blanks(4);
+  lp::put_fixed_field(out.room(6), density, 6, 4);
+}
+
+void put_totals(ListingText& out, int entries, int zeros) {
+  static const std::string entries_text = lp::to_cp866(msg::kTotalsEntries);
+  static const std::string zeros_text = lp::to_cp866(msg::kTotalsZeros);
+  // (1H0,I6,' ...',I4,'  ...')
+  out.begin_line('0');
+  lp::put_int_field(out.room(6), entries, 6);
+  out.append(entries_text);
+  lp::put_int_field(out.room(4), zeros, 4);
+  out.append(zeros_text);
+}
+
 void list_block(Translation& t) {
   if (!t.nolist()) {
     // The whole page in one piece: its head, then one line per row; right-hand
@@ -314,14 +353,19 @@ void end_of_reading(Translation& t) {
   float density = 0.0f;
   if (t.M > 0 && t.N > 0)
     density = static_cast<float>(t.NCOEF) / static_cast<float>(t.M) / static_cast<float>(t.N);
-  lp::write(kListing, msg::kStatistics, {t.M, t.N, t.NRHSV, t.NRNGV, t.NBNDV, t.NCOEF, density});
+  static ListingText text;
+  text.clear();
+  put_statistics(text, {t.M, t.N, t.NRHSV, t.NRNGV, t.NBNDV, t.NCOEF}, density);
+  lp::write_line(kListing, text.text());
   // Errors: their count, and no model file.
   if (t.NERR != 0) {
     lp::write(kListing, msg::kErrorCount, {t.NERR});
     finish("0");
   }
   // Totals, and the end marker of the store.
-  lp::write(kListing, msg::kTotals, {t.NZ, t.NZERO});
+  text.clear();
+  put_totals(text, t.NZ, t.NZERO);
+  lp::write_line(kListing, text.text());
   t.NCOLST = t.N + t.NRHSV + t.NRNGV + t.NBNDV + 1;
   t.COLST[static_cast<std::size_t>(t.NCOLST - 1)] = static_cast<std::int16_t>(t.NZ + 1);
   // Row types into the letters of the model file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,14 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
 // letters, the column name, the value with F10.5, and an empty line.
 void put_bound_line(ListingText& out, std::string_view letters, std::string_view column,
                     float value);
+
+// The statistics at the end of the reading as the statistics layout lays
+// them out: two empty lines, the two heading lines, and the counts of rows,
+// columns, right-hand sides, ranges, bound sets and coefficients with the
+// density.
+void put_statistics(ListingText& out, const std::array<int, 6>& counts, float density);
+// The totals line: the entries of the store and the coefficients of 0.0.
+void put_totals(ListingText& out, int entries, int zeros);
 
 // Lists the current vector block (unless the command is NOLIST) and empties it.
 void list_block(Translation& t);

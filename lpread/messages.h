@@ -77,6 +77,14 @@ inline constexpr std::string_view kStatistics =
 inline constexpr std::string_view kErrorCount = "(//'  *** О Ш И Б К И      - - ',I4)";
 inline constexpr std::string_view kTotals =
     "(1H0,I6,' Общее число спецификаций,',I4,'  Коэфф.=0.0')";
+// The literal texts of the statistics and the totals, as those layouts
+// write them around their numbers.
+inline constexpr std::string_view kStatisticsHead =
+    " строки столбцы правые диапазоны ограни- коефф.плотно-сть";
+inline constexpr std::string_view kStatisticsParts = "части";
+inline constexpr std::string_view kStatisticsBounds = "чения";
+inline constexpr std::string_view kTotalsEntries = " Общее число спецификаций,";
+inline constexpr std::string_view kTotalsZeros = "  Коэфф.=0.0";
 inline constexpr std::string_view kBadTypeLetter = "(2X,I2,2X,I2,2X,A1)";
 
 }  // namespace lp::lpread::msg

@@ -4,6 +4,7 @@
 // text) and written one by one: the same bytes in the file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -168,6 +169,35 @@ TEST(BoundLines, SameLinesAsTheFormatter) {
       EXPECT_EQ(file_bytes(text),
                 file_bytes(joined(by_formatter("ROW1    ", nullptr, {1.0f}),
                                   lp::format_lines(msg::kBoundLine, {letters, column, v}))));
+    }
+  }
+}
+
+// The statistics and the totals: ordinary counts, wide ones (stars), and
+// densities of every kind.
+TEST(EndOfReading, StatisticsAndTotalsAsTheFormatter) {
+  const std::array<int, 6> counts[] = {{28, 32, 1, 0, 0, 83},
+                                       {0, 0, 0, 0, 0, 0},
+                                       {100, 250, 4, 4, 4, 1500},
+                                       {1000000, 123456789, -1, -9999999, 7, 99999999},
+                                       {-99999, 5, 5, 5, 5, 5}};
+  const float densities[] = {0.0f, 0.0982f, 1.0f, 0.00005f, 0.99999f, 12.5f, 100.0f, kInf};
+  for (const auto& c : counts) {
+    for (float d : densities) {
+      ListingText text;
+      put_statistics(text, c, d);
+      EXPECT_EQ(file_bytes(text), file_bytes(lp::format_lines(
+                                      msg::kStatistics, {c[0], c[1], c[2], c[3], c[4], c[5], d})))
+          << c[0] << " " << d;
+      text.clear();
+      put_block_row(text, "ROW1    ", nullptr, std::vector<float>{1.0f});
+      put_statistics(text, c, d);
+      put_totals(text, c[5], c[0]);
+      EXPECT_EQ(file_bytes(text),
+                file_bytes(joined(joined(by_formatter("ROW1    ", nullptr, {1.0f}),
+                                         lp::format_lines(msg::kStatistics,
+                                                          {c[0], c[1], c[2], c[3], c[4], c[5], d})),
+                                  lp::format_lines(msg::kTotals, {c[5], c[0]}))));
     }
   }
 }
