@@ -11,6 +11,7 @@ inline constexpr std::string_view kAskFile = "(' НАЗОВИТЕ ИМЯ ФАЙ�
 inline constexpr std::string_view kNameChars = "(13A1)";
 inline constexpr std::string_view kModelEcho = "(8A1)";
 inline constexpr std::string_view kCmdEcho = "(' CMD=',A6)";
+inline constexpr std::string_view kCmdEchoText = " CMD=";  // its literal text
 inline constexpr std::string_view kAskWidth = "( ' ВВЕДИТЕ МАХ ДЛИНУ CТРОКИ ЛИСТИНГА '/)";
 inline constexpr std::string_view kWidth = "(I3)";
 inline constexpr std::string_view kListingIsInput =

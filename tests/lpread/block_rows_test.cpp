@@ -202,6 +202,34 @@ TEST(EndOfReading, StatisticsAndTotalsAsTheFormatter) {
   }
 }
 
+// The dialogue's echoes written as one line each: what their layouts make
+// of a file name of 13 characters, a model name of 8 (one item per
+// character) and a command of 6, whatever the characters (the first is the
+// line's control character).
+TEST(DialogueEchoes, OneLineAsTheLayoutsWriteThem) {
+  const auto chars = [](std::string_view text) {
+    lp::OutList items;
+    lp::text_items(items, text, 1);
+    return items;
+  };
+  for (std::string_view name : {"AFIRO.MPS    ", "1MODEL.MPS   ", "0            ", "+A           ",
+                                "             ", "ABCDEFGHIJKLM", "", "A"}) {
+    EXPECT_EQ(lp::format_lines(msg::kNameChars, chars(name)),
+              std::vector<std::string>{std::string(name)})
+        << "[" << name << "]";
+  }
+  for (std::string_view name : {"AFIRO   ", "1       ", "0PLAN   ", "+X      ", "        "}) {
+    EXPECT_EQ(lp::format_lines(msg::kModelEcho, chars(name)),
+              std::vector<std::string>{std::string(name)})
+        << "[" << name << "]";
+  }
+  for (std::string_view cmd : {"LIST  ", "NOLIST", "      ", "ABC   "}) {
+    EXPECT_EQ(lp::format_lines(msg::kCmdEcho, {cmd}),
+              std::vector<std::string>{std::string(msg::kCmdEchoText) + std::string(cmd)})
+        << "[" << cmd << "]";
+  }
+}
+
 // The head of a page: the section, the first and last vector, the names.
 struct HeadCase {
   std::string label;
