@@ -59,20 +59,19 @@ bool read_plain_value(std::string_view field, double& value, bool& point) {
   }
   bool negative = false;
   if (field[i] == '+' || field[i] == '-') negative = field[i++] == '-';
+  // The digits before the point, and after it.
+  const auto digit = [&](std::size_t k) {
+    return static_cast<unsigned>(static_cast<unsigned char>(field[k]) - '0') < 10;
+  };
   std::uint64_t m = 0;
   int digits = 0;
   int after_point = -1;
-  for (; i < n; ++i) {
-    const char c = field[i];
-    if (c >= '0' && c <= '9') {
-      m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (after_point >= 0) ++after_point;
-    } else if (c == '.' && after_point < 0) {
-      after_point = 0;
-    } else {
-      break;
-    }
+  for (; i < n && digit(i); ++i, ++digits) m = m * 10 + static_cast<std::uint64_t>(field[i] - '0');
+  if (i < n && field[i] == '.') {
+    const int before = digits;
+    for (++i; i < n && digit(i); ++i, ++digits)
+      m = m * 10 + static_cast<std::uint64_t>(field[i] - '0');
+    after_point = digits - before;
   }
   // Only blanks may follow; a sign or a point alone is left to the general
   // way, which reports it.
