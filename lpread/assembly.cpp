@@ -163,36 +163,15 @@ void put_block_head(ListingText& out, std::string_view section, int first, int l
   if (names.empty()) out.blanks(4);
 }
 
-void put_block_row(ListingText& out, std::string_view name, const char* type,
-                   std::span<const float> values) {
+namespace {
+
+// A block row of any name and number of values, item by item as the block
+// row layouts take them; out of line, so that the usual row's way stays short.
+[[gnu::noinline]] void put_row_pieces(ListingText& out, std::string_view name, const char* type,
+                                      std::span<const float> values) {
   constexpr std::size_t kCell = 12;
   constexpr std::size_t kPiece = 4;
-  constexpr std::size_t kName = 8;
-  const std::size_t nvalues = std::min<std::size_t>(values.size(), kMaxBlk);
-  // The usual row: a name of 8 characters and values that fit one line,
-  // written in place: the name, the letter, blanks for every cell and the
-  // text of each value that is not 0.0 over its cell.
-  if (nvalues * kCell <= 15 * kPiece && name.size() == kName) {
-    constexpr std::size_t kLineCells = 15 * kPiece;
-    out.begin_line(' ');
-    const std::size_t letter = type != nullptr ? 3 : 0;
-    // Room for a whole line of cells, of which the row's own are kept: the
-    // blanks go in as one piece of fixed length.
-    char* at = out.room(kName + letter + kLineCells);
-    out.give_back(kLineCells - nvalues * kCell);
-    std::memcpy(at, name.data(), kName);
-    at += kName;
-    if (type != nullptr) {
-      at[0] = ' ';
-      at[1] = *type;
-      at[2] = ' ';
-      at += letter;
-    }
-    std::memset(at, ' ', kLineCells);
-    for (std::size_t k = 0; k < nvalues; ++k)
-      if (values[k] != 0.0f) put_value_cell(at + k * kCell, values[k]);
-    return;
-  }
+  const std::size_t nvalues = values.size();
   // The text of the values, 12 characters each.
   char cells[kMaxBlk * kCell];
   for (std::size_t k = 0; k < nvalues; ++k) {
@@ -225,6 +204,41 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
     next += pieces;
     first = false;
   } while (next < npieces);
+}
+
+}  // namespace
+
+void put_block_row(ListingText& out, std::string_view name, const char* type,
+                   std::span<const float> values) {
+  constexpr std::size_t kCell = 12;
+  constexpr std::size_t kPiece = 4;
+  constexpr std::size_t kName = 8;
+  const std::size_t nvalues = std::min<std::size_t>(values.size(), kMaxBlk);
+  // The usual row: a name of 8 characters and values that fit one line,
+  // written in place: the name, the letter, blanks for every cell and the
+  // text of each value that is not 0.0 over its cell.
+  if (nvalues * kCell <= 15 * kPiece && name.size() == kName) {
+    constexpr std::size_t kLineCells = 15 * kPiece;
+    out.begin_line(' ');
+    const std::size_t letter = type != nullptr ? 3 : 0;
+    // Room for a whole line of cells, of which the row's own are kept: the
+    // blanks go in as one piece of fixed length.
+    char* at = out.room(kName + letter + kLineCells);
+    out.give_back(kLineCells - nvalues * kCell);
+    std::memcpy(at, name.data(), kName);
+    at += kName;
+    if (type != nullptr) {
+      at[0] = ' ';
+      at[1] = *type;
+      at[2] = ' ';
+      at += letter;
+    }
+    std::memset(at, ' ', kLineCells);
+    for (std::size_t k = 0; k < nvalues; ++k)
+      if (values[k] != 0.0f) put_value_cell(at + k * kCell, values[k]);
+    return;
+  }
+  put_row_pieces(out, name, type, values.first(nvalues));
 }
 
 void put_bound_line(ListingText& out, std::string_view letters, std::string_view column,
