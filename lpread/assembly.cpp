@@ -66,23 +66,6 @@ void ListingText::grow(std::size_t n) {
   buf_.resize(std::max(2 * buf_.size(), size_ + n + 4096));
 }
 
-void ListingText::append(std::string_view text) {
-  std::memcpy(room(text.size()), text.data(), text.size());
-}
-
-void ListingText::blanks(std::size_t n) {
-  std::memset(room(n), ' ', n);
-}
-
-void ListingText::put_text(std::string_view text, std::size_t w) {
-  if (text.size() >= w) {
-    append(text.substr(0, w));
-  } else {
-    blanks(w - text.size());
-    append(text);
-  }
-}
-
 void put_value_cell(char* out, float v) {
   constexpr int kWidth = 12;
   constexpr int kDecimals = 5;
@@ -109,8 +92,10 @@ void put_value_cell(char* out, float v) {
     const int k = -shift;
     n = (scaled + (std::uint64_t{1} << (k - 1))) >> k;
   }
-  // The digits backwards from the end of the cell: five decimals, the point,
-  // the integer part without leading zeros, the sign of a value not shown as 0.
+  // The digits backwards from the end of the blank cell: five decimals, the
+  // point, the integer part without leading zeros, the sign of a value not
+  // shown as 0.
+  std::memset(out, ' ', kWidth);
   char* p = out + kWidth;
   const bool nonzero = n != 0;
   auto decimals = static_cast<std::uint32_t>(n % 100000);
@@ -133,7 +118,6 @@ void put_value_cell(char* out, float v) {
     }
     *--p = '-';
   }
-  std::memset(out, ' ', static_cast<std::size_t>(p - out));
 }
 
 void put_block_head(ListingText& out, std::string_view section, int first, int last,
@@ -172,8 +156,10 @@ namespace {
   constexpr std::size_t kCell = 12;
   constexpr std::size_t kPiece = 4;
   const std::size_t nvalues = values.size();
-  // The text of the values, 12 characters each.
-  char cells[kMaxBlk * kCell];
+  // The text of the values, 12 characters each, with room behind them for
+  // the copy of a whole line's pieces below.
+  constexpr std::size_t kLinePieces = 15 * kPiece;
+  char cells[kMaxBlk * kCell + kLinePieces] = {};
   for (std::size_t k = 0; k < nvalues; ++k) {
     if (values[k] != 0.0f) {
       put_value_cell(cells + k * kCell, values[k]);
@@ -183,25 +169,49 @@ namespace {
   }
   const std::size_t npieces = nvalues * (kCell / kPiece);
   const auto piece = [&](std::size_t k) { return std::string_view(cells + k * kPiece, kPiece); };
+  // A text item in an A field of width w, written at p: its first w
+  // characters, or right-justified when it is shorter.
+  const auto put_a = [](char*& p, std::string_view text, std::size_t w) {
+    if (text.size() >= w) {
+      std::memcpy(p, text.data(), w);
+    } else {
+      std::memset(p, ' ', w - text.size());
+      std::memcpy(p + (w - text.size()), text.data(), text.size());
+    }
+    p += w;
+  };
   // (1X,A8,15A4) or (1X,A8,1X,A1,1X,15A4) with the name, the type letter and
   // then the pieces as items, started again from the beginning on a new line
   // while pieces remain, where the pieces take the place of the name and the
-  // letter; a line ends before the first field that has no item left.
+  // letter; a line ends before the first field that has no item left. Each
+  // line is laid out after its control character and goes in whole.
+  char line[8 + 3 + kLinePieces];
   std::size_t next = 0;
   bool first = true;
   do {
-    out.begin_line(' ');
-    out.put_text(first ? name : piece(next++), 8);
+    char* p = line;
+    put_a(p, first ? name : piece(next++), 8);
+    bool last = false;
     if (type != nullptr) {
-      out.blanks(1);
-      if (!first && next == npieces) break;
-      out.put_text(first ? std::string_view(type, 1) : piece(next++), 1);
-      out.blanks(1);
+      *p++ = ' ';
+      last = !first && next == npieces;
+      if (!last) {
+        put_a(p, first ? std::string_view(type, 1) : piece(next++), 1);
+        *p++ = ' ';
+      }
     }
-    // The pieces of 15A4 stand one after another in the cells: all at once.
-    const std::size_t pieces = std::min<std::size_t>(15, npieces - next);
-    out.append(std::string_view(cells + next * kPiece, pieces * kPiece));
-    next += pieces;
+    if (!last) {
+      // The pieces of 15A4 stand one after another in the cells: a whole
+      // line's length at once (one copy of fixed length), of which the row's
+      // own are kept.
+      const std::size_t pieces = std::min<std::size_t>(15, npieces - next);
+      std::memcpy(p, cells + next * kPiece, kLinePieces);
+      p += pieces * kPiece;
+      next += pieces;
+    }
+    out.begin_line(' ');
+    out.append(std::string_view(line, static_cast<std::size_t>(p - line)));
+    if (last) break;
     first = false;
   } while (next < npieces);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,11 +39,18 @@ class ListingText {
   }
   // Gives back the last n characters of the room taken.
   void give_back(std::size_t n) { size_ -= n; }
-  void append(std::string_view text);
-  void blanks(std::size_t n);
+  void append(std::string_view text) { std::memcpy(room(text.size()), text.data(), text.size()); }
+  void blanks(std::size_t n) { std::memset(room(n), ' ', n); }
   // A text item in an A field of width w: its first w characters, or
   // right-justified when it is shorter.
-  void put_text(std::string_view text, std::size_t w);
+  void put_text(std::string_view text, std::size_t w) {
+    if (text.size() >= w) {
+      append(text.substr(0, w));
+    } else {
+      blanks(w - text.size());
+      append(text);
+    }
+  }
 
   std::string_view text() const { return {buf_.data(), size_}; }
   void clear() { size_ = 0; }
