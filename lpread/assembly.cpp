@@ -219,7 +219,7 @@ namespace {
 }  // namespace
 
 void put_block_row(ListingText& out, std::string_view name, const char* type,
-                   std::span<const float> values) {
+                   std::span<const float> values, bool any_value) {
   constexpr std::size_t kCell = 12;
   constexpr std::size_t kPiece = 4;
   constexpr std::size_t kName = 8;
@@ -244,6 +244,7 @@ void put_block_row(ListingText& out, std::string_view name, const char* type,
       at += letter;
     }
     std::memset(at, ' ', kLineCells);
+    if (!any_value) return;
     for (std::size_t k = 0; k < nvalues; ++k)
       if (values[k] != 0.0f) put_value_cell(at + k * kCell, values[k]);
     return;
@@ -318,7 +319,7 @@ void list_block(Translation& t) {
     for (int i = 0; i < t.M; ++i) {
       auto row = static_cast<std::size_t>(i);
       put_block_row(page, t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
-                    std::span<const float>(t.BLK[row].data(), cells));
+                    std::span<const float>(t.BLK[row].data(), cells), t.row_values[row] != 0);
     }
     lp::write_line(kListing, page.text());
   }
@@ -327,7 +328,10 @@ void list_block(Translation& t) {
   // piece (the bytes of +0.0 are all zero).
   const std::size_t rows =
       std::min<std::size_t>(static_cast<std::size_t>(std::max(t.M, 0)), t.BLK.size());
-  if (rows != 0) std::memset(t.BLK.data(), 0, rows * sizeof t.BLK[0]);
+  if (rows != 0) {
+    std::memset(t.BLK.data(), 0, rows * sizeof t.BLK[0]);
+    std::memset(t.row_values.data(), 0, rows * sizeof t.row_values[0]);
+  }
   t.NBLK = 0;
 }
 

@@ -79,8 +79,10 @@ void put_block_head(ListingText& out, std::string_view section, int first, int l
 // row as the 12 characters that F12.5 gives it (0.0 as blanks), laid out as
 // the block row layouts lay out the name, the letter and the values'
 // four-character pieces.
+// any_value false: every value is known to be 0.0 (either sign), so that
+// the cells are not looked at.
 void put_block_row(ListingText& out, std::string_view name, const char* type,
-                   std::span<const float> values);
+                   std::span<const float> values, bool any_value = true);
 
 // A bound card's line as the bound line layout lays it out: the type
 // letters, the column name, the value with F10.5, and an empty line.

@@ -269,6 +269,7 @@ class Reader {
     }
     b = v;
     if (v == 0.0f) ++t_.NZERO;
+    if (v != 0.0f) ++t_.row_values[static_cast<std::size_t>(i - 1)];
     if (t_.NZ == kMaxNz) fatal(msg::kStoreFull, {sect_name()});
     t_.ROWNO[static_cast<std::size_t>(t_.NZ)] = static_cast<std::int16_t>(i);
     t_.ELEM[static_cast<std::size_t>(t_.NZ)] = v;

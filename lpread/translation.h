@@ -58,6 +58,9 @@ struct Translation {
   std::array<std::int16_t, kMaxNz> ROWNO{};
   std::array<float, kMaxNz> ELEM{};
   std::array<std::array<float, kMaxBlk>, kMaxRows> BLK{};
+  // How many values other than 0.0 each row of BLK holds (the rows that
+  // hold none are listed without looking at their cells).
+  std::array<std::uint8_t, kMaxRows> row_values{};
   std::array<std::string, kMaxBlk> BLKNAME{};
 
   // Counters.

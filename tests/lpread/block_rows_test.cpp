@@ -4,6 +4,7 @@
 // text) and written one by one: the same bytes in the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -57,6 +58,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 const RowCase kRows[] = {
     {"zeros", "ROW1    ", {0.0f}},
+    {"signed_zeros", "ROW2    ", {-0.0f, 0.0f}},
     {"ordinary", "COST    ", {1.0f, -2.5f, 0.0f, 123.456f, 0.33333334f}},
     {"small", "LIM1    ", {1e-6f, -1e-6f, 5e-6f, -4.9999e-6f, 0.00001f}},
     {"ties", "T       ", {0.000005f, 2.5e-5f, -0.125f, 1.0f / 1024.0f}},
@@ -80,6 +82,12 @@ TEST_P(BlockRows, SameLinesAsTheFormatter) {
   for (int pass = 0; pass < 2; ++pass) {
     text.clear();
     put_block_row(text, c.name, type, values);
+    EXPECT_EQ(file_bytes(text), file_bytes(by_formatter(c.name, type, values)));
+  }
+  // A row known to hold no value: the same lines without a look at its cells.
+  if (std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; })) {
+    text.clear();
+    put_block_row(text, c.name, type, values, false);
     EXPECT_EQ(file_bytes(text), file_bytes(by_formatter(c.name, type, values)));
   }
   // A row after another: the lines of both, one after the other.
