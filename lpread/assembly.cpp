@@ -15,6 +15,7 @@
 #include "lpread/assembly.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -98,17 +99,33 @@ void put_value_cell(char* out, float v) {
   std::memset(out, ' ', kWidth);
   char* p = out + kWidth;
   const bool nonzero = n != 0;
+  // Two digits at a time from a table of the pairs 00 to 99.
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+      pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+      pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+  }();
+  const auto put_pair = [&p](std::uint32_t k) {
+    p -= 2;
+    std::memcpy(p, kPairs.data() + 2 * k, 2);
+  };
+  static_assert(kDecimals == 5);
   auto decimals = static_cast<std::uint32_t>(n % 100000);
   n /= 100000;
-  for (int k = 0; k < kDecimals; ++k) {
-    *--p = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
-  }
+  put_pair(decimals % 100);
+  decimals /= 100;
+  put_pair(decimals % 100);
+  *--p = static_cast<char>('0' + decimals / 100);
   *--p = '.';
   auto whole = static_cast<std::uint32_t>(n);  // below 10^6
-  while (whole != 0) {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
+  for (; whole >= 100; whole /= 100) put_pair(whole % 100);
+  if (whole >= 10) {
+    put_pair(whole);
+  } else if (whole != 0) {
+    *--p = static_cast<char>('0' + whole);
   }
   if (std::signbit(v) && nonzero) {
     // -100000.00000 has 13 characters: stars.
