@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "common/cp866.h"
 #include "common/layout.h"
@@ -64,7 +65,13 @@ void ListingText::begin_other_line(char control) {
 }
 
 void ListingText::grow(std::size_t n) {
-  buf_.resize(std::max(2 * buf_.size(), size_ + n + 4096));
+  // The room doubles; its new bytes are written before they are read, so
+  // they are not filled first.
+  const std::size_t room = std::max({2 * capacity_, size_ + n, std::size_t{4096}});
+  auto bigger = std::make_unique_for_overwrite<char[]>(room);
+  if (size_ != 0) std::memcpy(bigger.get(), buf_.get(), size_);
+  buf_ = std::move(bigger);
+  capacity_ = room;
 }
 
 void put_value_cell(char* out, float v) {

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/modelfile.h"
 #include "lpread/translation.h"
@@ -21,7 +21,7 @@ class ListingText {
  public:
   // Begins a line with its control character.
   void begin_line(char control) {
-    if (size_ != 0 && control == ' ' && size_ + 2 <= buf_.size()) {
+    if (size_ != 0 && control == ' ' && size_ + 2 <= capacity_) {
       // The usual line: CR LF in front.
       buf_[size_] = '\r';
       buf_[size_ + 1] = '\n';
@@ -32,8 +32,8 @@ class ListingText {
   }
   // Room for n more characters of the line, to be filled by the caller at once.
   char* room(std::size_t n) {
-    if (size_ + n > buf_.size()) grow(n);
-    char* at = buf_.data() + size_;
+    if (size_ + n > capacity_) grow(n);
+    char* at = buf_.get() + size_;
     size_ += n;
     return at;
   }
@@ -52,14 +52,15 @@ class ListingText {
     }
   }
 
-  std::string_view text() const { return {buf_.data(), size_}; }
+  std::string_view text() const { return {buf_.get(), size_}; }
   void clear() { size_ = 0; }
 
  private:
   void begin_other_line(char control);
   void grow(std::size_t n);
 
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
 

@@ -238,6 +238,21 @@ TEST(DialogueEchoes, OneLineAsTheLayoutsWriteThem) {
   }
 }
 
+// A text that grows many times over keeps every line in order.
+TEST(BlockRows, ManyRowsInOneText) {
+  ListingText text;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 2000; ++k) {
+    const std::string name =
+        "R" + std::to_string(k) + std::string(7 - std::to_string(k).size(), ' ');
+    const std::vector<float> values(static_cast<std::size_t>(k % kMaxBlk + 1),
+                                    static_cast<float>(k) / 8.0f);
+    put_block_row(text, name, k % 3 == 0 ? "E" : nullptr, values);
+    expected = joined(expected, by_formatter(name, k % 3 == 0 ? "E" : nullptr, values));
+  }
+  EXPECT_EQ(file_bytes(text), file_bytes(expected));
+}
+
 // The head of a page: the section, the first and last vector, the names.
 struct HeadCase {
   std::string label;
