@@ -48,16 +48,21 @@ void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& EL
     if (i == CTL.IOBJ || i == SKIPROW || MAP.get(i) != 0) continue;
     count(PI.get(i), i);
   }
-  // Basic columns: the price of the column.
+  // Basic columns: the price of the column. Its elements lie in ROWNO and
+  // ELEM (checked by column_range), and every row read is checked against
+  // M before it reaches PI (M elements, checked above).
+  const PoolSpan<int16> rows(ROWNO);
+  const PoolSpan<real4> elems(ELEM);
+  const PoolSpan<real8> pi(PI);
   for (int j = 1; j <= N; ++j) {
     if (MAP.get(M + j) != 0) continue;
     real8 d = 0.0;
     int first, last;
     core::column_range(COLST, ROWNO, ELEM, j, first, last, "392");
     for (int k = first; k <= last; ++k) {
-      int r = ROWNO.get(k);
+      int r = rows.get(k);
       if (r < 1 || r > M) stop("392");
-      d += static_cast<real8>(ELEM.get(k)) * PI.get(r);
+      d += static_cast<real8>(elems.get(k)) * pi.get(r);
     }
     count(d, M + j);
   }

@@ -10,7 +10,10 @@
 // carried along in ALPHA. ADDETA turns a transformed column into the eta
 // vector of a pivot and appends it over the old end mark; it leaves out the
 // pivot element when it is TOLZ or less, and the others when both they and
-// the column's element in their row are TOLZ or less.
+// the column's element in their row are TOLZ or less. Given an index of
+// the headers (EtaIndex) that agrees with the file, FTRAN and BTRAN go from
+// header to header in counted loops over the same entries instead of
+// looking for each header; EtaIndex is made and carried on here too.
 //
 // Reads CTL: NETA, TOLZ, BIG (all three), IOBJ, OBJSGN, NINF, OUTUP, IPIV
 // (BTRAN). Changes: V (FTRAN); PI, ALPHA, NETEL, OUTUP (BTRAN); ALPHA, the
@@ -80,8 +83,34 @@ void apply_etas(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
 
 }  // namespace
 
-void FTRAN(const int16& /*M*/, const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_,
-           const int16& NETEL) {
+namespace {
+
+// The eta vectors applied in file order by the index: the same steps as
+// apply_etas, each vector's elements a counted loop from its header to the
+// next one. Every position read from the file is checked against V.
+void apply_indexed(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
+                   const PoolSpan<int16>& ETAROW, const EtaIndex& index, int neta, real8 tolz) {
+  const int rows = V.length();
+  for (int e = 1; e <= neta; ++e) {
+    const int h = index.header(e);
+    const int end = index.header(e + 1);
+    const int p = ETAROW.get(h);
+    need(in_1_to(p, rows), "300");
+    const real8 x = V.get(p);
+    V.set(p, 0.0);
+    if (std::abs(x) >= tolz) {
+#pragma GCC unroll 4
+      for (int k = h + 1; k < end; ++k) {
+        const int i = ETAROW.get(k);
+        need(in_1_to(i, rows), "300");
+        V.set(i, V.get(i) + x * ETAVAL.get(k));
+      }
+    }
+  }
+}
+
+void ftran(const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_, const int16& NETEL,
+           const EtaIndex* index) {
   // An empty file leaves V as it is.
   const int neta = CTL.NETA;
   if (neta == 0) return;
@@ -96,14 +125,32 @@ void FTRAN(const int16& /*M*/, const R8Array& V_, const R8Array& ETAVAL_, const 
   const int size = ETAROW.length() < ETAVAL.length() ? ETAROW.length() : ETAVAL.length();
   // Entry 1 must be the header of the first eta vector.
   need(size >= 1 && ETAROW.get(1) > 0 && ETAVAL.get(1) == big, "300");
-  // Apply the eta vectors in file order, NETA times (none when NETA < 0).
+  // Apply the eta vectors in file order, NETA times (none when NETA < 0):
+  // by the index while it holds this file and V shares no byte with it.
+  const bool apart = disjoint(V, ETAVAL) && disjoint(V, ETAROW);
+  if (index != nullptr && apart && index->agrees(ETAVAL, ETAROW, NETEL)) {
+    apply_indexed(V, ETAVAL, ETAROW, *index, neta, tolz);
+    return;
+  }
   const bool end_mark = big > 0.0 && within(NETEL, 1, size) && ETAROW.get(NETEL) == 0 &&
-                        ETAVAL.get(NETEL) == -big && disjoint(V, ETAVAL) && disjoint(V, ETAROW);
+                        ETAVAL.get(NETEL) == -big && apart;
   if (end_mark) {
     apply_etas<false>(V, ETAVAL, ETAROW, size, neta, big, tolz);
   } else {
     apply_etas<true>(V, ETAVAL, ETAROW, size, neta, big, tolz);
   }
+}
+
+}  // namespace
+
+void FTRAN(const int16& /*M*/, const R8Array& V, const R8Array& ETAVAL, const I16Array& ETAROW,
+           const int16& NETEL) {
+  ftran(V, ETAVAL, ETAROW, NETEL, nullptr);
+}
+
+void FTRAN(const int16& /*M*/, const R8Array& V, const R8Array& ETAVAL, const I16Array& ETAROW,
+           const int16& NETEL, const EtaIndex& index) {
+  ftran(V, ETAVAL, ETAROW, NETEL, &index);
 }
 
 namespace {
@@ -163,37 +210,96 @@ void eta_products(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
   } while (ETAVAL.get(k) != big);
 }
 
-// ADDETA's elements of the eta vector in increasing position, each stored
-// after entry NETEL when its magnitude is above TOLZ (at the pivot p) or
-// above `keep` (elsewhere); count is the number stored. With kScale each
-// element is first scaled by t in ALPHA, scaled telling how far. False
-// when the file is full (NETEL = MAXEL) before the last element.
+// The elements from..to of one range, each stored after entry netel when
+// its magnitude is above the threshold (with kScale first scaled by t in
+// ALPHA, scaled telling how far). False when the file is full (netel =
+// maxel) before the last of them.
 template <bool kScale>
-bool store_elements(const PoolSpan<real8>& ALPHA, const PoolSpan<real8>& ETAVAL,
-                    const PoolSpan<int16>& ETAROW, int M, int p, real8 t, real8 tolz, real8 keep,
-                    int16& NETEL, int MAXEL, int& scaled, int& count) {
-  for (int i = 1; i <= M; ++i) {
+[[gnu::always_inline]] inline bool store_range(const PoolSpan<real8>& ALPHA,
+                                               const PoolSpan<real8>& ETAVAL,
+                                               const PoolSpan<int16>& ETAROW, int from, int to,
+                                               real8 t, real8 threshold, int& netel, int maxel,
+                                               int& scaled) {
+#pragma GCC unroll 4
+  for (int i = from; i <= to; ++i) {
     real8 v = ALPHA.get(i);
     if constexpr (kScale) {
       v = t * v;
       ALPHA.set(i, v);
-      scaled = i;
     }
-    if ((i == p ? tolz : keep) < std::abs(v)) {
-      if (NETEL == MAXEL) return false;
-      ++NETEL;
-      ETAVAL.set(NETEL, v);
-      ETAROW.set(NETEL, static_cast<int16>(i));
-      ++count;
+    if (threshold < std::abs(v)) {
+      if (netel == maxel) {
+        if constexpr (kScale) scaled = i;
+        return false;
+      }
+      ++netel;
+      ETAVAL.set(netel, v);
+      ETAROW.set(netel, static_cast<int16>(i));
     }
   }
+  if constexpr (kScale) scaled = to;
   return true;
+}
+
+// ADDETA's elements of the eta vector in increasing position, each stored
+// after entry NETEL when its magnitude is above TOLZ (at the pivot p) or
+// above `keep` (elsewhere): the positions before the pivot, the pivot and
+// those after it, each range against its own threshold; count is the
+// number stored. With kScale each element is first scaled by t in ALPHA,
+// scaled telling how far. False when the file is full (NETEL = MAXEL)
+// before the last element.
+template <bool kScale>
+bool store_elements(const PoolSpan<real8>& ALPHA, const PoolSpan<real8>& ETAVAL,
+                    const PoolSpan<int16>& ETAROW, int M, int p, real8 t, real8 tolz, real8 keep,
+                    int16& NETEL, int MAXEL, int& scaled, int& count) {
+  int netel = NETEL;
+  const int first = netel;
+  const bool room =
+      store_range<kScale>(ALPHA, ETAVAL, ETAROW, 1, p - 1, t, keep, netel, MAXEL, scaled) &&
+      store_range<kScale>(ALPHA, ETAVAL, ETAROW, p, p, t, tolz, netel, MAXEL, scaled) &&
+      store_range<kScale>(ALPHA, ETAVAL, ETAROW, p + 1, M, t, keep, netel, MAXEL, scaled);
+  NETEL = static_cast<int16>(netel);
+  count = netel - first;
+  return room;
 }
 
 }  // namespace
 
-void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Array& ETAVAL_,
-           const I16Array& ETAROW_, int16& NETEL, const int16& MODE, const R8Array& ALPHA_) {
+namespace {
+
+// The inner products by the index: vector e's elements a counted loop from
+// the one before the next header down to the one after its own, the same
+// steps as eta_products; every position read is checked against rows.
+template <bool kDual>
+void btran_indexed(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
+                   const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
+                   const EtaIndex& index, int neta, int rows) {
+  for (int e = neta; e >= 1; --e) {
+    const int h = index.header(e);
+    real8 s = 0.0;
+    real8 t = 0.0;
+#pragma GCC unroll 4
+    for (int k = index.header(e + 1) - 1; k > h; --k) {
+      const int i = ETAROW.get(k);
+      need(in_1_to(i, rows), "200");
+      if constexpr (kDual) {
+        const real8 v = ETAVAL.get(k);
+        s += PI.get(i) * v;
+        t += ALPHA.get(i) * v;
+      } else {
+        s += PI.get(i) * ETAVAL.get(k);
+      }
+    }
+    const int p = ETAROW.get(h);
+    need(in_1_to(p, rows), "200");
+    PI.set(p, s);
+    if constexpr (kDual) ALPHA.set(p, t);
+  }
+}
+
+void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Array& ETAVAL_,
+           const I16Array& ETAROW_, int16& NETEL, const int16& MODE, const R8Array& ALPHA_,
+           const EtaIndex* index) {
   need(core::rows_ok(M) && PI_.length() >= M && ST_.length() >= M, "200");
   // The arrays reached directly: PI and ST hold M elements (checked above),
   // ALPHA too in the dual modes (checked below); every entry index is
@@ -218,6 +324,17 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
   need(within(k, 1, size), "200");
   // The single pass starts at the end mark.
   if (!dual) need(ETAROW.get(k) == 0 && ETAVAL.get(k) == -big, "200");
+  // By the index while it holds this file and PI (and ALPHA in the dual
+  // modes) share no byte with it.
+  if (index != nullptr && disjoint(PI, ETAVAL) && disjoint(PI, ETAROW) &&
+      (!dual || (disjoint(ALPHA, ETAVAL) && disjoint(ALPHA, ETAROW))) &&
+      index->agrees(ETAVAL, ETAROW, NETEL)) {
+    if (dual)
+      btran_indexed<true>(PI, ALPHA, ETAVAL, ETAROW, *index, neta, rows);
+    else
+      btran_indexed<false>(PI, ALPHA, ETAVAL, ETAROW, *index, neta, rows);
+    return;
+  }
   // Walk the eta vectors from the last back to the first; k only falls
   // from NETEL, so only its lower end is checked. When entry 1 is a header
   // (the first vector's) and PI and ALPHA share no byte with the values, a
@@ -247,6 +364,19 @@ void BTRAN(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
     PI.set(p, s);
     if (dual) ALPHA.set(p, t);
   }
+}
+
+}  // namespace
+
+void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array& ETAVAL,
+           const I16Array& ETAROW, int16& NETEL, const int16& MODE, const R8Array& ALPHA) {
+  btran(M, PI, ST, ETAVAL, ETAROW, NETEL, MODE, ALPHA, nullptr);
+}
+
+void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array& ETAVAL,
+           const I16Array& ETAROW, int16& NETEL, const int16& MODE, const R8Array& ALPHA,
+           const EtaIndex& index) {
+  btran(M, PI, ST, ETAVAL, ETAROW, NETEL, MODE, ALPHA, &index);
 }
 
 EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
@@ -318,6 +448,70 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   ETAVAL.set(NETEL, -big);
   ++CTL.NETA;
   return EtaResult::appended;
+}
+
+bool EtaIndex::walk(const PoolSpan<real8>& ETAVAL, int e, int k, int neta, int netel) {
+  // The end mark -BIG at netel stops every search for a header.
+  for (; e <= neta; ++e) {
+    if (e > kMaxVectors || k >= netel || ETAVAL.get(k) != big_) return false;
+    start_[static_cast<std::size_t>(e)] = k;
+    ++k;
+    if (std::abs(ETAVAL.get(k)) == big_) return false;
+    while (std::abs(ETAVAL.get(k)) != big_) ++k;
+  }
+  if (k != netel) return false;
+  start_[static_cast<std::size_t>(neta) + 1] = netel;
+  return true;
+}
+
+bool EtaIndex::make(const R8Array& ETAVAL_, const I16Array& ETAROW_, int NETEL) {
+  clear();
+  const PoolSpan<real8> ETAVAL(ETAVAL_);
+  const PoolSpan<int16> ETAROW(ETAROW_);
+  const int neta = CTL.NETA;
+  const real8 big = CTL.BIG;
+  const int size = std::min(ETAROW.length(), ETAVAL.length());
+  if (neta < 1 || !(big > 0.0) || !within(NETEL, 1, size) || ETAROW.get(NETEL) != 0 ||
+      ETAVAL.get(NETEL) != -big)
+    return false;
+  big_ = big;
+  if (!walk(ETAVAL, 1, 1, neta, NETEL)) return false;
+  vals_ = ETAVAL.begin_byte();
+  rows_ = ETAROW.begin_byte();
+  size_ = size;
+  netel_ = NETEL;
+  count_ = neta;
+  return true;
+}
+
+bool EtaIndex::extend(const R8Array& ETAVAL_, const I16Array& ETAROW_, int NETEL, int before,
+                      int before_netel) {
+  const PoolSpan<real8> ETAVAL(ETAVAL_);
+  const PoolSpan<int16> ETAROW(ETAROW_);
+  // The index held the file as ADDETA found it: the vectors before the
+  // old end mark are as they were, the new one begins at the old end mark.
+  const bool held = count_ >= 1 && count_ == before && netel_ == before_netel &&
+                    vals_ == ETAVAL.begin_byte() && rows_ == ETAROW.begin_byte() &&
+                    size_ == std::min(ETAROW.length(), ETAVAL.length()) && big_ == CTL.BIG;
+  if (!held) return make(ETAVAL_, ETAROW_, NETEL);
+  const int neta = CTL.NETA;
+  const int from = count_ + 1;
+  clear();
+  if (neta < from || !within(NETEL, 1, size_) || ETAROW.get(NETEL) != 0 ||
+      ETAVAL.get(NETEL) != -big_)
+    return false;
+  if (!walk(ETAVAL, from, start_[static_cast<std::size_t>(from)], neta, NETEL)) return false;
+  netel_ = NETEL;
+  count_ = neta;
+  return true;
+}
+
+bool EtaIndex::agrees(const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
+                      int NETEL) const {
+  return count_ >= 1 && count_ == CTL.NETA && NETEL == netel_ && vals_ == ETAVAL.begin_byte() &&
+         rows_ == ETAROW.begin_byte() && size_ == std::min(ETAROW.length(), ETAVAL.length()) &&
+         big_ == CTL.BIG && ETAROW.get(NETEL) == 0 && ETAVAL.get(NETEL) == -big_ &&
+         ETAVAL.get(1) == big_;
 }
 
 }  // namespace lp

@@ -14,10 +14,55 @@
 // The stop codes of FTRAN and BTRAN stand at the head of eta.cpp.
 #pragma once
 
+#include <array>
+
 #include "common/pool.h"
 #include "common/records.h"
 
 namespace lp {
+
+// Where the eta vectors of a file begin, so that FTRAN and BTRAN can run
+// counted loops instead of looking for every header. The index is made by
+// one walk of the file from entry 1 (make) and carried on over each vector
+// that ADDETA appends (extend); it holds only for a file as ADDETA writes
+// it: every header +BIG, at least one element after it, no element of the
+// magnitude of BIG, the end mark at NETEL. The owner of the file makes it
+// after every inversion and clears it whenever anything but ADDETA may
+// write the file's arrays. FTRAN and BTRAN use it only while it agrees with
+// the file they are given (the same arrays, NETA, NETEL, BIG, end mark and
+// first header); otherwise they walk the file.
+class EtaIndex {
+ public:
+  void clear() { count_ = -1; }
+  // The index of the NETA vectors of the file anew; none (false) when the
+  // file is not as ADDETA writes it.
+  bool make(const R8Array& ETAVAL, const I16Array& ETAROW, int NETEL);
+  // After an ADDETA that found `before` vectors and its end mark at
+  // `before_netel`: the index carried on over the vector appended, or made
+  // anew when it did not hold the file as it was; false (none) when the
+  // file is not as ADDETA writes it.
+  bool extend(const R8Array& ETAVAL, const I16Array& ETAROW, int NETEL, int before,
+              int before_netel);
+  // True when the index describes this file now.
+  bool agrees(const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW, int NETEL) const;
+  // The header of vector e (1..NETA), and for e = NETA + 1 the end mark.
+  int header(int e) const { return start_[static_cast<std::size_t>(e)]; }
+
+  // Vectors an index holds at most: every vector takes two entries of a
+  // file of at most kMaxPoolWords / 5 entries.
+  static constexpr int kMaxVectors = kMaxPoolWords / 10 + 1;
+
+ private:
+  bool walk(const PoolSpan<real8>& ETAVAL, int e, int k, int neta, int netel);
+  // Left unset: only the entries a walk wrote are read.
+  std::array<int, kMaxVectors + 2> start_;
+  const std::uint8_t* vals_ = nullptr;
+  const std::uint8_t* rows_ = nullptr;
+  int size_ = 0;
+  int count_ = -1;  // vectors indexed; -1: no index
+  int netel_ = 0;
+  real8 big_ = 0.0;
+};
 
 // V := B^-1 V, applying the eta vectors in file order. An eta vector whose
 // pivot component of V is below TOLZ is skipped and that component is set
@@ -25,6 +70,9 @@ namespace lp {
 // against the length of V, entries against the length of the file arrays).
 void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Array& ETAROW,
            const int16& NETEL);
+// The same, in counted loops while the index agrees with the file.
+void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Array& ETAROW,
+           const int16& NETEL, const EtaIndex& index);
 
 // PI := c B^-1 for the right-hand side c that MODE selects:
 //   0: c = -ST, plus OBJSGN at IOBJ when NINF = 0 (single pass);
@@ -35,6 +83,10 @@ void FTRAN(const int16& M, const R8Array& V, const R8Array& ETAVAL, const I16Arr
 // NETEL = 1 becomes 0. ALPHA is touched only in the two dual modes.
 void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array& ETAVAL,
            const I16Array& ETAROW, int16& NETEL, const int16& MODE, const R8Array& ALPHA);
+// The same, in counted loops while the index agrees with the file.
+void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array& ETAVAL,
+           const I16Array& ETAROW, int16& NETEL, const int16& MODE, const R8Array& ALPHA,
+           const EtaIndex& index);
 
 // What ADDETA did.
 enum class EtaResult {

@@ -21,6 +21,8 @@
 // NZ and NCOLST are not used.
 //
 // Stops: "299" a list entry, row number or column start outside its array.
+#include <array>
+
 #include "common/codes.h"
 #include "common/units.h"
 #include "lpcore/core.h"
@@ -58,6 +60,7 @@ BoundClass bound_class(int c) {
 
 struct Fixer {
   int M;
+  int N;
   const R8Array& BETA;
   const R4Array& LIMIT;
   const R4Array& RHSVAL;
@@ -67,12 +70,73 @@ struct Fixer {
   const I16Array& MAP;
   core::Store store;
   const I16Array& BASIS;
+  // The look-ups of the lists and of BASIS answered from tables made in one
+  // pass each (the first entry, as the searches find it). Only when none of
+  // the arrays FIXVEC writes shares a byte with the lists or BASIS: a write
+  // could otherwise change what a later search finds.
+  bool tables = false;
+  std::array<int16, kMaxRows + 1> range_first{};  // row i's first range entry
+  std::array<int16, kMaxCols + 1> pair_first{};   // column j's first bound pair
+  std::array<int16, kMaxCols + 1> position{};     // column j's first basis position
 
+  void make_list_tables();
+  void make_position_table();
+  int range_entry(int i) const;
+  int bound_pair(int j) const;
+  int basis_position(int j) const;
   void rows() const;
   void right_hand_side() const;
   bool column(int j) const;
   void replace_basic_fixed(int var, int pos) const;
 };
+
+// The first range entry of every row and the first bound pair of every
+// column, searched from the end so that the first entry stays.
+void Fixer::make_list_tables() {
+  const PoolSpan<int16> RNGROW(lists.RNGROW);
+  for (int k = lists.NRNG; k >= 1; --k) {
+    const int r = RNGROW.get(k);
+    if (within(r, 1, M)) range_first[static_cast<std::size_t>(r)] = static_cast<int16>(k);
+  }
+  const PoolSpan<int16> BNDCOL(lists.BNDCOL);
+  const int last = lists.NBND % 2 != 0 ? lists.NBND : lists.NBND - 1;
+  for (int p = last; p >= 1; p -= 2) {
+    const int j = BNDCOL.get(p);
+    if (within(j, 1, N)) pair_first[static_cast<std::size_t>(j)] = static_cast<int16>(p);
+  }
+}
+
+// The first basis position of every basic column, once the rows have put
+// their basic logicals in place.
+void Fixer::make_position_table() {
+  const PoolSpan<int16> B(BASIS);
+  for (int p = M; p >= 1; --p) {
+    const int j = B.get(p) - M;
+    if (within(j, 1, N)) position[static_cast<std::size_t>(j)] = static_cast<int16>(p);
+  }
+}
+
+// Row i's first entry in the range list (0: none). The list lies within
+// its arrays (checked by FIXVEC), so neither search stops.
+int Fixer::range_entry(int i) const {
+  if (!tables) return lists.range_entry(i, kBad);
+  return range_first[static_cast<std::size_t>(i)];
+}
+
+// Column j's first bound pair (0: none); a pair whose second word lies
+// outside the lists stops, as the search does.
+int Fixer::bound_pair(int j) const {
+  if (!tables) return lists.bound_pair(j, kBad);
+  const int p = pair_first[static_cast<std::size_t>(j)];
+  if (p != 0) need(p + 1 <= lists.BNDCOL.length() && p + 1 <= lists.BNDVAL.length(), kBad);
+  return p;
+}
+
+// Column j's first position in BASIS (0: not basic there).
+int Fixer::basis_position(int j) const {
+  if (!tables) return core::basis_position(BASIS, M, M + j, kBad);
+  return position[static_cast<std::size_t>(j)];
+}
 
 // A basic fixed column leaves the basis: the row's logical takes its
 // position, and NETA = -1 asks for a new inversion.
@@ -90,7 +154,7 @@ void Fixer::rows() const {
   for (int i = 1; i <= M; ++i) {
     BETA.set(i, 0.0);
     LIMIT.set(i, 0.0f);
-    const int range_at = lists.range_entry(i, kBad);
+    const int range_at = range_entry(i);
     const R4Array& RNGVAL = lists.RNGVAL;
     const bool equality = TYP(kTypRowBase + i) == 'X';
     switch (MAP(i)) {
@@ -128,11 +192,11 @@ void Fixer::right_hand_side() const {
 bool Fixer::column(int j) const {
   const int var = M + j;
   // Its bound entry (none: code 3, LO = UP = 0) and its basis position.
-  const int p = lists.bound_pair(j, kBad);
+  const int p = bound_pair(j);
   const int c = p != 0 ? lists.BNDCOL(p + 1) : static_cast<int>(kBoundLower);
   const real4 lo = p != 0 ? lists.BNDVAL.get(p) : 0.0f;
   const real4 up = p != 0 ? lists.BNDVAL.get(p + 1) : 0.0f;
-  const int pos = core::basis_position(BASIS, M, var, kBad);
+  const int pos = basis_position(j);
   // MAP and BASIS must agree on whether the column is basic.
   const int16 code = MAP(var);
   if ((code == kMapBasic && pos == 0) || (code != kMapBasic && pos != 0)) {
@@ -191,12 +255,17 @@ bool Fixer::column(int j) const {
   }
   // Subtract the column times its value from the right-hand side.
   if (contributes && x != 0.0) {
+    // The column's elements lie in ROWNO and ELEM (checked by range), and
+    // every row read is checked against M before it reaches BETA.
     int first, last;
     store.range(j, first, last, kBad);
+    const PoolSpan<int16> ROWNO(store.ROWNO);
+    const PoolSpan<real4> ELEM(store.ELEM);
+    const PoolSpan<real8> beta(BETA);
     for (int e = first; e <= last; ++e) {
-      const int r = store.ROWNO(e);
+      const int r = ROWNO.get(e);
       need(within(r, 1, M), kBad);
-      BETA.set(r, BETA.get(r) - static_cast<real8>(store.ELEM.get(e)) * x);
+      beta.set(r, beta.get(r) - static_cast<real8>(ELEM.get(e)) * x);
     }
   }
   return true;
@@ -217,17 +286,17 @@ void FIXVEC(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
   need(within(NRHS, 0, RHSVAL.length()) && NRHS <= RHSROW.length(), kBad);
   need(within(NRNG, 0, RNGVAL.length()) && NRNG <= RNGROW.length(), kBad);
   need(within(NBND, 0, BNDCOL.length()) && NBND <= BNDVAL.length(), kBad);
-  const Fixer f{M,
-                BETA,
-                LIMIT,
-                RHSVAL,
-                RHSROW,
-                NRHS,
-                {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
-                MAP,
-                {COLST, ROWNO, ELEM},
-                BASIS};
+  Fixer f{M,      N,
+          BETA,   LIMIT,
+          RHSVAL, RHSROW,
+          NRHS,   {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+          MAP,    {COLST, ROWNO, ELEM},
+          BASIS};
+  f.tables = core::apart(PoolSpan(BETA), PoolSpan(LIMIT), PoolSpan(MAP), PoolSpan(BASIS),
+                         PoolSpan(RNGROW), PoolSpan(BNDCOL));
+  if (f.tables) f.make_list_tables();
   f.rows();
+  if (f.tables) f.make_position_table();
   f.right_hand_side();
   // Step 3: columns, until MAP and BASIS disagree about one.
   for (int j = 1; j <= N; ++j)

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "common/codes.h"
 #include "common/pool.h"
@@ -12,6 +16,22 @@
 #include "lpcore/storage.h"
 
 namespace lp::core {
+
+// True when no two of the arrays (PoolSpan views) share a byte of the
+// pool; an empty array shares none.
+template <class... Spans>
+bool apart(const Spans&... spans) {
+  const std::array<std::pair<const std::uint8_t*, const std::uint8_t*>, sizeof...(Spans)> r = {
+      std::pair{spans.begin_byte(), spans.end_byte()}...};
+  for (std::size_t a = 0; a < r.size(); ++a) {
+    for (std::size_t b = a + 1; b < r.size(); ++b) {
+      if (r[a].first == nullptr || r[b].first == nullptr) continue;
+      if (std::less<>()(r[a].first, r[b].second) && std::less<>()(r[b].first, r[a].second))
+        return false;
+    }
+  }
+  return true;
+}
 
 // Stops with `code` unless `ok` holds.
 inline void need(bool ok, const char* code) {

@@ -31,6 +31,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "common/codes.h"
 #include "common/units.h"
@@ -58,23 +61,48 @@ std::array<std::uint8_t, kMaxCols> noted_table;
 // the next without walking the elements of the vectors it leaves out.
 std::array<int, static_cast<std::size_t>(kMaxRows) + 2> eta_start_table;
 
+// The views of one inversion: the checked pool arrays, or, when no two of
+// the arrays INVERT reads and writes share a byte of the pool, the same
+// elements reached directly. Without a shared byte every index reaches its
+// array: positions and rows are checked against M and column numbers
+// against N where they are read from the matrix or the file, and the
+// lists, the basis and the eta file's pivots and rows hold only what this
+// inversion wrote there, already checked.
+template <bool kChecked>
+struct Views {
+  template <class T>
+  using View = std::conditional_t<kChecked, PoolArray<T>, PoolSpan<T>>;
+  using I16 = View<int16>;
+  using R8 = View<real8>;
+  using R4 = View<real4>;
+};
+
 // The working state of one inversion. The views are copies, which the
 // writes into the pool cannot change, so that they stay in registers.
+template <bool kChecked>
 struct Inverter {
+  using I16 = typename Views<kChecked>::I16;
+  using R8 = typename Views<kChecked>::R8;
+  using R4 = typename Views<kChecked>::R4;
   int M, N;
-  const R8Array ALPHA;
-  const I16Array BASIS;
-  const I16Array MAP;
-  const I16Array RCNT;
-  const I16Array CCNT;
-  const I16Array CLIST;
-  const I16Array ETAROW;
-  const R8Array ETAVAL;
+  const R8Array& ALPHA_;  // for ADDETA, FTRAN and the clearing of a load
+  const R8 ALPHA;
+  const I16 BASIS;
+  const I16 MAP;
+  const I16 RCNT;
+  const I16 CCNT;
+  const I16 CLIST;
+  const R8Array& ETAVAL_;
+  const I16Array& ETAROW_;
+  const I16 ETAROW;
+  const R8 ETAVAL;
   int16& NETEL;
   const int16& MAXEL;
-  const I16Array ROWNO;
-  const R4Array ELEM;
-  const I16Array COLST;
+  const I16Array& ROWNO_;
+  const R4Array& ELEM_;
+  const I16Array& COLST;
+  const I16 ROWNO;
+  const R4 ELEM;
   int ncand = 0;   // candidates at CLIST(1..ncand)
   int nstack = 0;  // reserved rows at CLIST(M), CLIST(M-1), ...
   // Rows of the non-zeros of every candidate, noted when step 2 goes
@@ -89,18 +117,26 @@ struct Inverter {
 
   // Element range of column j.
   void range(int j, int& first, int& last) const {
-    core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
+    core::column_range(COLST, ROWNO_, ELEM_, j, first, last, kBad);
   }
   // Row of element e, checked.
   int row(int e) const {
-    const int r = ROWNO(e);
+    const int r = ROWNO.get(e);
     need(within(r, 1, M), kBad);
     return r;
   }
-  bool open(int r) const { return BASIS(r) == 0; }
+  bool open(int r) const { return BASIS.get(r) == 0; }
+  // One more (d = 1) or one fewer (d = -1) in the count at position i.
+  static void add(const I16& a, int i, int d) { a.set(i, static_cast<int16>(a.get(i) + d)); }
   // True when column j has a non-zero in row r: from the table once the
   // column is noted there (every candidate is), from the column otherwise.
   bool has(int j, int r) const {
+    if constexpr (!kChecked) {
+      // Directly: j is a candidate (CLIST holds only what this inversion
+      // wrote), so noted, and r a row.
+      return covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
+                    static_cast<std::size_t>(r - 1)] != 0;
+    }
     const auto jj = static_cast<unsigned>(j - 1);
     const auto rr = static_cast<unsigned>(r - 1);
     if (jj < static_cast<unsigned>(N) && rr < static_cast<unsigned>(M) && noted[jj] != 0)
@@ -117,19 +153,19 @@ struct Inverter {
   // Reports column j dependent.
   void dependent(int j) const {
     write(3, "(1x,'СТР/СТЛБ ',I4,'лин--зависим. Удален из базиса')", {M + j});
-    MAP(M + j) = kMapLower;
+    MAP.set(M + j, kMapLower);
   }
   // Removes list position l: the last candidate moves into it.
   void remove(int l) {
-    CLIST(l) = CLIST(ncand);
-    CCNT(l) = CCNT(ncand);
+    CLIST.set(l, CLIST.get(ncand));
+    CCNT.set(l, CCNT.get(ncand));
     --ncand;
   }
   // Copies the non-zeros of column j into a cleared ALPHA. An ALPHA of M
   // elements is cleared in one piece (every byte of +0.0 is zero).
   void load(int j) const {
-    if (ALPHA.length() >= M && M > 0) {
-      std::memset(ALPHA.first_word(), 0, static_cast<std::size_t>(M) * sizeof(real8));
+    if (ALPHA_.length() >= M && M > 0) {
+      std::memset(ALPHA_.first_word(), 0, static_cast<std::size_t>(M) * sizeof(real8));
     } else {
       for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
     }
@@ -144,7 +180,8 @@ struct Inverter {
   bool append() {
     // The header goes over the end mark, or to entry 1 in an empty file.
     const int header = CTL.NETA <= 0 ? 1 : NETEL;
-    switch (ADDETA(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL, MAXEL, CTL.IPIV, false)) {
+    switch (
+        ADDETA(static_cast<int16>(M), ALPHA_, ETAVAL_, ETAROW_, NETEL, MAXEL, CTL.IPIV, false)) {
       case EtaResult::appended:
         note_eta(header);
         return true;
@@ -179,19 +216,20 @@ struct Inverter {
   void transform() {
     const int neta = CTL.NETA;
     if (!plain || neta > kMaxRows) {
-      FTRAN(static_cast<int16>(M), ALPHA, ETAVAL, ETAROW, NETEL);
+      FTRAN(static_cast<int16>(M), ALPHA_, ETAVAL_, ETAROW_, NETEL);
       return;
     }
     const real8 tolz = CTL.TOLZ;
     for (int e = 1; e <= neta; ++e) {
       const int header = eta_start[e];
       const int end = e < neta ? eta_start[e + 1] : NETEL;
-      const int p = ETAROW(header);
+      const int p = ETAROW.get(header);
       const real8 x = ALPHA.get(p);
       ALPHA.set(p, 0.0);
       if (std::abs(x) < tolz) continue;
+#pragma GCC unroll 4
       for (int k = header + 1; k < end; ++k) {
-        const int i = ETAROW(k);
+        const int i = ETAROW.get(k);
         ALPHA.set(i, ALPHA.get(i) + x * ETAVAL.get(k));
       }
     }
@@ -209,7 +247,8 @@ struct Inverter {
 };
 
 // The steps of the inversion; false when the eta file overflowed.
-bool Inverter::run() {
+template <bool kChecked>
+bool Inverter<kChecked>::run() {
   logicals();
   const int single = candidate_counts();
   column_singletons(single);
@@ -223,33 +262,35 @@ bool Inverter::run() {
 }
 
 // Step 1: logicals of basic rows and of free rows take their positions.
-void Inverter::logicals() {
+template <bool kChecked>
+void Inverter<kChecked>::logicals() {
   CTL.NETA = 0;
   for (int i = 1; i <= M; ++i) {
-    BASIS(i) = 0;
-    if (MAP(i) == 0 || TYP(kTypRowBase + i) == 'F') BASIS(i) = static_cast<int16>(i);
+    BASIS.set(i, 0);
+    if (MAP.get(i) == 0 || TYP(kTypRowBase + i) == 'F') BASIS.set(i, static_cast<int16>(i));
   }
 }
 
 // Step 2: candidates and counts; a column with no non-zero in an open row
 // is dependent. Returns the list position of the last column singleton
 // found (0: none).
-int Inverter::candidate_counts() {
-  for (int i = 1; i <= M; ++i) RCNT(i) = 0;
+template <bool kChecked>
+int Inverter<kChecked>::candidate_counts() {
+  for (int i = 1; i <= M; ++i) RCNT.set(i, 0);
   std::fill_n(covers, static_cast<std::size_t>(M) * static_cast<std::size_t>(N), std::uint8_t{0});
   std::fill_n(noted, static_cast<std::size_t>(N), std::uint8_t{0});
   int single = 0;
   int marked = 0;  // structurals marked basic so far
   for (int j = 1; j <= N; ++j) {
-    if (MAP(M + j) != 0) continue;
+    if (MAP.get(M + j) != 0) continue;
     // Beyond the first M structurals marked basic there is no room.
     if (++marked > M) {
       dependent(j);
       continue;
     }
     ++ncand;
-    CLIST(ncand) = static_cast<int16>(j);
-    CCNT(ncand) = 0;
+    CLIST.set(ncand, static_cast<int16>(j));
+    CCNT.set(ncand, 0);
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e) {
@@ -258,14 +299,15 @@ int Inverter::candidate_counts() {
       covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
              static_cast<std::size_t>(r - 1)] = 1;
       if (!open(r)) continue;
-      ++CCNT(ncand);
-      ++RCNT(r);
+      add(CCNT, ncand, 1);
+      add(RCNT, r, 1);
     }
     noted[static_cast<std::size_t>(j - 1)] = 1;
-    if (CCNT(ncand) == 0) {
+    const int count = CCNT.get(ncand);
+    if (count == 0) {
       dependent(j);
       --ncand;
-    } else if (CCNT(ncand) == 1) {
+    } else if (count == 1) {
       single = ncand;
     }
   }
@@ -273,34 +315,36 @@ int Inverter::candidate_counts() {
 }
 
 // Step 3: column singletons reserve their rows; their eta vectors wait.
-void Inverter::column_singletons(int single) {
+template <bool kChecked>
+void Inverter<kChecked>::column_singletons(int single) {
   while (ncand > 0 && single != 0) {
     // Its first non-zero in an open row.
-    const int j = CLIST(single);
+    const int j = CLIST.get(single);
     int first, last, r = 0;
     range(j, first, last);
     for (int e = first; e <= last && r == 0; ++e)
       if (ELEM.get(e) != 0.0f && open(row(e))) r = row(e);
     need(r != 0, "500");
     // Reserve the row and push it on the stack.
-    BASIS(r) = static_cast<int16>(-j);
-    RCNT(r) = 0;
+    BASIS.set(r, static_cast<int16>(-j));
+    RCNT.set(r, 0);
     remove(single);
     single = 0;
     ++nstack;
-    CLIST(M - nstack + 1) = static_cast<int16>(r);
+    CLIST.set(M - nstack + 1, static_cast<int16>(r));
     // One pass over the candidates: the reserved row no longer counts. A
     // column removed here is replaced by the last one, which is then looked
     // at in its new place, so that every column's count stays exact.
     int l = 1;
     while (l <= ncand) {
-      if (has(CLIST(l), r)) --CCNT(l);
-      if (CCNT(l) == 0) {
-        dependent(CLIST(l));
+      if (has(CLIST.get(l), r)) add(CCNT, l, -1);
+      const int count = CCNT.get(l);
+      if (count == 0) {
+        dependent(CLIST.get(l));
         remove(l);
         continue;
       }
-      if (CCNT(l) == 1) single = l;
+      if (count == 1) single = l;
       ++l;
     }
   }
@@ -308,22 +352,23 @@ void Inverter::column_singletons(int single) {
 
 // Step 4: row singletons, in a chain, each pivoted straight from the
 // stored column.
-bool Inverter::row_singletons() {
+template <bool kChecked>
+bool Inverter<kChecked>::row_singletons() {
   int r = 0;
   for (;;) {
     if (r == 0) {
       // The first row with a count of 1.
       for (int i = 1; i <= M && r == 0; ++i)
-        if (RCNT(i) == 1) r = i;
+        if (RCNT.get(i) == 1) r = i;
       if (r == 0) return true;
     }
     CTL.IPIV = static_cast<int16>(r);
     // The candidate that covers the row.
     int l = 0;
     for (int q = 1; q <= ncand && l == 0; ++q)
-      if (has(CLIST(q), r)) l = q;
+      if (has(CLIST.get(q), r)) l = q;
     need(l != 0, "501");
-    const int j = CLIST(l);
+    const int j = CLIST.get(l);
     remove(l);
     // Load the column; the rows it covers lose one count each.
     load(j);
@@ -334,9 +379,10 @@ bool Inverter::row_singletons() {
       if (ELEM.get(e) == 0.0f) continue;
       const int q = row(e);
       if (!open(q)) continue;
-      if (--RCNT(q) == 1) next = q;
+      add(RCNT, q, -1);
+      if (RCNT.get(q) == 1) next = q;
     }
-    BASIS(r) = static_cast<int16>(M + j);
+    BASIS.set(r, static_cast<int16>(M + j));
     if (!append()) return false;
     r = next;
   }
@@ -345,28 +391,45 @@ bool Inverter::row_singletons() {
 // Step 5, the choice: the open row of smallest positive count (0: none)
 // and the candidate of smallest count in it (list position 1 when there is
 // no such row; 0 when nothing covers the row).
-int Inverter::bump_column(int& r5) const {
+template <bool kChecked>
+int Inverter<kChecked>::bump_column(int& r5) const {
   r5 = 0;
-  for (int i = 1; i <= M; ++i)
-    if (open(i) && RCNT(i) >= 1 && (r5 == 0 || RCNT(i) < RCNT(r5))) r5 = i;
+  int smallest = 0;  // RCNT(r5)
+  for (int i = 1; i <= M; ++i) {
+    if (!open(i)) continue;
+    const int count = RCNT.get(i);
+    if (count >= 1 && (r5 == 0 || count < smallest)) {
+      r5 = i;
+      smallest = count;
+    }
+  }
   if (r5 == 0) return 1;
   int l = 0;
-  for (int q = 1; q <= ncand; ++q)
-    if (CCNT(q) >= 1 && has(CLIST(q), r5) && (l == 0 || CCNT(q) < CCNT(l))) l = q;
+  int fewest = 0;  // CCNT(l)
+  for (int q = 1; q <= ncand; ++q) {
+    const int count = CCNT.get(q);
+    if (count >= 1 && has(CLIST.get(q), r5) && (l == 0 || count < fewest)) {
+      l = q;
+      fewest = count;
+    }
+  }
   return l;
 }
 
 // Step 5, the pivot test on the transformed column: row r5 when its
 // element passes TOLPIV, else the open row of largest magnitude above
 // TOLPIV/5; 0 when there is none.
-int Inverter::bump_pivot_row(int r5) const {
+template <bool kChecked>
+int Inverter<kChecked>::bump_pivot_row(int r5) const {
   const real8 tolpiv = CTL.TOLPIV;
   if (r5 != 0 && std::abs(ALPHA.get(r5)) >= tolpiv) return r5;
   real8 t = CTL.TOLPIV / 5.0f;
   int best = 0;
   for (int i = 1; i <= M; ++i) {
-    if (open(i) && std::abs(ALPHA.get(i)) > t) {
-      t = std::abs(ALPHA.get(i));
+    if (!open(i)) continue;
+    const real8 a = std::abs(ALPHA.get(i));
+    if (a > t) {
+      t = a;
       best = i;
     }
   }
@@ -375,24 +438,28 @@ int Inverter::bump_pivot_row(int r5) const {
 
 // Step 5: the bump, one column at a time, each transformed by the eta
 // vectors so far.
-bool Inverter::bump() {
+template <bool kChecked>
+bool Inverter<kChecked>::bump() {
   while (ncand > 0) {
     int r5 = 0;
     const int l = bump_column(r5);
     if (l == 0) {
       // Nothing covers the row: every candidate left is dependent.
-      for (int q = 1; q <= ncand; ++q) dependent(CLIST(q));
+      for (int q = 1; q <= ncand; ++q) dependent(CLIST.get(q));
       ncand = 0;
       return true;
     }
     // Take the column out of the list and its counts out of the rows.
-    const int j = CLIST(l);
+    const int j = CLIST.get(l);
     remove(l);
     load(j);
     int first, last;
     range(j, first, last);
-    for (int e = first; e <= last; ++e)
-      if (ELEM.get(e) != 0.0f && open(row(e))) --RCNT(row(e));
+    for (int e = first; e <= last; ++e) {
+      if (ELEM.get(e) == 0.0f) continue;
+      const int q = row(e);
+      if (open(q)) add(RCNT, q, -1);
+    }
     if (NETEL == 0) NETEL = 1;
     transform();
     const int p = bump_pivot_row(r5);
@@ -403,23 +470,24 @@ bool Inverter::bump() {
     CTL.IPIV = static_cast<int16>(p);
     // The pivot row no longer counts for the candidates left.
     for (int q = 1; q <= ncand; ++q)
-      if (has(CLIST(q), CTL.IPIV)) --CCNT(q);
-    BASIS(CTL.IPIV) = static_cast<int16>(M + j);
-    RCNT(CTL.IPIV) = 0;
+      if (has(CLIST.get(q), p)) add(CCNT, q, -1);
+    BASIS.set(p, static_cast<int16>(M + j));
+    RCNT.set(p, 0);
     if (!append()) return false;
   }
   return true;
 }
 
 // Step 6: the deferred column singletons, last reserved first.
-bool Inverter::deferred_singletons() {
+template <bool kChecked>
+bool Inverter<kChecked>::deferred_singletons() {
   while (nstack > 0) {
-    const int r = CLIST(M - nstack + 1);
+    const int r = CLIST.get(M - nstack + 1);
     --nstack;
     need(within(r, 1, M), kBad);
-    const int j = -BASIS(r);
+    const int j = -BASIS.get(r);
     need(within(j, 1, N), kBad);
-    BASIS(r) = static_cast<int16>(M + j);
+    BASIS.set(r, static_cast<int16>(M + j));
     CTL.IPIV = static_cast<int16>(r);
     load(j);
     if (!append()) return false;
@@ -428,13 +496,30 @@ bool Inverter::deferred_singletons() {
 }
 
 // Step 7: open rows get their logicals.
-void Inverter::rows_left_to_logicals() {
+template <bool kChecked>
+void Inverter<kChecked>::rows_left_to_logicals() {
   for (int i = 1; i <= M; ++i) {
-    if (BASIS(i) == 0) {
-      BASIS(i) = static_cast<int16>(i);
-      MAP(i) = kMapBasic;
+    if (BASIS.get(i) == 0) {
+      BASIS.set(i, static_cast<int16>(i));
+      MAP.set(i, kMapBasic);
     }
   }
+}
+
+// One inversion through the checked views or directly.
+template <bool kChecked>
+void run_inverter(int M, int N, const R8Array& ALPHA, const I16Array& BASIS, const I16Array& MAP,
+                  const I16Array& RCNT, const I16Array& CCNT, const I16Array& CLIST,
+                  const I16Array& ETAROW, const R8Array& ETAVAL, int16& NETEL, const int16& MAXEL,
+                  const I16Array& ROWNO, const R4Array& ELEM, const I16Array& COLST) {
+  using I16 = typename Views<kChecked>::I16;
+  using R8 = typename Views<kChecked>::R8;
+  using R4 = typename Views<kChecked>::R4;
+  Inverter<kChecked> inv{M,        N,           ALPHA,      R8(ALPHA),  I16(BASIS),
+                         I16(MAP), I16(RCNT),   I16(CCNT),  I16(CLIST), ETAVAL,
+                         ETAROW,   I16(ETAROW), R8(ETAVAL), NETEL,      MAXEL,
+                         ROWNO,    ELEM,        COLST,      I16(ROWNO), R4(ELEM)};
+  inv.run();
 }
 
 }  // namespace
@@ -449,9 +534,20 @@ void INVERT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
   need(ALPHA.length() >= M && BASIS.length() >= M && MAP.length() >= M + N && RCNT.length() >= M &&
            CCNT.length() >= M && CLIST.length() >= M && COLST.length() >= N + 1,
        kBad);
-  Inverter inv{M,      N,      ALPHA, BASIS, MAP,   RCNT, CCNT, CLIST,
-               ETAROW, ETAVAL, NETEL, MAXEL, ROWNO, ELEM, COLST};
-  inv.run();
+  // Reached directly when no two arrays share a byte; else every element
+  // through its checked view, as any index may then have been changed by a
+  // write into another array.
+  const bool separate =
+      core::apart(PoolSpan(ALPHA), PoolSpan(BASIS), PoolSpan(MAP), PoolSpan(RCNT), PoolSpan(CCNT),
+                  PoolSpan(CLIST), PoolSpan(ETAROW), PoolSpan(ETAVAL), PoolSpan(ROWNO),
+                  PoolSpan(ELEM), PoolSpan(COLST));
+  if (separate) {
+    run_inverter<false>(M, N, ALPHA, BASIS, MAP, RCNT, CCNT, CLIST, ETAROW, ETAVAL, NETEL, MAXEL,
+                        ROWNO, ELEM, COLST);
+  } else {
+    run_inverter<true>(M, N, ALPHA, BASIS, MAP, RCNT, CCNT, CLIST, ETAROW, ETAVAL, NETEL, MAXEL,
+                       ROWNO, ELEM, COLST);
+  }
 }
 
 }  // namespace lp

@@ -31,12 +31,14 @@ void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array
   need(core::rows_ok(M) && ALPHA.length() >= M, kBad);
   need(JIN >= 1 && JIN - M <= kMaxCols, kBad);
   const bool down = CTL.INUP == 1;
-  // A cleared column.
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  // A cleared column; ALPHA holds M elements (checked above), reached
+  // directly, as are the elements of the column's checked range below.
+  const PoolSpan<real8> alpha(ALPHA);
+  for (int i = 1; i <= M; ++i) alpha.set(i, 0.0);
   const int q = JIN;
   if (q <= M) {
     // A logical: the unit vector of its row, no upper limit by default.
-    ALPHA.set(q, down ? -1.0 : 1.0);
+    alpha.set(q, down ? -1.0 : 1.0);
     CTL.UBIN = 0.0f;
     // A ranged row's logical runs up to its range.
     if (TYP(kTypRowBase + q) == 'L') {
@@ -51,11 +53,13 @@ void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array
   const int j = q - M;
   int first, last;
   core::column_range(COLST, ROWNO, ELEM, j, first, last, kBad);
+  const PoolSpan<int16> rows(ROWNO);
+  const PoolSpan<real4> elems(ELEM);
   for (int e = first; e <= last; ++e) {
-    const int r = ROWNO(e);
+    const int r = rows.get(e);
     need(within(r, 1, M), kBad);
-    const real8 v = ELEM.get(e);
-    ALPHA.set(r, down ? -v : v);
+    const real8 v = elems.get(e);
+    alpha.set(r, down ? -v : v);
   }
   // Its upper limit by its type.
   CTL.UBIN = 0.0f;

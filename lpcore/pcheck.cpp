@@ -15,6 +15,8 @@
 // limit or fixed without a bound pair, "392" a row or column number in the
 // lists outside the model, or a column start or list entry outside its
 // array (damaged data).
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/codes.h"
@@ -40,6 +42,10 @@ struct Checker {
   core::Lists lists;
   core::Store store;
   real8 tolz;
+  // The first basis position of every variable, when ALPHA, the one array
+  // PCHECK writes, shares no byte with BASIS (a write could otherwise
+  // change what a later search finds); null: each look-up searches.
+  const int16* first_position = nullptr;
 
   int row_ok(int r) const {
     need(r >= 1 && r <= M, kBad);
@@ -47,7 +53,14 @@ struct Checker {
   }
   // Position of basic variable k; a missing one stops with `code`.
   int position(int k, const char* code) const {
-    const int p = core::basis_position(BASIS, M, k, kBad);
+    int p = 0;
+    if (first_position != nullptr) {
+      p = first_position[k];
+      // Not found in a BASIS shorter than M: the search's own stop.
+      if (p == 0) need(M <= BASIS.length(), kBad);
+    } else {
+      p = core::basis_position(BASIS, M, k, kBad);
+    }
     if (p == 0) {
       write(kReportUnit, kMismatch, {k});
       stop(code);
@@ -94,11 +107,16 @@ void Checker::column(int j) const {
     x += BNDVAL.get(p);
   }
   if (std::fabs(x) > tolz) {
+    // The column's elements lie in ROWNO and ELEM (checked by range), and
+    // every row read is checked against M before it reaches ALPHA.
     int first, last;
     store.range(j, first, last, kBad);
+    const PoolSpan<int16> ROWNO(store.ROWNO);
+    const PoolSpan<real4> ELEM(store.ELEM);
+    const PoolSpan<real8> alpha(ALPHA);
     for (int k = first; k <= last; ++k) {
-      const int r = row_ok(store.ROWNO.get(k));
-      ALPHA.set(r, ALPHA.get(r) + static_cast<real8>(store.ELEM.get(k)) * x);
+      const int r = row_ok(ROWNO.get(k));
+      alpha.set(r, alpha.get(r) + static_cast<real8>(ELEM.get(k)) * x);
     }
   }
 }
@@ -112,15 +130,25 @@ void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
             const int16& NBND, const I16Array& ROWNO, const R4Array& ELEM, const int16& /*NZ*/,
             const I16Array& COLST, const int16& MODE, const R4Array& DVAL, const I16Array& DROW,
             const int16& ND, const real8& PVAL) {
-  const Checker c{M,
-                  BETA,
-                  ALPHA,
-                  MAP,
-                  BASIS,
-                  {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
-                  {COLST, ROWNO, ELEM},
-                  CTL.TOLZ};
+  Checker c{M,
+            BETA,
+            ALPHA,
+            MAP,
+            BASIS,
+            {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
+            {COLST, ROWNO, ELEM},
+            CTL.TOLZ};
   need(M >= 0 && ALPHA.length() >= M && MAP.length() >= M + N, kBad);
+  // The first basis position of every variable, searched from the end.
+  std::array<int16, kMaxRows + kMaxCols + 1> positions{};
+  if (M + N <= kMaxRows + kMaxCols && disjoint(PoolSpan(ALPHA), PoolSpan(BASIS))) {
+    const PoolSpan<int16> B(BASIS);
+    for (int p = std::min(static_cast<int>(M), B.length()); p >= 1; --p) {
+      const int k = B.get(p);
+      if (k >= 1 && k <= M + N) positions[static_cast<std::size_t>(k)] = static_cast<int16>(p);
+    }
+    c.first_position = positions.data();
+  }
   // No error counted yet; residuals start at zero.
   CTL.NERRCK = 0;
   for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);

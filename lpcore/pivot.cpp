@@ -78,10 +78,11 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
     const real8 a = ALPHA.get(i);
     const int k = BASIS.get(i);
     need(core::variable_ok(k, M), kBad);
-    const char t = core::type_of(k, M);
     // Small elements and free variables never block.
+    if (std::abs(a) < tolpiv) continue;
+    const char t = core::type_of(k, M);
+    if (t == 'F') continue;
     int s = 0;
-    if (std::abs(a) < tolpiv || t == 'F') continue;
     // The bound it moves towards.
     real8 x = BETA.get(i);
     int16 u = 0;

@@ -32,20 +32,24 @@ constexpr const char* kBad = "601";
 
 // The arrays of the search, reached directly once their extents are
 // checked: PI (and ALPHA in the dual modes) M elements, MAP M + N, COLST
-// N + 1; every column's element range lies in ROWNO and ELEM
-// (column_range), and every row number read from ROWNO is checked against
-// M.
+// N + 1; every column's element range lies in ROWNO and ELEM (range), and
+// every row number read from ROWNO is checked against M.
 struct PriceArrays {
   PoolSpan<real8> PI;
   PoolSpan<real8> ALPHA;
   PoolSpan<real4> ELEM;
   PoolSpan<int16> ROWNO;
   PoolSpan<int16> MAP;
-  // The checked views, for column_range.
-  const I16Array& COLST;
-  const I16Array& ROWNO_;
-  const R4Array& ELEM_;
+  PoolSpan<int16> COLST;
   int rows;
+
+  // Column j's element range (1 <= j <= N, COLST holding N + 1 entries):
+  // as column_range, each range checked to lie in ROWNO and ELEM.
+  void range(int j, int& first, int& last) const {
+    first = COLST.get(j);
+    last = COLST.get(j + 1) - 1;
+    if (last >= first) need(first >= 1 && last <= ROWNO.length() && last <= ELEM.length(), kBad);
+  }
 };
 
 // The state of the search: its thresholds and the smallest ratio so far.
@@ -107,7 +111,7 @@ void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2)
   d1 = 0.0;
   d2 = 0.0;
   int first, last;
-  core::column_range(a.COLST, a.ROWNO_, a.ELEM_, j, first, last, kBad);
+  a.range(j, first, last);
   if (dual) {
     for (int e = first; e <= last; ++e) {
       const int r = a.ROWNO.get(e);
@@ -162,9 +166,7 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
                       .ELEM = PoolSpan<real4>(ELEM_),
                       .ROWNO = PoolSpan<int16>(ROWNO_),
                       .MAP = PoolSpan<int16>(MAP_),
-                      .COLST = COLST_,
-                      .ROWNO_ = ROWNO_,
-                      .ELEM_ = ELEM_,
+                      .COLST = PoolSpan<int16>(COLST_),
                       .rows = M};
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
   need(a.PI.length() >= M && a.MAP.length() >= M + N && COLST_.length() >= N + 1, kBad);

@@ -69,7 +69,29 @@ void load_start_file(Session& s) {
   build_views(s);
   s.start_basis = copy_basis(s);
   s.after_load = BasisCopy{};
+  s.eta_index.clear();
+  s.eta_alone = false;
 }
+
+namespace {
+
+// True when no array of the session but the report's work area shares a
+// byte with the eta file, so that only ADDETA and INVERT write the file.
+bool eta_file_alone(const Session& s) {
+  const PoolSpan<int16> rows(s.ETAROW);
+  const PoolSpan<real8> vals(s.ETAVAL);
+  const auto alone = [&](const auto& a) {
+    const PoolSpan span(a);
+    return disjoint(span, rows) && disjoint(span, vals);
+  };
+  return disjoint(rows, vals) && alone(s.LIMIT) && alone(s.MAP) && alone(s.BASIS) && alone(s.ST) &&
+         alone(s.PI) && alone(s.BETA) && alone(s.ALPHA) && alone(s.COLST) && alone(s.ROWNO) &&
+         alone(s.ELEM) && alone(s.RHSROW) && alone(s.RHSVAL) && alone(s.RNGVAL) &&
+         alone(s.RNGROW) && alone(s.BNDVAL) && alone(s.BNDCOL) && alone(s.RCNT) && alone(s.CCNT) &&
+         alone(s.CLIST);
+}
+
+}  // namespace
 
 void lay_out_eta(Session& s, int S) {
   // ETAROW from word S, ETAVAL behind it; both end at or before the pool's
@@ -85,6 +107,8 @@ void lay_out_eta(Session& s, int S) {
   int words = std::max(0, std::min(4 * static_cast<int>(s.N), s.kore.size() + 1 - s.S));
   s.L4N = static_cast<int16>(4 * s.N);
   s.WORK = I16Array(s.kore, std::max(1, s.S), words);
+  s.eta_index.clear();
+  s.eta_alone = eta_file_alone(s);
 }
 
 void load_basis(Session& s, std::string_view file, std::string_view mismatch_layout) {
@@ -109,14 +133,17 @@ void load_basis(Session& s, std::string_view file, std::string_view mismatch_lay
 
 namespace {
 
-// Fills c with BASIS, MAP and PI; c keeps the room it already has.
+// Fills c with BASIS, MAP and PI; c keeps the room it already has, so
+// that after the first copy nothing is allocated.
 void copy_into(const Session& s, BasisCopy& c) {
-  c.basis.clear();
-  c.map.clear();
-  c.pi.clear();
-  for (int i = 1; i <= s.M; ++i) c.basis.push_back(s.BASIS.get(i));
-  for (int k = 1; k <= s.MN; ++k) c.map.push_back(s.MAP.get(k));
-  for (int i = 1; i <= s.M; ++i) c.pi.push_back(s.PI.get(i));
+  const int m = std::max(0, static_cast<int>(s.M));
+  const int mn = std::max(0, static_cast<int>(s.MN));
+  c.basis.resize(static_cast<std::size_t>(m));
+  c.map.resize(static_cast<std::size_t>(mn));
+  c.pi.resize(static_cast<std::size_t>(m));
+  for (int i = 1; i <= m; ++i) c.basis[static_cast<std::size_t>(i - 1)] = s.BASIS.get(i);
+  for (int k = 1; k <= mn; ++k) c.map[static_cast<std::size_t>(k - 1)] = s.MAP.get(k);
+  for (int i = 1; i <= m; ++i) c.pi[static_cast<std::size_t>(i - 1)] = s.PI.get(i);
 }
 
 }  // namespace
@@ -148,6 +175,8 @@ bool invert(Session& s) {
   s.after_load = BasisCopy{};
   INVERT(s.M, s.N, s.MN, s.ALPHA, s.BASIS, s.MAP, s.RCNT, s.CCNT, s.CLIST, s.ETAROW, s.ETAVAL,
          s.NETEL, s.MAXEL, s.ROWNO, s.ELEM, s.NZ, s.COLST, s.NCOLST);
+  s.eta_index.clear();
+  if (s.eta_alone && CTL.NETA > 0) s.eta_index.make(s.ETAVAL, s.ETAROW, s.NETEL);
   if (CTL.NETA >= 0) return true;
   // No room: INVERT left BASIS half built.
   restore_basis(s, backup);
@@ -160,7 +189,7 @@ void call_FIXVEC(Session& s) {
 }
 
 void call_FTRAN(Session& s, const R8Array& V) {
-  FTRAN(s.M, V, s.ETAVAL, s.ETAROW, s.NETEL);
+  FTRAN(s.M, V, s.ETAVAL, s.ETAROW, s.NETEL, s.eta_index);
 }
 
 void call_CHKFEZ(Session& s) {
@@ -168,7 +197,7 @@ void call_CHKFEZ(Session& s) {
 }
 
 void call_BTRAN(Session& s, int16 mode) {
-  BTRAN(s.M, s.PI, s.ST, s.ETAVAL, s.ETAROW, s.NETEL, mode, s.ALPHA);
+  BTRAN(s.M, s.PI, s.ST, s.ETAVAL, s.ETAROW, s.NETEL, mode, s.ALPHA, s.eta_index);
 }
 
 void call_PRICE(Session& s) {
@@ -185,8 +214,17 @@ void call_PIVOT(Session& s) {
 }
 
 void call_UPDATE(Session& s) {
+  const int before = CTL.NETA;
+  const int before_netel = s.NETEL;
   UPDATE(s.M, s.BETA, s.ALPHA, s.BASIS, s.LIMIT, s.ETAVAL, s.ETAROW, s.NETEL, s.MAXEL, s.MAP, s.MN,
          s.hdr.MODE);
+  // A bound flip leaves the file as it was; a vector appended joins the
+  // index.
+  if (before > 0 && CTL.NETA == before) return;
+  if (s.eta_alone && CTL.NETA > 0)
+    s.eta_index.extend(s.ETAVAL, s.ETAROW, s.NETEL, before, before_netel);
+  else
+    s.eta_index.clear();
 }
 
 void call_LPLOG(Session& s, int16 code) {
@@ -218,6 +256,8 @@ int16 check_accuracy(Session& s, int16 SKIPROW, const R4Array& DVAL, const I16Ar
 
 void write_solution_report(Session& s, const R4Array& DVAL, const I16Array& DROW, int16 ND,
                            real8 PVAL) {
+  // The report's work area lies in the eta file.
+  s.eta_index.clear();
   // The model file holds the row and column names.
   open_old(kModelUnit, model_file_name(s.hdr.NAME), FileKind::record);
   LPOUT(s.M, s.N, s.MN, s.BETA, s.ALPHA, s.PI, s.BASIS, s.MAP, s.WORK, s.L4N, s.RNGROW, s.RNGVAL,

@@ -16,6 +16,7 @@
 
 #include "common/pool.h"
 #include "common/records.h"
+#include "lpcore/eta.h"
 #include "lpcore/storage.h"
 
 namespace lp {
@@ -65,6 +66,13 @@ struct Session {
   R8Array ETAVAL;
   I16Array WORK;
   int16 L4N = 0;
+  // The index of the eta file for FTRAN and BTRAN: made after every
+  // inversion and carried on over every basis change, only while no other
+  // array of the session shares a byte with the file; cleared when the
+  // file is laid out anew and before the report, whose work area lies in
+  // the file.
+  EtaIndex eta_index;
+  bool eta_alone = false;
 
   // BASIS and MAP as the start file gave them.
   BasisCopy start_basis;

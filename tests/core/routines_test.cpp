@@ -593,6 +593,61 @@ TEST_F(FixvecTest, MapAndBasisDisagree) {
   EXPECT_EQ(report(), to_cp866(all + "\r\n"));
 }
 
+// A column that stands twice in BASIS is found at its first position, by
+// FIXVEC (its upper limit goes there) and by PCHECK (its value is taken
+// from there).
+TEST_F(FixvecTest, ColumnTwiceInBasisIsFoundFirst) {
+  Model m;
+  m.M = 2;
+  m.N = 1;
+  m.rowtyp = "PP";
+  m.cols = {{{1, 1}}};
+  m.rhs = {{1, 5}};
+  m.bounds = {{1, 5, 0, 9}};
+  m.map = {-1, -1, 0};
+  Work w(m);
+  w.BASIS(1) = 3;
+  w.BASIS(2) = 3;
+  w.fixvec();
+  EXPECT_EQ(CTL.ITER, 0);
+  EXPECT_EQ(w.LIMIT.get(1), 9.0f);
+  EXPECT_EQ(w.LIMIT.get(2), 0.0f);
+  // Column 1 at 5 from position 1 meets the right-hand side 5 of row 1;
+  // position 2's 7 would leave a residual of 2.
+  w.BETA.set(1, 5.0);
+  w.BETA.set(2, 7.0);
+  w.pcheck();
+  EXPECT_EQ(CTL.NERRCK, 0);
+  EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{0, 0}));
+}
+
+// PCHECK with a BASIS shorter than M: a variable in it is found; one that
+// is not stops with the search's own code, as does a basic logical
+// missing from a whole BASIS (with its message).
+TEST_F(FixvecTest, PcheckPositionsInAShortOrIncompleteBasis) {
+  Model m;
+  m.M = 2;
+  m.N = 1;
+  m.rowtyp = "PP";
+  m.cols = {{{1, 1}}};
+  m.rhs = {{1, 5}};
+  m.map = {-1, -1, 0};
+  Work w(m);
+  w.BASIS(1) = 3;
+  w.BETA.set(1, 5.0);
+  const I16Array whole = w.BASIS;
+  w.BASIS = I16Array(w.pool, whole.start(), 1);
+  EXPECT_EQ(stop_code([&] { w.pcheck(); }), "");
+  EXPECT_EQ(CTL.NERRCK, 0);
+  w.MAP(1) = 0;  // the logical of row 1 basic, but not in BASIS(1..1)
+  EXPECT_EQ(stop_code([&] { w.pcheck(); }), "392");
+  w.BASIS = whole;
+  w.BASIS(2) = 3;
+  EXPECT_EQ(stop_code([&] { w.pcheck(); }), "399");
+  EXPECT_EQ(report(),
+            to_cp866("\r\n map и basis противоречат друг другу в столбце #   1(check)\r\n"));
+}
+
 TEST_F(FixvecTest, BadListEntriesStop) {
   Model m;
   m.M = 2;
