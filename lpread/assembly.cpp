@@ -327,25 +327,80 @@ void put_totals(ListingText& out, int entries, int zeros) {
   out.append(zeros_text);
 }
 
+namespace {
+
+// Lays out the frame of a page: its head, then every row with its cells
+// blank, noting where each row's cells stand. A frame serves only pages
+// whose rows take one line each; otherwise it is left invalid.
+void build_frame(Translation& t, bool typed) {
+  Translation::PageFrame& f = t.frame;
+  const auto vectors = static_cast<std::size_t>(t.NBLK);
+  f.valid = false;
+  f.typed = typed;
+  f.vectors = t.NBLK;
+  f.rows = t.M;
+  f.head_size = f.head.text().size();
+  // One line per row: the row names of 8 characters and at most 15 pieces.
+  bool one_line = vectors * 12 <= 15 * 4;
+  for (int i = 0; i < t.M && one_line; ++i)
+    one_line = t.ROWNAME[static_cast<std::size_t>(i)].size() == 8;
+  if (!one_line) return;
+  f.text.clear();
+  f.text.append(f.head.text());
+  for (int i = 0; i < t.M; ++i) {
+    const auto row = static_cast<std::size_t>(i);
+    put_block_row(f.text, t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
+                  std::span<const float>(t.BLK[row].data(), vectors), false);
+    f.cells[row] = static_cast<std::uint32_t>(f.text.text().size() - vectors * 12);
+  }
+  f.valid = true;
+}
+
+}  // namespace
+
 void list_block(Translation& t) {
   if (!t.nolist()) {
-    // The whole page in one piece: its head, then one line per row; right-hand
-    // sides and ranges show the row type as read.
-    static ListingText page;
-    page.clear();
     int first = t.BLKBASE + 1;
     int last = t.BLKBASE + t.NBLK;
     t.BLKBASE = last;
-    const auto cells = static_cast<std::size_t>(t.NBLK);
-    put_block_head(page, section_name(t.SECT), first, last,
-                   std::span<const std::string>(t.BLKNAME.data(), cells));
-    bool typed = t.SECT == kRhs || t.SECT == kRanges;
-    for (int i = 0; i < t.M; ++i) {
-      auto row = static_cast<std::size_t>(i);
-      put_block_row(page, t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
-                    std::span<const float>(t.BLK[row].data(), cells), t.row_values[row] != 0);
+    const auto vectors = static_cast<std::size_t>(t.NBLK);
+    const bool typed = t.SECT == kRhs || t.SECT == kRanges;
+    Translation::PageFrame& f = t.frame;
+    // The head, whose length is the same for as many vectors.
+    f.head.clear();
+    put_block_head(f.head, section_name(t.SECT), first, last,
+                   std::span<const std::string>(t.BLKNAME.data(), vectors));
+    if (!f.valid || f.typed != typed || f.vectors != t.NBLK || f.rows != t.M ||
+        f.head_size != f.head.text().size())
+      build_frame(t, typed);
+    if (f.valid) {
+      // The page in one piece: the frame with this page's head and values,
+      // which are blanked again after the write.
+      char* page = f.text.data();
+      std::memcpy(page, f.head.text().data(), f.head_size);
+      for (int i = 0; i < t.M; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        if (t.row_values[row] == 0) continue;
+        for (std::size_t k = 0; k < vectors; ++k)
+          if (t.BLK[row][k] != 0.0f) put_value_cell(page + f.cells[row] + k * 12, t.BLK[row][k]);
+      }
+      lp::write_line(kListing, f.text.text());
+      for (int i = 0; i < t.M; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        if (t.row_values[row] != 0) std::memset(page + f.cells[row], ' ', vectors * 12);
+      }
+    } else {
+      // Rows of more than one line: the page laid out whole, its head, then
+      // one line per row; right-hand sides and ranges show the row type as read.
+      f.text.clear();
+      f.text.append(f.head.text());
+      for (int i = 0; i < t.M; ++i) {
+        const auto row = static_cast<std::size_t>(i);
+        put_block_row(f.text, t.ROWNAME[row], typed ? &t.ROWTYPE[row] : nullptr,
+                      std::span<const float>(t.BLK[row].data(), vectors), t.row_values[row] != 0);
+      }
+      lp::write_line(kListing, f.text.text());
     }
-    lp::write_line(kListing, page.text());
   }
   // Empty the block: only the rows defined so far can hold a value, and only
   // in the block's vectors, so that every cell of those rows is emptied in one

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lpread/listing_text.h"
+
 // POSIX <limits.h> defines NZERO (the default nice value) as a macro; the
 // counter of zero coefficients keeps its own name here.
 #ifdef NZERO
@@ -62,6 +64,22 @@ struct Translation {
   // hold none are listed without looking at their cells).
   std::array<std::uint8_t, kMaxRows> row_values{};
   std::array<std::string, kMaxBlk> BLKNAME{};
+
+  // The last page of the block listing, kept as the frame of the next: a page
+  // of the same shape (the same rows, as many vectors, the same section kind)
+  // has the same lines but for its head and the cells that hold a value,
+  // which are written over the frame.
+  struct PageFrame {
+    ListingText text;
+    ListingText head;  // the head of the page being listed
+    bool valid = false;
+    bool typed = false;
+    int vectors = 0;
+    int rows = 0;
+    std::size_t head_size = 0;
+    std::array<std::uint32_t, kMaxRows> cells{};  // where each row's first cell stands
+  };
+  PageFrame frame;
 
   // Counters.
   int M = 0;
