@@ -1,7 +1,8 @@
 // The state of one translation: the run values of the dialogue, the tables
 // and counters that the section reader fills, and the vector block that the
 // matrix listing prints. Everything lives here for the whole run; nothing is
-// allocated beyond the fixed capacities (100 rows, 250 vectors, 1500 entries).
+// allocated beyond the fixed capacities (100 rows, 250 vectors, 1500 entries)
+// but the text of the listing's page, which grows to the size of one page.
 #pragma once
 
 #include <array>
