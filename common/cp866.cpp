@@ -72,6 +72,15 @@ std::string to_cp866(std::string_view utf8) {
       ++i;
       continue;
     }
+    // The Russian letters and most of the table: two bytes, D0 or D1 first.
+    if ((b == 0xD0 || b == 0xD1) && i + 1 < utf8.size()) {
+      const auto cb = static_cast<unsigned char>(utf8[i + 1]);
+      if ((cb & 0xC0) == 0x80) {
+        out[n++] = byte_of((static_cast<char32_t>(b & 0x1F) << 6) | (cb & 0x3F));
+        i += 2;
+        continue;
+      }
+    }
     // Length of the sequence from its lead byte; a stray byte is one '?'.
     std::size_t len = 0;
     char32_t c = 0;

@@ -24,6 +24,7 @@
 // is not zero: -0.000001 with F12.5 prints as ".00000", never "-.00000".
 #include "common/layout.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -65,6 +66,9 @@ struct Layout {
   std::size_t restart = 0;  // index in root.items where a restart begins
   bool has_fields = false;  // any field descriptor at all
   bool restart_has_fields = false;
+  // The lines of a write without values, once they were asked for: they
+  // depend on the layout alone.
+  std::optional<std::vector<std::string>> lines_without_values;
 };
 
 bool is_field(Kind k) {
@@ -146,6 +150,9 @@ class Parser {
   // Items up to and including the closing parenthesis of the list.
   std::vector<Node> parse_list() {
     std::vector<Node> items;
+    // Room for the items of a usual list at once, so that the nodes are not
+    // moved as it grows.
+    items.reserve(8);
     for (;;) {
       const char c = peek_upper();
       if (c == '\0') fail("lacks its closing parenthesis");
@@ -168,18 +175,19 @@ class Parser {
     if (peek_upper() == '\'') {
       ++pos_;
       n.kind = Kind::literal;
+      // The text up to the next apostrophe in one piece; a doubled one
+      // stands for one apostrophe and the text goes on after it.
       for (;;) {
-        if (pos_ >= s_.size()) fail("has a literal without its closing apostrophe");
-        const char c = s_[pos_++];
-        if (c == '\'') {
-          if (pos_ < s_.size() && s_[pos_] == '\'') {
-            n.text.push_back('\'');
-            ++pos_;
-            continue;
-          }
-          break;
+        const std::size_t quote = s_.find('\'', pos_);
+        if (quote == std::string::npos) fail("has a literal without its closing apostrophe");
+        n.text.append(s_, pos_, quote - pos_);
+        pos_ = quote + 1;
+        if (pos_ < s_.size() && s_[pos_] == '\'') {
+          n.text.push_back('\'');
+          ++pos_;
+          continue;
         }
-        n.text.push_back(c);
+        break;
       }
       return n;
     }
@@ -256,8 +264,10 @@ class Parser {
 
 // Parsed layouts by their UTF-8 text; the programs run one thread, and the
 // set of layout strings is the fixed set of the program's own texts.
-const Layout& parsed(std::string_view layout) {
-  static std::map<std::string, std::unique_ptr<Layout>, std::less<>> cache;
+Layout& parsed(std::string_view layout) {
+  // Kept to the end of the process and never taken apart: the end of a
+  // run need not free every node of every layout one by one.
+  static auto& cache = *new std::map<std::string, std::unique_ptr<Layout>, std::less<>>;
   // A small table in front of the map, by the text's address and length:
   // the same literal is asked for again and again. An entry only counts
   // when its text is still the same (a temporary string can reuse an
@@ -266,7 +276,7 @@ const Layout& parsed(std::string_view layout) {
     const char* data = nullptr;
     std::size_t size = 0;
     const std::string* text = nullptr;
-    const Layout* layout = nullptr;
+    Layout* layout = nullptr;
   };
   static std::array<Recent, 64> recent;
   Recent& slot =
@@ -470,16 +480,39 @@ std::string justified(const char* end, std::size_t n, int w) {
   return out;
 }
 
+// The two digits of every number below 100, side by side.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
+    "949596979899";
+
+// Writes the two digits of r < 100 so that they end at p; returns their start.
+char* put_pair(char* p, unsigned long long r) {
+  p -= 2;
+  p[0] = kDigitPairs[2 * r];
+  p[1] = kDigitPairs[2 * r + 1];
+  return p;
+}
+
+// Writes the decimal digits of n > 0 backwards so that they end at p (no
+// digit for zero); returns where they begin.
+char* put_digits(char* p, unsigned long long n) {
+  while (n >= 100) {
+    const unsigned long long r = n % 100;
+    n /= 100;
+    p = put_pair(p, r);
+  }
+  if (n >= 10) return put_pair(p, n);
+  if (n != 0) *--p = static_cast<char>('0' + n);
+  return p;
+}
+
 // The text of an integer with at most 20 minimum digits, written backwards
 // so that it ends at end (room for 32 characters); returns its length.
 std::size_t int_text(long v, int min_digits, char* end) {
-  char* p = end;
   const bool neg = v < 0;
   unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-  while (mag != 0) {
-    *--p = static_cast<char>('0' + mag % 10);
-    mag /= 10;
-  }
+  char* p = put_digits(end, mag);
   // Zero has one digit unless a minimum of 0 digits is asked for.
   if (p == end && min_digits != 0) *--p = '0';
   while (end - p < min_digits) *--p = '0';
@@ -513,15 +546,19 @@ bool fixed_text(double v, double a, int d, char* end, std::size_t& length) {
   if (!scaled_digits(a, d, n)) return false;
   char* p = end;
   const bool nonzero = n != 0;
-  for (int k = 0; k < d; ++k) {
+  // The d decimals, two at a time, then the point and the integer digits.
+  int k = d;
+  for (; k >= 2; k -= 2) {
+    const unsigned long long r = n % 100;
+    n /= 100;
+    p = put_pair(p, r);
+  }
+  if (k == 1) {
     *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   }
   *--p = '.';
-  while (n != 0) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
+  p = put_digits(p, n);
   if (d == 0 && p == end - 1) *--p = '0';
   if (std::signbit(v) && nonzero) *--p = '-';
   length = static_cast<std::size_t>(end - p);
@@ -986,6 +1023,17 @@ std::vector<std::string> format_lines(std::string_view layout, const OutList& va
   return writer.finish();
 }
 
+const std::vector<std::string>& lines_without_values(std::string_view layout) {
+  Layout& parsed_layout = parsed(layout);
+  if (!parsed_layout.lines_without_values) {
+    const OutList none;
+    LineWriter writer(none);
+    walk(parsed_layout, layout, writer);
+    parsed_layout.lines_without_values = writer.finish();
+  }
+  return *parsed_layout.lines_without_values;
+}
+
 void parse_lines(std::string_view layout, const std::function<std::string()>& next_line,
                  const InList& targets) {
   // The layout is checked before the first line is taken.
@@ -1007,38 +1055,95 @@ std::string line_bytes(std::string_view line, bool console_fresh) {
   return bytes;
 }
 
-void put_fixed_field(char* out, double v, int w, int d) {
-  const auto width = static_cast<std::size_t>(w);
+namespace {
+
+// The number of decimal digits of n (0 for zero).
+int decimal_digits(unsigned long long n) {
+  static constexpr unsigned long long kPow10[] = {1ULL,
+                                                  10ULL,
+                                                  100ULL,
+                                                  1000ULL,
+                                                  10000ULL,
+                                                  100000ULL,
+                                                  1000000ULL,
+                                                  10000000ULL,
+                                                  100000000ULL,
+                                                  1000000000ULL,
+                                                  10000000000ULL,
+                                                  100000000000ULL,
+                                                  1000000000000ULL,
+                                                  10000000000000ULL,
+                                                  100000000000000ULL,
+                                                  1000000000000000ULL,
+                                                  10000000000000000ULL,
+                                                  100000000000000000ULL,
+                                                  1000000000000000000ULL,
+                                                  10000000000000000000ULL};
+  // From the bit width, 1233/4096 being just above log10(2): the count or
+  // one too many, told apart by one compare.
+  const int guess = (std::bit_width(n) * 1233) >> 12;
+  return guess + (guess < 20 && n >= kPow10[guess] ? 1 : 0);
+}
+
+void put_stars(char* out, int w) {
+  for (int k = 0; k < w; ++k) out[k] = '*';
+}
+
+}  // namespace
+
+void put_fixed_into_blanks(char* out, double v, int w, int d) {
   if (std::isfinite(v)) {
     const double a = std::fabs(v);
-    char buf[48];
-    char* const end = buf + sizeof buf;
-    std::size_t length = 0;
-    if (!too_wide(a, w) && fixed_text(v, a, d, end, length)) {
-      if (length > width) {
-        std::memset(out, '*', width);
-      } else {
-        std::memset(out, ' ', width - length);
-        std::memcpy(out + (width - length), end - length, length);
+    unsigned long long n = 0;
+    if (!too_wide(a, w) && scaled_digits(a, d, n)) {
+      // The characters of fixed_text: the integer digits (one 0 when there
+      // are no decimals either), the point, d decimals and the sign of a
+      // value with a digit that is not zero.
+      const bool negative = std::signbit(v) && n != 0;
+      int whole = std::max(0, decimal_digits(n) - d);
+      if (whole == 0 && d == 0) whole = 1;
+      if (whole + 1 + d + (negative ? 1 : 0) > w) return put_stars(out, w);
+      char* p = out + w;
+      int k = d;
+      for (; k >= 2; k -= 2) {
+        const unsigned long long r = n % 100;
+        n /= 100;
+        p = put_pair(p, r);
       }
+      if (k == 1) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+      }
+      *--p = '.';
+      p = put_digits(p, n);
+      if (d == 0 && n == 0) *--p = '0';
+      if (negative) *--p = '-';
       return;
     }
   }
   const std::string text = format_fixed(v, w, d);
-  std::memcpy(out, text.data(), width);
+  std::memcpy(out, text.data(), static_cast<std::size_t>(w));
+}
+
+void put_int_into_blanks(char* out, long v, int w) {
+  const bool negative = v < 0;
+  const unsigned long mag =
+      negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  const int length = std::max(1, decimal_digits(mag)) + (negative ? 1 : 0);
+  if (length > w) return put_stars(out, w);
+  char* p = put_digits(out + w, mag);
+  if (mag == 0) *--p = '0';
+  if (negative) *--p = '-';
+}
+
+void put_fixed_field(char* out, double v, int w, int d) {
+  std::memset(out, ' ', static_cast<std::size_t>(w));
+  put_fixed_into_blanks(out, v, w, d);
 }
 
 void put_int_field(char* out, long v, int w) {
-  char buf[32];
-  char* const end = buf + sizeof buf;
-  const std::size_t length = int_text(v, -1, end);
-  const auto width = static_cast<std::size_t>(w);
-  if (length > width) {
-    std::memset(out, '*', width);
-  } else {
-    std::memset(out, ' ', width - length);
-    std::memcpy(out + (width - length), end - length, length);
-  }
+  std::memset(out, ' ', static_cast<std::size_t>(w));
+  put_int_into_blanks(out, v, w);
 }
 
 std::string format_field(std::string_view descriptor, const Out& value) {

@@ -83,6 +83,10 @@ class FieldError : public std::runtime_error {
 // Produces the lines of one write. Each line starts with its line-control
 // character, as it stands in the layout (it is not yet turned into bytes).
 std::vector<std::string> format_lines(std::string_view layout, const OutList& values);
+// The lines of a write without values (a heading, a question, a message):
+// the same as format_lines(layout, {}), formatted once per layout and kept
+// for the run.
+const std::vector<std::string>& lines_without_values(std::string_view layout);
 
 // Reads with a layout. next_line supplies one line per record (without its
 // line end); it is called once at the start and once for every '/' and
@@ -121,6 +125,10 @@ void put_fixed_field(char* out, double v, int w, int d);
 // Writes exactly w characters at out: the characters of v written with
 // the descriptor Iw (the same as format_field gives).
 void put_int_field(char* out, long v, int w);
+// The same characters for a field that holds blanks already (a line laid
+// out blank first): only what follows the leading blanks is written.
+void put_fixed_into_blanks(char* out, double v, int w, int d);
+void put_int_into_blanks(char* out, long v, int w);
 
 // Reads one numeric field of w columns as a real. The field text is what
 // stands in the columns; blanks_are_zeros is true for a field that lies

@@ -79,7 +79,7 @@ ModelFile read_model_file(int unit, bool names_only) {
   if (std::string f = record_fault(unit, {kProbHdrBytes, kVecNameBytes}); !f.empty())
     file_error("not a model file written by lpread (" + f + ")", unit_name(unit));
   // Record 1: the header and its counts.
-  m.hdr = ProbHdr::decode(read_record(unit, kProbHdrBytes));
+  m.hdr = ProbHdr::decode(read_record_view(unit, kProbHdrBytes));
   const ProbHdr& h = m.hdr;
   if (h.M < 1 || h.M > kMaxRows) bad(unit, "row count " + std::to_string(h.M));
   if (h.N < 0 || h.N > kMaxCols) bad(unit, "column count " + std::to_string(h.N));
@@ -103,22 +103,22 @@ ModelFile read_model_file(int unit, bool names_only) {
   const auto NCOLST = static_cast<std::size_t>(h.NCOLST);
 
   // Record 2: the vector names.
-  Bytes r2 = read_record(unit, kVecNameBytes);
-  m.vecnames.assign(r2.begin(), r2.end());
+  const auto r2 = read_record_view(unit, kVecNameBytes);
+  m.vecnames.assign(text_of(r2));
   // Record 3: the row types, padded to an even length.
-  Bytes r3 = read_record(unit, (M + 1) / 2 * 2);
-  m.rowtype.assign(r3.begin(), r3.begin() + static_cast<std::ptrdiff_t>(M));
+  const auto r3 = read_record_view(unit, (M + 1) / 2 * 2);
+  m.rowtype.assign(text_of(r3).substr(0, M));
   // Records 4 to 6: the store.
-  Bytes r4 = read_record(unit, 2 * NCOLST);
-  Bytes r5 = read_record(unit, 2 * NZ);
-  Bytes r6 = read_record(unit, 4 * NZ);
-  m.colst.resize(NCOLST);
-  for (std::size_t k = 0; k < NCOLST; ++k) m.colst[k] = get_i16(r4, 2 * k);
-  m.rowno.resize(NZ);
-  for (std::size_t k = 0; k < NZ; ++k) m.rowno[k] = get_i16(r5, 2 * k);
-  m.elem.resize(NZ);
-  for (std::size_t k = 0; k < NZ; ++k) m.elem[k] = get_r4(r6, 4 * k);
+  const auto r4 = read_record_view(unit, 2 * NCOLST);
+  const auto r5 = read_record_view(unit, 2 * NZ);
+  const auto r6 = read_record_view(unit, 4 * NZ);
   if (!names_only) {
+    m.colst.resize(NCOLST);
+    for (std::size_t k = 0; k < NCOLST; ++k) m.colst[k] = get_i16(r4, 2 * k);
+    m.rowno.resize(NZ);
+    for (std::size_t k = 0; k < NZ; ++k) m.rowno[k] = get_i16(r5, 2 * k);
+    m.elem.resize(NZ);
+    for (std::size_t k = 0; k < NZ; ++k) m.elem[k] = get_r4(r6, 4 * k);
     for (char c : m.rowtype)
       if (c != 'P' && c != 'X' && c != 'M' && c != 'F') bad(unit, "row type letter");
     if (m.colst[0] != 1 || m.colst[NCOLST - 1] != h.NZ + 1) bad(unit, "vector start positions");
@@ -143,14 +143,12 @@ ModelFile read_model_file(int unit, bool names_only) {
     }
   }
   // Records 7 and 8: the names.
-  Bytes r7 = read_record(unit, 8 * M);
-  Bytes r8 = read_record(unit, 8 * N);
-  m.rownames.resize(M);
-  for (std::size_t i = 0; i < M; ++i)
-    m.rownames[i].assign(r7.begin() + 8 * i, r7.begin() + 8 * i + 8);
-  m.colnames.resize(N);
-  for (std::size_t j = 0; j < N; ++j)
-    m.colnames[j].assign(r8.begin() + 8 * j, r8.begin() + 8 * j + 8);
+  const auto r7 = read_record_view(unit, 8 * M);
+  const auto r8 = read_record_view(unit, 8 * N);
+  m.rownames.reserve(M);
+  for (std::size_t i = 0; i < M; ++i) m.rownames.emplace_back(text_of(r7).substr(8 * i, 8));
+  m.colnames.reserve(N);
+  for (std::size_t j = 0; j < N; ++j) m.colnames.emplace_back(text_of(r8).substr(8 * j, 8));
   return m;
 }
 

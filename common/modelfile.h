@@ -39,7 +39,8 @@ void write_model_file(int unit, const ModelFile& model);
 // Reads the eight records from an open record unit and validates every
 // count, position and index; a failure is the file error report naming the
 // file. With names_only, records 2 to 6 are read and skipped unchecked
-// (beyond their lengths) and only the header, row and column names are kept.
+// (beyond their lengths) and only the header, the vector names, the row
+// types and the row and column names are kept (the store stays empty).
 ModelFile read_model_file(int unit, bool names_only = false);
 
 // True when the named file exists and begins as a model file does (framed

@@ -5,26 +5,6 @@
 
 namespace lp {
 
-int16 get_i16(std::span<const std::uint8_t> b, std::size_t off) {
-  return static_cast<int16>(static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8)));
-}
-
-real4 get_r4(std::span<const std::uint8_t> b, std::size_t off) {
-  std::uint32_t u = 0;
-  for (int k = 3; k >= 0; --k) u = (u << 8) | b[off + static_cast<std::size_t>(k)];
-  real4 v;
-  std::memcpy(&v, &u, sizeof v);
-  return v;
-}
-
-real8 get_r8(std::span<const std::uint8_t> b, std::size_t off) {
-  std::uint64_t u = 0;
-  for (int k = 7; k >= 0; --k) u = (u << 8) | b[off + static_cast<std::size_t>(k)];
-  real8 v;
-  std::memcpy(&v, &u, sizeof v);
-  return v;
-}
-
 void put_i16(std::span<std::uint8_t> b, std::size_t off, int16 v) {
   auto u = static_cast<std::uint16_t>(v);
   b[off] = static_cast<std::uint8_t>(u & 0xFF);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lp {
@@ -31,12 +33,33 @@ inline constexpr int kTypRowBase = 250;   // TYP(250+i) is the letter of row i
 inline constexpr int kVecNameBytes = 96;  // twelve names of 8 characters
 
 // Little-endian access to a byte buffer at a byte offset (no alignment assumed).
-int16 get_i16(std::span<const std::uint8_t> b, std::size_t off);
-real4 get_r4(std::span<const std::uint8_t> b, std::size_t off);
-real8 get_r8(std::span<const std::uint8_t> b, std::size_t off);
+// (The readers are inline: the files' arrays are read element by element;
+// the compiler makes one load of the bytes combined in little-endian order.)
+inline int16 get_i16(std::span<const std::uint8_t> b, std::size_t off) {
+  return static_cast<int16>(static_cast<std::uint16_t>(b[off] | (b[off + 1] << 8)));
+}
+// The 32 bits of four bytes in little-endian order.
+inline std::uint32_t get_u32(std::span<const std::uint8_t> b, std::size_t off) {
+  return static_cast<std::uint32_t>(b[off]) | (static_cast<std::uint32_t>(b[off + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[off + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[off + 3]) << 24);
+}
+inline real4 get_r4(std::span<const std::uint8_t> b, std::size_t off) {
+  return std::bit_cast<real4>(get_u32(b, off));
+}
+inline real8 get_r8(std::span<const std::uint8_t> b, std::size_t off) {
+  return std::bit_cast<real8>(static_cast<std::uint64_t>(get_u32(b, off)) |
+                              (static_cast<std::uint64_t>(get_u32(b, off + 4)) << 32));
+}
+
 void put_i16(std::span<std::uint8_t> b, std::size_t off, int16 v);
 void put_r4(std::span<std::uint8_t> b, std::size_t off, real4 v);
 void put_r8(std::span<std::uint8_t> b, std::size_t off, real8 v);
+
+// The bytes of a record as text (names and letters are bytes of code page 866).
+inline std::string_view text_of(std::span<const std::uint8_t> b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
 
 // The problem header.
 struct ProbHdr {

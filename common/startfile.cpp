@@ -2,6 +2,7 @@
 #include "common/startfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/units.h"
 
@@ -56,13 +57,13 @@ void read_start_file(int unit, StartFile& s) {
   if (std::string f = record_fault(unit, {kProbHdrBytes, kCtlStoredBytes}); !f.empty())
     file_error("not a start file written by lpstart (" + f + ")", unit_name(unit));
   // Records 1 to 5: header, control block, directory, type letters, names.
-  s.hdr = ProbHdr::decode(read_record(unit, kProbHdrBytes));
-  s.ctl = Ctl::decode(read_record(unit, kCtlStoredBytes));
-  s.dir = KoreDir::decode(read_record(unit, 2 * kDirWords));
-  Bytes typ = read_record(unit, kTypLetters);
-  s.typ.assign(typ.begin(), typ.end());
-  Bytes names = read_record(unit, kVecNameBytes);
-  s.vecnames.assign(names.begin(), names.end());
+  s.hdr = ProbHdr::decode(read_record_view(unit, kProbHdrBytes));
+  s.ctl = Ctl::decode(read_record_view(unit, kCtlStoredBytes));
+  s.dir = KoreDir::decode(read_record_view(unit, 2 * kDirWords));
+  const auto typ = read_record_view(unit, kTypLetters);
+  s.typ.assign(text_of(typ));
+  const auto names = read_record_view(unit, kVecNameBytes);
+  s.vecnames.assign(text_of(names));
 
   const ProbHdr& h = s.hdr;
   const int M = h.M;
@@ -91,9 +92,11 @@ void read_start_file(int unit, StartFile& s) {
   if (S > s.kore.size())
     bad(unit, "pool size " + std::to_string(S) + " beyond this run's pool of " +
                   std::to_string(s.kore.size()) + " words (" + kPoolWordsVariable + ")");
-  Bytes words = read_record(unit, static_cast<std::size_t>(2 * S));
-  s.kore.clear();
-  std::copy(words.begin(), words.end(), s.kore.bytes(1, S));
+  // Words 1..S as loaded, the rest of the pool zero.
+  const auto words = read_record_view(unit, static_cast<std::size_t>(2 * S));
+  std::uint8_t* const kore = s.kore.bytes(1, s.kore.size());
+  std::memcpy(kore, words.data(), words.size());
+  std::memset(kore + words.size(), 0, 2 * static_cast<std::size_t>(s.kore.size()) - words.size());
 
   // Every array the directory names lies inside what was loaded.
   const int NRHS = d(kDirNRHS), NRNG = d(kDirNRNG), NBND = d(kDirNBND);

@@ -40,15 +40,27 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads the whole of a file descriptor into data; false on a read error.
-bool read_all(int fd, std::string& data) {
-  char buf[65536];
+// Reads the whole of a file descriptor into a buffer of its own, with room
+// for `expected` bytes at first (the file's size) and more when the file
+// turns out longer; false on a read error. The buffer is not cleared first:
+// only the bytes read count.
+bool read_all(int fd, std::size_t expected, std::unique_ptr<char[]>& buf, std::size_t& size) {
+  // One byte more than expected, so that the end is seen without a new buffer.
+  std::size_t room = expected + 1;
+  buf = std::make_unique_for_overwrite<char[]>(room);
+  size = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (size == room) {
+      auto more = std::make_unique_for_overwrite<char[]>(2 * room);
+      std::memcpy(more.get(), buf.get(), size);
+      buf = std::move(more);
+      room *= 2;
+    }
+    const ssize_t n = ::read(fd, buf.get() + size, room - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    data.append(buf, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
 }
 
@@ -63,16 +75,18 @@ struct Unit {
   FileKind kind = FileKind::text;
   bool writing = false;
   long lines_read = 0;
-  std::string data;     // reading: the file's bytes; writing: bytes not yet written
-  std::size_t pos = 0;  // reading: the next byte
-  int fd = -1;          // writing: the temporary file
-  bool failed = false;  // writing: a write failed
-  int error = 0;        // writing: errno of the failed write
+  std::unique_ptr<char[]> file;  // reading: the file's bytes, read whole at the open
+  std::string_view in;           // reading: the bytes of file
+  std::size_t pos = 0;           // reading: the next byte
+  std::string data;              // writing: bytes not yet written
+  int fd = -1;                   // writing: the temporary file
+  bool failed = false;           // writing: a write failed
+  int error = 0;                 // writing: errno of the failed write
 
   // Reading: the next n bytes, or fewer at the end of the file.
   std::string_view take(std::size_t n) {
-    const std::size_t k = std::min(n, data.size() - pos);
-    std::string_view got(data.data() + pos, k);
+    const std::size_t k = std::min(n, in.size() - pos);
+    std::string_view got(in.data() + pos, k);
     pos += k;
     return got;
   }
@@ -201,8 +215,13 @@ void read_charset(State& s) {
   const bool stdio = s.console.in == nullptr && s.console.out == nullptr;
   const bool terminals = stdio && ::isatty(0) == 1 && ::isatty(1) == 1;
   const char* override = std::getenv("LP_CONSOLE_CHARSET");
-  const std::optional<Charset> cs = choose_charset(
-      override, std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"), terminals);
+  // The locale counts only for a pair of terminals without the override:
+  // it is looked up only then (each look-up walks the whole environment).
+  const bool locale_counts = terminals && (override == nullptr || *override == '\0');
+  const std::optional<Charset> cs =
+      locale_counts ? choose_charset(override, std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                     std::getenv("LANG"), terminals)
+                    : choose_charset(override, nullptr, nullptr, nullptr, terminals);
   s.console.utf8 = cs == Charset::utf8;
   s.bad_charset.reset();
   if (!cs) s.bad_charset = override;
@@ -301,13 +320,27 @@ constexpr int kTempSlots = 32;
 TempSlot temp_slots[kTempSlots];
 
 int register_temp(const fs::path& temp) {
-  std::error_code ec;
-  std::string abs = fs::absolute(temp, ec).string();
-  if (ec || abs.size() >= sizeof(TempSlot::path)) return -1;
+  // The absolute path as fs::absolute gives it (the working directory, a
+  // separator unless it ends with one, the relative path), put together in
+  // place instead of as a path of parsed components.
+  const std::string& name = temp.native();
+  char abs[sizeof(TempSlot::path)];
+  std::size_t n = 0;
+  if (name.empty() || name.front() != '/') {
+    if (::getcwd(abs, sizeof abs) == nullptr) return -1;
+    n = std::strlen(abs);
+    if (n == 0 || abs[n - 1] != '/') {
+      if (n + 1 >= sizeof abs) return -1;
+      abs[n++] = '/';
+    }
+  }
+  if (n + name.size() >= sizeof abs) return -1;
+  std::memcpy(abs + n, name.data(), name.size());
+  abs[n + name.size()] = '\0';
   for (int k = 0; k < kTempSlots; ++k) {
     TempSlot& t = temp_slots[k];
     if (t.used) continue;
-    std::memcpy(t.path, abs.c_str(), abs.size() + 1);
+    std::memcpy(t.path, abs, n + name.size() + 1);
     t.used = 1;
     return k;
   }
@@ -576,11 +609,13 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   const int fd = ::open(u->path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) file_error("file cannot be opened for reading", n);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    u->data.reserve(static_cast<std::size_t>(st.st_size));
-  const bool ok = read_all(fd, u->data);
+  std::size_t expected = 0;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<std::size_t>(st.st_size);
+  std::size_t size = 0;
+  const bool ok = read_all(fd, expected, u->file, size);
   ::close(fd);
   if (!ok) file_error("file cannot be opened for reading", n);
+  u->in = std::string_view(u->file.get(), size);
   forget_line_unit();
   state().units[unit] = std::move(u);
 }
@@ -669,6 +704,30 @@ void write(int unit, std::string_view layout, const OutList& values) {
       return write_line(unit, *text);
   }
   LastConsoleWrite& last = last_console_write();
+  // A write without values: its lines as the layout gave them the first time.
+  if (values.empty()) {
+    last.valid = false;
+    if (unit == kConsole) {
+      const std::vector<std::string>& lines = lines_without_values(layout);
+      Console& c = state().console;
+      for (const auto& line : lines) {
+        const char control = line.empty() ? ' ' : line.front();
+        console_put(line_front(control, c.fresh));
+        if (!line.empty()) console_put(std::string_view(line).substr(1));
+        c.fresh = false;
+      }
+      return;
+    }
+    Unit& u = writable_unit(unit);
+    if (u.kind != FileKind::text) file_error("not a text file", u.name);
+    for (const auto& line : lines_without_values(layout)) {
+      const char control = line.empty() ? ' ' : line.front();
+      u.put(line_front(control, false),
+            line.empty() ? std::string_view() : std::string_view(line).substr(1));
+    }
+    if (u.failed) write_failed(u.name, u.error);
+    return;
+  }
   if (unit == kConsole) {
     last.valid = false;
     last.lines = format_lines(layout, values);
@@ -706,9 +765,16 @@ void write_line(int unit, std::string_view line) {
   const std::string_view rest = line.empty() ? std::string_view() : line.substr(1);
   if (unit == kConsole) {
     Console& c = state().console;
-    console_put(line_front(control, c.fresh));
-    console_put(rest);
+    const std::string_view front = line_front(control, c.fresh);
     c.fresh = false;
+    // Standard output in code page 866 (the usual case): both pieces
+    // straight into its buffer.
+    if (c.out == nullptr && !c.utf8) {
+      c.out_bytes.append(front).append(rest);
+      return;
+    }
+    console_put(front);
+    console_put(rest);
     return;
   }
   LineUnit& last = line_unit();
@@ -729,13 +795,13 @@ bool read_line(int unit, std::string& line) {
   }
   Unit& u = readable_unit(unit, FileKind::text);
   // Up to the next line end; a last line without one still counts.
-  if (u.pos >= u.data.size()) return false;
-  const std::size_t nl = u.data.find('\n', u.pos);
-  const std::size_t end = nl == std::string::npos ? u.data.size() : nl;
+  if (u.pos >= u.in.size()) return false;
+  const std::size_t nl = u.in.find('\n', u.pos);
+  const std::size_t end = nl == std::string_view::npos ? u.in.size() : nl;
   std::size_t length = end - u.pos;
-  if (length > 0 && u.data[end - 1] == '\r') --length;
-  line.assign(u.data, u.pos, length);
-  u.pos = nl == std::string::npos ? u.data.size() : nl + 1;
+  if (length > 0 && u.in[end - 1] == '\r') --length;
+  line.assign(u.in.data() + u.pos, length);
+  u.pos = nl == std::string_view::npos ? u.in.size() : nl + 1;
   ++u.lines_read;
   return true;
 }
@@ -788,12 +854,13 @@ bool read_length(Unit& u, std::uint32_t& n, bool end_allowed) {
   return true;
 }
 
-std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact,
-                                      bool want_exact) {
+// The next record's bytes in the unit's buffer (valid while the unit is open).
+std::span<const std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t exact,
+                                          bool want_exact) {
   std::uint32_t n = 0;
   if (!read_length(u, n, true)) file_error("end of file: a record is missing", u.name);
   const auto pos = static_cast<std::uintmax_t>(u.pos);
-  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  const auto size = static_cast<std::uintmax_t>(u.in.size());
   if (n > max_size || pos + n + 4 > size) {
     if (pos + n + 4 > size) file_error("record file ends inside a record", u.name);
     file_error("record longer than expected (" + std::to_string(n) + " bytes)", u.name);
@@ -804,33 +871,40 @@ std::vector<std::uint8_t> read_framed(Unit& u, std::size_t max_size, std::size_t
                u.name);
   const std::string_view body = u.take(n);
   if (body.size() != n) file_error("record file ends inside a record", u.name);
-  std::vector<std::uint8_t> data(body.begin(), body.end());
   std::uint32_t tail = 0;
   read_length(u, tail, false);
   if (tail != n) file_error("damaged record frame (lengths disagree)", u.name);
-  return data;
+  return {reinterpret_cast<const std::uint8_t*>(body.data()), body.size()};
+}
+
+std::vector<std::uint8_t> record_copy(std::span<const std::uint8_t> bytes) {
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> read_record(int unit, std::size_t size) {
+  return record_copy(read_record_view(unit, size));
+}
+
+std::span<const std::uint8_t> read_record_view(int unit, std::size_t size) {
   Unit& u = readable_unit(unit, FileKind::record);
   return read_framed(u, size, size, true);
 }
 
 std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size) {
   Unit& u = readable_unit(unit, FileKind::record);
-  return read_framed(u, max_size, 0, false);
+  return record_copy(read_framed(u, max_size, 0, false));
 }
 
 std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths) {
   Unit& u = readable_unit(unit, FileKind::record);
   // The frames are looked at in memory; the position stays where it is.
-  const auto size = static_cast<std::uintmax_t>(u.data.size());
+  const auto size = static_cast<std::uintmax_t>(u.in.size());
   std::uintmax_t at = u.pos;
   auto word = [&u, &at, size](std::uint32_t& n) {
     if (at + 4 > size) return false;
-    const auto* b = reinterpret_cast<const std::uint8_t*>(u.data.data() + at);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(u.in.data() + at);
     n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     at += 4;
@@ -866,7 +940,7 @@ std::string record_fault(int unit, std::initializer_list<std::uint32_t> lengths)
 
 bool at_end(int unit) {
   Unit& u = readable_unit(unit, FileKind::record);
-  return u.pos >= u.data.size();
+  return u.pos >= u.in.size();
 }
 
 bool ask_yes_no(std::string_view question_layout) {

@@ -83,6 +83,9 @@ long line_number(int unit);
 // file error report naming the file.
 void write_record(int unit, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> read_record(int unit, std::size_t size);
+// The same record read without a copy: its bytes where the unit holds the
+// file, valid until the unit is closed.
+std::span<const std::uint8_t> read_record_view(int unit, std::size_t size);
 // Reads the next record whatever its length, at most max_size bytes.
 std::vector<std::uint8_t> read_record_any(int unit, std::size_t max_size);
 // Checks the frames of the next records of a record file without reading

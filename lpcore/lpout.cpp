@@ -17,8 +17,12 @@
 // logical at its upper limit without a range, "492" a basic column missing
 // from BASIS, "493" a row number in the lists outside the model, or a
 // column start or list entry outside its array (damaged data).
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/codes.h"
 #include "common/layout.h"
@@ -34,35 +38,69 @@ constexpr std::string_view kPoint = "      .     ";
 constexpr std::string_view kNone = "   (NONE)   ";
 constexpr std::string_view kGap = "    ";
 
+// A report line: 80 characters, in twenty groups of four, its first one
+// the line control character. Every line of the report fills it whole; it
+// is laid out blank first and its fields are written into the blanks.
+constexpr std::size_t kLineLength = 80;
+constexpr std::size_t kFieldWidth = 12;
+constexpr std::array<char, kLineLength> kBlankLine = [] {
+  std::array<char, kLineLength> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
+// Copies a text of exactly its place's width into the line.
+char* put_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// A name of 8 characters: cut or padded with blanks (as name8 gives it).
+char* put_name(char* out, std::string_view name) {
+  const std::size_t n = std::min<std::size_t>(name.size(), kNameLen);
+  std::memcpy(out, name.data(), n);
+  std::memset(out + n, ' ', kNameLen - n);
+  return out + kNameLen;
+}
+
+// A value's 12 characters with F12.5 or, from 100000 in magnitude on, D12.5
+// (the characters format_field gives), in a field of blanks.
+char* put_value(char* out, double v, double magnitude) {
+  if (magnitude < 100000.0) {
+    put_fixed_into_blanks(out, v, static_cast<int>(kFieldWidth), 5);
+  } else {
+    const std::string text = format_field("D12.5", v);
+    std::memcpy(out, text.data(), kFieldWidth);
+  }
+  return out + kFieldWidth;
+}
+
 // A number field of 12 characters for a value rounded to real4.
-std::string number_field(real8 value) {
+char* put_number(char* out, real8 value) {
   real4 v = static_cast<real4>(value);
   real4 a = std::fabs(v);
-  if (a == CTL.BIG) return std::string(kNone);
-  if (a < CTL.TOLZ) return std::string(kPoint);
-  if (a < 100000.0f) return format_field("F12.5", v);
-  return format_field("D12.5", v);
+  if (a == CTL.BIG) return put_text(out, kNone);
+  if (a < CTL.TOLZ) return put_text(out, kPoint);
+  return put_value(out, static_cast<double>(v), static_cast<double>(a));
 }
 
 // The value of a logical as real8 text (never "(NONE)").
-std::string logical_field(real8 v) {
-  if (std::fabs(v) < 100000.0) return format_field("F12.5", v);
-  return format_field("D12.5", v);
+char* put_logical(char* out, real8 v) {
+  return put_value(out, v, std::fabs(v));
 }
 
-// Writes one report line of 80 characters in twenty groups of four. The
-// groups of a line of at most 80 characters (its last group filled with
-// blanks) stand side by side on one line, which is the one text item of
-// "(A)": the same bytes without twenty items through the formatter.
-void write_line(std::string& line) {
-  if (line.size() <= 80) {
-    line.resize((line.size() + 3) / 4 * 4, ' ');
-    write(kReportUnit, "(A)", {line});
-    return;
-  }
-  OutList items;
-  text_items(items, line, 4);
-  write(kReportUnit, "(20A4)", items);
+// The number of a variable, with I4, in a field of blanks.
+char* put_number_i4(char* out, int k) {
+  put_int_into_blanks(out, k, 4);
+  return out + 4;
+}
+
+// The three number fields after a line's value: two limits and the dual
+// value or reduced cost, each behind a gap.
+char* put_limits_and_dual(char* out, real8 lower, real8 upper, real8 dual) {
+  out = put_number(put_text(out, kGap), lower);
+  out = put_number(put_text(out, kGap), upper);
+  return put_number(put_text(out, kGap), dual);
 }
 
 constexpr const char* kBad = "493";
@@ -77,8 +115,18 @@ struct Reporter {
   const I16Array& MAP;
   core::Lists lists;
   core::Store store;
-  std::string line = std::string();
+  // The first position of every variable 1..M+N in BASIS (0: none), found
+  // in one pass before the lines are written.
+  std::vector<int16> position = std::vector<int16>();
 
+  void index_basis(int N);
+  // The position of variable k in BASIS, as core::basis_position finds it
+  // (0 when it is not there; BASIS shorter than M is damaged data).
+  int basis_position(int k) const {
+    const int p = position[static_cast<std::size_t>(k)];
+    if (p == 0 && M > BASIS.length()) stop(kBad);
+    return p;
+  }
   int row_ok(int r) const {
     if (r < 1 || r > M) stop(kBad);
     return r;
@@ -88,6 +136,15 @@ struct Reporter {
   void row_line(int i, std::string_view name);
   void column_line(int j, std::string_view name);
 };
+
+void Reporter::index_basis(int N) {
+  position.assign(static_cast<std::size_t>(M + N + 1), 0);
+  // From the last position to the first, so that the first one stays.
+  for (int p = std::min(M, BASIS.length()); p >= 1; --p) {
+    const int k = BASIS.get(p);
+    if (k >= 1 && k <= M + N) position[static_cast<std::size_t>(k)] = static_cast<int16>(p);
+  }
+}
 
 // ALPHA := the right-hand side by row (a row listed twice keeps the later
 // value), moved by PVAL along DVAL/DROW when MODE = 2.
@@ -118,24 +175,26 @@ void Reporter::row_line(int i, std::string_view name) {
   bool flip = typ == 'M';
   if (typ == 'X') lower = upper;
   int16 code = MAP.get(i);
-  line.assign(kGap);
-  line += name8(name);
-  line += format_field("I4", i);
-  line += state_text(code, true, flip);
+  // The gap (or the marker, written last), the name, number and state.
+  char line[kLineLength];
+  std::memcpy(line, kBlankLine.data(), sizeof line);
+  char* p = put_text(line, kGap);
+  p = put_name(p, name);
+  p = put_number_i4(p, i);
+  p = put_text(p, state_text(code, true, flip));
   // Value of the logical by its state.
-  std::string value;
   if (code == kMapLower || code == kMapFixed) {
-    value = kPoint;
+    p = put_text(p, kPoint);
   } else if (code == kMapUpper) {
     const int k = lists.range_entry(i, kBad);
     if (k == 0) stop("491");
     s = lists.RNGVAL.get(k);
-    value = logical_field(flip ? -s : s);
+    p = put_logical(p, flip ? -s : s);
   } else {
-    const int k = core::basis_position(BASIS, M, i, kBad);
+    const int k = basis_position(i);
     if (k == 0) stop("490");
     s = BETA.get(k);
-    value = std::fabs(s) <= tolz ? std::string(kPoint) : logical_field(flip ? -s : s);
+    p = std::fabs(s) <= tolz ? put_text(p, kPoint) : put_logical(p, flip ? -s : s);
   }
   // Limits: a free row has none; a ranged row runs from rhs - range to rhs.
   if (typ == 'F') {
@@ -151,15 +210,9 @@ void Reporter::row_line(int i, std::string_view name) {
     dual = -dual;
   }
   // Marker of a logical outside its range.
-  if (typ != 'F' && (s <= -tolp || s > (upper - lower) + tolp)) line.replace(0, 4, " ** ");
-  line += value;
-  line += kGap;
-  line += number_field(lower);
-  line += kGap;
-  line += number_field(upper);
-  line += kGap;
-  line += number_field(dual);
-  write_line(line);
+  if (typ != 'F' && (s <= -tolp || s > (upper - lower) + tolp)) put_text(line, " ** ");
+  p = put_limits_and_dual(p, lower, upper, dual);
+  write_line(kReportUnit, std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 // The line of structural column j.
@@ -169,10 +222,12 @@ void Reporter::column_line(int j, std::string_view name) {
   int16 code = MAP.get(M + j);
   std::string_view marker = kGap;
   // The name, number and state follow the marker, written last.
-  line.assign(kGap);
-  line += name8(name);
-  line += format_field("I4", M + j);
-  line += state_text(code, false, flip);
+  char line[kLineLength];
+  std::memcpy(line, kBlankLine.data(), sizeof line);
+  char* p = put_text(line, kGap);
+  p = put_name(p, name);
+  p = put_number_i4(p, M + j);
+  p = put_text(p, state_text(code, false, flip));
   // Reduced cost from the prices.
   real8 d = 0.0;
   int first, last;
@@ -190,7 +245,7 @@ void Reporter::column_line(int j, std::string_view name) {
   if (code == kMapUpper) {
     x = upper;
   } else if (code != kMapLower && code != kMapFixed) {
-    const int k = core::basis_position(BASIS, M, M + j, kBad);
+    const int k = basis_position(M + j);
     if (k == 0) stop("492");
     x = x0 + BETA.get(k);
   }
@@ -206,15 +261,10 @@ void Reporter::column_line(int j, std::string_view name) {
   real4 xv = static_cast<real4>(x);
   if (xv < static_cast<real4>(lower) - CTL.TOLP || xv > static_cast<real4>(upper) + CTL.TOLP)
     marker = " ** ";
-  line.replace(0, marker.size(), marker);
-  line += number_field(x);
-  line += kGap;
-  line += number_field(lower);
-  line += kGap;
-  line += number_field(upper);
-  line += kGap;
-  line += number_field(d);
-  write_line(line);
+  put_text(line, marker);
+  p = put_number(p, x);
+  p = put_limits_and_dual(p, lower, upper, d);
+  write_line(kReportUnit, std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 }  // namespace
@@ -253,9 +303,6 @@ void LPOUT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& B
              MAP,
              {RNGROW, RNGVAL, NRNG, BNDCOL, BNDVAL, NBND},
              {COLST, ROWNO, ELEM}};
-  // One buffer for the text of every report line.
-  r.line.reserve(84);
-
   // Row heading.
   write(kReportUnit,
         "('  секция строк'//'  строка       N тип доп.переменная'    ,' нижняя граница  "
@@ -272,6 +319,7 @@ void LPOUT(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& B
     file_error("the model file does not belong to this model (other M or N)", model_name);
 
   // Row section.
+  r.index_basis(N);
   for (int i = 1; i <= M; ++i) r.row_line(i, model.rownames[static_cast<std::size_t>(i - 1)]);
 
   // Column section.

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/modelfile.h"
 #include "common/units.h"
@@ -34,9 +37,18 @@ bool same_words(const Pool& a, const Pool& b, int start, int count, int words) {
   return std::memcmp(a.bytes(start, n), b.bytes(start, n), static_cast<std::size_t>(2 * n)) == 0;
 }
 
-}  // namespace
+// The parts of a start file that the check compares, wherever they stand:
+// in a StartFile or in the working storage of a solve.
+struct StartParts {
+  const ProbHdr& hdr;
+  const Ctl& ctl;
+  const KoreDir& dir;
+  std::string_view typ;
+  std::string_view vecnames;
+  const Pool& kore;
+};
 
-bool start_file_matches(const StartFile& start, const ModelFile& model) {
+bool parts_match(const StartParts& start, const ModelFile& model) {
   int irng = 0, ibnd = 0;
   if (!recorded_choices(start.ctl, irng, ibnd)) return true;
   const ProbHdr& h = model.hdr;
@@ -60,12 +72,16 @@ bool start_file_matches(const StartFile& start, const ModelFile& model) {
   ch.LOGFRQ = c.LOGFRQ;
   ch.DMPFROM = c.DMPFROM;
   ch.ITER = c.ITER;
-  StartFile t;
+  // The translation needs a pool no larger than the words the start file
+  // loaded (S): one that needs more has another directory, a difference.
+  const int S = std::clamp<int>(start.dir(kDirETAROW), 1, pool_words());
+  std::optional<StartFile> translated;
   try {
-    t = translate_model(model, ch);
+    translated.emplace(translate_model(model, ch, S));
   } catch (const Refusal&) {
     return false;
   }
+  const StartFile& t = *translated;
   if (!same_header(t.hdr, start.hdr) || t.dir.w != start.dir.w || t.typ != start.typ ||
       t.vecnames != start.vecnames)
     return false;
@@ -83,23 +99,25 @@ bool start_file_matches(const StartFile& start, const ModelFile& model) {
          same_words(t.kore, start.kore, d(kDirBNDCOL), NBND, 1);
 }
 
+}  // namespace
+
+bool start_file_matches(const StartFile& start, const ModelFile& model) {
+  return parts_match({start.hdr, start.ctl, start.dir, start.typ, start.vecnames, start.kore},
+                     model);
+}
+
 void check_model_file(const Session& s) {
-  // The start file as it was loaded.
-  StartFile start;
-  start.hdr = s.hdr;
-  start.ctl = CTL;
-  start.dir = s.dir;
-  for (int k = 1; k <= kTypLetters; ++k) start.typ[static_cast<std::size_t>(k - 1)] = TYP(k);
-  start.vecnames = s.vecnames;
+  // The start file as it was loaded, compared where it stands.
   int irng = 0, ibnd = 0;
-  if (!recorded_choices(start.ctl, irng, ibnd)) return;
-  start.kore = s.kore;
+  if (!recorded_choices(CTL, irng, ibnd)) return;
+  std::string typ(kTypLetters, ' ');
+  for (int k = 1; k <= kTypLetters; ++k) typ[static_cast<std::size_t>(k - 1)] = TYP(k);
   // The model file it names, read whole and validated.
   const std::string name = model_file_name(s.hdr.NAME);
   open_old(kCheckUnit, name, FileKind::record);
   ModelFile model = read_model_file(kCheckUnit);
   close_unit(kCheckUnit, true);
-  if (!start_file_matches(start, model))
+  if (!parts_match({s.hdr, CTL, s.dir, typ, s.vecnames, s.kore}, model))
     file_error(std::string("the model file has changed since ") + kStartFileName +
                    " was made: run lpstart again",
                name);

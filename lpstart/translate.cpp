@@ -27,6 +27,7 @@
 #include "lpstart/translate.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "common/codes.h"
@@ -240,9 +241,18 @@ struct Layout {
 
 namespace {
 
+// A start file of blank letters and names whose pool of `words` words is
+// all zero (allocated and cleared once, at its size).
+StartFile blank_start_file(int words) {
+  return StartFile{
+      ProbHdr{},  Ctl{}, KoreDir{}, std::string(kTypLetters, ' '), std::string(kVecNameBytes, ' '),
+      Pool(words)};
+}
+
 // The pieces of one start file as they are built.
 struct Builder {
-  Builder(const ModelFile& model, const Choices& choices) : m(model), ch(choices) {}
+  Builder(const ModelFile& model, const Choices& choices, int pool_size)
+      : m(model), ch(choices), st(blank_start_file(pool_size)) {}
   const ModelFile& m;
   const Choices& ch;
   int M = m.hdr.M;
@@ -311,6 +321,9 @@ void Builder::directory() {
   // keeps the names in a buffer of its own.)
   const long S = L.end;
   if (S > pool_words() || eta_layout(static_cast<int>(S)).MAXEL < 1) refuse(kDoesNotFit);
+  // A pool smaller than pool_words() (the model check's) holds the arrays
+  // before S or the translation does not fit it.
+  if (S > st.kore.size()) refuse(kDoesNotFit);
   d(kDirETAROW) = static_cast<int16>(S);
   st.dir = d;
 }
@@ -427,13 +440,17 @@ void Builder::lists() {
 }  // namespace
 
 StartFile translate_model(const ModelFile& m, const Choices& ch) {
-  Builder b(m, ch);
+  return translate_model(m, ch, pool_words());
+}
+
+StartFile translate_model(const ModelFile& m, const Choices& ch, int pool_size) {
+  Builder b(m, ch, pool_size);
   b.right_hand_side();
   b.directory();
   b.control_block();
   b.store();
   b.lists();
-  return b.st;
+  return std::move(b.st);
 }
 
 StartFile make_start_file(const ModelFile& m, const Choices& ch) {

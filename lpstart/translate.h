@@ -42,6 +42,11 @@ struct Refusal {
   OutList values;
 };
 StartFile translate_model(const ModelFile& model, const Choices& choices);
+// The same with a pool of pool_size words (at most pool_words()) instead of
+// pool_words(): a translation whose S (the word after its arrays) lies
+// beyond the pool's last word is refused as one that does not fit. The
+// model check compares with a start file of a known S and needs no more.
+StartFile translate_model(const ModelFile& model, const Choices& choices, int pool_size);
 
 // The start file records the chosen range vector and bound set (0 = none)
 // in the control block's words at bytes 4 and 6, which the solvers do not

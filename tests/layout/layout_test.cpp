@@ -35,6 +35,12 @@ class WriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(WriteTest, ProducesLines) {
   const WriteCase& c = GetParam();
   EXPECT_EQ(lp::format_lines(c.layout, c.values), c.expected);
+  // A write without values has the lines kept for its layout, the same
+  // each time they are asked for.
+  if (c.values.empty()) {
+    EXPECT_EQ(lp::lines_without_values(c.layout), c.expected);
+    EXPECT_EQ(lp::lines_without_values(c.layout), c.expected);
+  }
 }
 
 std::string name_of(const ::testing::TestParamInfo<WriteCase>& info) {

@@ -185,6 +185,18 @@ TEST_F(LpoutTest, StopsWhenMapAndBasisDisagree) {
   }
 }
 
+// A variable that BASIS names twice (damaged data) takes its value from
+// the first of its positions.
+TEST_F(LpoutTest, VariableNamedTwiceInBasisTakesItsFirstPosition) {
+  Tiny t = report_model();
+  t.map = {0, 0, -1, 1, 2, 0, -1, 1, -1, 0};
+  t.basis = {1, 2, 6, 2, 10};
+  load(t);
+  values();  // BETA(2) = 1.5, BETA(4) = 0.5
+  run();
+  EXPECT_NE(report().find("   LIM1       2 BS      1.50000"), std::string::npos) << report();
+}
+
 // A column start outside the element arrays ends with LPOUT's own code,
 // not with an internal error.
 TEST_F(LpoutTest, DamagedColumnStartStops) {

@@ -1,6 +1,10 @@
 // The translation into the solver's form, checked on the start file as the
 // solvers read it: row types with ranges, column bounds, the sign changes
 // of the store, the lists, the pool layout and the starting basis.
+#include "lpstart/translate.h"
+
+#include <cstring>
+
 #include "tests/lpstart/lpstart_fixture.h"
 
 namespace lpstart_test {
@@ -299,6 +303,34 @@ TEST_F(LpstartTest, ExampleModelGivesThisPoolWordForWord) {
             std::string::npos)
       << r.console;
   EXPECT_EQ(lp::eta_layout(64).MAXEL, 1387);
+}
+
+// The translation into a pool of a given size (the model check's): the same
+// records and words when the pool reaches the translation's S, refused as a
+// model that does not fit when it does not.
+TEST(TranslateModel, IntoAGivenPoolIsTheSameTranslationOrRefused) {
+  const lp::ModelFile m = example_model().build();
+  lp::lpstart::Choices ch;
+  ch.irhs = 1;
+  ch.ibnd = 1;
+  const lp::StartFile full = lp::lpstart::translate_model(m, ch);
+  const int S = full.dir(kDirETAROW);
+  ASSERT_GT(S, 1);
+  for (int words : {S, S + 10, lp::pool_words()}) {
+    SCOPED_TRACE(words);
+    const lp::StartFile t = lp::lpstart::translate_model(m, ch, words);
+    EXPECT_EQ(t.kore.size(), words);
+    EXPECT_EQ(t.hdr.encode(), full.hdr.encode());
+    EXPECT_EQ(t.ctl.encode(), full.ctl.encode());
+    EXPECT_EQ(t.dir.w, full.dir.w);
+    EXPECT_EQ(t.typ, full.typ);
+    EXPECT_EQ(t.vecnames, full.vecnames);
+    EXPECT_EQ(std::memcmp(t.kore.bytes(1, S), full.kore.bytes(1, S), 2 * std::size_t(S)), 0);
+  }
+  for (int words : {S - 1, 1}) {
+    SCOPED_TRACE(words);
+    EXPECT_THROW(lp::lpstart::translate_model(m, ch, words), lp::lpstart::Refusal);
+  }
 }
 
 TEST_F(LpstartTest, StartingBasisIsEveryLogicalBasicEveryColumnAtLowerLimit) {
