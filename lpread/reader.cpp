@@ -84,8 +84,10 @@ class Reader {
   bool have_prev_ = false;
   std::uint64_t prev_col_ = 0;
   int prev_colno_ = 0;
-  // The column names as keys, beside COLNAME.
+  // The column names as keys, beside COLNAME, and the table that finds the
+  // first column of a key (0: an empty slot).
   std::array<std::uint64_t, kMaxVec> col_keys_{};
+  std::array<std::int16_t, 512> col_slots_{};
   // The lines of a bound card, kept for its room.
   ListingText bound_line_;
   int pair_pos_ = 0;  // store index (from 0) of the first entry of the previous card's pair
@@ -207,15 +209,13 @@ class Reader {
       // A column: at most 250, a repeated name splits a column.
       if (t_.N == kMaxVec) fatal(msg::kCol251, {vname, sect_name()});
       const std::uint64_t key = field.key();
-      for (int j = 0; j < t_.N; ++j) {
-        if (col_keys_[static_cast<std::size_t>(j)] == key) {
-          error(msg::kDupVector, {sect_name(), vname});
-          break;
-        }
-      }
+      const bool repeated = find_column(key) != 0;
+      if (repeated) error(msg::kDupVector, {sect_name(), vname});
       t_.COLNAME[static_cast<std::size_t>(t_.N)] = vname;
       col_keys_[static_cast<std::size_t>(t_.N)] = key;
       ++t_.N;
+      // The table keeps the first column of a name.
+      if (!repeated) add_column_key(key, t_.N);
       t_.COLST[static_cast<std::size_t>(t_.N - 1)] = static_cast<std::int16_t>(t_.NZ + 1);
     } else {
       // A right-hand-side or range vector: at most four of a kind, 250 vectors in all.
@@ -299,6 +299,24 @@ class Reader {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
   }
 
+  // The number (1..N) of the first column of this name, or 0; the same
+  // kind of table (at most 250 names in 512 slots).
+  int find_column(std::uint64_t key) const {
+    for (std::size_t slot = column_slot_of(key);; slot = (slot + 1) % col_slots_.size()) {
+      const int col = col_slots_[slot];
+      if (col == 0) return 0;
+      if (col_keys_[static_cast<std::size_t>(col - 1)] == key) return col;
+    }
+  }
+  void add_column_key(std::uint64_t key, int col) {
+    std::size_t slot = column_slot_of(key);
+    while (col_slots_[slot] != 0) slot = (slot + 1) % col_slots_.size();
+    col_slots_[slot] = static_cast<std::int16_t>(col);
+  }
+  static std::size_t column_slot_of(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 55);
+  }
+
   // BOUNDS: type in columns 2 and 3, set name, column name, value.
   void bound_card(const std::string& card) {
     const char pair_letters[2] = {card.size() > 1 ? card[1] : ' ', card.size() > 2 ? card[2] : ' '};
@@ -336,9 +354,7 @@ class Reader {
     bool second = !as_first && have_prev_ && col_key == prev_col_;
     int colno = prev_colno_;
     if (!second) {
-      colno = 0;
-      for (int j = 0; j < t_.N && colno == 0; ++j)
-        if (col_keys_[static_cast<std::size_t>(j)] == col_key) colno = j + 1;
+      colno = find_column(col_key);
       if (colno == 0) {
         error(msg::kUndefinedColumn);
         colno = t_.N + 1;
