@@ -113,9 +113,10 @@ void Checker::column(int j) const {
     store.range(j, first, last, kBad);
     const PoolSpan<int16> ROWNO(store.ROWNO);
     const PoolSpan<real4> ELEM(store.ELEM);
-    const PoolSpan<real8> alpha(ALPHA);
+    const core::ByRow<real8> alpha(ALPHA);
+    const auto rows = static_cast<unsigned>(M);
     for (int k = first; k <= last; ++k) {
-      const int r = row_ok(ROWNO.get(k));
+      const unsigned r = core::row_offset(ROWNO.get(k), rows, kBad);
       alpha.set(r, alpha.get(r) + static_cast<real8>(ELEM.get(k)) * x);
     }
   }
