@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -72,6 +74,7 @@ struct Entry {
   std::size_t row;
   double value;
   long line;
+  FieldDigits digits;  // of the field it was read from
 };
 
 struct Row {
@@ -84,7 +87,9 @@ struct Column {
   std::string name;
   bool integer = false;
   long line = 0;
-  std::vector<Entry> entries;
+  // Its entries: Model::entries from `first` on (a column's cards stand
+  // together, so its entries do too).
+  std::size_t first = 0, count = 0;
 };
 
 struct Vector {
@@ -106,6 +111,46 @@ struct BoundSet {
   std::map<std::size_t, Limits> cols;  // by column index
 };
 
+// The rows or the columns by name: an open-addressed table of the names
+// (1 to 8 bytes, none of them NUL) packed into 8-byte keys, with room for
+// twice the package's columns.
+class NameIndex {
+ public:
+  // The index given to the name, or -1.
+  int find(std::string_view name) const {
+    const std::uint64_t k = key(name);
+    if (k == 0) return -1;
+    for (std::size_t s = slot(k);; s = (s + 1) & (kSlots - 1)) {
+      if (keys_[s] == k) return values_[s];
+      if (keys_[s] == 0) return -1;
+    }
+  }
+  // Enters a name that is not there yet.
+  void insert(std::string_view name, int value) {
+    const std::uint64_t k = key(name);
+    std::size_t s = slot(k);
+    while (keys_[s] != 0) s = (s + 1) & (kSlots - 1);
+    keys_[s] = k;
+    values_[s] = value;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;
+  static_assert(kSlots >= 2 * kMaxCols && kSlots >= 2 * kMaxRows);
+  // 0 for a name that cannot be entered (empty or longer than 8 bytes).
+  static std::uint64_t key(std::string_view name) {
+    if (name.empty() || name.size() > kNameWidth) return 0;
+    std::uint64_t k = 0;
+    std::memcpy(&k, name.data(), name.size());
+    return k;
+  }
+  static std::size_t slot(std::uint64_t k) {
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15u) >> 55);
+  }
+  std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(kSlots, 0);
+  std::vector<int> values_ = std::vector<int>(kSlots, 0);
+};
+
 enum class Section { none, name, objsense, objname, rows, columns, rhs, ranges, bounds, endata };
 
 struct Model {
@@ -114,9 +159,10 @@ struct Model {
   std::string objname;
   long objname_line = 0;
   std::vector<Row> rows;
-  std::map<std::string, std::size_t> row_index;
+  NameIndex row_index;
   std::vector<Column> cols;
-  std::map<std::string, std::size_t> col_index;
+  NameIndex col_index;
+  std::vector<Entry> entries;  // of all columns, column after column
   std::vector<Vector> rhs, ranges;
   std::vector<BoundSet> sets;
 };
@@ -134,9 +180,11 @@ class Reader {
 
   // Reads the whole file; throws Refusal.
   void run() {
+    // Room for the entries of a model the package can hold, at most two a card.
+    m_.entries.reserve(std::min<std::size_t>(2 * lines_.size(), 2 * kMaxStore));
     for (const MpsLine& l : lines_) {
       line_ = l.no;
-      const std::string& t = l.text;
+      const std::string_view t = l.text;
       if (!printable_card(t))
         refuse("строка содержит управляющий символ (допустимы печатные символы и табуляция)");
       if (t.empty() || t[0] == '*') continue;
@@ -168,8 +216,8 @@ class Reader {
 
   // A field of the file as a message shows it: UTF-8 as it is, other bytes
   // taken as code page 866.
-  std::string shown(const std::string& field) const {
-    return "\"" + (utf8_ ? field : from_cp866(field)) + "\"";
+  std::string shown(std::string_view field) const {
+    return "\"" + (utf8_ ? std::string(field) : from_cp866(field)) + "\"";
   }
 
   static std::string section_word(Section s) {
@@ -198,15 +246,18 @@ class Reader {
     return "";
   }
 
+  static bool ascii(std::string_view field) {
+    return std::all_of(field.begin(), field.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+
   // A name of the file as the package holds it: code page 866 bytes, at
   // most 8 of them.
-  std::string name_of(const std::string& field, const char* what) const {
+  std::string name_of(std::string_view field, const char* what) const {
     if (field.empty()) refuse(std::string("пустое имя: ") + what);
-    std::string name = field;
+    std::string name(field);
     // ASCII is the same in both: only other bytes are turned and checked.
-    const bool ascii = std::all_of(field.begin(), field.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (utf8_ && !ascii) {
+    if (utf8_ && !ascii(field)) {
       name = to_cp866(field);
       if (from_cp866(name) != field)
         refuse(std::string("имя ") + what + " " + shown(field) +
@@ -219,16 +270,16 @@ class Reader {
     return name;
   }
 
-  double number_of(const std::string& field, const char* what) const {
+  double number_of(std::string_view field, const char* what, FieldDigits* digits = nullptr) const {
     double v = 0.0;
-    if (!parse_mps_number(field, v))
+    if (!parse_mps_number(field, v, digits))
       refuse(std::string("значение ") + what + " " + shown(field) + " не число");
     return v;
   }
 
   // A value of COLUMNS, RHS or RANGES: finite and within a 4-byte real.
-  double finite_value(const std::string& field, const char* what) const {
-    double v = number_of(field, what);
+  double finite_value(std::string_view field, const char* what, FieldDigits& digits) const {
+    double v = number_of(field, what, &digits);
     if (!std::isfinite(v) || std::fabs(v) >= kInfBound)
       refuse(std::string("значение ") + what + " " + shown(field) +
              " слишком велико: программа хранит 4-байтовые числа");
@@ -237,8 +288,9 @@ class Reader {
 
   // ---- headers ----
 
-  bool header(const std::string& t) {
-    std::vector<std::string> f = free_fields(t);
+  bool header(std::string_view t) {
+    CardFields f;
+    free_fields(t, f);
     const std::string word = upper(f[0]);
     Section s = Section::none;
     if (word == "NAME") s = Section::name;
@@ -298,7 +350,7 @@ class Reader {
     return s == Section::endata;
   }
 
-  void objsense(const std::string& word) {
+  void objsense(std::string_view word) {
     const std::string w = upper(word);
     if (w == "MAX" || w == "MAXIMIZE") {
       m_.maximize = true;
@@ -311,15 +363,15 @@ class Reader {
     sense_given_ = true;
   }
 
-  void objname(const std::string& word) {
+  void objname(std::string_view word) {
     m_.objname = name_of(word, "целевой строки");
     m_.objname_line = line_;
   }
 
   // ---- data cards ----
 
-  void data_card(const std::string& t) {
-    std::vector<std::string> f;
+  void data_card(std::string_view t) {
+    CardFields f;
     std::string marker;
     if (sect_ == Section::columns && is_marker(t, marker)) {
       column_card(t, f);
@@ -328,7 +380,7 @@ class Reader {
     if (fixed_) {
       if (!fixed_fields(t, f)) refuse("карта не укладывается в фиксированные колонки");
     } else {
-      f = free_fields(t);
+      free_fields(t, f);
     }
     switch (sect_) {
       case Section::none:
@@ -362,16 +414,20 @@ class Reader {
     }
   }
 
-  std::string single(const std::vector<std::string>& f, const char* sect) {
-    std::vector<std::string> words;
-    for (const auto& s : f)
-      if (!s.empty()) words.push_back(s);
-    if (words.size() != 1) refuse(std::string("в секции ") + sect + " ожидается одно поле");
-    return words[0];
+  std::string_view single(const CardFields& f, const char* sect) {
+    // The non-empty fields (every free field beyond the kept ones is one).
+    std::size_t words = f.size() > CardFields::kKept ? f.size() - CardFields::kKept : 0;
+    std::string_view word;
+    for (std::size_t k = 0; k < f.size() && k < CardFields::kKept; ++k) {
+      if (f[k].empty()) continue;
+      if (words++ == 0) word = f[k];
+    }
+    if (words != 1) refuse(std::string("в секции ") + sect + " ожидается одно поле");
+    return word;
   }
 
-  void row_card(const std::vector<std::string>& f) {
-    std::string type, name;
+  void row_card(const CardFields& f) {
+    std::string_view type, name;
     if (fixed_) {
       type = f[0];
       name = f[1];
@@ -383,42 +439,49 @@ class Reader {
       name = f[1];
     }
     const std::size_t b = type.find_first_not_of(' ');
-    type = upper(b == std::string::npos ? std::string() : type.substr(b));
-    if (type != "N" && type != "L" && type != "G" && type != "E")
-      refuse("тип строки " + shown(type) + " неизвестен (N, L, G, E)");
-    name = name_of(name, "строки");
-    if (auto it = m_.row_index.find(name); it != m_.row_index.end())
-      refuse("строка " + quoted(name) + " уже определена в строке " +
-             count_text(m_.rows[it->second].line));
+    const std::string t = upper(b == std::string_view::npos ? std::string_view() : type.substr(b));
+    if (t != "N" && t != "L" && t != "G" && t != "E")
+      refuse("тип строки " + shown(t) + " неизвестен (N, L, G, E)");
+    std::string row = name_of(name, "строки");
+    if (const int at = m_.row_index.find(row); at >= 0)
+      refuse("строка " + quoted(row) + " уже определена в строке " +
+             count_text(m_.rows[static_cast<std::size_t>(at)].line));
     if (m_.rows.size() == kMaxRows) refuse("больше 100 строк: программа принимает не более 100");
-    m_.row_index[name] = m_.rows.size();
-    m_.rows.push_back({name, type[0], line_});
+    m_.row_index.insert(row, static_cast<int>(m_.rows.size()));
+    m_.rows.push_back({std::move(row), t[0], line_});
   }
 
   // The (name, value) pairs of a COLUMNS, RHS or RANGES card after its
   // vector name.
+  struct Pair {
+    std::string_view row, value;
+  };
   struct Pairs {
-    std::string vector;
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string_view vector;
+    Pair pair[2];
+    std::size_t count = 0;
+    void push_back(Pair p) { pair[count++] = p; }
+    bool empty() const { return count == 0; }
+    const Pair* begin() const { return pair; }
+    const Pair* end() const { return pair + count; }
   };
 
-  Pairs pairs_of(const std::vector<std::string>& f, bool name_optional, const char* sect) {
+  Pairs pairs_of(const CardFields& f, bool name_optional, const char* sect) {
     Pairs p;
-    p.pairs.reserve(2);
     if (fixed_) {
       if (!f[0].empty()) refuse(std::string("колонки 2-3 карты секции ") + sect + " не пусты");
       p.vector = f[1];
       if (f[2].empty() && !f[3].empty())
         refuse(std::string("значение без имени строки в карте секции ") + sect);
-      if (!f[2].empty()) p.pairs.push_back({f[2], f[3]});
+      if (!f[2].empty()) p.push_back({f[2], f[3]});
       if (!f[4].empty() || !f[5].empty()) {
         if (f[4].empty()) refuse(std::string("значение без имени строки в карте секции ") + sect);
-        p.pairs.push_back({f[4], f[5]});
+        p.push_back({f[4], f[5]});
       }
-      if (p.pairs.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
-      for (const auto& pr : p.pairs)
-        if (pr.second.empty())
-          refuse("нет значения для строки " + shown(pr.first) + " в карте секции " + sect);
+      if (p.empty()) refuse(std::string("карта секции ") + sect + " без имени строки");
+      for (const Pair& pr : p)
+        if (pr.value.empty())
+          refuse("нет значения для строки " + shown(pr.row) + " в карте секции " + sect);
       return p;
     }
     std::size_t k = 0;
@@ -431,22 +494,23 @@ class Reader {
                             : "имя столбца и одну или две пары") +
              " \"строка значение\"");
     }
-    for (; k + 1 < f.size(); k += 2) p.pairs.push_back({f[k], f[k + 1]});
+    for (; k + 1 < f.size(); k += 2) p.push_back({f[k], f[k + 1]});
     return p;
   }
 
   // A MARKER card: a name, 'MARKER' and 'INTORG' or 'INTEND', as free
   // fields whatever the layout of the other cards.
-  static bool is_marker(const std::string& text, std::string& kind) {
+  static bool is_marker(std::string_view text, std::string& kind) {
     // The word 'MARKER' has its quotes: a card without one is no marker.
-    if (text.find('\'') == std::string::npos) return false;
-    std::vector<std::string> f = free_fields(text);
+    if (text.find('\'') == std::string_view::npos) return false;
+    CardFields f;
+    free_fields(text, f);
     if (f.size() != 3 || upper(f[1]) != "'MARKER'") return false;
     kind = upper(f[2]);
     return true;
   }
 
-  void column_card(const std::string& text, const std::vector<std::string>& f) {
+  void column_card(std::string_view text, const CardFields& f) {
     std::string marker;
     if (is_marker(text, marker)) {
       if (marker == "'INTORG'") {
@@ -468,37 +532,51 @@ class Reader {
     if (prev_col_ && m_.cols[*prev_col_].name == name) {
       j = *prev_col_;
     } else {
-      if (auto it = m_.col_index.find(name); it != m_.col_index.end())
+      if (const int at = m_.col_index.find(name); at >= 0)
         refuse("карты столбца " + quoted(name) + " разделены другими столбцами (начало в строке " +
-               count_text(m_.cols[it->second].line) + ")");
+               count_text(m_.cols[static_cast<std::size_t>(at)].line) + ")");
       if (m_.cols.size() == kMaxCols)
         refuse("больше 250 столбцов: программа принимает не более 250");
       j = m_.cols.size();
-      m_.col_index[name] = j;
+      m_.col_index.insert(name, static_cast<int>(j));
       Column c;
       c.name = name;
       c.integer = in_integer_;
       c.line = line_;
+      c.first = m_.entries.size();
       m_.cols.push_back(c);
       prev_col_ = j;
     }
-    for (const auto& [r, v] : p.pairs) add_entry(m_.cols[j].entries, r, v, "столбце", name);
+    for (const Pair& pr : p) {
+      add_entry(m_.entries, m_.cols[j].first, pr.row, pr.value, "столбце", name);
+      ++m_.cols[j].count;
+    }
   }
 
-  void add_entry(std::vector<Entry>& entries, const std::string& row_field,
-                 const std::string& value_field, const char* where, const std::string& vec) {
-    const std::string r = name_of(row_field, "строки");
-    auto it = m_.row_index.find(r);
-    if (it == m_.row_index.end()) refuse("строка " + quoted(r) + " не определена в секции ROWS");
-    const double v = finite_value(value_field, "коэффициента");
-    for (const Entry& e : entries)
-      if (e.row == it->second)
-        refuse("второе значение для строки " + quoted(r) + " в " + where + " " + quoted(vec) +
-               " (первое в строке " + count_text(e.line) + ")");
-    entries.push_back({it->second, v, line_});
+  // An entry of the vector whose entries are those of `entries` from
+  // `first` on.
+  void add_entry(std::vector<Entry>& entries, std::size_t first, std::string_view row_field,
+                 std::string_view value_field, const char* where, const std::string& vec) {
+    // A name that name_of would keep as it is is looked up as it stands.
+    int at = -1;
+    if (!row_field.empty() && row_field.size() <= kNameWidth && (!utf8_ || ascii(row_field)))
+      at = m_.row_index.find(row_field);
+    if (at < 0) {
+      const std::string r = name_of(row_field, "строки");
+      at = m_.row_index.find(r);
+      if (at < 0) refuse("строка " + quoted(r) + " не определена в секции ROWS");
+    }
+    const auto row = static_cast<std::size_t>(at);
+    FieldDigits digits;
+    const double v = finite_value(value_field, "коэффициента", digits);
+    for (std::size_t k = first; k < entries.size(); ++k)
+      if (const Entry& e = entries[k]; e.row == row)
+        refuse("второе значение для строки " + quoted(name_of(row_field, "строки")) + " в " +
+               where + " " + quoted(vec) + " (первое в строке " + count_text(e.line) + ")");
+    entries.push_back({row, v, line_, digits});
   }
 
-  void vector_card(const std::vector<std::string>& f, std::vector<Vector>& vecs, const char* sect) {
+  void vector_card(const CardFields& f, std::vector<Vector>& vecs, const char* sect) {
     Pairs p = pairs_of(f, true, sect);
     std::string name;
     if (!p.vector.empty()) name = name_of(p.vector, "вектора");
@@ -511,16 +589,18 @@ class Reader {
       vecs.push_back({name, line_, {}});
       vec = &vecs.back();
     }
-    for (const auto& [r, v] : p.pairs)
-      add_entry(vec->entries, r, v, "векторе", name.empty() ? std::string("(без имени)") : name);
+    for (const Pair& pr : p)
+      add_entry(vec->entries, 0, pr.row, pr.value, "векторе",
+                name.empty() ? std::string("(без имени)") : name);
   }
 
-  void bound_card(const std::vector<std::string>& f) {
-    std::string type, set, col, value;
+  void bound_card(const CardFields& f) {
+    std::string type;
+    std::string_view set, col, value;
     bool has_value = false;
     if (fixed_) {
       const std::size_t b = f[0].find_first_not_of(' ');
-      type = upper(b == std::string::npos ? std::string() : f[0].substr(b));
+      type = upper(b == std::string_view::npos ? std::string_view() : f[0].substr(b));
       set = f[1];
       col = f[2];
       value = f[3];
@@ -544,7 +624,7 @@ class Reader {
         // FR, MI, PL, BV with three fields: set and column, or column and
         // a value that these types do not use.
         double dummy = 0.0;
-        if (m_.col_index.count(f[1]) != 0 && m_.col_index.count(f[2]) == 0 &&
+        if (m_.col_index.find(f[1]) >= 0 && m_.col_index.find(f[2]) < 0 &&
             parse_mps_number(f[2], dummy)) {
           col = f[1], value = f[2], has_value = true;
         } else {
@@ -563,10 +643,9 @@ class Reader {
     std::string set_name;
     if (!set.empty()) set_name = name_of(set, "набора границ");
     const std::string col_name = name_of(col, "столбца");
-    auto it = m_.col_index.find(col_name);
-    if (it == m_.col_index.end())
-      refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
-    const std::size_t j = it->second;
+    const int at = m_.col_index.find(col_name);
+    if (at < 0) refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
+    const auto j = static_cast<std::size_t>(at);
     double v = 0.0;
     if (has_value) v = number_of(value, "границы");
     if (std::fabs(v) >= kInfBound) v = v > 0 ? kInf : -kInf;
@@ -652,29 +731,89 @@ std::string pad(const std::string& s, std::size_t w) {
   return t;
 }
 
-std::string right(const std::string& s, std::size_t w) {
-  return s.size() >= w ? s : std::string(w - s.size(), ' ') + s;
-}
-
 void rstrip(std::string& s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
 }
+
+// The 12-column fields of the values written so far, by value (+0 and -0
+// are one: both "0."), in an open-addressed table of their bits that
+// doubles when half full.
+struct Field {
+  char text[12];
+  std::uint8_t size = 0;  // 0: not made yet
+  bool lost = false;
+  std::string_view view() const { return {text, size}; }
+};
+
+class ValueFields {
+ public:
+  // The field of the value, and whether it is new (its text still empty).
+  std::pair<Field&, bool> find_or_add(double v) {
+    if (v == 0.0) v = 0.0;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    std::size_t s = slot(bits, slots_.size());
+    while (slots_[s].used) {
+      if (slots_[s].bits == bits) return {slots_[s].field, false};
+      s = (s + 1) & (slots_.size() - 1);
+    }
+    slots_[s].used = true;
+    slots_[s].bits = bits;
+    ++count_;
+    return {slots_[s].field, true};
+  }
+
+ private:
+  struct Slot {
+    bool used = false;
+    std::uint64_t bits = 0;
+    Field field;
+  };
+  // Every bit of the value mixed into the slot (round values such as 1.
+  // and -1. differ in their high bits alone).
+  static std::size_t slot(std::uint64_t bits, std::size_t size) {
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<std::size_t>(bits ^ (bits >> 31)) & (size - 1);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 0 : slots_.size());
+    old.swap(slots_);
+    slots_.resize(old.empty() ? 256 : 2 * old.size());
+    for (Slot& o : old) {
+      if (!o.used) continue;
+      std::size_t s = slot(o.bits, slots_.size());
+      while (slots_[s].used) s = (s + 1) & (slots_.size() - 1);
+      slots_[s] = std::move(o);
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
 
 class Writer {
  public:
   Writer(const Model& m, Reader& r) : m_(m), r_(r) {}
 
   std::string text() {
+    // Room for the cards at once: a line of at most 36 bytes and its end for
+    // every row, every entry and two bound cards of every column and set.
+    std::size_t cards = m_.rows.size() + 2 * m_.cols.size() * (m_.sets.size() + 1) + 16;
+    cards += m_.entries.size();
+    for (const auto* vecs : {&m_.rhs, &m_.ranges})
+      for (const Vector& v : *vecs) cards += v.entries.size();
+    out_.reserve(cards * 37 + m_.name.size());
     out_ = m_.name + "\n\nROWS\n";
     for (const Row& row : m_.rows) line(std::string(" ") + row.type + "  " + row.name);
     out_ += "COLUMNS\n";
     for (const Column& c : m_.cols)
-      for (const Entry& e : c.entries) pair_card(c.name, e);
+      for (std::size_t k = c.first; k < c.first + c.count; ++k) pair_card(c.name, m_.entries[k]);
     vectors("RHS", m_.rhs);
     vectors("RANGES", m_.ranges);
     bounds();
     out_ += "ENDATA\n";
-    return out_;
+    return std::move(out_);
   }
 
   long store() const { return nz_; }
@@ -687,29 +826,50 @@ class Writer {
 
   // Models repeat their values (1., -1.): each distinct one is turned into
   // its field once.
-  const std::string& value(double v, long at) {
-    auto [it, fresh] = fields_.try_emplace(v);
-    Field& f = it->second;
-    if (fresh) f.text = right(value_text(v, f.lost), 12);
+  std::string_view value(double v, long at, const FieldDigits& digits = FieldDigits{}) {
+    auto [f, fresh] = fields_.find_or_add(v);
+    if (fresh) {
+      // Right-justified in 12 columns (a value's text has at most 12).
+      const std::string t = value_text(v, digits, f.lost);
+      const std::size_t n = std::min<std::size_t>(t.size(), 12);
+      std::memset(f.text, ' ', 12 - n);
+      std::memcpy(f.text + 12 - n, t.data(), n);
+      f.size = 12;
+    }
     if (f.lost)
       r_.warn(Warn::digits, at,
               "значение не укладывается в 12 колонок без потери цифр сверх точности "
               "4-байтового числа");
-    return f.text;
+    return f.view();
   }
 
   // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
+    const std::string& row = m_.rows[e.row].name;
+    const std::string_view field = value(e.value, e.line, e.digits);
+    ++nz_;
+    if (vec.size() <= 8 && row.size() <= 8 && field.size() <= 12) {
+      // The usual card, laid out in a line of its own and then appended.
+      char card[37];
+      std::memset(card, ' ', sizeof card);
+      std::memcpy(card + 4, vec.data(), vec.size());
+      std::memcpy(card + 14, row.data(), row.size());
+      std::memcpy(card + 24, field.data(), field.size());
+      std::size_t n = 24 + field.size();
+      while (n > 0 && card[n - 1] == ' ') --n;
+      card[n++] = '\n';
+      out_.append(card, n);
+      return;
+    }
     const std::size_t start = out_.size();
     out_ += "    ";
     append_padded(vec, 8);
     out_ += "  ";
-    append_padded(m_.rows[e.row].name, 8);
+    append_padded(row, 8);
     out_ += "  ";
-    out_ += value(e.value, e.line);
+    out_ += field;
     while (out_.size() > start && out_.back() == ' ') out_.pop_back();
     out_ += '\n';
-    ++nz_;
   }
 
   void append_padded(const std::string& s, std::size_t w) {
@@ -729,7 +889,10 @@ class Writer {
     // lpread needs room for a whole pair at every bound card.
     if (nz_ > kMaxStore - 2) throw Refusal{0, store_message()};
     std::string s = std::string(" ") + type + " " + pad(set, 8) + "  " + pad(col, 8);
-    if (v != nullptr) s += "  " + value(*v, at);
+    if (v != nullptr) {
+      s += "  ";
+      s += value(*v, at);
+    }
     line(s);
     if (first_card_) nz_ += 2;
   }
@@ -821,16 +984,12 @@ class Writer {
   std::string out_;
   long nz_ = 0;
   bool first_card_ = true;
-  struct Field {
-    std::string text;
-    bool lost = false;
-  };
-  std::map<double, Field> fields_;  // by value; +0 and -0 are one (both "0.")
+  ValueFields fields_;
 };
 
 // ---- the package's own form ----
 
-bool is_section_word(const std::string& w) {
+bool is_section_word(std::string_view w) {
   static const char* const kWords[] = {"NAME",   "ROWS",   "COLUMNS",  "RHS",     "RANGES",
                                        "BOUNDS", "ENDATA", "OBJSENSE", "OBJSENS", "OBJNAME"};
   for (const char* k : kWords)
@@ -846,14 +1005,15 @@ bool is_section_word(const std::string& w) {
 // ROWS header. A NAME card always makes the file ordinary.
 bool looks_ordinary(const std::vector<MpsLine>& lines) {
   if (lines.empty()) return true;
-  const std::string& first = lines[0].text;
+  const std::string_view first = lines[0].text;
   if (first.empty() || first[0] == '*') return true;
-  std::vector<std::string> f = free_fields(first);
+  CardFields f;
+  free_fields(first, f);
   if (f.empty()) return true;
   const std::string word = upper(f[0]);
   if (first[0] == ' ' || first[0] == '\t' || !is_section_word(word)) return false;
   if (word == "NAME" || lines.size() < 3) return true;
-  const std::string cmd = lines[1].text.substr(0, 6);
+  const std::string_view cmd = lines[1].text.substr(0, 6);
   const bool command =
       cmd.find_first_not_of(' ') == std::string::npos || cmd == "LIST" || cmd == "NOLIST";
   return !(command && lines[2].text.substr(0, 4) == "ROWS");
@@ -863,12 +1023,12 @@ bool looks_ordinary(const std::vector<MpsLine>& lines) {
 // read as lpread reads them (columns 1 to 8 of line 1; the ROWS cards'
 // type letter in column 2 or 3, name in columns 5 to 12).
 void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
-  std::string name = lines.empty() ? std::string() : lines[0].text.substr(0, 8);
+  std::string name(lines.empty() ? std::string_view() : lines[0].text.substr(0, 8));
   const std::size_t blank = name.find(' ');
   out.model_name = name.substr(0, blank);
   bool rows = false;
   for (std::size_t k = 2; k < lines.size(); ++k) {
-    const std::string& t = lines[k].text;
+    const std::string_view t = lines[k].text;
     if (t.empty() || t[0] == '*') continue;
     if (t[0] != ' ') {
       if (rows) break;
@@ -885,7 +1045,7 @@ void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
       }
     }
     if (type == 'N') {
-      std::string n = t.size() > 4 ? t.substr(4, 8) : std::string();
+      std::string n(t.size() > 4 ? t.substr(4, 8) : std::string_view());
       rstrip(n);
       out.objective_row = n;
       return;
@@ -896,6 +1056,14 @@ void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
 bool valid_utf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // ASCII eight bytes at a time.
+    while (i + 8 <= s.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, s.data() + i, sizeof w);
+      if ((w & 0x8080808080808080u) != 0) break;
+      i += 8;
+    }
+    if (i == s.size()) break;
     const auto c = static_cast<unsigned char>(s[i]);
     std::size_t n = 0;  // continuation bytes
     if (c >= 0xC2 && c <= 0xDF) {
@@ -1002,12 +1170,12 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     // The objective: the row of OBJNAME, else the first free row.
     std::optional<std::size_t> obj;
     if (!m.objname.empty()) {
-      auto it = m.row_index.find(m.objname);
-      if (it == m.row_index.end())
+      const int at = m.row_index.find(m.objname);
+      if (at < 0)
         throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
-      if (m.rows[it->second].type != 'N')
+      if (m.rows[static_cast<std::size_t>(at)].type != 'N')
         throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
-      obj = it->second;
+      obj = static_cast<std::size_t>(at);
     } else {
       for (std::size_t i = 0; i < m.rows.size() && !obj; ++i)
         if (m.rows[i].type == 'N') obj = i;
@@ -1065,13 +1233,14 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     out.text.assign(bytes);
     own_form_names(lines, out);
     const std::string cmd = lines.size() > 1 ? upper(lines[1].text) : std::string();
-    std::vector<std::string> f = free_fields(cmd);
+    CardFields f;
+    free_fields(cmd, f);
     if (!f.empty() && is_section_word(f[0]))
       out.warnings.push_back(
           {2,
            "файл прочитан в форме программы (первая строка - имя модели), но вторая строка, "
            "строка команды, содержит заголовок секции " +
-               f[0]});
+               std::string(f[0])});
     return true;
   }
   out.ordinary = true;
@@ -1090,7 +1259,7 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     return false;
   }
   out.model_name = a.model.name;
-  out.text = a.text;
+  out.text = std::move(a.text);
   out.maximize = a.model.maximize;
   out.objective_row = a.model.objname;
   for (const WarnCount& w : a.warnings) {

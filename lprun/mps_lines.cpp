@@ -3,64 +3,117 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace lp::lprun {
 
 std::vector<MpsLine> split_lines(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // A line per 30 bytes or so: room for most files in one allocation.
   std::vector<MpsLine> lines;
+  lines.reserve(bytes.size() / 32 + 8);
   long no = 0;
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
   std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = start;
-    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-    lines.push_back({++no, std::string(bytes.substr(start, end - start))});
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
-        bytes[end + 1] == '\n')
-      ++end;
+  while (start < size) {
+    // The line ends at the first LF or CR: the LF by one search, then a CR
+    // before it by another, each over whole words of memory.
+    const void* lf = std::memchr(data + start, '\n', size - start);
+    std::size_t end =
+        lf == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+    if (const void* cr = std::memchr(data + start, '\r', end - start); cr != nullptr)
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    lines.push_back({++no, bytes.substr(start, end - start)});
+    if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
     start = end + 1;
   }
   return lines;
 }
 
-std::vector<std::string> free_fields(std::string_view text) {
-  std::vector<std::string> out;
-  out.reserve(6);  // a data card's fields at most, in one allocation
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-    if (j > i) out.emplace_back(text.substr(i, j - i));
-    i = j;
-  }
-  return out;
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
+
+// The high bit of every byte of the word that equals c, and of no other.
+std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
+  const std::uint64_t t = word ^ (kOnes * c);
+  constexpr std::uint64_t kLow = ~kHigh;
+  return ~(((t & kLow) + kLow) | t | kLow);
 }
 
-bool fixed_fields(std::string_view text, std::vector<std::string>& fields) {
+}  // namespace
+
+void free_fields(std::string_view text, CardFields& out) {
+  out.count = 0;
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  auto separator = [](char c) { return c == ' ' || c == '\t'; };
+  // From one change between separators and a field to the next: eight
+  // bytes at a time where a whole word holds none, byte by byte at the end.
+  bool in_field = false;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (std::endian::native == std::endian::little && i + 8 <= n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p + i, sizeof w);
+      const std::uint64_t sep = bytes_equal(w, ' ') | bytes_equal(w, '\t');
+      const std::uint64_t change = in_field ? sep : ~sep & kHigh;
+      if (change == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(change)) / 8;
+    } else if (separator(p[i]) != in_field) {
+      ++i;
+      continue;
+    }
+    if (in_field) {
+      if (out.count < CardFields::kKept) out.field[out.count] = text.substr(start, i - start);
+      ++out.count;
+    } else {
+      start = i;
+    }
+    in_field = !in_field;
+  }
+  if (in_field) {
+    if (out.count < CardFields::kKept) out.field[out.count] = text.substr(start);
+    ++out.count;
+  }
+}
+
+bool fixed_fields(std::string_view text, CardFields& out) {
   // Field starts and widths, columns counted from 1.
   struct Span {
     std::size_t from, width;
   };
   static constexpr Span kFields[] = {{2, 2}, {5, 8}, {15, 8}, {25, 12}, {40, 8}, {50, 12}};
+  // The columns inside a field, by column (from 0): every non-blank
+  // character must lie inside one.
+  static constexpr auto kInside = [] {
+    std::array<bool, 61> a{};
+    for (const Span& s : kFields)
+      for (std::size_t c = s.from - 1; c < s.from - 1 + s.width; ++c) a[c] = true;
+    return a;
+  }();
   if (text.find('\t') != std::string_view::npos) return false;
-  // Every non-blank character must lie inside a field.
   for (std::size_t c = 0; c < text.size(); ++c) {
     if (text[c] == ' ') continue;
-    bool inside = false;
-    for (const Span& s : kFields)
-      if (c + 1 >= s.from && c + 1 < s.from + s.width) inside = true;
-    if (!inside) return false;
+    if (c >= kInside.size() || !kInside[c]) return false;
   }
-  fields.clear();
+  out.count = 0;
   for (const Span& s : kFields) {
-    std::string f;
-    if (s.from - 1 < text.size()) f = std::string(text.substr(s.from - 1, s.width));
-    while (!f.empty() && f.back() == ' ') f.pop_back();
+    std::string_view f;
+    if (s.from - 1 < text.size()) f = text.substr(s.from - 1, s.width);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
     // A type or a value may stand anywhere in its columns.
-    if (fields.size() == 0 || fields.size() == 3 || fields.size() == 5)
-      f.erase(0, std::min(f.find_first_not_of(' '), f.size()));
-    fields.push_back(f);
+    if (out.count == 0 || out.count == 3 || out.count == 5)
+      f.remove_prefix(std::min(f.find_first_not_of(' '), f.size()));
+    out.field[out.count++] = f;
   }
   return true;
 }
@@ -73,8 +126,21 @@ bool printable_card(std::string_view text) {
       a[static_cast<std::size_t>(c)] = c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F);
     return a;
   }();
+  // Eight bytes at a time while none of them is below a blank or DEL (the
+  // usual card); a word that may hold one is looked at byte by byte.
+  const char* p = text.data();
+  std::size_t n = text.size();
   bool ok = true;
-  for (const char ch : text) ok &= kAllowed[static_cast<unsigned char>(ch)];
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t below_blank = (w - kOnes * 0x20) & ~w & kHigh;
+    const std::uint64_t del = w ^ (kOnes * 0x7F);
+    const std::uint64_t is_del = (del - kOnes) & ~del & kHigh;
+    if ((below_blank | is_del) == 0) continue;
+    for (std::size_t k = 0; k < 8; ++k) ok &= kAllowed[static_cast<unsigned char>(p[k])];
+  }
+  for (std::size_t k = 0; k < n; ++k) ok &= kAllowed[static_cast<unsigned char>(p[k])];
   return ok;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,17 @@
 
 namespace lp::lprun {
 namespace {
+
+// The largest integer below which every integer is a double exactly.
+constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+
+// The least integer of 16 digits.
+constexpr std::uint64_t kFifteenDigits = 1000000000000000u;
+
+// 10^0 to 10^22, each a double exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool same_word(std::string_view a, std::string_view upper) {
   if (a.size() != upper.size()) return false;
@@ -128,7 +140,8 @@ std::string search_text(double value, int first, bool& lost) {
 
 }  // namespace
 
-bool parse_mps_number(std::string_view field, double& value) {
+bool parse_mps_number(std::string_view field, double& value, FieldDigits* digits) {
+  if (digits != nullptr) *digits = FieldDigits{};
   std::string_view t = field;
   bool negative = false;
   std::string_view body = t;
@@ -142,8 +155,65 @@ bool parse_mps_number(std::string_view field, double& value) {
     return true;
   }
   // The grammar first, so that strtod's wider one (hexadecimal, NAN) is not
-  // taken. The number is copied with 'e' for its exponent letter; a short
-  // field stays on the stack.
+  // taken: digits with at most one point, then an optional exponent (E or
+  // D, an optional sign, digits). On the way, the digits as one integer,
+  // the places after the point and the exponent, for the exact short way.
+  std::size_t p = 0;
+  int ndigits = 0;
+  bool point = false;
+  std::uint64_t mantissa = 0;
+  bool mantissa_exact = true;
+  int places = 0;
+  for (; p < body.size(); ++p) {
+    const char c = body[p];
+    if (c >= '0' && c <= '9') {
+      ++ndigits;
+      if (mantissa > (kExactMantissa - 9) / 10) mantissa_exact = false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (point) ++places;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (ndigits == 0) return false;
+  const std::size_t number_end = p;  // where the exponent letter stands, if any
+  int exponent = 0;
+  if (p < body.size()) {
+    const char c = body[p];
+    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
+    ++p;
+    bool minus = false;
+    if (p < body.size() && (body[p] == '+' || body[p] == '-')) minus = body[p++] == '-';
+    if (p >= body.size()) return false;
+    for (; p < body.size(); ++p) {
+      if (body[p] < '0' || body[p] > '9') return false;
+      if (exponent < 10000) exponent = exponent * 10 + (body[p] - '0');
+    }
+    if (minus) exponent = -exponent;
+  }
+  // The exact short way: an integer of at most 2^53 and a power of ten of
+  // at most 10^22 are both doubles exactly, so one multiplication or
+  // division rounds once, correctly, as from_chars and strtod do.
+  if (mantissa_exact) {
+    const int scale = exponent - places;
+    if (scale >= -22 && scale <= 22) {
+      const auto m = static_cast<double>(mantissa);
+      const double v = scale >= 0 ? m * kPowersOfTen[scale] : m / kPowersOfTen[-scale];
+      value = negative ? -v : v;
+      if (digits != nullptr && mantissa != 0) {
+        // Trailing zeros dropped: at most 15 significant digits left?
+        std::uint64_t d = mantissa;
+        int e = scale;
+        while (d % 10 == 0) d /= 10, ++e;
+        if (d < kFifteenDigits) *digits = FieldDigits{true, d, e};
+      }
+      return true;
+    }
+  }
+  // The number copied with 'e' for its exponent letter (a short field on
+  // the stack) for the general reading.
   std::string long_text;
   char short_text[64];
   char* text = short_text;
@@ -153,33 +223,7 @@ bool parse_mps_number(std::string_view field, double& value) {
   }
   std::size_t len = 0;
   if (negative) text[len++] = '-';
-  std::size_t p = 0;
-  int ndigits = 0;
-  bool point = false;
-  for (; p < body.size(); ++p) {
-    const char c = body[p];
-    if (c >= '0' && c <= '9') {
-      ++ndigits;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    text[len++] = c;
-  }
-  if (ndigits == 0) return false;
-  if (p < body.size()) {
-    const char c = body[p];
-    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return false;
-    text[len++] = 'e';
-    ++p;
-    if (p < body.size() && (body[p] == '+' || body[p] == '-')) text[len++] = body[p++];
-    if (p >= body.size()) return false;
-    for (; p < body.size(); ++p) {
-      if (body[p] < '0' || body[p] > '9') return false;
-      text[len++] = body[p];
-    }
-  }
+  for (std::size_t k = 0; k < body.size(); ++k) text[len++] = k == number_end ? 'e' : body[k];
   text[len] = '\0';
   // from_chars gives the same correctly rounded value as strtod; beyond the
   // range of a double (where it leaves the value alone) strtod gives the
@@ -187,6 +231,30 @@ bool parse_mps_number(std::string_view field, double& value) {
   const auto r = std::from_chars(text, text + len, value, std::chars_format::general);
   if (r.ec != std::errc{} || r.ptr != text + len) value = std::strtod(text, nullptr);
   return true;
+}
+
+namespace {
+
+// The text from the value's shortest digits when they are at most 15: up
+// to 15 digits the nearest decimals of that length lie more than four
+// units of the last place of the value apart, so the one within half a
+// unit of it (the shortest digits) is the correctly rounded one.
+std::string text_of_shortest(double value, const Digits& shortest, bool& lost) {
+  std::string s = compose(value < 0.0, shortest);
+  if (s.size() <= kWidth) return s;
+  return search_text(value, shortest.n, lost);
+}
+
+}  // namespace
+
+std::string value_text(double value, const FieldDigits& digits, bool& lost) {
+  if (!digits.known || value == 0.0) return value_text(value, lost);
+  lost = false;
+  Digits shortest;
+  const auto r = std::to_chars(shortest.d, shortest.d + sizeof shortest.d, digits.digits);
+  shortest.n = static_cast<int>(r.ptr - shortest.d);
+  shortest.exp10 = digits.exponent + shortest.n - 1;
+  return text_of_shortest(value, shortest, lost);
 }
 
 std::string value_text(double value, bool& lost) {
@@ -203,6 +271,7 @@ std::string value_text(double value, bool& lost) {
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
     Digits shortest;
     scan_scientific(buf, r.ptr, shortest);
+    if (shortest.n <= 15) return text_of_shortest(value, shortest, lost);
     char rbuf[64];
     const auto rr = std::to_chars(rbuf, rbuf + sizeof rbuf, magnitude,
                                   std::chars_format::scientific, shortest.n - 1);

@@ -15,17 +15,23 @@
 // that the run writes may be the input itself: that is checked first.
 #include "lprun/pipeline.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "common/cp866.h"
@@ -42,6 +48,7 @@
 #include "lpread/run.h"
 #include "lprhs/rhs.h"
 #include "lprun/convert.h"
+#include "lprun/listing.h"
 #include "lprun/ranging.h"
 #include "lprun/solution.h"
 #include "lpsolve/solver.h"
@@ -87,7 +94,11 @@ class TypedAnswers : public std::streambuf {
 
 ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
                           const std::function<void()>& body, const std::string& answers) {
-  std::ostringstream screen;
+  // The screen starts with room for a solve's dialogue and log, and its
+  // text is moved out at the end.
+  std::string room;
+  room.reserve(16384);
+  std::ostringstream screen(std::move(room));
   TypedAnswers typed(answers, screen);
   std::istream in(&typed);
   reset_units();
@@ -97,25 +108,68 @@ ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
   ProgramRun r;
   r.status = run_program(body);
   set_console(nullptr, nullptr);
-  r.console = screen.str();
+  r.console = std::move(screen).str();
   return r;
+}
+
+// The bytes of a file, as far as they can be read, in one piece (storage
+// that is not cleared first: the read fills it).
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+// False when the file cannot be opened.
+bool read_file(const std::string& path, FileBytes& bytes) {
+  bytes = FileBytes{};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::size_t room = 4096;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+  bytes.data.reset(new char[room]);
+  for (;;) {
+    if (bytes.size == room) {
+      // The file grew: twice the room, the bytes so far copied over.
+      std::unique_ptr<char[]> more(new char[2 * room]);
+      std::memcpy(more.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(more);
+      room *= 2;
+    }
+    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return true;
 }
 
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
-  bool existed = false;
-  fs::file_time_type time{};
+  bool existed = false;                       // as a regular file
+  std::int64_t seconds = 0, nanoseconds = 0;  // of its last write
   std::uintmax_t size = 0;
+  bool operator==(const Stamp&) const = default;
 };
 
-Stamp stamp_of(const fs::path& p) {
+// The stamp of a file from its stat.
+Stamp stamp_from(const struct stat& st) {
   Stamp s;
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return s;
+  if (!S_ISREG(st.st_mode)) return s;
   s.existed = true;
-  s.time = fs::last_write_time(p, ec);
-  s.size = fs::file_size(p, ec);
+  s.seconds = st.st_mtim.tv_sec;
+  s.nanoseconds = st.st_mtim.tv_nsec;
+  s.size = static_cast<std::uintmax_t>(st.st_size);
   return s;
+}
+
+// One stat of the file (followed through links).
+Stamp stamp_of(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return Stamp{};
+  return stamp_from(st);
 }
 
 // An 8-character name: the given one padded with blanks.
@@ -225,7 +279,7 @@ class Run {
   std::string fifty_answers() const;
   int prepare_input();
   void listing_messages();
-  void listing_warnings();
+  void listing_warnings_shown();
   bool safe_outputs();
   int validate_choices();
   std::string lpstart_answers() const;
@@ -238,6 +292,14 @@ class Run {
   std::ostream& out_;
   std::ostream& err_;
   bool utf8_;
+
+  // The input's device and inode: a file under another name that has them
+  // is the input itself.
+  dev_t input_device_ = 0;
+  ino_t input_inode_ = 0;
+  bool is_input(const struct stat& st) const {
+    return st.st_dev == input_device_ && st.st_ino == input_inode_;
+  }
 
   Conversion conv_;
   std::string name8_;      // the model name, 8 characters (code page 866)
@@ -266,8 +328,8 @@ class Run {
   bool basis_saved() const {
     for (const auto& [name, before] : candidates_) {
       if (name != kBasisFileName) continue;
-      Stamp now = stamp_of(from_cp866(name));
-      return now.existed && (!before.existed || now.time != before.time || now.size != before.size);
+      const Stamp now = stamp_of(from_cp866(name));
+      return now.existed && now != before;
     }
     return false;
   }
@@ -324,36 +386,16 @@ void Run::listing_messages() {
 // reads with five implied decimals, or UP 0 read as x <= 0), which lpread
 // writes only into the listing; shown on standard error with the listing's
 // line, so that a value read as 1e-5 of itself is not silent.
-void Run::listing_warnings() {
-  // The whole listing at once, then its lines as getline would give them.
-  std::string bytes;
-  {
-    std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary | std::ios::ate);
-    const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : 0;
-    if (size > 0) {
-      bytes.resize(static_cast<std::size_t>(size));
-      f.seekg(0);
-      f.read(bytes.data(), size);
-      bytes.resize(static_cast<std::size_t>(f.gcount()));
-    }
-  }
-  const std::string_view all(bytes);
-  long number = 0;
-  int count = 0;
-  for (std::size_t pos = 0; pos < all.size();) {
-    const std::size_t nl = all.find('\n', pos);
-    const std::string_view line = all.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
-    pos = nl == std::string_view::npos ? all.size() : nl + 1;
-    ++number;
-    const std::size_t at = line.find("** ");
-    if (at == std::string::npos || line.find("***") != std::string::npos) continue;
-    if (line.find_first_not_of(" \r\f\b") != at) continue;
-    if (++count > 5) continue;
-    std::string t;
-    for (char c : line.substr(at + 3))
-      if (c != '\r' && c != '\f' && c != '\b') t += c;
-    note(from_cp866(listing_) + ":" + std::to_string(number) +
-         ": предупреждение lpread: " + from_cp866(trimmed(t)));
+void Run::listing_warnings_shown() {
+  // The whole listing at once (nothing when it cannot be read).
+  FileBytes bytes;
+  read_file(from_cp866(listing_), bytes);
+  const std::vector<ListingWarning> warnings = listing_warnings(bytes.view());
+  const auto count = static_cast<long>(warnings.size());
+  for (long k = 0; k < count && k < 5; ++k) {
+    const ListingWarning& w = warnings[static_cast<std::size_t>(k)];
+    note(from_cp866(listing_) + ":" + std::to_string(w.line) +
+         ": предупреждение lpread: " + from_cp866(w.text));
   }
   if (count > 5) note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
 }
@@ -364,17 +406,19 @@ int Run::prepare_input() {
   // A regular file of a size an MPS file of this package can have (a model
   // of 100 rows and 250 columns, with room for comments).
   constexpr std::uintmax_t kMaxInput = 64u << 20;
-  if (!fs::exists(o_.input, ec)) return error("файла " + arg(o_.input) + " нет");
-  if (!fs::is_regular_file(o_.input, ec))
-    return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
-  if (fs::file_size(o_.input, ec) > kMaxInput)
+  // One stat of the input: whether it is there, a regular file and not too
+  // large, and its device and inode, which tell it under other names.
+  struct stat in {};
+  if (::stat(o_.input.c_str(), &in) != 0) return error("файла " + arg(o_.input) + " нет");
+  if (!S_ISREG(in.st_mode)) return error(arg(o_.input) + " не обычный файл: файл MPS не читается");
+  if (static_cast<std::uintmax_t>(in.st_size) > kMaxInput)
     return error("файл " + arg(o_.input) + " слишком велик для файла MPS");
-  std::ifstream f(o_.input, std::ios::binary);
-  if (!f) return error("файл " + arg(o_.input) + " не читается");
-  std::ostringstream bytes;
-  bytes << f.rdbuf();
+  input_device_ = in.st_dev;
+  input_inode_ = in.st_ino;
+  FileBytes bytes;
+  if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   ConvertError ce;
-  if (!convert_mps(bytes.str(), o_.input, conv_, ce))
+  if (!convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
   for (const ConvertNote& w : conv_.warnings)
@@ -407,7 +451,7 @@ int Run::prepare_input() {
   } else {
     lpread_in_ = trimmed(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
-    if (fs::exists(lpm, ec) && fs::equivalent(lpm, in_path, ec)) {
+    if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
       if (conv_.ordinary)
         return error("преобразованный файл " + from_model(lpread_in_) +
                      " заменил бы сам входной файл " + arg(o_.input));
@@ -431,17 +475,22 @@ bool Run::safe_outputs() {
   if (lpm_written_) names.push_back(lpread_in_);
   std::error_code ec;
   const fs::path in_path(o_.input);
+  // One stat of each: whether it is the input, and its stamp before the run.
+  std::vector<Stamp> stamps;
+  stamps.reserve(names.size());
   for (const std::string& n : names) {
-    fs::path p(from_cp866(n));
-    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+    const fs::path p(from_cp866(n));
+    struct stat st {};
+    const bool exists = ::stat(p.c_str(), &st) == 0;
+    if (exists && is_input(st)) {
       error("файл " + from_cp866(n) + ", который пишет прогон, - это сам входной файл " +
             arg(o_.input) + "; переименуйте вход или запустите из другого каталога");
       return false;
     }
+    stamps.push_back(exists ? stamp_from(st) : Stamp{});
   }
   if (!o_.solution.empty()) {
-    fs::path p(o_.solution);
-    if (fs::exists(p, ec) && fs::equivalent(p, in_path, ec)) {
+    if (struct stat st{}; ::stat(o_.solution.c_str(), &st) == 0 && is_input(st)) {
       error("--solution: файл " + arg(o_.solution) + " - это сам входной файл");
       return false;
     }
@@ -469,7 +518,7 @@ bool Run::safe_outputs() {
       return false;
     }
   }
-  for (const std::string& n : names) candidates_.emplace_back(n, stamp_of(from_cp866(n)));
+  for (std::size_t k = 0; k < names.size(); ++k) candidates_.emplace_back(names[k], stamps[k]);
   return true;
 }
 
@@ -754,9 +803,8 @@ void Run::summary(int status) {
   }
   std::string files;
   for (const auto& [name, before] : candidates_) {
-    Stamp now = stamp_of(from_cp866(name));
-    if (now.existed && (!before.existed || now.time != before.time || now.size != before.size))
-      files += " " + from_cp866(name);
+    const Stamp now = stamp_of(from_cp866(name));
+    if (now.existed && now != before) files += " " + from_cp866(name);
   }
   if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
     files += " " + arg(o_.solution);
@@ -816,7 +864,7 @@ int Run::go() {
     listing_messages();
     return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
   }
-  listing_warnings();
+  listing_warnings_shown();
   if (cmd == "LIST    " && !o_.check)
     return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
   if (o_.check) {
@@ -853,18 +901,26 @@ int Run::go() {
   }
 
   int status = solve();
-  // The solution from the final basis, when this run saved one.
-  if (basis_saved()) {
+  // The solution from the final basis, when this run saved one: in full
+  // for the solution file, else its objective alone for the summary, which
+  // shows it after an optimal solve only (and not at all when quiet). Both
+  // take the objective from the same inversion of the final basis.
+  if (basis_saved() && !o_.solution.empty()) {
     ProgramRun b = run_in_process(
-        {}, [this] { rebuild_solution(solution_); }, "");
+        {}, [this] { rebuild_solution(solution_, &model_); }, "");
     if (b.status == 0) {
       solution_.outcome = outcome_word(outcome_);
       solution_.iterations = iterations_;
       objective_ = solution_.objective;
       solution_known_ = true;
-    } else if (!o_.solution.empty()) {
+    } else {
       show_console("lprun", b, true);
     }
+  } else if (basis_saved() && objective_known_ && !o_.quiet) {
+    double objective = 0.0;
+    ProgramRun b = run_in_process(
+        {}, [&objective] { objective = rebuild_objective(); }, "");
+    if (b.status == 0) objective_ = objective;
   }
   // The ranging report (and its figures in the solution file) after an
   // optimal solve only.

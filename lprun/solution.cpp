@@ -89,10 +89,10 @@ std::string json_number(const std::optional<double>& v) {
   return v ? number(*v) : std::string("null");
 }
 
-}  // namespace
-
-void rebuild_solution(Solution& out) {
-  Session s;
+// The final basis inverted afresh: the start file and the basis file
+// loaded, the values of the basic variables as after an inversion of the
+// solver. A basis that no longer inverts to itself stops with "399".
+void invert_final_basis(Session& s) {
   load_start_file(s);
   load_basis(s, kBasisFileName, kNotThisModel);
   std::vector<int16> saved;
@@ -112,16 +112,59 @@ void rebuild_solution(Solution& out) {
   if (!ok) {
     stop("399");
   }
+}
+
+// A row's logical, right-hand side minus activity in the solver's form:
+// its range at the upper code, its value in the basis when basic, else 0.
+double row_logical(const Session& s, int i) {
+  const int16 code = s.MAP.get(i);
+  if (code == 1) {
+    for (int q = 1; q <= s.NRNG; ++q)
+      if (s.RNGROW.get(q) == i) return static_cast<double>(s.RNGVAL.get(q));
+    return 0.0;
+  }
+  if (code == 0) {
+    int k = position_of(s, i);
+    if (k == 0) stop("490");
+    return s.BETA.get(k);
+  }
+  return 0.0;
+}
+
+// The objective row's value in the problem's sense: the negated logical.
+double objective_of(const Session& s) {
+  return -row_logical(s, CTL.IOBJ);
+}
+
+}  // namespace
+
+double rebuild_objective() {
+  Session s;
+  invert_final_basis(s);
+  return objective_of(s);
+}
+
+void rebuild_solution(Solution& out, const ModelFile* names) {
+  Session s;
+  invert_final_basis(s);
   // The prices of the objective row alone.
   call_BTRAN(s, 1);
 
-  // The names.
-  const std::string model_file = model_file_name(s.hdr.NAME);
-  open_old(kBasisUnit, model_file, FileKind::record);
-  ModelFile model = read_model_file(kBasisUnit, true);
-  close_unit(kBasisUnit, true);
-  if (model.hdr.M != s.M || model.hdr.N != s.N)
-    file_error("the model file does not belong to this model (other M or N)", model_file);
+  // The names: the model file, unless the caller holds it already.
+  ModelFile read;
+  if (names == nullptr) {
+    const std::string model_file = model_file_name(s.hdr.NAME);
+    open_old(kBasisUnit, model_file, FileKind::record);
+    read = read_model_file(kBasisUnit, true);
+    close_unit(kBasisUnit, true);
+    if (read.hdr.M != s.M || read.hdr.N != s.N)
+      file_error("the model file does not belong to this model (other M or N)", model_file);
+    names = &read;
+  } else if (names->hdr.M != s.M || names->hdr.N != s.N) {
+    file_error("the model file does not belong to this model (other M or N)",
+               model_file_name(s.hdr.NAME));
+  }
+  const ModelFile& model = *names;
 
   const double big = CTL.BIG;
   const double sign = CTL.OBJSGN < 0.0F ? -1.0 : 1.0;  // -1: maximised
@@ -148,15 +191,7 @@ void rebuild_solution(Solution& out) {
     const char typ = TYP(kTypRowBase + i);
     const bool flip = typ == 'M';
     const int16 code = s.MAP.get(i);
-    // The logical: right-hand side minus activity in the solver's form.
-    double logical = 0.0;
-    if (code == 1) {
-      logical = range_of(i).value_or(0.0);
-    } else if (code == 0) {
-      int k = position_of(s, i);
-      if (k == 0) stop("490");
-      logical = s.BETA.get(k);
-    }
+    const double logical = row_logical(s, i);
     double upper = rhs[static_cast<std::size_t>(i)];
     double lower = typ == 'X' ? upper : -big;
     if (typ == 'F') {
@@ -187,7 +222,7 @@ void rebuild_solution(Solution& out) {
     // The objective row is no constraint: its dual value is 0.
     e.marginal = i == IOBJ ? 0.0 : -sign * pi;
     if (e.marginal == 0.0) e.marginal = 0.0;
-    if (i == IOBJ) out.objective = -logical;
+    if (i == IOBJ) out.objective = objective_of(s);
     out.rows.push_back(std::move(e));
   }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "common/modelfile.h"
+
 namespace lp::lprun {
 
 struct SolutionEntry {
@@ -49,10 +51,16 @@ struct Solution {
 };
 
 // Rebuilds the solution in the current directory (LPTEMP.DAT, BASIS.DAT
-// and the model file the start file names). Runs under run_program: a
+// and the model file the start file names, or the names of `model` when
+// the caller has read that file already). Runs under run_program: a
 // damaged or missing file ends with the file error report; a basis that no
 // longer inverts to itself stops with "399".
-void rebuild_solution(Solution& out);
+void rebuild_solution(Solution& out, const ModelFile* model = nullptr);
+
+// The objective alone, as rebuild_solution finds it (Solution::objective):
+// from the same inversion of the final basis, without the names, the
+// prices and the other rows and columns.
+double rebuild_objective();
 
 // The two forms of the file.
 std::string solution_csv(const Solution& s);

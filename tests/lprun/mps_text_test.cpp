@@ -104,6 +104,125 @@ TEST(ParseNumberFast, ReadsAsStrtod) {
   }
 }
 
+// The edges of the exact short way (an integer of at most 2^53 times or
+// over a power of ten of at most 10^22) and just beyond them, where the
+// general reading takes over: the bits strtod gives, zeros with their sign.
+TEST(ParseNumberFast, ExactShortWayAtItsEdges) {
+  std::vector<std::string> fields = {"9007199254740992",
+                                     "9007199254740993",
+                                     "9007199254740991",
+                                     "-9007199254740993",
+                                     "900719925474099.3",
+                                     "90071992547409921",
+                                     "1e22",
+                                     "1e23",
+                                     "1e-22",
+                                     "1e-23",
+                                     "123456789012345678e-5",
+                                     "4.35",
+                                     "-0",
+                                     "-0.",
+                                     "-.0e5",
+                                     "0e-400",
+                                     "+0.0",
+                                     "0.1",
+                                     "0.3",
+                                     "2.2250738585072014e-308",
+                                     "1.7976931348623157e308",
+                                     "5e-324",
+                                     "000000000000000000000000001.5",
+                                     "1.50000000000000000000000000",
+                                     ".000000000000000000000001",
+                                     "8.98846567431158e307",
+                                     "1D22",
+                                     "1d-22",
+                                     "12345678901234567890E-20"};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 40000; ++i) {
+    // Up to 18 digits and a scale near the edges of the short way.
+    std::string t = rng() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rng() % 18);
+    const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) t.push_back('.');
+      t.push_back(static_cast<char>('0' + rng() % 10));
+    }
+    if (point == digits) t.push_back('.');
+    if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    fields.push_back(t);
+  }
+  int failures = 0;
+  for (const std::string& field : fields) {
+    std::string c_text = field;
+    for (char& c : c_text)
+      if (c == 'D' || c == 'd') c = 'e';
+    double got = 0.0;
+    ASSERT_TRUE(lp::lprun::parse_mps_number(field, got)) << field;
+    const double want = std::strtod(c_text.c_str(), nullptr);
+    if (std::memcmp(&got, &want, sizeof got) != 0) {
+      ADD_FAILURE() << field << ": " << got << " against " << want;
+      if (++failures == 10) return;
+    }
+  }
+}
+
+// A value's text from the digits of its field, where they are known, is
+// the text from its own shortest digits: on fields of 1 to 18 digits at
+// scales in and out of the exact short way, and on the fields of the edges.
+TEST(ValueTextFromField, AsFromTheValueAlone) {
+  std::vector<std::string> fields = {"1.",
+                                     "-1.",
+                                     "100",
+                                     "1e22",
+                                     "1e-22",
+                                     "1e23",
+                                     ".1",
+                                     "0.30",
+                                     "-0",
+                                     "123456789012345",
+                                     "1234567890123456",
+                                     "9.99999999999999e15",
+                                     "0.000001",
+                                     "1000000000000000",
+                                     "4.5E-20",
+                                     "-7.25D+21"};
+  std::mt19937_64 rng(29);
+  for (int i = 0; i < 60000; ++i) {
+    std::string t = rng() % 2 ? "-" : "";
+    const int digits = 1 + static_cast<int>(rng() % 18);
+    const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(digits + 1));
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) t.push_back('.');
+      // Trailing zeros now and then, so that they are dropped.
+      t.push_back(static_cast<char>('0' + (k > digits / 2 && rng() % 3 == 0 ? 0 : rng() % 10)));
+    }
+    if (point == digits) t.push_back('.');
+    if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+    fields.push_back(t);
+  }
+  int failures = 0;
+  int known = 0;
+  for (const std::string& field : fields) {
+    double v = 0.0;
+    lp::lprun::FieldDigits d;
+    ASSERT_TRUE(lp::lprun::parse_mps_number(field, v, &d)) << field;
+    if (!std::isfinite(v)) continue;
+    known += d.known ? 1 : 0;
+    if (d.known) {
+      EXPECT_LT(d.digits, 1000000000000000u) << field;
+    }
+    bool lost_field = false, lost_value = false;
+    const std::string from_field = lp::lprun::value_text(v, d, lost_field);
+    const std::string from_value = lp::lprun::value_text(v, lost_value);
+    if (from_field != from_value || lost_field != lost_value) {
+      ADD_FAILURE() << field << ": " << from_field << " against " << from_value;
+      if (++failures == 10) return;
+    }
+  }
+  // Most of these fields name their value in at most 15 digits.
+  EXPECT_GT(known, 30000);
+}
+
 // A field longer than the short copy on the stack.
 TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   const std::string digits = "1" + std::string(100, '0') + ".5";
@@ -111,6 +230,56 @@ TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   ASSERT_TRUE(lp::lprun::parse_mps_number(digits + "D-100", v));
   EXPECT_EQ(v, std::strtod((digits + "e-100").c_str(), nullptr));
   EXPECT_FALSE(lp::lprun::parse_mps_number(digits + "x", v));
+}
+
+// The words of a card as the plain rule finds them byte by byte: "a|b|"
+// for each kept field, then the count.
+std::string plain_words(std::string_view t) {
+  std::string s;
+  std::size_t count = 0, i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
+    if (j > i) {
+      if (count < lp::lprun::CardFields::kKept) s += std::string(t.substr(i, j - i)) + "|";
+      ++count;
+    }
+    i = j;
+  }
+  return s + std::to_string(count);
+}
+
+std::string found_words(std::string_view t) {
+  lp::lprun::CardFields f;
+  lp::lprun::free_fields(t, f);
+  std::string s;
+  for (std::size_t k = 0; k < f.size() && k < lp::lprun::CardFields::kKept; ++k)
+    s += std::string(f[k]) + "|";
+  return s + std::to_string(f.size());
+}
+
+// Every card of up to 10 bytes of blanks, tabs and a letter, and random
+// cards of up to 80 bytes of every kind (more than the kept fields too).
+TEST(FreeFields, AsThePlainRule) {
+  const char kThree[] = {' ', '\t', 'a'};
+  for (int len = 0; len <= 10; ++len) {
+    int total = 1;
+    for (int k = 0; k < len; ++k) total *= 3;
+    for (int code = 0; code < total; ++code) {
+      std::string t;
+      for (int k = 0, c = code; k < len; ++k, c /= 3) t.push_back(kThree[c % 3]);
+      ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+    }
+  }
+  std::mt19937_64 rng(41);
+  const char kBytes[] = {' ', ' ', ' ', '\t', 'X', '1', '.', '\'', '\x80', '\xff', '\0', '\r'};
+  for (int i = 0; i < 100000; ++i) {
+    std::string t;
+    const int len = static_cast<int>(rng() % 81);
+    for (int k = 0; k < len; ++k) t.push_back(kBytes[rng() % sizeof kBytes]);
+    ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+  }
 }
 
 // Every byte value: printable ASCII, a tab and the bytes from 128 up may

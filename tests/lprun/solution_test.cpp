@@ -1,9 +1,19 @@
-// The two forms of the solution file, from a solution made by hand.
+// The two forms of the solution file, from a solution made by hand; the
+// solution rebuilt from a run's final basis, with the model file read
+// again or its names handed in, and its objective alone.
 #include "lprun/solution.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
+
+#include "common/modelfile.h"
+#include "common/units.h"
+#include "lprun/pipeline.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -89,5 +99,87 @@ TEST(SolutionFile, WrittenWholeOrNotAtAll) {
   EXPECT_FALSE(lp::lprun::write_solution_file("/nonexistent-dir/x.csv", small(), why));
   EXPECT_NE(why.find("x.csv"), std::string::npos);
 }
+
+// A run of lprun in the current directory that leaves its start file, its
+// final basis and its model file; the model file read back.
+struct FinalBasis {
+  int status = -1;
+  lp::ModelFile model;
+};
+
+FinalBasis solve_here(const std::string& source, bool maximize) {
+  FinalBasis f;
+  const std::string name = std::filesystem::path(source).filename().string();
+  std::filesystem::copy_file(source, name);
+  lp::lprun::Options o;
+  o.input = name;
+  o.maximize = maximize;
+  o.quiet = true;
+  o.solution = "s.csv";
+  std::ostringstream out, err;
+  f.status = lp::lprun::run_lprun(o, out, err);
+  // The model file: the model's name (the stem, in capitals) and .DAT.
+  std::string stem = std::filesystem::path(source).stem().string();
+  for (char& ch : stem)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  lp::testing::run_with_input(
+      [&] {
+        lp::open_old(4, stem + ".DAT", lp::FileKind::record);
+        f.model = lp::read_model_file(4, false);
+        lp::close_unit(4, true);
+      },
+      "");
+  return f;
+}
+
+struct Rebuilt {
+  const char* name;
+  const char* source;  // under the models or the examples
+  bool maximize;
+};
+
+class RebuiltSolution : public testing::TestWithParam<Rebuilt> {};
+
+// The names handed in give the bytes of the names read again, and the
+// objective alone is the solution's objective to the last bit.
+TEST_P(RebuiltSolution, SameWithNamesGivenAndObjectiveAlone) {
+  const Rebuilt& c = GetParam();
+  lp::testing::TempDir dir;
+  const std::string source = std::string(c.source[0] == 'E' ? LP_EXAMPLES_DIR : LP_MODELS_DIR) +
+                             "/" + (c.source + (c.source[0] == 'E' ? 2 : 0));
+  FinalBasis f = solve_here(source, c.maximize);
+  ASSERT_EQ(f.status, 0);
+  Solution read, given;
+  double objective = 0.0;
+  ASSERT_EQ(lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(read); }, "").status, 0);
+  ASSERT_EQ(
+      lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(given, &f.model); }, "").status,
+      0);
+  ASSERT_EQ(
+      lp::testing::run_with_input([&] { objective = lp::lprun::rebuild_objective(); }, "").status,
+      0);
+  EXPECT_EQ(lp::lprun::solution_csv(given), lp::lprun::solution_csv(read));
+  EXPECT_EQ(std::memcmp(&objective, &read.objective, sizeof objective), 0)
+      << objective << " against " << read.objective;
+  EXPECT_EQ(read.maximize, c.maximize);
+
+  // Names of another model are refused as the model file of another model is.
+  lp::ModelFile other = f.model;
+  other.hdr.M = static_cast<lp::int16>(other.hdr.M + 1);
+  Solution refused;
+  EXPECT_EQ(
+      lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(refused, &other); }, "").status,
+      2);
+}
+
+const Rebuilt kRebuilt[] = {
+    {"AFIRO_min", "AFIRO.MPS", false},  {"SC50A_min", "SC50A.MPS", false},
+    {"KB2_min", "KB2.MPS", false},      {"ADLITTLE_min", "ADLITTLE.MPS", false},
+    {"PLAN_min", "E:PLAN.MPS", false},  {"PLAN_max", "E:PLAN.MPS", true},
+    {"PARAM_max", "E:param.mps", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, RebuiltSolution, testing::ValuesIn(kRebuilt),
+                         [](const testing::TestParamInfo<Rebuilt>& i) { return i.param.name; });
 
 }  // namespace
