@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace lp {
@@ -39,11 +42,36 @@ void configure_pool();
 // The pool size configure_pool chose (kPoolWords before it runs).
 int pool_words();
 
+// Allocates words without giving them a value: the pool sets them itself,
+// zero in one piece or loaded, before any is read.
+template <class T>
+struct uninitialized_allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = uninitialized_allocator<U>;
+  };
+  uninitialized_allocator() = default;
+  template <class U>
+  uninitialized_allocator(const uninitialized_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 class Pool {
  public:
   // A pool of pool_words() words, all zero; allocated once, here.
   Pool() : Pool(pool_words()) {}
-  explicit Pool(int words) : words_(static_cast<std::size_t>(words), 0) {}
+  explicit Pool(int words) : words_(static_cast<std::size_t>(words)) { clear(); }
+  // A pool of `words` words whose values are left unset, for a reader that
+  // overwrites every word (loads some and zeroes the rest) before any is
+  // read; nothing else may take one.
+  static Pool for_overwrite(int words) { return Pool(words, Unset{}); }
   // Number of words (the position of the last one).
   int size() const { return static_cast<int>(words_.size()); }
   // Word at position pos (1..size()).
@@ -64,14 +92,19 @@ class Pool {
     check(pos, count);
     return reinterpret_cast<const std::uint8_t*>(words_.data() + (pos - 1));
   }
-  void clear() { std::fill(words_.begin(), words_.end(), std::int16_t{0}); }
+  // Every word zero, in one piece (0 is all zero bytes).
+  void clear() {
+    if (!words_.empty()) std::memset(words_.data(), 0, words_.size() * sizeof(std::int16_t));
+  }
 
  private:
+  struct Unset {};
+  Pool(int words, Unset) : words_(static_cast<std::size_t>(words)) {}
   void check(int pos, int count) const {
     if (pos < 1 || count < 0 || pos - 1 + count > size())
       throw std::out_of_range("pool position outside the pool");
   }
-  std::vector<std::int16_t> words_;
+  std::vector<std::int16_t, uninitialized_allocator<std::int16_t>> words_;
 };
 
 // Words taken by one element of each type.

@@ -52,6 +52,14 @@ void write_start_file(int unit, const StartFile& s) {
   write_record(unit, std::span<const std::uint8_t>(p, static_cast<std::size_t>(2 * S)));
 }
 
+std::unique_ptr<StartFile> read_start_file(int unit) {
+  auto s = std::make_unique<StartFile>(
+      StartFile{ProbHdr{}, Ctl{}, KoreDir{}, std::string(kTypLetters, ' '),
+                std::string(kVecNameBytes, ' '), Pool::for_overwrite(pool_words())});
+  read_start_file(unit, *s);
+  return s;
+}
+
 void read_start_file(int unit, StartFile& s) {
   // A start file begins with framed records of 52 and 84 bytes.
   if (std::string f = record_fault(unit, {kProbHdrBytes, kCtlStoredBytes}); !f.empty())

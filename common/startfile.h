@@ -6,6 +6,7 @@
 //   3  KOREDIR (20 words)    6  KORE(1..S), S = KOREDIR word 11
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ void write_start_file(int unit, const StartFile& start);
 // loaded, COLST, the row numbers of the entries, the lists, IOBJ and the
 // type letters. A failure is the file error report naming the file.
 void read_start_file(int unit, StartFile& start);
+// The same reading into a new StartFile of pool_words() words. Its pool is
+// allocated without the zero fill, since the reading sets every word (the
+// S loaded, the rest zero) before it is used; a failure leaves nothing.
+std::unique_ptr<StartFile> read_start_file(int unit);
 
 // The eta file laid out behind the loaded words of a pool of `words` words:
 // ETAROW from word S, ETAVAL (real8) from word V; MAXEL elements, both areas

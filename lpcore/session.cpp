@@ -57,8 +57,7 @@ void build_views(Session& s) {
 void load_start_file(Session& s) {
   // Read the six records and close the file, keeping it.
   open_old(kStartUnit, kStartFileName, FileKind::record);
-  auto start = std::make_unique<StartFile>();
-  read_start_file(kStartUnit, *start);
+  const std::unique_ptr<StartFile> start = read_start_file(kStartUnit);
   close_unit(kStartUnit, true);
   // Fill the working storage.
   s.hdr = start->hdr;
