@@ -387,8 +387,9 @@ Unit* find_unit(int unit) {
 }
 
 // The text unit the last line was written to, so that the lines of a
-// listing reach it without a look-up each; forgotten whenever a unit is
-// opened or closed.
+// listing reach it without a look-up each, and the text unit the last line
+// was read from, for the cards of a model in the same way; both forgotten
+// whenever a unit is opened or closed.
 struct LineUnit {
   int unit = 0;
   Unit* u = nullptr;
@@ -397,8 +398,13 @@ LineUnit& line_unit() {
   static LineUnit c;
   return c;
 }
+LineUnit& read_line_unit() {
+  static LineUnit c;
+  return c;
+}
 void forget_line_unit() {
   line_unit() = LineUnit{};
+  read_line_unit() = LineUnit{};
 }
 
 // Reads one typed line; the end of standard input is an error, not an answer.
@@ -793,14 +799,18 @@ bool read_line(int unit, std::string& line) {
     line = console_line();
     return true;
   }
-  Unit& u = readable_unit(unit, FileKind::text);
+  LineUnit& last = read_line_unit();
+  if (last.u == nullptr || last.unit != unit) last = {unit, &readable_unit(unit, FileKind::text)};
+  Unit& u = *last.u;
   // Up to the next line end; a last line without one still counts.
   if (u.pos >= u.in.size()) return false;
   const std::size_t nl = u.in.find('\n', u.pos);
   const std::size_t end = nl == std::string_view::npos ? u.in.size() : nl;
   std::size_t length = end - u.pos;
   if (length > 0 && u.in[end - 1] == '\r') --length;
-  line.assign(u.in.data() + u.pos, length);
+  // The bytes go into the room the line already has (a clear keeps it).
+  line.clear();
+  line.append(u.in.data() + u.pos, length);
   u.pos = nl == std::string_view::npos ? u.in.size() : nl + 1;
   ++u.lines_read;
   return true;
