@@ -280,6 +280,49 @@ TEST(Files, LinesOfATextFileReadWhole) {
   }
 }
 
+// Lines are read from the file that is open on the unit now: two units read
+// in turn, a unit closed and opened again on another file, a unit closed
+// and opened for writing (then no text file to read), a closed unit.
+TEST(Files, ReadLineFollowsTheUnitsAcrossOpenAndClose) {
+  TempDir dir;
+  spit("A.TXT", "a1\na2\na3\n");
+  spit("B.TXT", "b1\nb2\n");
+  std::string got;
+  auto r = run_with_input(
+      [&got] {
+        std::string line;
+        open_old(3, "A.TXT", FileKind::text);
+        open_old(4, "B.TXT", FileKind::text);
+        for (int unit : {3, 4, 3, 3, 4}) {
+          if (read_line(unit, line)) got += line + ",";
+        }
+        close_unit(3);
+        open_old(3, "B.TXT", FileKind::text);
+        if (read_line(3, line)) got += line + ",";
+        got += std::to_string(line_number(3)) + "|";
+        close_unit(4);
+        open_new(4, "C.TXT", FileKind::text);
+        read_line(4, line);
+      },
+      "");
+  EXPECT_EQ(got, "a1,b1,a2,a3,b2,b1,1|");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.console, "File error: file is open for writing, not reading - C.TXT\r\n");
+  got.clear();
+  r = run_with_input(
+      [&got] {
+        std::string line;
+        open_old(3, "A.TXT", FileKind::text);
+        if (read_line(3, line)) got += line;
+        close_unit(3);
+        read_line(3, line);
+      },
+      "");
+  EXPECT_EQ(got, "a1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.console, "File error: unit 3 is not open - unit 3\r\n");
+}
+
 // A file far larger than the write buffer appears whole at its close and
 // not before; records and lines keep their order across the buffer's
 // flushes.
