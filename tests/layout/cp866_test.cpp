@@ -46,4 +46,28 @@ TEST(Cp866, UnmappedAndMalformedBecomeQuestionMarks) {
   EXPECT_EQ(lp::to_cp866("z\xD0"), "z?");
 }
 
+// Runs of ASCII of every length from 0 to 20 before, between and after a
+// letter, a cut sequence and a stray continuation byte, so that every
+// position of a letter or a bad byte within eight bytes is met.
+TEST(Cp866, AsciiRunsOfEveryLengthAroundOtherBytes) {
+  struct Piece {
+    const char* utf8;
+    const char* cp866;
+  };
+  const Piece pieces[] = {{"Ж", "\x86"}, {"\x80", "?"}, {"я", "\xEF"}, {"\u20AC", "?"}};
+  for (int a = 0; a <= 20; ++a) {
+    for (int b = 0; b <= 20; ++b) {
+      for (const Piece& p : pieces) {
+        const std::string before(static_cast<std::size_t>(a), 'a');
+        const std::string between(static_cast<std::size_t>(b), '~');
+        const std::string in = before + p.utf8 + between + p.utf8 + before;
+        const std::string expected = before + p.cp866 + between + p.cp866 + before;
+        EXPECT_EQ(lp::to_cp866(in), expected) << a << " and " << b << " ASCII bytes";
+      }
+    }
+  }
+  // A cut sequence at the very end after a long ASCII run.
+  EXPECT_EQ(lp::to_cp866(std::string(17, 'x') + "\xD0"), std::string(17, 'x') + "?");
+}
+
 }  // namespace
