@@ -52,6 +52,7 @@
 #include "lprun/ranging.h"
 #include "lprun/solution.h"
 #include "lpsolve/solver.h"
+#include "lpsolve/startup.h"
 #include "lpstart/dialogue.h"
 
 namespace lp::lprun {
@@ -170,6 +171,32 @@ Stamp stamp_of(const fs::path& p) {
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return Stamp{};
   return stamp_from(st);
+}
+
+// Which file a name stands for and its last change: device, inode, size
+// and the times of its last write and of its last change of state, to the
+// nanosecond. Every write to the file, and every file put under its name,
+// gives another.
+struct FileIdentity {
+  bool known = false;  // a regular file that could be looked at
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t write_s = 0, write_ns = 0, change_s = 0, change_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const std::string& name) {
+  FileIdentity id;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return id;
+  id.known = true;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.write_s = st.st_mtim.tv_sec;
+  id.write_ns = st.st_mtim.tv_nsec;
+  id.change_s = st.st_ctim.tv_sec;
+  id.change_ns = st.st_ctim.tv_nsec;
+  return id;
 }
 
 // An 8-character name: the given one padded with blanks.
@@ -319,6 +346,7 @@ class Run {
   int iterations_ = 0;
   double objective_ = 0.0;
   bool objective_known_ = false;
+  FileIdentity model_before_start_, start_made_;
   std::vector<std::string> param_lines_;
   Solution solution_;
   bool solution_known_ = false;
@@ -645,6 +673,18 @@ int Run::solve() {
     }
   }
   std::string answers = "DA\n" + basis_typed_ + "\nHET\n" + fifty_answers();
+  // lpsolve checks that its start file is what lpstart makes of the model
+  // file the start file names. Here lpstart has just made it, in this
+  // process, from that very file (the one this run's model file name
+  // stands for), with the choices the start file records; when neither
+  // file has been written or replaced since (the same device, inode, size
+  // and times as just before lpstart read the one and just after it wrote
+  // the other), the check could only find the translation it repeats.
+  if (model_before_start_.known && start_made_.known &&
+      model_file_name(model_.hdr.NAME) == model_file_ &&
+      identity_of(from_cp866(model_file_)) == model_before_start_ &&
+      identity_of(kStartFileName) == start_made_)
+    lpsolve::skip_next_model_check();
   ProgramRun r = run("lpsolve", {"2"}, lpsolve::run_solver, answers);
   if (!basis_scratch_.empty()) {
     std::error_code ec;
@@ -889,7 +929,12 @@ int Run::go() {
   }
   if (int st = validate_choices(); st != 0) return st;
 
+  // The model file as lpstart finds it, and below the start file as it
+  // leaves it: lpsolve's check that the one was made from the other can
+  // be left out when neither has changed since (see solve).
+  model_before_start_ = identity_of(from_cp866(model_file_));
   r = run("lpstart", {"20"}, lpstart::lpstart_body, lpstart_answers());
+  start_made_ = identity_of(kStartFileName);
   if (r.status != 0) {
     // A model larger than the working storage: the remedy is that of no
     // room for the inverse.
