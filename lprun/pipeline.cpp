@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -224,10 +223,12 @@ std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// A number with ten significant digits, as a stream shows it with
+// setprecision(10) and no other flags: printf's %.10g.
 std::string number_text(double v) {
-  std::ostringstream s;
-  s << std::setprecision(10) << v;
-  return s.str();
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 const char* outcome_word(Outcome o) {
@@ -386,10 +387,12 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
 // The answers to the 50-iteration questions: yes while fewer than the
 // allowed iterations are done, then no (and no again, should a run go on).
 std::string Run::fifty_answers() const {
+  // A yes to every question but the last, then no (more than enough).
+  const int yes = std::max(0, (o_.iterations - 1) / 50);
   std::string a;
-  const int yes = (o_.iterations - 1) / 50;
-  for (int k = 0; k < yes; ++k) a += "DA\n";
-  for (int k = 0; k < 20; ++k) a += "HET\n";
+  a.reserve(static_cast<std::size_t>(yes) * 3 + 20 * 4);
+  for (int k = 0; k < yes; ++k) a.append("DA\n", 3);
+  for (int k = 0; k < 20; ++k) a.append("HET\n", 4);
   return a;
 }
 
@@ -828,18 +831,19 @@ int Run::ranges() {
 
 void Run::summary(int status) {
   if (o_.quiet) return;
-  std::ostringstream s;
+  std::string s;
+  s.reserve(256);
   const std::string model = from_model(trimmed(name8_));
   if (o_.check) {
-    s << model << ": модель переведена без ошибок\n";
+    s += model + ": модель переведена без ошибок\n";
   } else {
-    s << model << ": " << outcome_text(outcome_) << "\n";
+    s += model + ": " + outcome_text(outcome_) + "\n";
     if (objective_known_) {
-      s << "целевая функция " << from_model(trimmed(model_.rownames[iobj_ - 1]))
-        << (maximize_ ? " (максимум): " : " (минимум): ") << number_text(objective_) << "\n";
+      s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
+           (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
     }
-    s << "итераций: " << iterations_ << "\n";
-    for (const std::string& l : param_lines_) s << l << "\n";
+    s += "итераций: " + std::to_string(iterations_) + "\n";
+    for (const std::string& l : param_lines_) s += l + "\n";
   }
   std::string files;
   for (const auto& [name, before] : candidates_) {
@@ -849,8 +853,8 @@ void Run::summary(int status) {
   if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
     files += " " + arg(o_.solution);
   if (ranges_written_) files += " " + arg(o_.ranges);
-  s << "файлы:" << files << "\n";
-  out_ << shown(s.str());
+  s += "файлы:" + files + "\n";
+  out_ << shown(s);
 }
 
 int Run::go() {
