@@ -148,9 +148,25 @@ bool printable_card(std::string_view text) {
   }();
   // Eight bytes at a time while none of them is below a blank or DEL (the
   // usual card); a word that may hold one is looked at byte by byte.
+  // Before that, with SSE2, sixteen at a time.
   const char* p = text.data();
   std::size_t n = text.size();
   bool ok = true;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the compiler has SSE2 compares: a byte
+  // below a blank (from 0, as a signed byte) other than a tab, or DEL.
+  const __m128i blank = _mm_set1_epi8(0x20);
+  const __m128i minus_one = _mm_set1_epi8(-1);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; n >= 16; p += 16, n -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_and_si128(_mm_cmplt_epi8(v, blank), _mm_cmpgt_epi8(v, minus_one));
+    const __m128i bad =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), control), _mm_cmpeq_epi8(v, del));
+    if (_mm_movemask_epi8(bad) != 0) return false;
+  }
+#endif
   for (; n >= 8; p += 8, n -= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);

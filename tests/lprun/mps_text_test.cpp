@@ -326,4 +326,23 @@ TEST(PrintableCard, EveryByteValue) {
   EXPECT_TRUE(lp::lprun::printable_card(""));
 }
 
+// Every byte value at every place of long cards (lengths 15 to 49, filled
+// with letters or with bytes from 128 up), so that it falls in every lane
+// of the 8- and 16-byte steps and in the bytes after them.
+TEST(PrintableCard, EveryByteValueAtEveryPlace) {
+  for (int c = 0; c < 256; ++c) {
+    const bool allowed = c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F);
+    for (std::size_t len : {15, 16, 17, 31, 32, 33, 49}) {
+      for (char fill : {'A', '\xC0'}) {
+        for (std::size_t at = 0; at < len; ++at) {
+          std::string card(len, fill);
+          card[at] = static_cast<char>(c);
+          ASSERT_EQ(lp::lprun::printable_card(card), allowed)
+              << "byte " << c << " at " << at << " of " << len;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
