@@ -21,8 +21,6 @@
 namespace lp::plot {
 namespace {
 
-constexpr double kWidth = kPageWidth;
-constexpr double kHeight = kPageHeight;
 constexpr double kLeft = 110;
 constexpr double kRight = 920;
 constexpr double kTop = 80;

@@ -23,9 +23,7 @@
 namespace lp::plot {
 namespace {
 
-// The page and the plot area inside it, in pixels.
-constexpr double kWidth = kPageWidth;
-constexpr double kHeight = kPageHeight;
+// The plot area inside the page, in pixels.
 constexpr double kLeft = 110;
 constexpr double kRight = 920;
 constexpr double kTop = 80;

@@ -1,24 +1,49 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/modelfile.h"
+#include "lpread/listing_text.h"
 #include "lpread/translation.h"
 
 namespace lp::lpread {
 
-// The lines of one row of the block listing, each with its line-control
-// character first: the row name, the row type letter when typed (the
-// right-hand sides and ranges), and each value of the row as the 12
-// characters that F12.5 gives it (0.0 as blanks), laid out as the block row
-// layouts lay out the name, the letter and the values' four-character
-// pieces. Fills lines from the first and returns how many it filled; the
-// strings keep their room from row to row.
-std::size_t block_row_lines(std::string_view name, const char* type, std::span<const float> values,
-                            std::vector<std::string>& lines);
+// Writes exactly 12 characters at out: the characters of v written with
+// F12.5 (the same as lp::put_fixed_field gives), most values by integer
+// arithmetic alone: a 4-byte real times 10^5 is exact in 64 bits.
+void put_value_cell(char* out, float v);
+
+// The head of a block's page as the block head and block names layouts lay
+// it out: the section, the numbers of its first and last vector within the
+// section, and the vectors' names five to a line.
+void put_block_head(ListingText& out, std::string_view section, int first, int last,
+                    std::span<const std::string> names);
+
+// The lines of one row of the block listing: the row name, the row type
+// letter when typed (the right-hand sides and ranges), and each value of the
+// row as the 12 characters that F12.5 gives it (0.0 as blanks), laid out as
+// the block row layouts lay out the name, the letter and the values'
+// four-character pieces.
+// any_value false: every value is known to be 0.0 (either sign), so that
+// the cells are not looked at.
+void put_block_row(ListingText& out, std::string_view name, const char* type,
+                   std::span<const float> values, bool any_value = true);
+
+// A bound card's line as the bound line layout lays it out: the type
+// letters, the column name, the value with F10.5, and an empty line.
+void put_bound_line(ListingText& out, std::string_view letters, std::string_view column,
+                    float value);
+
+// The statistics at the end of the reading as the statistics layout lays
+// them out: two empty lines, the two heading lines, and the counts of rows,
+// columns, right-hand sides, ranges, bound sets and coefficients with the
+// density.
+void put_statistics(ListingText& out, const std::array<int, 6>& counts, float density);
+// The totals line: the entries of the store and the coefficients of 0.0.
+void put_totals(ListingText& out, int entries, int zeros);
 
 // Lists the current vector block (unless the command is NOLIST) and empties it.
 void list_block(Translation& t);

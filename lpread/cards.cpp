@@ -4,6 +4,8 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "common/layout.h"
 
@@ -19,6 +21,18 @@ std::string card_field(std::string_view card, int col, int width) {
   return f;
 }
 
+Name8 name_field(std::string_view card, int col) {
+  Name8 name;
+  const auto from = static_cast<std::size_t>(col - 1);
+  if (from + name.text.size() <= card.size()) {
+    std::memcpy(name.text.data(), card.data() + from, name.text.size());
+    return name;
+  }
+  name.text.fill(' ');
+  if (from < card.size()) std::memcpy(name.text.data(), card.data() + from, card.size() - from);
+  return name;
+}
+
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -29,29 +43,91 @@ CardKind card_kind(std::string_view card) {
   return CardKind::header;
 }
 
-CardValue read_card_value(std::string_view card, int col) {
-  constexpr int kWidth = 12;
-  CardValue cv;
-  cv.typed = card_field(card, col, kWidth);
-  auto from = static_cast<std::size_t>(col - 1);
+bool read_plain_value(std::string_view field, double& value, bool& point) {
+  std::size_t i = 0;
+  const std::size_t n = field.size();
+  // Leading blanks, eight at a time first.
+  for (std::uint64_t eight = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&eight, field.data() + i, 8);
+    if (eight != 0x2020202020202020ULL) break;
+  }
+  while (i < n && field[i] == ' ') ++i;
+  if (i == n) {
+    value = 0.0;
+    point = false;
+    return true;
+  }
+  bool negative = false;
+  if (field[i] == '+' || field[i] == '-') negative = field[i++] == '-';
+  // The digits before the point, and after it.
+  const auto digit = [&](std::size_t k) {
+    return static_cast<unsigned>(static_cast<unsigned char>(field[k]) - '0') < 10;
+  };
+  std::uint64_t m = 0;
+  int digits = 0;
+  int after_point = -1;
+  for (; i < n && digit(i); ++i, ++digits) m = m * 10 + static_cast<std::uint64_t>(field[i] - '0');
+  if (i < n && field[i] == '.') {
+    const int before = digits;
+    for (++i; i < n && digit(i); ++i, ++digits)
+      m = m * 10 + static_cast<std::uint64_t>(field[i] - '0');
+    after_point = digits - before;
+  }
+  // Only blanks may follow; a sign or a point alone is left to the general
+  // way, which reports it.
+  for (; i < n; ++i)
+    if (field[i] != ' ') return false;
+  if (digits == 0 || digits > 15) return false;
+  // The digits' integer and the power of ten are both exact, so one
+  // division gives the correctly rounded value, as the general way does.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const int scale = after_point >= 0 ? after_point : kDecimals;
+  double v = static_cast<double>(m);
+  v = scale == 0 ? v * kPow10[0] : v / kPow10[scale];
+  value = negative ? -v : v;
+  point = after_point >= 0;
+  return true;
+}
+
+FieldValue read_value_field(std::string_view card, int col) {
+  constexpr std::size_t kWidth = 12;
+  const auto from = static_cast<std::size_t>(col - 1);
+  const bool within = card.size() >= from + kWidth;
+  const std::string_view columns = within               ? card.substr(from, kWidth)
+                                   : from < card.size() ? card.substr(from)
+                                                        : std::string_view();
+  // Most fields: a plain decimal number, or blank.
+  FieldValue fv;
   double v = 0.0;
-  if (card.size() < from + kWidth) {
+  bool point = false;
+  if (read_plain_value(columns, v, point)) {
+    fv.value = static_cast<float>(v);
+    fv.without_point = !point && !is_blank(columns);
+    return fv;
+  }
+  const std::string typed = card_field(card, col, kWidth);
+  if (!within) {
     // The field reaches beyond the end of the card: its blanks count as nothing.
-    std::string_view part = from < card.size() ? card.substr(from) : std::string_view();
-    v = lp::read_real_field(part, 5, false);
+    v = lp::read_real_field(columns, kDecimals, false);
   } else {
     // Within the card: blanks inside the number count as zeros, those after
     // its last character count as nothing.
-    std::string_view f = std::string_view(cv.typed);
+    std::string_view f = std::string_view(typed);
     std::size_t end = f.find_last_not_of(' ');
     f = end == std::string_view::npos ? std::string_view() : f.substr(0, end + 1);
-    v = lp::read_real_field(f, 5, true);
+    v = lp::read_real_field(f, kDecimals, true);
   }
   if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
-    throw lp::FieldError("number does not fit a 4-byte real: " + cv.typed);
-  cv.value = static_cast<float>(v);
-  cv.without_point = !is_blank(cv.typed) && cv.typed.find('.') == std::string::npos;
-  return cv;
+    throw lp::FieldError("number does not fit a 4-byte real: " + typed);
+  fv.value = static_cast<float>(v);
+  fv.without_point = !is_blank(typed) && typed.find('.') == std::string::npos;
+  return fv;
+}
+
+CardValue read_card_value(std::string_view card, int col) {
+  const FieldValue fv = read_value_field(card, col);
+  return {fv.value, fv.without_point, card_field(card, col, 12)};
 }
 
 std::string listing_name_for(std::string_view mps_name) {

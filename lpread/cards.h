@@ -2,6 +2,9 @@
 // pure pieces that the dialogue and the section reader share.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,6 +14,23 @@ namespace lp::lpread {
 // blanks where the card is shorter.
 std::string card_field(std::string_view card, int col, int width);
 bool is_blank(std::string_view text);
+
+// An 8-column name field of a card (blanks where the card is shorter) as a
+// text of its own, and as one 64-bit key for compares with other names.
+struct Name8 {
+  std::array<char, 8> text{};
+
+  std::string_view view() const { return {text.data(), text.size()}; }
+  std::string str() const { return std::string(view()); }
+  std::uint64_t key() const {
+    std::uint64_t k = 0;
+    std::memcpy(&k, text.data(), sizeof k);
+    return k;
+  }
+  bool blank() const { return key() == 0x2020202020202020ULL; }
+};
+// Columns col..col+7 (col counted from 1) of a card.
+Name8 name_field(std::string_view card, int col);
 
 // What kind of card a line is: a comment ("*" in column 1), a header
 // (column 1 neither blank nor "*") or a data card (column 1 blank; an empty
@@ -29,6 +49,20 @@ struct CardValue {
 // Throws lp::FieldError for a field that is not a number or does not fit a
 // 4-byte real.
 CardValue read_card_value(std::string_view card, int col);
+// The same without the typed columns.
+struct FieldValue {
+  float value = 0.0f;
+  bool without_point = false;
+};
+FieldValue read_value_field(std::string_view card, int col);
+
+// The decimals of a value field without a point (F12.5).
+inline constexpr int kDecimals = 5;
+// The value of a field that is blank, or blanks, a sign, at most 15 digits
+// with at most one point and blanks: the same value that
+// lp::read_real_field gives it, whether its blanks count as zeros or as
+// nothing; point tells whether it has a point. False for any other field.
+bool read_plain_value(std::string_view field, double& value, bool& point);
 
 // The listing name for an MPS file name: the two characters before the last
 // become "LS" (MODEL.DAT gives MODEL.LST); a name of fewer than three

@@ -11,6 +11,7 @@ inline constexpr std::string_view kAskFile = "(' НАЗОВИТЕ ИМЯ ФАЙ�
 inline constexpr std::string_view kNameChars = "(13A1)";
 inline constexpr std::string_view kModelEcho = "(8A1)";
 inline constexpr std::string_view kCmdEcho = "(' CMD=',A6)";
+inline constexpr std::string_view kCmdEchoText = " CMD=";  // its literal text
 inline constexpr std::string_view kAskWidth = "( ' ВВЕДИТЕ МАХ ДЛИНУ CТРОКИ ЛИСТИНГА '/)";
 inline constexpr std::string_view kWidth = "(I3)";
 inline constexpr std::string_view kListingIsInput =
@@ -77,6 +78,14 @@ inline constexpr std::string_view kStatistics =
 inline constexpr std::string_view kErrorCount = "(//'  *** О Ш И Б К И      - - ',I4)";
 inline constexpr std::string_view kTotals =
     "(1H0,I6,' Общее число спецификаций,',I4,'  Коэфф.=0.0')";
+// The literal texts of the statistics and the totals, as those layouts
+// write them around their numbers.
+inline constexpr std::string_view kStatisticsHead =
+    " строки столбцы правые диапазоны ограни- коефф.плотно-сть";
+inline constexpr std::string_view kStatisticsParts = "части";
+inline constexpr std::string_view kStatisticsBounds = "чения";
+inline constexpr std::string_view kTotalsEntries = " Общее число спецификаций,";
+inline constexpr std::string_view kTotalsZeros = "  Коэфф.=0.0";
 inline constexpr std::string_view kBadTypeLetter = "(2X,I2,2X,I2,2X,A1)";
 
 }  // namespace lp::lpread::msg

@@ -74,15 +74,22 @@ class Reader {
 
  private:
   Translation& t_;
-  // The vector of the previous data card of COLUMNS, RHS or RANGES.
+  // The vector of the previous data card of COLUMNS, RHS or RANGES, and its key.
   bool have_vec_ = false;
   std::string PREVVEC = kBlank8;
-  // The current bound set and the previous bound card of that set.
+  std::uint64_t prev_key_ = 0;
+  // The current bound set and the previous bound card of that set (keys).
   bool have_set_ = false;
-  std::string set_name_ = kBlank8;
+  std::uint64_t set_key_ = 0;
   bool have_prev_ = false;
-  std::string prev_col_ = kBlank8;
+  std::uint64_t prev_col_ = 0;
   int prev_colno_ = 0;
+  // The column names as keys, beside COLNAME, and the table that finds the
+  // first column of a key (0: an empty slot).
+  std::array<std::uint64_t, kMaxVec> col_keys_{};
+  std::array<std::int16_t, 512> col_slots_{};
+  // The lines of a bound card, kept for its room.
+  ListingText bound_line_;
   int pair_pos_ = 0;  // store index (from 0) of the first entry of the previous card's pair
   // The row names as 64-bit keys, beside ROWNAME, and the table that
   // finds a key's row (0: an empty slot).
@@ -130,7 +137,6 @@ class Reader {
     if (idx == kBounds) {
       t_.NVEC = t_.N + t_.NRHSV + t_.NRNGV;
       have_set_ = false;
-      set_name_ = kBlank8;
       have_prev_ = false;
     }
     return false;
@@ -152,9 +158,10 @@ class Reader {
 
   // ROWS: type letter in column 2 or 3, name in columns 5 to 12.
   void row_card(const std::string& card) {
-    char c2 = card_field(card, 2, 1)[0];
-    char c3 = card_field(card, 3, 1)[0];
-    std::string name = card_field(card, 5, 8);
+    const char c2 = card.size() > 1 ? card[1] : ' ';
+    const char c3 = card.size() > 2 ? card[2] : ' ';
+    const Name8 field = name_field(card, 5);
+    const std::string name = field.str();
     // Type: L, E, G, N in this order, column 2 before column 3.
     char type = 0;
     for (char letter : std::string_view("LEGN")) {
@@ -168,7 +175,7 @@ class Reader {
       type = c2;
     }
     // A duplicate name drops the card.
-    if (find_row(name) != 0) {
+    if (find_row(field.key()) != 0) {
       error(msg::kDupRow, {name});
       return;
     }
@@ -177,37 +184,38 @@ class Reader {
     t_.ROWTYPE[static_cast<std::size_t>(t_.M)] = type;
     t_.ROWNAME[static_cast<std::size_t>(t_.M)] = name;
     ++t_.M;
-    add_row_key(name, t_.M);
+    add_row_key(field.key(), t_.M);
   }
 
   // COLUMNS, RHS, RANGES: vector name and one or two (row, value) pairs.
   void vector_card(const std::string& card) {
-    std::string vname = card_field(card, 5, 8);
+    const Name8 vname = name_field(card, 5);
     // A column needs a name.
-    if (t_.SECT == kColumns && is_blank(vname)) {
+    if (t_.SECT == kColumns && vname.blank()) {
       error(msg::kBlankVector, {sect_name()});
       return;
     }
     // A new vector unless the card continues the previous one.
-    if (!have_vec_ || vname != PREVVEC) new_vector(vname);
+    if (!have_vec_ || vname.key() != prev_key_) new_vector(vname);
     // First pair, and the second when its row name is given.
-    pair(card_field(card, 15, 8), card, 25);
-    std::string r2 = card_field(card, 40, 8);
-    if (!is_blank(r2)) pair(r2, card, 50);
+    pair(name_field(card, 15), card, 25);
+    const Name8 r2 = name_field(card, 40);
+    if (!r2.blank()) pair(r2, card, 50);
   }
 
-  void new_vector(const std::string& vname) {
+  void new_vector(const Name8& field) {
+    const std::string vname = field.str();
     if (t_.SECT == kColumns) {
       // A column: at most 250, a repeated name splits a column.
       if (t_.N == kMaxVec) fatal(msg::kCol251, {vname, sect_name()});
-      for (int j = 0; j < t_.N; ++j) {
-        if (t_.COLNAME[static_cast<std::size_t>(j)] == vname) {
-          error(msg::kDupVector, {sect_name(), vname});
-          break;
-        }
-      }
+      const std::uint64_t key = field.key();
+      const bool repeated = find_column(key) != 0;
+      if (repeated) error(msg::kDupVector, {sect_name(), vname});
       t_.COLNAME[static_cast<std::size_t>(t_.N)] = vname;
+      col_keys_[static_cast<std::size_t>(t_.N)] = key;
       ++t_.N;
+      // The table keeps the first column of a name.
+      if (!repeated) add_column_key(key, t_.N);
       t_.COLST[static_cast<std::size_t>(t_.N - 1)] = static_cast<std::int16_t>(t_.NZ + 1);
     } else {
       // A right-hand-side or range vector: at most four of a kind, 250 vectors in all.
@@ -234,31 +242,34 @@ class Reader {
     t_.BLKNAME[static_cast<std::size_t>(t_.NBLK)] = vname;
     ++t_.NBLK;
     PREVVEC = vname;
+    prev_key_ = field.key();
     have_vec_ = true;
   }
 
   // A value field; a number written without a decimal point is reported.
-  CardValue value(const std::string& card, int col, bool warn) {
-    CardValue cv = read_card_value(card, col);
-    if (warn && cv.without_point) lp::write(kListing, msg::kNoPoint, {cv.typed, cv.value});
-    return cv;
+  FieldValue value(const std::string& card, int col, bool warn) {
+    const FieldValue fv = read_value_field(card, col);
+    if (warn && fv.without_point)
+      lp::write(kListing, msg::kNoPoint, {card_field(card, col, 12), fv.value});
+    return fv;
   }
 
   // Pair steps: row look-up, duplicate test in the block, store.
-  void pair(const std::string& r, const std::string& card, int col) {
+  void pair(const Name8& r, const std::string& card, int col) {
     float v = value(card, col, true).value;
-    int i = find_row(r);
+    int i = find_row(r.key());
     if (i == 0) {
-      error(msg::kUndefinedRow, {r, sect_name(), PREVVEC});
+      error(msg::kUndefinedRow, {r.str(), sect_name(), PREVVEC});
       return;
     }
     float& b = t_.BLK[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(t_.NBLK - 1)];
     if (b != 0.0f) {
-      error(msg::kDupCoef, {r, PREVVEC, v});
+      error(msg::kDupCoef, {r.str(), PREVVEC, v});
       return;
     }
     b = v;
     if (v == 0.0f) ++t_.NZERO;
+    if (v != 0.0f) ++t_.row_values[static_cast<std::size_t>(i - 1)];
     if (t_.NZ == kMaxNz) fatal(msg::kStoreFull, {sect_name()});
     t_.ROWNO[static_cast<std::size_t>(t_.NZ)] = static_cast<std::int16_t>(i);
     t_.ELEM[static_cast<std::size_t>(t_.NZ)] = v;
@@ -271,16 +282,14 @@ class Reader {
   // of a string compare.
   // The keys stand in a small open-addressed table (at most 100 rows in
   // 256 slots); names are unique, as a duplicate row is dropped.
-  int find_row(const std::string& r) const {
-    const std::uint64_t key = name_key(r);
+  int find_row(std::uint64_t key) const {
     for (std::size_t slot = slot_of(key);; slot = (slot + 1) % row_slots_.size()) {
       const int row = row_slots_[slot];
       if (row == 0) return 0;
       if (row_keys_[static_cast<std::size_t>(row - 1)] == key) return row;
     }
   }
-  void add_row_key(std::string_view name, int row) {
-    const std::uint64_t key = name_key(name);
+  void add_row_key(std::uint64_t key, int row) {
     row_keys_[static_cast<std::size_t>(row - 1)] = key;
     std::size_t slot = slot_of(key);
     while (row_slots_[slot] != 0) slot = (slot + 1) % row_slots_.size();
@@ -290,15 +299,28 @@ class Reader {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56);
   }
 
-  static std::uint64_t name_key(std::string_view name8) {
-    std::uint64_t key = 0;
-    std::memcpy(&key, name8.data(), std::min<std::size_t>(name8.size(), sizeof key));
-    return key;
+  // The number (1..N) of the first column of this name, or 0; the same
+  // kind of table (at most 250 names in 512 slots).
+  int find_column(std::uint64_t key) const {
+    for (std::size_t slot = column_slot_of(key);; slot = (slot + 1) % col_slots_.size()) {
+      const int col = col_slots_[slot];
+      if (col == 0) return 0;
+      if (col_keys_[static_cast<std::size_t>(col - 1)] == key) return col;
+    }
+  }
+  void add_column_key(std::uint64_t key, int col) {
+    std::size_t slot = column_slot_of(key);
+    while (col_slots_[slot] != 0) slot = (slot + 1) % col_slots_.size();
+    col_slots_[slot] = static_cast<std::int16_t>(col);
+  }
+  static std::size_t column_slot_of(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 55);
   }
 
   // BOUNDS: type in columns 2 and 3, set name, column name, value.
   void bound_card(const std::string& card) {
-    std::string letters = card_field(card, 2, 2);
+    const char pair_letters[2] = {card.size() > 1 ? card[1] : ' ', card.size() > 2 ? card[2] : ' '};
+    const std::string_view letters(pair_letters, 2);
     int type = bound_type(letters);
     // PL leaves no trace at all.
     if (type == kPL) return;
@@ -309,10 +331,12 @@ class Reader {
       type = kLO;
       as_first = true;
     }
-    std::string set = card_field(card, 5, 8);
-    std::string col = card_field(card, 15, 8);
+    const Name8 set_field = name_field(card, 5);
+    const Name8 col_field = name_field(card, 15);
+    const std::string_view set = set_field.view();
+    const std::string_view col = col_field.view();
     // A new bound set; its first card never combines with a card of the previous set.
-    if (!have_set_ || set != set_name_) {
+    if (!have_set_ || set_field.key() != set_key_) {
       if (t_.NBNDV == kMaxKind) fatal(msg::kVector5, {set, sect_name()});
       t_.BNDNAME[static_cast<std::size_t>(t_.NBNDV)] = set;
       ++t_.NBNDV;
@@ -322,30 +346,33 @@ class Reader {
       t_.COLST[static_cast<std::size_t>(t_.NVEC - 1)] = static_cast<std::int16_t>(t_.NZ + 1);
       if (!t_.nolist()) lp::write(kListing, msg::kBoundSet, {set});
       have_set_ = true;
-      set_name_ = set;
+      set_key_ = set_field.key();
       have_prev_ = false;
     }
     // The column: the previous card's, or looked up.
-    bool second = !as_first && have_prev_ && col == prev_col_;
+    const std::uint64_t col_key = col_field.key();
+    bool second = !as_first && have_prev_ && col_key == prev_col_;
     int colno = prev_colno_;
     if (!second) {
-      colno = 0;
-      for (int j = 0; j < t_.N && colno == 0; ++j)
-        if (t_.COLNAME[static_cast<std::size_t>(j)] == col) colno = j + 1;
+      colno = find_column(col_key);
       if (colno == 0) {
         error(msg::kUndefinedColumn);
         colno = t_.N + 1;
       }
     }
     // The bound line, then the warnings about its value.
-    CardValue cv = value(card, 25, false);
-    float v = cv.value;
-    if (!t_.nolist()) lp::write(kListing, msg::kBoundLine, {letters, col, v});
-    if (cv.without_point && (type == kLO || type == kUP || type == kFX))
-      lp::write(kListing, msg::kNoPoint, {cv.typed, v});
+    const FieldValue fv = value(card, 25, false);
+    float v = fv.value;
+    if (!t_.nolist()) {
+      bound_line_.clear();
+      put_bound_line(bound_line_, letters, col, v);
+      lp::write_line(kListing, bound_line_.text());
+    }
+    if (fv.without_point && (type == kLO || type == kUP || type == kFX))
+      lp::write(kListing, msg::kNoPoint, {card_field(card, 25, 12), v});
     // Room for the two entries of a new column.
     if (t_.NZ > kMaxNz - 2) fatal(msg::kStoreFull, {sect_name()});
-    prev_col_ = col;
+    prev_col_ = col_key;
     prev_colno_ = colno;
     have_prev_ = true;
     if (!second) {

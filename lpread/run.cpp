@@ -32,10 +32,14 @@ constexpr int kListing = 2;
 constexpr int kInput = 3;
 constexpr int kLog = 4;
 
-lp::OutList chars_of(std::string_view text) {
+// A text echoed with (nA1), one item per character: as one line when it has
+// at most n characters, which is what the layout makes of it (the first
+// character is the line's control character); a longer one the layout's way.
+void echo_chars(int unit, std::string_view layout, std::size_t n, std::string_view text) {
+  if (text.size() <= n) return lp::write_line(unit, text);
   lp::OutList list;
   lp::text_items(list, text, 1);
-  return list;
+  lp::write(unit, layout, list);
 }
 
 void count_error(Translation& t, std::string_view layout, const lp::OutList& values = {}) {
@@ -51,7 +55,7 @@ void run_translator() {
   lp::open_new(kLog, "INP.LOG", lp::FileKind::text);
   lp::write(kLog, msg::kAskFile);
   std::string fname = lp::ask_file_name(msg::kAskFile);
-  lp::write(kLog, msg::kNameChars, chars_of(fname));
+  echo_chars(kLog, msg::kNameChars, 13, fname);
 
   // 3. The MPS file; a blank name is asked for again and that name counts.
   // It is opened before the log is kept: the log, written whole at its
@@ -78,7 +82,7 @@ void run_translator() {
   if (!lp::read_line(kInput, line))
     lp::file_error("end of file in the model name line", t.mps_name);
   t.NAME = card_field(line, 1, 8);
-  lp::write(kConsole, msg::kModelEcho, chars_of(t.NAME));
+  echo_chars(kConsole, msg::kModelEcho, 8, t.NAME);
 
   // 6. The model file name; a name that cannot name a file, or a model file
   // that would replace the MPS file, is an error.
@@ -94,7 +98,8 @@ void run_translator() {
   // 7. Line 2: the command, echoed on the console.
   if (!lp::read_line(kInput, line)) lp::file_error("end of file in the command line", t.mps_name);
   t.CMD = card_field(line, 1, 6) + "  ";
-  lp::write(kConsole, msg::kCmdEcho, {t.CMD.substr(0, 6)});
+  // (' CMD=',A6) of the command's six characters.
+  lp::write_line(kConsole, std::string(msg::kCmdEchoText) + t.CMD.substr(0, 6));
 
   // The model file must not replace a file that is no model file, nor one
   // of the package's own files.

@@ -1,7 +1,8 @@
 // The state of one translation: the run values of the dialogue, the tables
 // and counters that the section reader fills, and the vector block that the
 // matrix listing prints. Everything lives here for the whole run; nothing is
-// allocated beyond the fixed capacities (100 rows, 250 vectors, 1500 entries).
+// allocated beyond the fixed capacities (100 rows, 250 vectors, 1500 entries)
+// but the text of the listing's page, which grows to the size of one page.
 #pragma once
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "lpread/listing_text.h"
 
 // POSIX <limits.h> defines NZERO (the default nice value) as a macro; the
 // counter of zero coefficients keeps its own name here.
@@ -58,7 +61,26 @@ struct Translation {
   std::array<std::int16_t, kMaxNz> ROWNO{};
   std::array<float, kMaxNz> ELEM{};
   std::array<std::array<float, kMaxBlk>, kMaxRows> BLK{};
+  // How many values other than 0.0 each row of BLK holds (the rows that
+  // hold none are listed without looking at their cells).
+  std::array<std::uint8_t, kMaxRows> row_values{};
   std::array<std::string, kMaxBlk> BLKNAME{};
+
+  // The last page of the block listing, kept as the frame of the next: a page
+  // of the same shape (the same rows, as many vectors, the same section kind)
+  // has the same lines but for its head and the cells that hold a value,
+  // which are written over the frame.
+  struct PageFrame {
+    ListingText text;
+    ListingText head;  // the head of the page being listed
+    bool valid = false;
+    bool typed = false;
+    int vectors = 0;
+    int rows = 0;
+    std::size_t head_size = 0;
+    std::array<std::uint32_t, kMaxRows> cells{};  // where each row's first cell stands
+  };
+  PageFrame frame;
 
   // Counters.
   int M = 0;

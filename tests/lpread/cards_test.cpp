@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "common/layout.h"
 
 namespace lp::lpread {
@@ -25,6 +31,22 @@ TEST(CardField, PadsBeyondTheCard) {
   EXPECT_EQ(card_field(" L  LIM1", 5, 8), "LIM1    ");
   EXPECT_EQ(card_field(" L", 5, 8), "        ");
   EXPECT_EQ(card_field("ABCDEFGHIJ", 1, 8), "ABCDEFGH");
+}
+
+TEST(NameField, SameAsTheCardFieldAndKeyedByItsText) {
+  // Within the card, reaching past its end, beyond it, and an empty card.
+  const std::pair<std::string, int> cases[] = {
+      {" L  LIM1", 5},   {" L  LIM1    X", 5}, {" L", 5},          {"", 1},
+      {"ABCDEFGHIJ", 1}, {"ABCDEFGHIJ", 3},    {"ABCDEFGHIJ", 11}, {" N  COST", 40},
+  };
+  for (const auto& [card, col] : cases) {
+    const Name8 name = name_field(card, col);
+    EXPECT_EQ(name.str(), card_field(card, col, 8)) << "card [" << card << "] col " << col;
+    EXPECT_EQ(name.blank(), is_blank(name.view())) << "card [" << card << "] col " << col;
+  }
+  EXPECT_EQ(name_field(" L  LIM1", 5).key(), name_field("LIM1", 1).key());
+  EXPECT_NE(name_field(" L  LIM1", 5).key(), name_field(" L  LIM2", 5).key());
+  EXPECT_NE(name_field(" L  LIM1", 5).key(), name_field(" L   LIM1", 5).key());
 }
 
 struct ValueCase {
@@ -64,6 +86,82 @@ TEST(CardValue, NotANumberAndOverflowAreFieldErrors) {
   EXPECT_THROW(read_card_value(card_ending_at("in thousands", 36), 25), lp::FieldError);
   EXPECT_THROW(read_card_value(card_ending_at("1.0E39", 36), 25), lp::FieldError);
   EXPECT_NO_THROW(read_card_value(card_ending_at("1.0E38", 36), 25));
+}
+
+// A value field read the general way alone, as the formatter reads F12.5:
+// within the card its blanks inside count as zeros and those after its last
+// character as nothing; cut by the end of the card, its blanks count as
+// nothing.
+struct GeneralValue {
+  bool error = false;
+  float value = 0.0f;
+  bool without_point = false;
+};
+
+GeneralValue general_value(std::string_view card, std::size_t from) {
+  GeneralValue g;
+  const std::string typed = card_field(card, static_cast<int>(from) + 1, 12);
+  try {
+    double v = 0.0;
+    if (card.size() < from + 12) {
+      v = lp::read_real_field(from < card.size() ? card.substr(from) : std::string_view(), 5,
+                              false);
+    } else {
+      const std::size_t end = typed.find_last_not_of(' ');
+      v = lp::read_real_field(end == std::string::npos ? std::string_view()
+                                                       : std::string_view(typed).substr(0, end + 1),
+                              5, true);
+    }
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) throw lp::FieldError("");
+    g.value = static_cast<float>(v);
+  } catch (const lp::FieldError&) {
+    g.error = true;
+  }
+  g.without_point = !is_blank(typed) && typed.find('.') == std::string::npos;
+  return g;
+}
+
+TEST(CardValue, SameAsTheGeneralReading) {
+  // Fields of the characters a value may or may not hold, within a card
+  // and cut by its end, plain ones most often.
+  std::mt19937 rnd(20261220);
+  const std::string plain = "   0123456789.-+";
+  const std::string any = "  0123456789.-+EeDd\t*x";
+  int fast = 0;
+  for (int k = 0; k < 200000; ++k) {
+    const std::string& alphabet = k % 3 == 0 ? any : plain;
+    std::string field(12, ' ');
+    const std::size_t start = rnd() % 13;
+    for (std::size_t i = start; i < 12; ++i) field[i] = alphabet[rnd() % alphabet.size()];
+    // Sometimes a plain number right-justified, as most models write them.
+    if (k % 4 == 1) {
+      std::string number = std::to_string(static_cast<int>(rnd() % 2000000) - 1000000);
+      number.insert(number.size() - std::min<std::size_t>(number.size() - 1, rnd() % 7), ".");
+      field =
+          std::string(12 - std::min<std::size_t>(12, number.size()), ' ') + number.substr(0, 12);
+    }
+    std::string card = std::string(24, ' ') + field;
+    if (k % 2 == 0) card += "   ROW2      1.";
+    if (k % 5 == 0) card.resize(24 + rnd() % 13);
+    const GeneralValue g = general_value(card, 24);
+    double v = 0.0;
+    bool point = false;
+    const std::string_view cut = card.size() > 24 ? std::string_view(card).substr(24) : "";
+    if (read_plain_value(card.size() >= 36 ? std::string_view(card).substr(24, 12) : cut, v, point))
+      ++fast;
+    if (g.error) {
+      EXPECT_THROW(read_card_value(card, 25), lp::FieldError) << "card [" << card << "]";
+      continue;
+    }
+    const CardValue cv = read_card_value(card, 25);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(cv.value), std::bit_cast<std::uint32_t>(g.value))
+        << "card [" << card << "]";
+    EXPECT_EQ(cv.without_point, g.without_point) << "card [" << card << "]";
+    EXPECT_EQ(cv.typed, card_field(card, 25, 12));
+  }
+  // Both ways were taken.
+  EXPECT_GT(fast, 50000);
+  EXPECT_LT(fast, 190000);
 }
 
 TEST(FileNames, ListingName) {
