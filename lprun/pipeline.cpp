@@ -146,6 +146,24 @@ bool read_file(const std::string& path, FileBytes& bytes) {
   return true;
 }
 
+// Writes the bytes as the whole of a new file (or one cut to nothing);
+// false when it cannot be made, a write fails or its closing reports an
+// error.
+bool write_whole(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
   bool existed = false;                       // as a regular file
@@ -873,12 +891,11 @@ int Run::go() {
     const fs::path lpm(from_cp866(lpread_in_));
     fs::path tmp = lpm;
     tmp += ".tmp" + std::to_string(::getpid());
-    {
-      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      f << conv_.text;
-      if (!f) return error("файл " + from_cp866(lpread_in_) + " не пишется");
-    }
     std::error_code ec;
+    if (!write_whole(tmp, conv_.text)) {
+      fs::remove(tmp, ec);
+      return error("файл " + from_cp866(lpread_in_) + " не пишется");
+    }
     fs::rename(tmp, lpm, ec);
     if (ec) {
       fs::remove(tmp, ec);
