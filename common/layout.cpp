@@ -866,27 +866,77 @@ NumberText scan_number(std::string_view field, bool blanks_are_zeros) {
   return n;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// At most 15 digits (all of them, leading zeros too) and a power of ten up
+// to 10^22 are both exact in a double, so one multiplication or division by
+// the power gives the correctly rounded value, the same that strtod gives.
+double short_way(std::uint64_t mantissa, long power, bool negative) {
+  double v = static_cast<double>(mantissa);
+  v = power >= 0 ? v * kExactPow10[power] : v / kExactPow10[-power];
+  return negative ? -v : v;
+}
+
+// The usual field in one pass over its characters, with no copy: a sign,
+// digits and at most one point, without an exponent, at most 15 digits.
+// The blanks and control characters count as scan_number takes them.
+// Anything else (an exponent, a second point, a misplaced sign, no digit,
+// more digits, a power beyond 10^22) is left to the general way, which reads
+// it or reports it; returns false then.
+bool read_usual_real(std::string_view field, int decimals, bool blanks_are_zeros, double& value) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  bool negative = false;
+  bool counted = false;  // a character of the number seen (a sign only comes first)
+  int digits = 0;
+  int after_point = -1;
+  std::uint64_t m = 0;
+  for (; i < field.size(); ++i) {
+    char c = field[i];
+    if (c == ' ') {
+      if (!blanks_are_zeros) continue;
+      c = '0';
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+      continue;
+    }
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (after_point >= 0) ++after_point;
+    } else if (c == '.' && after_point < 0) {
+      after_point = 0;
+    } else if ((c == '+' || c == '-') && !counted) {
+      negative = c == '-';
+    } else {
+      return false;
+    }
+    counted = true;
+  }
+  if (digits == 0) return false;
+  // A typed point overrides the decimals of the descriptor.
+  const long power = -static_cast<long>(after_point >= 0 ? after_point : decimals);
+  if (power < -22 || power > 22) return false;
+  value = short_way(m, power, negative);
+  return true;
+}
+
 }  // namespace
 
 double read_real_field(std::string_view field, int decimals, bool blanks_are_zeros) {
+  if (double v = 0; read_usual_real(field, decimals, blanks_are_zeros, v)) return v;
   const NumberText n = scan_number(field, blanks_are_zeros);
   if (n.digits.empty()) return 0.0;
   // A typed point overrides the decimals of the descriptor.
   const long scale = n.after_point >= 0 ? n.after_point : decimals;
-  // Most fields: at most 15 digits and a power of ten up to 10^22 are both
-  // exact in a double, so one multiplication or division by the power gives
-  // the correctly rounded value, the same that strtod gives.
   if (n.digits.size() <= 15) {
     const long power = n.exponent - scale;
     if (power >= -22 && power <= 22) {
-      static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
       std::uint64_t m = 0;
       for (const char c : n.digits) m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      double v = static_cast<double>(m);
-      v = power >= 0 ? v * kPow10[power] : v / kPow10[-power];
-      return n.negative ? -v : v;
+      return short_way(m, power, n.negative);
     }
   }
   const std::string text =

@@ -29,8 +29,10 @@ namespace {
 
 // The state of basic variable k (type t, value x, upper limit `limit`, 0.0
 // for none): 0 feasible, -1 below its lower limit, 1 above its upper limit,
-// with the amount by which it is outside.
-int16 feasibility(int k, int M, char t, real8 x, real4 limit, real8 tolp, real4& amount) {
+// with the amount by which it is outside. below = -TOLP (negated once by
+// the caller; the negation is exact).
+int16 feasibility(int k, int M, char t, real8 x, real4 limit, real8 tolp, real8 below,
+                  real4& amount) {
   if (t == 'F') {
     // A free variable is never infeasible.
     return 0;
@@ -45,12 +47,12 @@ int16 feasibility(int k, int M, char t, real8 x, real4 limit, real8 tolp, real4&
     amount = static_cast<real4>(x);
     return 1;
   }
-  if (x <= -tolp) {
+  if (x <= below) {
     // Below the lower limit 0.
     amount = static_cast<real4>(-x);
     return -1;
   }
-  if (limit != 0.0f) {
+  if (core::nonzero(limit)) {
     // Above the upper limit by more than TOLP.
     amount = static_cast<real4>(x - static_cast<real8>(limit));
     if (static_cast<real8>(amount) > tolp) return 1;
@@ -81,10 +83,13 @@ void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I
   int16 ipiv = 0;
   CTL.OUTUP = 0;
   const real8 tolp = CTL.TOLP;
-  for (int i = 1; i <= M; ++i) {
+  const real8 below = -tolp;
+  // M in a local: the writes into the pool cannot change it.
+  const int rows = M;
+  for (int i = 1; i <= rows; ++i) {
     // The variable in this position and its type.
     const int k = BASIS.get(i);
-    if (!core::variable_ok(k, M)) {
+    if (!core::variable_ok(k, rows)) {
       // CTL shows the count so far, as at any stop.
       CTL.NINF = ninf;
       CTL.SINF = sinf;
@@ -92,8 +97,8 @@ void CHKFEZ(const int16& M, const R8Array& BETA_, const R4Array& LIMIT_, const I
       stop(kBad);
     }
     real4 amount = 0.0f;
-    const int16 st =
-        feasibility(k, M, core::type_of(k, M), BETA.get(i), LIMIT.get(i), tolp, amount);
+    const int16 st = feasibility(k, rows, core::type_of(k, rows), BETA.get(i), LIMIT.get(i), tolp,
+                                 below, amount);
     ST.set(i, st);
     // Count and sum the infeasibility; the first largest one is kept.
     if (st != 0) {

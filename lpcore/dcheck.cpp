@@ -53,15 +53,15 @@ void DCHECK(const int16& M, const int16& N, const R8Array& PI, const R4Array& EL
   // M before it reaches PI (M elements, checked above).
   const PoolSpan<int16> rows(ROWNO);
   const PoolSpan<real4> elems(ELEM);
-  const PoolSpan<real8> pi(PI);
+  const core::ByRow<real8> pi(PI);
+  const auto m = static_cast<unsigned>(M);
   for (int j = 1; j <= N; ++j) {
     if (MAP.get(M + j) != 0) continue;
     real8 d = 0.0;
     int first, last;
     core::column_range(COLST, ROWNO, ELEM, j, first, last, "392");
     for (int k = first; k <= last; ++k) {
-      int r = rows.get(k);
-      if (r < 1 || r > M) stop("392");
+      const unsigned r = core::row_offset(rows.get(k), m, "392");
       d += static_cast<real8>(elems.get(k)) * pi.get(r);
     }
     count(d, M + j);

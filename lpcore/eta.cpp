@@ -26,13 +26,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 
 namespace lp {
 
+using core::ByRow;
 using core::need;
+using core::row_offset;
 using core::within;
 
 // True when 1 <= v <= n, in one unsigned compare.
@@ -88,24 +92,31 @@ namespace {
 // The eta vectors applied in file order by the index: the same steps as
 // apply_etas, each vector's elements a counted loop from its header to the
 // next one. Every position read from the file is checked against V.
-void apply_indexed(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
-                   const PoolSpan<int16>& ETAROW, const EtaIndex& index, int neta, real8 tolz) {
-  const int rows = V.length();
+void apply_indexed(const R8Array& V_, const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
+                   const EtaIndex& index, int neta, real8 tolz) {
+  const ByRow<real8> V(V_);
+  const auto rows = static_cast<unsigned>(V_.length());
   for (int e = 1; e <= neta; ++e) {
     const int h = index.header(e);
     const int end = index.header(e + 1);
-    const int p = ETAROW.get(h);
-    need(in_1_to(p, rows), "300");
+    const unsigned p = row_offset(ETAROW.get(h), rows, "300");
     const real8 x = V.get(p);
     V.set(p, 0.0);
-    if (std::abs(x) >= tolz) {
-#pragma GCC unroll 4
-      for (int k = h + 1; k < end; ++k) {
-        const int i = ETAROW.get(k);
-        need(in_1_to(i, rows), "300");
-        V.set(i, V.get(i) + x * ETAVAL.get(k));
-      }
+    if (std::abs(x) < tolz) continue;
+    // Element k: its row checked, then x times its value added there.
+    const auto add = [&](int k) {
+      const unsigned i = row_offset(ETAROW.get(k), rows, "300");
+      V.set(i, V.get(i) + x * ETAVAL.get(k));
+    };
+    // Four elements a pass, in file order, then the rest.
+    int k = h + 1;
+    for (; k + 3 < end; k += 4) {
+      add(k);
+      add(k + 1);
+      add(k + 2);
+      add(k + 3);
     }
+    for (; k < end; ++k) add(k);
   }
 }
 
@@ -129,7 +140,7 @@ void ftran(const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_, c
   // by the index while it holds this file and V shares no byte with it.
   const bool apart = disjoint(V, ETAVAL) && disjoint(V, ETAROW);
   if (index != nullptr && apart && index->agrees(ETAVAL, ETAROW, NETEL)) {
-    apply_indexed(V, ETAVAL, ETAROW, *index, neta, tolz);
+    apply_indexed(V_, ETAVAL, ETAROW, *index, neta, tolz);
     return;
   }
   const bool end_mark = big > 0.0 && within(NETEL, 1, size) && ETAROW.get(NETEL) == 0 &&
@@ -160,19 +171,20 @@ namespace {
 // feasible; in the other modes OBJSGN in row IOBJ alone. In the dual modes
 // the second row in ALPHA is the unit row IPIV, signed by ST(IPIV) (modes
 // below 0) or by OUTUP (mode 2).
+// PI_ and ALPHA_ are the arrays of the spans, cleared in one piece.
 void btran_rhs(const PoolSpan<real8>& PI, const PoolSpan<int16>& ST, const PoolSpan<real8>& ALPHA,
-               int M, int MODE, bool dual) {
+               const R8Array& PI_, const R8Array& ALPHA_, int M, int MODE, bool dual) {
   need(within(CTL.IOBJ, 1, M), "200");
   if (MODE == 0) {
     for (int i = 1; i <= M; ++i) PI.set(i, -static_cast<real8>(ST.get(i)));
     if (CTL.NINF == 0) PI.set(CTL.IOBJ, CTL.OBJSGN);
   } else {
-    for (int i = 1; i <= M; ++i) PI.set(i, 0.0);
+    core::clear_reals(PI_, M);
     PI.set(CTL.IOBJ, CTL.OBJSGN);
   }
   if (!dual) return;
   need(ALPHA.length() >= M && within(CTL.IPIV, 1, M), "200");
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  core::clear_reals(ALPHA_, M);
   if (MODE < 0) {
     ALPHA.set(CTL.IPIV, static_cast<real8>(ST.get(CTL.IPIV)));
   } else {
@@ -220,8 +232,8 @@ template <bool kScale>
                                                const PoolSpan<int16>& ETAROW, int from, int to,
                                                real8 t, real8 threshold, int& netel, int maxel,
                                                int& scaled) {
-#pragma GCC unroll 4
-  for (int i = from; i <= to; ++i) {
+  // Element i; false when the file is full before it is stored.
+  const auto step = [&](int i) {
     real8 v = ALPHA.get(i);
     if constexpr (kScale) {
       v = t * v;
@@ -236,7 +248,14 @@ template <bool kScale>
       ETAVAL.set(netel, v);
       ETAROW.set(netel, static_cast<int16>(i));
     }
-  }
+    return true;
+  };
+  // Four a pass in increasing position, then the rest.
+  int i = from;
+  for (; i + 3 <= to; i += 4)
+    if (!step(i) || !step(i + 1) || !step(i + 2) || !step(i + 3)) return false;
+  for (; i <= to; ++i)
+    if (!step(i)) return false;
   if constexpr (kScale) scaled = to;
   return true;
 }
@@ -271,17 +290,18 @@ namespace {
 // the one before the next header down to the one after its own, the same
 // steps as eta_products; every position read is checked against rows.
 template <bool kDual>
-void btran_indexed(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
-                   const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
-                   const EtaIndex& index, int neta, int rows) {
+void btran_indexed(const R8Array& PI_, const R8Array& ALPHA_, const PoolSpan<real8>& ETAVAL,
+                   const PoolSpan<int16>& ETAROW, const EtaIndex& index, int neta, int M) {
+  const ByRow<real8> PI(PI_);
+  const ByRow<real8> ALPHA(ALPHA_);
+  const auto rows = static_cast<unsigned>(M);
   for (int e = neta; e >= 1; --e) {
     const int h = index.header(e);
     real8 s = 0.0;
     real8 t = 0.0;
-#pragma GCC unroll 4
-    for (int k = index.header(e + 1) - 1; k > h; --k) {
-      const int i = ETAROW.get(k);
-      need(in_1_to(i, rows), "200");
+    // Element k: its row checked, then its products added.
+    const auto add = [&](int k) {
+      const unsigned i = row_offset(ETAROW.get(k), rows, "200");
       if constexpr (kDual) {
         const real8 v = ETAVAL.get(k);
         s += PI.get(i) * v;
@@ -289,9 +309,18 @@ void btran_indexed(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
       } else {
         s += PI.get(i) * ETAVAL.get(k);
       }
+    };
+    // From the last element down: the count's remainder by four one at a
+    // time, then four a pass.
+    int k = index.header(e + 1) - 1;
+    for (int r = (k - h) & 3; r > 0; --r) add(k--);
+    for (; k > h; k -= 4) {
+      add(k);
+      add(k - 1);
+      add(k - 2);
+      add(k - 3);
     }
-    const int p = ETAROW.get(h);
-    need(in_1_to(p, rows), "200");
+    const unsigned p = row_offset(ETAROW.get(h), rows, "200");
     PI.set(p, s);
     if constexpr (kDual) ALPHA.set(p, t);
   }
@@ -314,7 +343,7 @@ void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
   if (NETEL == 1) NETEL = 0;
   // Set up the right-hand side by the mode.
   const bool dual = MODE < 0 || MODE == 2;
-  btran_rhs(PI, ST, ALPHA, M, MODE, dual);
+  btran_rhs(PI, ST, ALPHA, PI_, ALPHA_, M, MODE, dual);
   // An empty file leaves the right-hand side as it is.
   const int neta = CTL.NETA;
   if (neta == 0) return;
@@ -330,9 +359,9 @@ void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
       (!dual || (disjoint(ALPHA, ETAVAL) && disjoint(ALPHA, ETAROW))) &&
       index->agrees(ETAVAL, ETAROW, NETEL)) {
     if (dual)
-      btran_indexed<true>(PI, ALPHA, ETAVAL, ETAROW, *index, neta, rows);
+      btran_indexed<true>(PI_, ALPHA_, ETAVAL, ETAROW, *index, neta, rows);
     else
-      btran_indexed<false>(PI, ALPHA, ETAVAL, ETAROW, *index, neta, rows);
+      btran_indexed<false>(PI_, ALPHA_, ETAVAL, ETAROW, *index, neta, rows);
     return;
   }
   // Walk the eta vectors from the last back to the first; k only falls
@@ -451,13 +480,25 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
 }
 
 bool EtaIndex::walk(const PoolSpan<real8>& ETAVAL, int e, int k, int neta, int netel) {
+  // |ETAVAL(k)| = BIG told by the bits of the value without its sign: BIG
+  // is positive and no NaN here (make and extend take no other), so that
+  // the bits agree exactly when the magnitudes do.
+  constexpr std::uint64_t kMagnitude = ~(std::uint64_t{1} << 63);
+  std::uint64_t big_bits;
+  std::memcpy(&big_bits, &big_, sizeof big_bits);
+  const std::uint8_t* const vals = ETAVAL.begin_byte();
+  const auto magnitude_big = [&](int i) {
+    std::uint64_t b;
+    std::memcpy(&b, vals + static_cast<std::ptrdiff_t>(i - 1) * 8, sizeof b);
+    return (b & kMagnitude) == big_bits;
+  };
   // The end mark -BIG at netel stops every search for a header.
   for (; e <= neta; ++e) {
     if (e > kMaxVectors || k >= netel || ETAVAL.get(k) != big_) return false;
     start_[static_cast<std::size_t>(e)] = k;
     ++k;
-    if (std::abs(ETAVAL.get(k)) == big_) return false;
-    while (std::abs(ETAVAL.get(k)) != big_) ++k;
+    if (magnitude_big(k)) return false;
+    while (!magnitude_big(k)) ++k;
   }
   if (k != netel) return false;
   start_[static_cast<std::size_t>(neta) + 1] = netel;

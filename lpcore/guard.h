@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -38,6 +39,49 @@ inline void need(bool ok, const char* code) {
   if (!ok) stop(code);
 }
 
+// The offset (i - 1) of row i read from the file; stops with `code` unless
+// 1 <= i <= rows. One unsigned compare, and the offset it tests is the one
+// that then addresses the row's element (ByRow), so that a loop keeps a
+// single register for both.
+inline unsigned row_offset(int i, unsigned rows, const char* code) {
+  const unsigned r = static_cast<unsigned>(i) - 1u;
+  if (r >= rows) stop(code);
+  return r;
+}
+
+// The elements of a pool array reached by a row offset that row_offset
+// has checked against the array's rows: element r + 1 of the array.
+template <class T>
+class ByRow {
+ public:
+  explicit ByRow(const PoolArray<T>& a) : first_(reinterpret_cast<std::uint8_t*>(a.first_word())) {}
+  T get(unsigned r) const {
+    T v;
+    std::memcpy(&v, first_ + std::size_t{r} * sizeof(T), sizeof v);
+    return v;
+  }
+  void set(unsigned r, T v) const {
+    std::memcpy(first_ + std::size_t{r} * sizeof(T), &v, sizeof v);
+  }
+
+ private:
+  std::uint8_t* first_;
+};
+
+// v != 0.0f (true for a NaN as well), told by the bits of v without its
+// sign: an integer test in place of a float compare with its unordered case.
+inline bool nonzero(real4 v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits << 1) != 0;
+}
+
+// Elements 1..n of a real8 array set to +0.0, whose bytes are all zero, in
+// one piece; the caller has checked that the array holds n elements.
+inline void clear_reals(const PoolArray<real8>& a, int n) {
+  if (n > 0) std::memset(a.first_word(), 0, static_cast<std::size_t>(n) * sizeof(real8));
+}
+
 // True when lo <= v <= hi.
 inline bool within(int v, int lo, int hi) {
   return v >= lo && v <= hi;
@@ -48,9 +92,11 @@ inline bool rows_ok(int M) {
   return within(M, 1, kMaxRows);
 }
 
-// True when variable k (1..M+N, N at most 250) has a type letter.
+// True when variable k (1..M+N, N at most 250) has a type letter:
+// 1 <= k <= M + 250, as one unsigned compare.
 inline bool variable_ok(int k, int M) {
-  return k >= 1 && k - M <= kMaxCols;
+  const int last = M + kMaxCols;
+  return last >= 0 && static_cast<unsigned>(k - 1) < static_cast<unsigned>(last);
 }
 
 // The type letter of variable k: the row letter of a logical, the column

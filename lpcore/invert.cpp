@@ -147,7 +147,7 @@ struct Inverter {
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e)
-      if (ELEM.get(e) != 0.0f && row(e) == r) return true;
+      if (core::nonzero(ELEM.get(e)) && row(e) == r) return true;
     return false;
   }
   // Reports column j dependent.
@@ -173,7 +173,7 @@ struct Inverter {
     range(j, first, last);
     for (int e = first; e <= last; ++e) {
       const real4 v = ELEM.get(e);
-      if (v != 0.0f) ALPHA.set(row(e), v);
+      if (core::nonzero(v)) ALPHA.set(row(e), v);
     }
   }
   // Appends the eta vector of ALPHA with pivot IPIV; false on overflow.
@@ -294,7 +294,7 @@ int Inverter<kChecked>::candidate_counts() {
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e) {
-      if (ELEM.get(e) == 0.0f) continue;
+      if (!core::nonzero(ELEM.get(e))) continue;
       const int r = row(e);
       covers[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(M) +
              static_cast<std::size_t>(r - 1)] = 1;
@@ -323,7 +323,7 @@ void Inverter<kChecked>::column_singletons(int single) {
     int first, last, r = 0;
     range(j, first, last);
     for (int e = first; e <= last && r == 0; ++e)
-      if (ELEM.get(e) != 0.0f && open(row(e))) r = row(e);
+      if (core::nonzero(ELEM.get(e)) && open(row(e))) r = row(e);
     need(r != 0, "500");
     // Reserve the row and push it on the stack.
     BASIS.set(r, static_cast<int16>(-j));
@@ -376,7 +376,7 @@ bool Inverter<kChecked>::row_singletons() {
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e) {
-      if (ELEM.get(e) == 0.0f) continue;
+      if (!core::nonzero(ELEM.get(e))) continue;
       const int q = row(e);
       if (!open(q)) continue;
       add(RCNT, q, -1);
@@ -456,7 +456,7 @@ bool Inverter<kChecked>::bump() {
     int first, last;
     range(j, first, last);
     for (int e = first; e <= last; ++e) {
-      if (ELEM.get(e) == 0.0f) continue;
+      if (!core::nonzero(ELEM.get(e))) continue;
       const int q = row(e);
       if (open(q)) add(RCNT, q, -1);
     }

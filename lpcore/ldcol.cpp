@@ -34,7 +34,7 @@ void LDCOL(const int16& M, const R8Array& ALPHA, const int16& JIN, const R4Array
   // A cleared column; ALPHA holds M elements (checked above), reached
   // directly, as are the elements of the column's checked range below.
   const PoolSpan<real8> alpha(ALPHA);
-  for (int i = 1; i <= M; ++i) alpha.set(i, 0.0);
+  core::clear_reals(ALPHA, M);
   const int q = JIN;
   if (q <= M) {
     // A logical: the unit vector of its row, no upper limit by default.

@@ -113,9 +113,10 @@ void Checker::column(int j) const {
     store.range(j, first, last, kBad);
     const PoolSpan<int16> ROWNO(store.ROWNO);
     const PoolSpan<real4> ELEM(store.ELEM);
-    const PoolSpan<real8> alpha(ALPHA);
+    const core::ByRow<real8> alpha(ALPHA);
+    const auto rows = static_cast<unsigned>(M);
     for (int k = first; k <= last; ++k) {
-      const int r = row_ok(ROWNO.get(k));
+      const unsigned r = core::row_offset(ROWNO.get(k), rows, kBad);
       alpha.set(r, alpha.get(r) + static_cast<real8>(ELEM.get(k)) * x);
     }
   }
@@ -151,7 +152,7 @@ void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
   }
   // No error counted yet; residuals start at zero.
   CTL.NERRCK = 0;
-  for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+  core::clear_reals(ALPHA, M);
   // Right-hand side, assigned (a row listed twice keeps its last entry).
   for (int k = 1; k <= NRHS; ++k)
     ALPHA.set(c.row_ok(RHSROW.get(k)), -static_cast<real8>(RHSVAL.get(k)));

@@ -73,20 +73,23 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
   CTL.THETA = CTL.BIG;
   const real8 tolpiv = CTL.TOLPIV;
   const real8 tolp = CTL.TOLP;
-  const real8 tolz = CTL.TOLZ;
-  for (int i = 1; i <= M; ++i) {
+  // -TOLZ negated once (the negation is exact).
+  const real8 below = -static_cast<real8>(CTL.TOLZ);
+  // M in a local: the writes into the pool cannot change it.
+  const int rows = M;
+  for (int i = 1; i <= rows; ++i) {
     const real8 a = ALPHA.get(i);
     const int k = BASIS.get(i);
-    need(core::variable_ok(k, M), kBad);
+    need(core::variable_ok(k, rows), kBad);
     // Small elements and free variables never block.
     if (std::abs(a) < tolpiv) continue;
-    const char t = core::type_of(k, M);
+    const char t = core::type_of(k, rows);
     if (t == 'F') continue;
     int s = 0;
     // The bound it moves towards.
     real8 x = BETA.get(i);
     int16 u = 0;
-    if (LIMIT.get(i) != 0.0f && a <= 0) {
+    if (core::nonzero(LIMIT.get(i)) && a <= 0) {
       x = BETA.get(i) - static_cast<real8>(LIMIT.get(i));
       u = 1;
     }
@@ -94,7 +97,7 @@ void PIVOT(const int16& M, const R8Array& BETA_, const R8Array& ALPHA_, const I1
     if (std::abs(x) <= tolp && !shift_numerator(a, t, MODE, tolp, x, u, s)) continue;
     // Its ratio; clearly negative ratios do not count.
     const real8 r = x / a;
-    if (r < -tolz) continue;
+    if (r < below) continue;
     if (r < CTL.THETA) {
       CTL.THETA = r;
       CTL.IPIV = static_cast<int16>(i);

@@ -23,7 +23,9 @@
 
 namespace lp {
 
+using core::ByRow;
 using core::need;
+using core::row_offset;
 using core::within;
 
 namespace {
@@ -35,8 +37,8 @@ constexpr const char* kBad = "601";
 // N + 1; every column's element range lies in ROWNO and ELEM (range), and
 // every row number read from ROWNO is checked against M.
 struct PriceArrays {
-  PoolSpan<real8> PI;
-  PoolSpan<real8> ALPHA;
+  ByRow<real8> PI;
+  ByRow<real8> ALPHA;
   PoolSpan<real4> ELEM;
   PoolSpan<int16> ROWNO;
   PoolSpan<int16> MAP;
@@ -52,17 +54,19 @@ struct PriceArrays {
   }
 };
 
-// The state of the search: its thresholds and the smallest ratio so far.
+// The state of the search: its thresholds and the smallest ratio so far;
+// kDual (MODE != 0) for the dual ratio test.
+template <bool kDual>
 struct Search {
-  bool dual;  // MODE != 0: the dual ratio test
-  real8 told;
+  static constexpr bool dual = kDual;
+  real8 below;  // -TOLD, negated once (the negation is exact)
   real8 tolpiv;
   real8 ratio;
 
   // The test of one candidate; false when the search ends (JIN = -1).
   bool test(real8 d1, real8 d2, int16 u, int k) {
     bool choose = false;
-    if (d1 < -told) {
+    if (d1 < below) {
       if (dual) {
         // The prices are not dual feasible.
         CTL.JIN = -1;
@@ -88,12 +92,13 @@ struct Search {
 
 // The logicals 1..M: PI(k), and ALPHA(k) in the dual modes, negated for a
 // logical at its upper limit. False when the search has ended.
-bool price_logicals(Search& search, const PriceArrays& a, int M) {
+template <bool kDual>
+bool price_logicals(Search<kDual>& search, const PriceArrays& a, int M) {
   for (int k = 1; k <= M; ++k) {
     const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
-    real8 d1 = a.PI.get(k);
-    real8 d2 = search.dual ? a.ALPHA.get(k) : 0.0;
+    real8 d1 = a.PI.get(static_cast<unsigned>(k - 1));
+    real8 d2 = kDual ? a.ALPHA.get(static_cast<unsigned>(k - 1)) : 0.0;
     int16 u = 0;
     if (code > 0) {
       d1 = -d1;
@@ -107,23 +112,23 @@ bool price_logicals(Search& search, const PriceArrays& a, int M) {
 
 // Column j's reduced cost d1 and, in the dual modes, its entry d2 of the
 // second price row: its elements times PI (and ALPHA) by row.
-void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2) {
+template <bool kDual>
+void column_prices(const PriceArrays& a, int j, real8& d1, real8& d2) {
   d1 = 0.0;
   d2 = 0.0;
   int first, last;
   a.range(j, first, last);
-  if (dual) {
+  const auto rows = static_cast<unsigned>(a.rows);
+  if constexpr (kDual) {
     for (int e = first; e <= last; ++e) {
-      const int r = a.ROWNO.get(e);
-      need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(a.rows), kBad);
+      const unsigned r = row_offset(a.ROWNO.get(e), rows, kBad);
       const real8 v = a.ELEM.get(e);
       d1 += v * a.PI.get(r);
       d2 += v * a.ALPHA.get(r);
     }
   } else {
     for (int e = first; e <= last; ++e) {
-      const int r = a.ROWNO.get(e);
-      need(static_cast<unsigned>(r - 1) < static_cast<unsigned>(a.rows), kBad);
+      const unsigned r = row_offset(a.ROWNO.get(e), rows, kBad);
       d1 += static_cast<real8>(a.ELEM.get(e)) * a.PI.get(r);
     }
   }
@@ -132,14 +137,15 @@ void column_prices(const PriceArrays& a, bool dual, int j, real8& d1, real8& d2)
 // The structurals 1..N (variables M + 1..M + N): their prices, negated for
 // a column at its upper limit or a free column at 0 priced for a decrease.
 // False when the search has ended.
-bool price_structurals(Search& search, const PriceArrays& a, int M, int N) {
+template <bool kDual>
+bool price_structurals(Search<kDual>& search, const PriceArrays& a, int M, int N) {
   for (int j = 1; j <= N; ++j) {
     const int k = M + j;
     const int16 code = a.MAP.get(k);
     if (code == 0 || code == 2) continue;
     int16 u = code < 0 ? 0 : 1;
     real8 d1, d2;
-    column_prices(a, search.dual, j, d1, d2);
+    column_prices<kDual>(a, j, d1, d2);
     if (u == 1) {
       d1 = -d1;
       d2 = -d2;
@@ -161,21 +167,28 @@ void PRICE(const int16& M, const int16& N, const R8Array& PI_, const R8Array& AL
            const R4Array& ELEM_, const I16Array& ROWNO_, const int16& /*NZ*/,
            const I16Array& COLST_, const int16& /*NCOLST*/, const I16Array& MAP_,
            const int16& /*MN*/, const int16& MODE) {
-  const PriceArrays a{.PI = PoolSpan<real8>(PI_),
-                      .ALPHA = PoolSpan<real8>(ALPHA_),
+  const PriceArrays a{.PI = ByRow<real8>(PI_),
+                      .ALPHA = ByRow<real8>(ALPHA_),
                       .ELEM = PoolSpan<real4>(ELEM_),
                       .ROWNO = PoolSpan<int16>(ROWNO_),
                       .MAP = PoolSpan<int16>(MAP_),
                       .COLST = PoolSpan<int16>(COLST_),
                       .rows = M};
   need(core::rows_ok(M) && within(N, 0, kMaxCols), kBad);
-  need(a.PI.length() >= M && a.MAP.length() >= M + N && COLST_.length() >= N + 1, kBad);
-  if (MODE != 0) need(a.ALPHA.length() >= M, kBad);
+  need(PI_.length() >= M && a.MAP.length() >= M + N && COLST_.length() >= N + 1, kBad);
+  if (MODE != 0) need(ALPHA_.length() >= M, kBad);
   // Start: only a reduced cost below -TOLD can be chosen.
   CTL.DJ = -CTL.TOLD;
-  Search search{.dual = MODE != 0, .told = CTL.TOLD, .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
   CTL.JIN = 0;
   CTL.NDINF = 0;
+  if (MODE == 0) {
+    Search<false> search{
+        .below = -static_cast<real8>(CTL.TOLD), .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
+    if (price_logicals(search, a, M)) price_structurals(search, a, M, N);
+    return;
+  }
+  Search<true> search{
+      .below = -static_cast<real8>(CTL.TOLD), .tolpiv = CTL.TOLPIV, .ratio = CTL.BIG};
   if (!price_logicals(search, a, M)) return;
   if (!price_structurals(search, a, M, N)) return;
   // Mode 1 returns the smallest ratio.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "common/modelfile.h"
 #include "common/startfile.h"
@@ -65,7 +66,7 @@ void load_start_file(Session& s) {
   s.dir = start->dir;
   TYP.assign(start->typ);
   s.vecnames = start->vecnames;
-  s.kore = start->kore;
+  s.kore = std::move(start->kore);
   build_views(s);
   s.start_basis = copy_basis(s);
   s.after_load = BasisCopy{};

@@ -36,7 +36,7 @@ struct BasisCopy {
 struct Session {
   ProbHdr hdr;           // PROBHDR: NAME, M, N, ..., NERR, MODE
   KoreDir dir;           // KOREDIR
-  Pool kore;             // KORE
+  Pool kore{0};          // KORE: empty until the start file is loaded
   std::string vecnames;  // record 5: the twelve vector names
 
   // Sizes and list counts.

@@ -56,8 +56,9 @@ void UPDATE(const int16& M, const R8Array& BETA, const R8Array& ALPHA, const I16
       // Both hold M elements (checked above): reached directly.
       const PoolSpan<real8> beta(BETA);
       const PoolSpan<real8> alpha(ALPHA);
+      const int rows = M;
 #pragma GCC unroll 4
-      for (int i = 1; i <= M; ++i) beta.set(i, beta.get(i) - theta * alpha.get(i));
+      for (int i = 1; i <= rows; ++i) beta.set(i, beta.get(i) - theta * alpha.get(i));
     }
     // Bound flip only: the entering variable changes its limit.
     if (ipiv == 0) {

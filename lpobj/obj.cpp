@@ -89,7 +89,7 @@ class Obj : public ParamDriver {
 
 void Obj::prices(int16 kind) {
   netel_at_least_one(s);
-  PBTRAN(s.M, s.PI, s.ETAVAL, s.ETAROW, s.NETEL, kind, s.ALPHA);
+  PBTRAN(s.M, s.PI, s.ETAVAL, s.ETAROW, s.NETEL, kind, s.ALPHA, s.eta_index);
 }
 
 // Start-up: the dialogue, the basis, the eta file and the report file with

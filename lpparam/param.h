@@ -17,6 +17,7 @@
 
 #include "common/pool.h"
 #include "common/records.h"
+#include "lpcore/eta.h"
 
 namespace lp {
 
@@ -71,5 +72,8 @@ enum PbtranKind : int16 { kPbtranPrices = 1, kPbtranPricesAndRow = 2 };
 // for any kind other than 1, those of row PROW alone, negated, in ALPHA.
 void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
             int16& NETEL, const int16& kind, const R8Array& ALPHA);
+// The same, in counted loops while the index agrees with the file.
+void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
+            int16& NETEL, const int16& kind, const R8Array& ALPHA, const EtaIndex& index);
 
 }  // namespace lp

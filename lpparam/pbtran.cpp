@@ -10,12 +10,18 @@
 // through the same pass into ALPHA (a double pass, without the end-mark
 // check): the multipliers of the parametric row alone, negated.
 //
+// Given an index of the eta file's headers (EtaIndex) that agrees with the
+// file, a pass goes from header to header in counted loops over the same
+// entries, with the same operations in the same order, instead of looking
+// for each header; every row it reads is still checked against M.
+//
 // Reads NETA, IOBJ, OBJSGN, BIG of CTL and PVAL, PROW of PBLK; a NETEL of 1
 // becomes 0. Stops with "200" when the single pass finds no end mark at
 // NETEL, or when a pass runs off the eta file or meets a row outside 1..M.
 #include <algorithm>
 
 #include "common/units.h"
+#include "lpcore/guard.h"
 #include "lpcore/storage.h"
 #include "lpparam/param.h"
 
@@ -58,10 +64,65 @@ void backward_pass(int M, const R8Array& PI, const R8Array* second, const R8Arra
   }
 }
 
+// The same pass by the index: vector e's elements a counted loop from the
+// one before the next header down to the one after its own; every row read
+// is checked against M (rows) before it reaches PI or the second row.
+template <bool kTwice>
+void indexed_pass(int M, const R8Array& PI_, const R8Array& ALPHA_, const EtaIndex& index,
+                  const R8Array& ETAVAL_, const I16Array& ETAROW_) {
+  const core::ByRow<real8> PI(PI_);
+  const core::ByRow<real8> second(ALPHA_);
+  const PoolSpan<real8> ETAVAL(ETAVAL_);
+  const PoolSpan<int16> ETAROW(ETAROW_);
+  const auto rows = static_cast<unsigned>(M);
+  for (int e = CTL.NETA; e >= 1; --e) {
+    const int h = index.header(e);
+    real8 s = 0.0;
+    real8 t = 0.0;
+    for (int k = index.header(e + 1) - 1; k > h; --k) {
+      const unsigned r = core::row_offset(ETAROW.get(k), rows, "200");
+      const real8 v = ETAVAL.get(k);
+      s += PI.get(r) * v;
+      if constexpr (kTwice) t += second.get(r) * v;
+    }
+    const unsigned p = core::row_offset(ETAROW.get(h), rows, "200");
+    PI.set(p, s);
+    if constexpr (kTwice) second.set(p, t);
+  }
+}
+
+// True when the index describes this file and neither PI nor (for a double
+// pass) ALPHA shares a byte with it.
+bool by_index(const EtaIndex* index, const R8Array& PI, const R8Array* second,
+              const R8Array& ETAVAL, const I16Array& ETAROW, int NETEL) {
+  if (index == nullptr) return false;
+  const PoolSpan<real8> vals(ETAVAL);
+  const PoolSpan<int16> rows(ETAROW);
+  const auto apart = [&](const R8Array& a) {
+    return disjoint(PoolSpan(a), vals) && disjoint(PoolSpan(a), rows);
+  };
+  return apart(PI) && (second == nullptr || apart(*second)) && index->agrees(vals, rows, NETEL);
+}
+
+void pbtran(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
+            int16& NETEL, const int16& kind, const R8Array& ALPHA, const EtaIndex* index);
+
 }  // namespace
 
 void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
             int16& NETEL, const int16& kind, const R8Array& ALPHA) {
+  pbtran(M, PI, ETAVAL, ETAROW, NETEL, kind, ALPHA, nullptr);
+}
+
+void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
+            int16& NETEL, const int16& kind, const R8Array& ALPHA, const EtaIndex& index) {
+  pbtran(M, PI, ETAVAL, ETAROW, NETEL, kind, ALPHA, &index);
+}
+
+namespace {
+
+void pbtran(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16Array& ETAROW,
+            int16& NETEL, const int16& kind, const R8Array& ALPHA, const EtaIndex* index) {
   // A file that holds no eta vector is shown with length 0.
   if (NETEL == 1) NETEL = 0;
   const int rows = std::min<int>(M, PI.length());
@@ -86,11 +147,19 @@ void PBTRAN(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16A
     const int last = std::min(ETAVAL.length(), ETAROW.length());
     if (NETEL < 1 || NETEL > last || ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big)
       stop("200");
-    backward_pass(rows, PI, nullptr, ETAVAL, ETAROW, NETEL);
+    if (by_index(index, PI, nullptr, ETAVAL, ETAROW, NETEL))
+      indexed_pass<false>(rows, PI, ALPHA, *index, ETAVAL, ETAROW);
+    else
+      backward_pass(rows, PI, nullptr, ETAVAL, ETAROW, NETEL);
   } else {
     if (ALPHA.length() < rows) stop("200");
-    backward_pass(rows, PI, &ALPHA, ETAVAL, ETAROW, NETEL);
+    if (by_index(index, PI, &ALPHA, ETAVAL, ETAROW, NETEL))
+      indexed_pass<true>(rows, PI, ALPHA, *index, ETAVAL, ETAROW);
+    else
+      backward_pass(rows, PI, &ALPHA, ETAVAL, ETAROW, NETEL);
   }
 }
+
+}  // namespace
 
 }  // namespace lp

@@ -210,6 +210,58 @@ TEST_F(EtaIndexTest, NotTakenOnceItDisagrees) {
   }
 }
 
+// A row outside 1..M in a file the index still agrees with (its headers,
+// count and end mark as they were): FTRAN stops "300" and BTRAN "200" in
+// every mode by the index, where the walk stops, and before any element
+// of the damaged row is reached.
+struct BadRow {
+  const char* what;
+  int entry;  // 2-4, 6-7, 9-10 elements; 1, 5, 8 headers
+  int row;
+};
+
+class RowOutside : public EtaIndexTest, public ::testing::WithParamInterface<BadRow> {};
+
+TEST_P(RowOutside, StopsByTheIndexAsTheWalkDoes) {
+  Work w(model(4));
+  ASSERT_EQ(add(w, {1, 2, 0, 3}, 1), EtaResult::appended);  // entries 1-4
+  ASSERT_EQ(add(w, {0, 4, 1, 0}, 2), EtaResult::appended);  // entries 5-7
+  ASSERT_EQ(add(w, {2, 0, 0, 5}, 4), EtaResult::appended);  // entries 8-10, end mark 11
+  EtaIndex index;
+  ASSERT_TRUE(index.make(w.ETAVAL, w.ETAROW, w.NETEL));
+  w.ETAROW(GetParam().entry) = static_cast<int16>(GetParam().row);
+  ASSERT_TRUE(index.agrees(PoolSpan(w.ETAVAL), PoolSpan(w.ETAROW), w.NETEL));
+  const std::vector<double> v = {1, -2, 3, 0.5};
+  Work::put(w.BETA, v);
+  ASSERT_EQ(stop_code([&] { w.ftran(w.BETA); }), "300");
+  Work::put(w.BETA, v);
+  EXPECT_EQ(stop_code([&] { FTRAN(w.M, w.BETA, w.ETAVAL, w.ETAROW, w.NETEL, index); }), "300");
+  CTL.IPIV = 2;
+  for (const int mode : {0, 1, 2, -1}) {
+    SCOPED_TRACE(mode);
+    const int16 netel = w.NETEL;
+    ASSERT_EQ(stop_code([&] { w.btran(static_cast<int16>(mode)); }), "200");
+    w.NETEL = netel;
+    EXPECT_EQ(stop_code([&] {
+                BTRAN(w.M, w.PI, w.ST, w.ETAVAL, w.ETAROW, w.NETEL, static_cast<int16>(mode),
+                      w.ALPHA, index);
+              }),
+              "200");
+    w.NETEL = netel;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowOutside,
+    ::testing::Values(BadRow{"element row 0", 3, 0}, BadRow{"element row minus 1", 6, -1},
+                      BadRow{"element row M plus 1", 10, 5}, BadRow{"element row 32767", 2, 32767},
+                      BadRow{"element row minus 32768", 7, -32768},
+                      BadRow{"first header row 0", 1, 0}, BadRow{"header row M plus 1", 5, 5},
+                      BadRow{"last header row minus 1", 8, -1}),
+    [](const ::testing::TestParamInfo<BadRow>& info) {
+      return lp::testing::case_name(info.param.what);
+    });
+
 // The index is carried on only over a vector appended at the end mark it
 // knew; after a restart of the file at entry 1, or for another file, it is
 // made anew, and an overflow leaves no index.

@@ -33,6 +33,8 @@ TEST_F(RoutineTest, ChkfezClassifiesEachPosition) {
       {'P', 'L', true, 5.001, 5, 0, 0, 0, 0},              // not above TOLP over the limit
       {'P', 'L', true, 5.002, 5, 1, 1, 1, 0.002f},         // above: leaves at its limit
       {'P', 'P', true, 1e6, 0, 0, 0, 0, 0},                // no upper limit
+      {'P', 'L', true, 5, -0.0f, 0, 0, 0, 0},              // a limit of -0.0 is none too
+      {'P', 'L', true, 5, std::nanf(""), 0, 0, 0, 0},      // nothing is above a NaN limit
       {'X', 'P', false, 0.5, 0, 1, 1, 0, 0.5f},            // equality logical: OUTUP stays 0
       {'X', 'P', false, f(0.001f), 0, 1, 1, 0, 0.001f},    // |x| = TOLP is infeasible
       {'X', 'P', false, f(-0.001f), 0, -1, 1, 0, 0.001f},
@@ -252,6 +254,8 @@ TEST_F(RoutineTest, PivotRatioTest) {
       {"nothing blocks", "PPP", {3, 9, 9}, {-1, -1, 0}, {0, 0, 0}, 0, 0, 0, 0, 0, big},
       {"nothing blocks, upper limit", "PPP", {3, 9, 9}, {-1, -1, 0}, {0, 0, 0}, 4, 0, 0, 8, 1, 4},
       {"free variables never block", "FPP", {0, 9, 9}, {1, -1, 0}, {0, 0, 0}, 0, 0, 0, 0, 0, big},
+      {"an upper limit of -0.0 is none", "LPP", {-3, 9, 9}, {-1, 1, 0}, {-0.0f, 0, 0}, 0, 0, 1, 1, 0, 3},
+      {"a NaN upper limit gives no ratio", "LPP", {-3, 9, 9}, {-1, 1, 0}, {std::nanf(""), 0, 0}, 0, 0, 2, 2, 0, 9},
   };
   // clang-format on
   for (const Case& c : cases) {

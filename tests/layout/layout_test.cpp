@@ -582,3 +582,69 @@ TEST(ReadReal, WideFields) {
   EXPECT_EQ(lp::read_real_field(std::string(30, ' ') + "1 5" + std::string(10, ' '), 5, true),
             1.05e7);  // "105" and ten zeros, five of them decimals
 }
+
+namespace {
+
+// Real fields at the edges of the usual one-pass reading and the general
+// one: blanks after a control character, a sign after a blank zero, points,
+// signs and digits in the wrong places, 15 and 16 digits, decimals that
+// reach 10^22 and beyond. Each reads as the same correctly rounded value, or
+// is refused, by both ways.
+struct RealFieldCase {
+  const char* label;
+  std::string field;
+  int decimals;
+  bool blanks_are_zeros;
+  bool refused;
+  double value;  // bit for bit
+};
+
+class RealFieldEdges : public ::testing::TestWithParam<RealFieldCase> {};
+
+TEST_P(RealFieldEdges, ReadsOrRefusesAsTheGeneralWay) {
+  const RealFieldCase& c = GetParam();
+  if (c.refused) {
+    EXPECT_THROW((void)lp::read_real_field(c.field, c.decimals, c.blanks_are_zeros),
+                 lp::FieldError);
+    return;
+  }
+  const double got = lp::read_real_field(c.field, c.decimals, c.blanks_are_zeros);
+  EXPECT_EQ(std::memcmp(&got, &c.value, sizeof got), 0) << '"' << c.field << "\" read as " << got;
+}
+
+const RealFieldCase kRealFieldCases[] = {
+    {"empty", "", 5, true, false, 0.0},
+    {"blanks only", "    ", 5, true, false, 0.0},
+    {"digits without point take the decimals", "  15", 5, false, false, 0.00015},
+    {"a typed point overrides them", "1.5", 5, false, false, 1.5},
+    {"minus zero", "-0", 5, false, false, -0.0},
+    {"a sign and a blank zero", "- ", 5, true, false, -0.0},
+    {"a blank after a tab is a zero", "\t 5", 0, true, false, 5.0},
+    {"a blank after a tab is nothing", "\t 5", 0, false, false, 5.0},
+    {"control characters are nothing", "1\r2\n.\t5", 5, false, false, 12.5},
+    {"blanks inside the point's digits", "1 . 5", 5, true, false, 10.05},
+    {"plus sign", "+2.25", 5, false, false, 2.25},
+    {"point alone", ".", 5, false, true, 0.0},
+    {"sign alone", "-", 5, false, true, 0.0},
+    {"sign and point", "-.", 5, false, true, 0.0},
+    {"two points", "1.2.3", 5, false, true, 0.0},
+    {"two signs", "--5", 5, false, true, 0.0},
+    {"sign after a digit is an exponent", "5-3", 0, false, false, 0.005},
+    {"sign after a blank zero is an exponent", "5 -3", 0, true, false, 0.05},
+    {"letter", "12x", 5, false, true, 0.0},
+    {"exponent", "1.5E2", 5, false, false, 150.0},
+    {"exponent D", "-25D-1", 0, false, false, -2.5},
+    {"fifteen digits", "123456789012345", 0, false, false, 123456789012345.0},
+    {"sixteen digits", "1234567890123456", 0, false, false, 1234567890123456.0},
+    {"sixteen digits with leading zeros", "0000000000000001.5", 5, false, false, 1.5},
+    {"decimals reach ten to the 22", "7", 22, false, false, 7e-22},
+    {"decimals beyond ten to the 22", "7", 23, false, false, 7e-23},
+    {"point and many decimals", ".0000000000000000000000001", 5, false, false, 1e-25},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, RealFieldEdges, ::testing::ValuesIn(kRealFieldCases),
+                         [](const ::testing::TestParamInfo<RealFieldCase>& info) {
+                           return lp::testing::case_name(info.param.label);
+                         });
+
+}  // namespace

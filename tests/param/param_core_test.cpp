@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "common/cp866.h"
@@ -548,6 +551,111 @@ TEST(Pbtran, SinglePassChecksTheEndMarkDoublePassDoesNot) {
       },
       "");
   EXPECT_EQ(twice.status, 0);
+}
+
+// An eta file of random sparse vectors (M = 6) as ADDETA writes it, with
+// its index.
+struct RandomFile {
+  static constexpr int M = 6;
+  TinyPool p;
+  R8Array PI = p.take<double>(M);
+  R8Array ALPHA = p.take<double>(M);
+  I16Array ETAROW = p.take<std::int16_t>(120);
+  R8Array ETAVAL = p.take<double>(120);
+  int16 NETEL = 0;
+  EtaIndex index;
+
+  explicit RandomFile(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> row(1, M);
+    std::uniform_real_distribution<double> value(-4.0, 4.0);
+    CTL.NETA = 0;
+    for (int e = 0; e < count; ++e) {
+      for (int i = 1; i <= M; ++i) ALPHA.set(i, 0.0);
+      const int pivot = row(rng);
+      for (int n = 0; n < 3; ++n) ALPHA.set(row(rng), value(rng));
+      ALPHA.set(pivot, 1.0 + std::abs(value(rng)));
+      const int16 pp = static_cast<int16>(pivot);
+      const int16 maxel = 120;
+      EXPECT_EQ(ADDETA(M, ALPHA, ETAVAL, ETAROW, NETEL, maxel, pp, false), EtaResult::appended);
+    }
+    EXPECT_TRUE(index.make(ETAVAL, ETAROW, NETEL));
+  }
+  // PI and ALPHA after PBTRAN of the kind, by the index or by the walk,
+  // as bits; the console's stop code, if any, last.
+  std::vector<std::uint64_t> run(int16 kind, bool by_index) {
+    for (int i = 1; i <= M; ++i) {
+      PI.set(i, 9.0);
+      ALPHA.set(i, 9.0);
+    }
+    int16 netel = NETEL;
+    const auto r = run_with_input(
+        [&] {
+          if (by_index)
+            PBTRAN(M, PI, ETAVAL, ETAROW, netel, kind, ALPHA, index);
+          else
+            PBTRAN(M, PI, ETAVAL, ETAROW, netel, kind, ALPHA);
+        },
+        "");
+    std::vector<std::uint64_t> out;
+    for (const R8Array* a : {&PI, &ALPHA}) {
+      for (int i = 1; i <= M; ++i) {
+        const double v = a->get(i);
+        std::uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        out.push_back(u);
+      }
+    }
+    out.push_back(static_cast<std::uint64_t>(r.status));
+    out.push_back(r.console.find("200") != std::string::npos ? 200 : 0);
+    return out;
+  }
+};
+
+// Files of 1 to 10 vectors, both kinds, several parameters and rows: PI
+// and ALPHA by the index hold the bits of the walk.
+TEST(Pbtran, ByTheIndexGivesTheBitsOfTheWalk) {
+  for (int count = 1; count <= 10; ++count) {
+    for (const unsigned seed : {1U, 7U, 42U}) {
+      default_ctl();
+      RandomFile f(seed, count);
+      for (const int prow : {2, 5}) {
+        for (const double pval : {0.0, 1.5, -3.25}) {
+          PBLK.PROW = static_cast<int16>(prow);
+          PBLK.PVAL = pval;
+          for (const int16 kind : {int16{1}, int16{2}}) {
+            SCOPED_TRACE(::testing::Message() << count << " vectors, seed " << seed << ", PROW "
+                                              << prow << ", PVAL " << pval << ", kind " << kind);
+            const auto walked = f.run(kind, false);
+            EXPECT_EQ(f.run(kind, true), walked);
+            EXPECT_EQ(walked[walked.size() - 2], 0U);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A row outside 1..M in a file whose index still agrees: both passes stop
+// "200" by the index as by the walk.
+TEST(Pbtran, RowOutsideStopsByTheIndexAsByTheWalk) {
+  for (const int bad : {0, -1, 7, 32767}) {
+    for (const int entry : {1, 2, 3}) {
+      default_ctl();
+      RandomFile f(3, 4);
+      PBLK.PROW = 2;
+      PBLK.PVAL = 1.0;
+      f.ETAROW.set(entry, static_cast<int16>(bad));
+      ASSERT_TRUE(f.index.agrees(PoolSpan(f.ETAVAL), PoolSpan(f.ETAROW), f.NETEL));
+      for (const int16 kind : {int16{1}, int16{2}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "row " << bad << " at entry " << entry << ", kind " << kind);
+        const auto walked = f.run(kind, false);
+        ASSERT_EQ(walked.back(), 200U);
+        EXPECT_EQ(f.run(kind, true), walked);
+      }
+    }
+  }
 }
 
 }  // namespace
