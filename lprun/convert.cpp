@@ -188,11 +188,14 @@ class Reader {
       if (!printable_card(t))
         refuse("строка содержит управляющий символ (допустимы печатные символы и табуляция)");
       if (t.empty() || t[0] == '*') continue;
-      if (t.find_first_not_of(" \t") == std::string::npos) continue;
       if (t[0] != ' ' && t[0] != '\t') {
         if (header(t)) return;
         continue;
       }
+      // A card of blanks and tabs alone says nothing.
+      std::size_t b = 1;
+      while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+      if (b == t.size()) continue;
       data_card(t);
     }
     line_ = lines_.empty() ? 0 : lines_.back().no;
@@ -249,6 +252,12 @@ class Reader {
   static bool ascii(std::string_view field) {
     return std::all_of(field.begin(), field.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
+
+  // True when name_of takes the field as it stands (1 to 8 bytes, ASCII or
+  // not read as UTF-8).
+  bool keeps_name(std::string_view field) const {
+    return !field.empty() && field.size() <= kNameWidth && (!utf8_ || ascii(field));
   }
 
   // A name of the file as the package holds it: code page 866 bytes, at
@@ -372,10 +381,12 @@ class Reader {
 
   void data_card(std::string_view t) {
     CardFields f;
-    std::string marker;
-    if (sect_ == Section::columns && is_marker(t, marker)) {
-      column_card(t, f);
-      return;
+    if (sect_ == Section::columns) {
+      // A MARKER card is read by its free fields whatever the layout.
+      if (std::string marker; is_marker(t, marker)) {
+        marker_card(marker);
+        return;
+      }
     }
     if (fixed_) {
       if (!fixed_fields(t, f)) refuse("карта не укладывается в фиксированные колонки");
@@ -398,7 +409,7 @@ class Reader {
         row_card(f);
         break;
       case Section::columns:
-        column_card(t, f);
+        column_card(f);
         break;
       case Section::rhs:
         vector_card(f, m_.rhs, "RHS");
@@ -510,26 +521,29 @@ class Reader {
     return true;
   }
 
-  void column_card(std::string_view text, const CardFields& f) {
-    std::string marker;
-    if (is_marker(text, marker)) {
-      if (marker == "'INTORG'") {
-        if (in_integer_) refuse("блок 'INTORG' внутри другого блока 'INTORG'");
-        in_integer_ = true;
-      } else if (marker == "'INTEND'") {
-        if (!in_integer_) refuse("'INTEND' без 'INTORG'");
-        in_integer_ = false;
-      } else {
-        refuse("метка MARKER должна быть 'INTORG' или 'INTEND'");
-      }
-      if (marker_line_ == 0) marker_line_ = line_;
-      prev_col_.reset();
-      return;
+  // A MARKER card: the start or the end of a block of integer columns.
+  void marker_card(const std::string& marker) {
+    if (marker == "'INTORG'") {
+      if (in_integer_) refuse("блок 'INTORG' внутри другого блока 'INTORG'");
+      in_integer_ = true;
+    } else if (marker == "'INTEND'") {
+      if (!in_integer_) refuse("'INTEND' без 'INTORG'");
+      in_integer_ = false;
+    } else {
+      refuse("метка MARKER должна быть 'INTORG' или 'INTEND'");
     }
+    if (marker_line_ == 0) marker_line_ = line_;
+    prev_col_.reset();
+  }
+
+  void column_card(const CardFields& f) {
     Pairs p = pairs_of(f, false, "COLUMNS");
-    const std::string name = name_of(p.vector, "столбца");
     std::size_t j = 0;
-    if (prev_col_ && m_.cols[*prev_col_].name == name) {
+    if (prev_col_ && keeps_name(p.vector) && m_.cols[*prev_col_].name == p.vector) {
+      // The next card of the same column, its name as name_of keeps it.
+      j = *prev_col_;
+    } else if (const std::string name = name_of(p.vector, "столбца");
+               prev_col_ && m_.cols[*prev_col_].name == name) {
       j = *prev_col_;
     } else {
       if (const int at = m_.col_index.find(name); at >= 0)
@@ -548,7 +562,7 @@ class Reader {
       prev_col_ = j;
     }
     for (const Pair& pr : p) {
-      add_entry(m_.entries, m_.cols[j].first, pr.row, pr.value, "столбце", name);
+      add_entry(m_.entries, m_.cols[j].first, pr.row, pr.value, "столбце", m_.cols[j].name);
       ++m_.cols[j].count;
     }
   }
@@ -559,8 +573,7 @@ class Reader {
                  std::string_view value_field, const char* where, const std::string& vec) {
     // A name that name_of would keep as it is is looked up as it stands.
     int at = -1;
-    if (!row_field.empty() && row_field.size() <= kNameWidth && (!utf8_ || ascii(row_field)))
-      at = m_.row_index.find(row_field);
+    if (keeps_name(row_field)) at = m_.row_index.find(row_field);
     if (at < 0) {
       const std::string r = name_of(row_field, "строки");
       at = m_.row_index.find(r);

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lp::lprun {
 
 std::vector<MpsLine> split_lines(std::string_view bytes) {
@@ -38,11 +42,28 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kHigh = 0x8080808080808080u;
 
-// The high bit of every byte of the word that equals c, and of no other.
-std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
-  const std::uint64_t t = word ^ (kOnes * c);
-  constexpr std::uint64_t kLow = ~kHigh;
-  return ~(((t & kLow) + kLow) | t | kLow);
+}  // namespace
+
+namespace {
+
+// Bit k set when byte k of the 64 is a blank or a tab.
+std::uint64_t separators_of(const char (&b)[64]) {
+#if defined(__SSE2__)
+  std::uint64_t mask = 0;
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+    const __m128i sep = _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab));
+    mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(sep)))
+            << (16 * k);
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (int k = 0; k < 64; ++k) mask |= static_cast<std::uint64_t>(b[k] == ' ' || b[k] == '\t') << k;
+  return mask;
+#endif
 }
 
 }  // namespace
@@ -51,34 +72,33 @@ void free_fields(std::string_view text, CardFields& out) {
   out.count = 0;
   const char* const p = text.data();
   const std::size_t n = text.size();
-  auto separator = [](char c) { return c == ' ' || c == '\t'; };
-  // From one change between separators and a field to the next: eight
-  // bytes at a time where a whole word holds none, byte by byte at the end.
+  // 64 bytes at a time (the last ones padded with blanks): a mask of the
+  // separators, and from one change between separators and a field to the
+  // next by the lowest set bit of the kind looked for.
   bool in_field = false;
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    if (std::endian::native == std::endian::little && i + 8 <= n) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p + i, sizeof w);
-      const std::uint64_t sep = bytes_equal(w, ' ') | bytes_equal(w, '\t');
-      const std::uint64_t change = in_field ? sep : ~sep & kHigh;
-      if (change == 0) {
-        i += 8;
-        continue;
+  for (std::size_t base = 0; base < n; base += 64) {
+    const std::size_t len = std::min<std::size_t>(64, n - base);
+    char chunk[64];
+    std::memset(chunk, ' ', sizeof chunk);
+    std::memcpy(chunk, p + base, len);
+    const std::uint64_t sep = separators_of(chunk);
+    const std::uint64_t field = ~sep;
+    std::uint64_t from = ~std::uint64_t{0};  // the bits at and after the position reached
+    for (;;) {
+      const std::uint64_t want = (in_field ? sep : field) & from;
+      if (want == 0) break;
+      const int k = std::countr_zero(want);
+      if (in_field) {
+        if (out.count < CardFields::kKept)
+          out.field[out.count] = text.substr(start, base + static_cast<std::size_t>(k) - start);
+        ++out.count;
+      } else {
+        start = base + static_cast<std::size_t>(k);
       }
-      i += static_cast<std::size_t>(std::countr_zero(change)) / 8;
-    } else if (separator(p[i]) != in_field) {
-      ++i;
-      continue;
+      in_field = !in_field;
+      from = ~std::uint64_t{0} << k;
     }
-    if (in_field) {
-      if (out.count < CardFields::kKept) out.field[out.count] = text.substr(start, i - start);
-      ++out.count;
-    } else {
-      start = i;
-    }
-    in_field = !in_field;
   }
   if (in_field) {
     if (out.count < CardFields::kKept) out.field[out.count] = text.substr(start);
@@ -128,9 +148,25 @@ bool printable_card(std::string_view text) {
   }();
   // Eight bytes at a time while none of them is below a blank or DEL (the
   // usual card); a word that may hold one is looked at byte by byte.
+  // Before that, with SSE2, sixteen at a time.
   const char* p = text.data();
   std::size_t n = text.size();
   bool ok = true;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the compiler has SSE2 compares: a byte
+  // below a blank (from 0, as a signed byte) other than a tab, or DEL.
+  const __m128i blank = _mm_set1_epi8(0x20);
+  const __m128i minus_one = _mm_set1_epi8(-1);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  for (; n >= 16; p += 16, n -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_and_si128(_mm_cmplt_epi8(v, blank), _mm_cmpgt_epi8(v, minus_one));
+    const __m128i bad =
+        _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), control), _mm_cmpeq_epi8(v, del));
+    if (_mm_movemask_epi8(bad) != 0) return false;
+  }
+#endif
   for (; n >= 8; p += 8, n -= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);

@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -52,6 +51,7 @@
 #include "lprun/ranging.h"
 #include "lprun/solution.h"
 #include "lpsolve/solver.h"
+#include "lpsolve/startup.h"
 #include "lpstart/dialogue.h"
 
 namespace lp::lprun {
@@ -146,6 +146,24 @@ bool read_file(const std::string& path, FileBytes& bytes) {
   return true;
 }
 
+// Writes the bytes as the whole of a new file (or one cut to nothing);
+// false when it cannot be made, a write fails or its closing reports an
+// error.
+bool write_whole(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
   bool existed = false;                       // as a regular file
@@ -170,6 +188,32 @@ Stamp stamp_of(const fs::path& p) {
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return Stamp{};
   return stamp_from(st);
+}
+
+// Which file a name stands for and its last change: device, inode, size
+// and the times of its last write and of its last change of state, to the
+// nanosecond. Every write to the file, and every file put under its name,
+// gives another.
+struct FileIdentity {
+  bool known = false;  // a regular file that could be looked at
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t write_s = 0, write_ns = 0, change_s = 0, change_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const std::string& name) {
+  FileIdentity id;
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return id;
+  id.known = true;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.write_s = st.st_mtim.tv_sec;
+  id.write_ns = st.st_mtim.tv_nsec;
+  id.change_s = st.st_ctim.tv_sec;
+  id.change_ns = st.st_ctim.tv_nsec;
+  return id;
 }
 
 // An 8-character name: the given one padded with blanks.
@@ -197,10 +241,12 @@ std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// A number with ten significant digits, as a stream shows it with
+// setprecision(10) and no other flags: printf's %.10g.
 std::string number_text(double v) {
-  std::ostringstream s;
-  s << std::setprecision(10) << v;
-  return s.str();
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 const char* outcome_word(Outcome o) {
@@ -319,6 +365,7 @@ class Run {
   int iterations_ = 0;
   double objective_ = 0.0;
   bool objective_known_ = false;
+  FileIdentity model_before_start_, start_made_;
   std::vector<std::string> param_lines_;
   Solution solution_;
   bool solution_known_ = false;
@@ -358,10 +405,12 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
 // The answers to the 50-iteration questions: yes while fewer than the
 // allowed iterations are done, then no (and no again, should a run go on).
 std::string Run::fifty_answers() const {
+  // A yes to every question but the last, then no (more than enough).
+  const int yes = std::max(0, (o_.iterations - 1) / 50);
   std::string a;
-  const int yes = (o_.iterations - 1) / 50;
-  for (int k = 0; k < yes; ++k) a += "DA\n";
-  for (int k = 0; k < 20; ++k) a += "HET\n";
+  a.reserve(static_cast<std::size_t>(yes) * 3 + 20 * 4);
+  for (int k = 0; k < yes; ++k) a.append("DA\n", 3);
+  for (int k = 0; k < 20; ++k) a.append("HET\n", 4);
   return a;
 }
 
@@ -645,6 +694,18 @@ int Run::solve() {
     }
   }
   std::string answers = "DA\n" + basis_typed_ + "\nHET\n" + fifty_answers();
+  // lpsolve checks that its start file is what lpstart makes of the model
+  // file the start file names. Here lpstart has just made it, in this
+  // process, from that very file (the one this run's model file name
+  // stands for), with the choices the start file records; when neither
+  // file has been written or replaced since (the same device, inode, size
+  // and times as just before lpstart read the one and just after it wrote
+  // the other), the check could only find the translation it repeats.
+  if (model_before_start_.known && start_made_.known &&
+      model_file_name(model_.hdr.NAME) == model_file_ &&
+      identity_of(from_cp866(model_file_)) == model_before_start_ &&
+      identity_of(kStartFileName) == start_made_)
+    lpsolve::skip_next_model_check();
   ProgramRun r = run("lpsolve", {"2"}, lpsolve::run_solver, answers);
   if (!basis_scratch_.empty()) {
     std::error_code ec;
@@ -788,18 +849,19 @@ int Run::ranges() {
 
 void Run::summary(int status) {
   if (o_.quiet) return;
-  std::ostringstream s;
+  std::string s;
+  s.reserve(256);
   const std::string model = from_model(trimmed(name8_));
   if (o_.check) {
-    s << model << ": модель переведена без ошибок\n";
+    s += model + ": модель переведена без ошибок\n";
   } else {
-    s << model << ": " << outcome_text(outcome_) << "\n";
+    s += model + ": " + outcome_text(outcome_) + "\n";
     if (objective_known_) {
-      s << "целевая функция " << from_model(trimmed(model_.rownames[iobj_ - 1]))
-        << (maximize_ ? " (максимум): " : " (минимум): ") << number_text(objective_) << "\n";
+      s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
+           (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
     }
-    s << "итераций: " << iterations_ << "\n";
-    for (const std::string& l : param_lines_) s << l << "\n";
+    s += "итераций: " + std::to_string(iterations_) + "\n";
+    for (const std::string& l : param_lines_) s += l + "\n";
   }
   std::string files;
   for (const auto& [name, before] : candidates_) {
@@ -809,8 +871,8 @@ void Run::summary(int status) {
   if (!o_.solution.empty() && status != kExitBadInput && fs::exists(o_.solution))
     files += " " + arg(o_.solution);
   if (ranges_written_) files += " " + arg(o_.ranges);
-  s << "файлы:" << files << "\n";
-  out_ << shown(s.str());
+  s += "файлы:" + files + "\n";
+  out_ << shown(s);
 }
 
 int Run::go() {
@@ -829,12 +891,11 @@ int Run::go() {
     const fs::path lpm(from_cp866(lpread_in_));
     fs::path tmp = lpm;
     tmp += ".tmp" + std::to_string(::getpid());
-    {
-      std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-      f << conv_.text;
-      if (!f) return error("файл " + from_cp866(lpread_in_) + " не пишется");
-    }
     std::error_code ec;
+    if (!write_whole(tmp, conv_.text)) {
+      fs::remove(tmp, ec);
+      return error("файл " + from_cp866(lpread_in_) + " не пишется");
+    }
     fs::rename(tmp, lpm, ec);
     if (ec) {
       fs::remove(tmp, ec);
@@ -889,7 +950,12 @@ int Run::go() {
   }
   if (int st = validate_choices(); st != 0) return st;
 
+  // The model file as lpstart finds it, and below the start file as it
+  // leaves it: lpsolve's check that the one was made from the other can
+  // be left out when neither has changed since (see solve).
+  model_before_start_ = identity_of(from_cp866(model_file_));
   r = run("lpstart", {"20"}, lpstart::lpstart_body, lpstart_answers());
+  start_made_ = identity_of(kStartFileName);
   if (r.status != 0) {
     // A model larger than the working storage: the remedy is that of no
     // room for the inverse.

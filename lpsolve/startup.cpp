@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/layout.h"
 #include "common/units.h"
@@ -20,6 +21,9 @@ constexpr std::string_view kEnterThreshold = "(' ВВЕДИТЕ ПОРОГ ТО�
 constexpr std::string_view kBadValue = "(' Неверное значение ***')";
 constexpr std::string_view kWrongBasis = "(' *** Базис не для этой модели ***')";
 
+// Set by skip_next_model_check, taken by the next start_up.
+bool skip_model_check = false;
+
 // Reads one typed answer with "(A1)": yes exactly when it begins with D.
 bool typed_yes() {
   std::string answer(1, ' ');
@@ -31,8 +35,9 @@ bool typed_yes() {
 
 void start_up(Session& s, DriverState& d) {
   // Load the model; the model file must still be the one it was made from.
+  const bool check = !std::exchange(skip_model_check, false);
   load_start_file(s);
-  lpstart::check_model_file(s);
+  if (check) lpstart::check_model_file(s);
   // Confirm the problem.
   OutList name;
   text_items(name, s.hdr.NAME, 1);
@@ -72,6 +77,10 @@ void start_up(Session& s, DriverState& d) {
   d.prepare();
   // The report file.
   open_new(kReportUnit, "LPOUT.DAT", FileKind::text);
+}
+
+void skip_next_model_check() {
+  skip_model_check = true;
 }
 
 }  // namespace lp::lpsolve

@@ -17,4 +17,9 @@ namespace lp::lpsolve {
 // file that cannot be used.
 void start_up(Session& s, DriverState& d);
 
+// For a run inside another program that has just made the start file from
+// its model file itself and knows that neither file has changed since: the
+// next start_up (and that one only) leaves out the check of the model file.
+void skip_next_model_check();
+
 }  // namespace lp::lpsolve

@@ -282,6 +282,36 @@ TEST(FreeFields, AsThePlainRule) {
   }
 }
 
+// Long cards: fields that begin, end or run across every 64-byte boundary
+// up to 200 bytes, and random cards of up to 200 bytes with long fields and
+// long runs of separators.
+TEST(FreeFields, LongCardsAsThePlainRule) {
+  for (std::size_t at = 0; at < 200; ++at) {
+    for (std::size_t width : {1, 2, 7, 8, 63, 64, 65, 130}) {
+      for (char sep : {' ', '\t'}) {
+        std::string t(at, sep);
+        t += std::string(width, 'F');
+        ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+        t += std::string(3, sep) + "G";
+        ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+      }
+    }
+  }
+  std::mt19937_64 rng(43);
+  for (int i = 0; i < 20000; ++i) {
+    std::string t;
+    const std::size_t len = rng() % 201;
+    while (t.size() < len) {
+      const bool separators = rng() % 2 == 0;
+      const std::size_t run = 1 + rng() % (rng() % 4 == 0 ? 70 : 6);
+      for (std::size_t k = 0; k < run && t.size() < len; ++k)
+        t.push_back(separators ? (rng() % 3 == 0 ? '\t' : ' ')
+                               : static_cast<char>('A' + rng() % 26));
+    }
+    ASSERT_EQ(found_words(t), plain_words(t)) << testing::PrintToString(t);
+  }
+}
+
 // Every byte value: printable ASCII, a tab and the bytes from 128 up may
 // stand in a card; the other control characters and DEL may not, wherever
 // they stand.
@@ -294,6 +324,25 @@ TEST(PrintableCard, EveryByteValue) {
       EXPECT_EQ(lp::lprun::printable_card(card), allowed) << "byte " << c << " at " << card.find(b);
   }
   EXPECT_TRUE(lp::lprun::printable_card(""));
+}
+
+// Every byte value at every place of long cards (lengths 15 to 49, filled
+// with letters or with bytes from 128 up), so that it falls in every lane
+// of the 8- and 16-byte steps and in the bytes after them.
+TEST(PrintableCard, EveryByteValueAtEveryPlace) {
+  for (int c = 0; c < 256; ++c) {
+    const bool allowed = c == '\t' || c >= 0x80 || (c >= 0x20 && c < 0x7F);
+    for (std::size_t len : {15, 16, 17, 31, 32, 33, 49}) {
+      for (char fill : {'A', '\xC0'}) {
+        for (std::size_t at = 0; at < len; ++at) {
+          std::string card(len, fill);
+          card[at] = static_cast<char>(c);
+          ASSERT_EQ(lp::lprun::printable_card(card), allowed)
+              << "byte " << c << " at " << at << " of " << len;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lprun/pipeline.h"
+#include "lpsolve/solver.h"
+#include "lpsolve/startup.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -170,6 +172,43 @@ TEST_P(RebuiltSolution, SameWithNamesGivenAndObjectiveAlone) {
   EXPECT_EQ(
       lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(refused, &other); }, "").status,
       2);
+}
+
+// lpsolve's check that its start file was made from the model file is
+// left out for the next solve only, and only when asked: the start file of
+// a run, then a model file with a changed coefficient.
+TEST(LpsolveModelCheck, LeftOutForTheNextSolveOnlyWhenAsked) {
+  lp::testing::TempDir dir;
+  FinalBasis f = solve_here(std::string(LP_MODELS_DIR) + "/AFIRO.MPS", false);
+  ASSERT_EQ(f.status, 0);
+  ASSERT_FALSE(f.model.elem.empty());
+  lp::ModelFile changed = f.model;
+  changed.elem[0] = changed.elem[0] * 2.0F + 1.0F;
+  ASSERT_EQ(lp::testing::run_with_input(
+                [&] {
+                  lp::open_new(4, "AFIRO.DAT", lp::FileKind::record);
+                  lp::write_model_file(4, changed);
+                  lp::close_unit(4, true);
+                },
+                "")
+                .status,
+            0);
+  std::string answers = "DA\n\nHET\n";
+  for (int k = 0; k < 100; ++k) answers += "DA\n";
+  const auto solve = [&] {
+    lp::set_normal_end({"2"});
+    return lp::testing::run_with_input(lp::lpsolve::run_solver, answers);
+  };
+  const lp::testing::Run checked = solve();
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_NE(checked.console.find("has changed since"), std::string::npos) << checked.console;
+  lp::lpsolve::skip_next_model_check();
+  const lp::testing::Run left_out = solve();
+  EXPECT_EQ(left_out.status, 0) << left_out.console;
+  const lp::testing::Run again = solve();
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.console.find("has changed since"), std::string::npos) << again.console;
+  lp::set_normal_end({});
 }
 
 const Rebuilt kRebuilt[] = {
