@@ -507,6 +507,24 @@ char* put_digits(char* p, unsigned long long n) {
   return p;
 }
 
+// Writes n = |v| * 10^d backwards so that it ends at p: the d decimals two
+// at a time, the point, then the digits of the integer part (none when it
+// is zero); returns where the text begins.
+char* put_scaled_digits(char* p, unsigned long long n, int d) {
+  int k = d;
+  for (; k >= 2; k -= 2) {
+    const unsigned long long r = n % 100;
+    n /= 100;
+    p = put_pair(p, r);
+  }
+  if (k == 1) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  *--p = '.';
+  return put_digits(p, n);
+}
+
 // The text of an integer with at most 20 minimum digits, written backwards
 // so that it ends at end (room for 32 characters); returns its length.
 std::size_t int_text(long v, int min_digits, char* end) {
@@ -544,21 +562,9 @@ std::string format_int(long v, int w, int min_digits) {
 bool fixed_text(double v, double a, int d, char* end, std::size_t& length) {
   unsigned long long n = 0;
   if (!scaled_digits(a, d, n)) return false;
-  char* p = end;
   const bool nonzero = n != 0;
   // The d decimals, two at a time, then the point and the integer digits.
-  int k = d;
-  for (; k >= 2; k -= 2) {
-    const unsigned long long r = n % 100;
-    n /= 100;
-    p = put_pair(p, r);
-  }
-  if (k == 1) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  *--p = '.';
-  p = put_digits(p, n);
+  char* p = put_scaled_digits(end, n, d);
   if (d == 0 && p == end - 1) *--p = '0';
   if (std::signbit(v) && nonzero) *--p = '-';
   length = static_cast<std::size_t>(end - p);
@@ -1153,19 +1159,7 @@ void put_fixed_into_blanks(char* out, double v, int w, int d) {
       int whole = std::max(0, decimal_digits(n) - d);
       if (whole == 0 && d == 0) whole = 1;
       if (whole + 1 + d + (negative ? 1 : 0) > w) return put_stars(out, w);
-      char* p = out + w;
-      int k = d;
-      for (; k >= 2; k -= 2) {
-        const unsigned long long r = n % 100;
-        n /= 100;
-        p = put_pair(p, r);
-      }
-      if (k == 1) {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-      }
-      *--p = '.';
-      p = put_digits(p, n);
+      char* p = put_scaled_digits(out + w, n, d);
       if (d == 0 && n == 0) *--p = '0';
       if (negative) *--p = '-';
       return;
