@@ -12,7 +12,7 @@ inline constexpr std::string_view kPackageName = "lppack";
 inline constexpr std::string_view kPackageVersion = LP_VERSION;
 
 // "--version" as the only argument of one of the package's own programs
-// (the specified five take no arguments): prints "NAME (lppack) VERSION" on
+// (the dialogue programs take no arguments): prints "NAME (lppack) VERSION" on
 // standard output and answers true, so that main ends with status 0.
 inline bool version_asked(int argc, char** argv, const char* name) {
   if (argc != 2 || std::strcmp(argv[1], "--version") != 0) return false;

@@ -21,10 +21,6 @@
 namespace lp::plot {
 namespace {
 
-constexpr double kLeft = 110;
-constexpr double kRight = 920;
-constexpr double kTop = 80;
-constexpr double kBottom = 500;
 constexpr double kGap = 40;  // between the two panels
 
 constexpr const char* kObjectiveColour = "#1f5fbf";

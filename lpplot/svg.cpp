@@ -23,12 +23,6 @@
 namespace lp::plot {
 namespace {
 
-// The plot area inside the page, in pixels.
-constexpr double kLeft = 110;
-constexpr double kRight = 920;
-constexpr double kTop = 80;
-constexpr double kBottom = 500;
-
 constexpr const char* kCurveColour = "#1f5fbf";
 constexpr const char* kInfeasibleColour = "#c62828";
 constexpr const char* kEventColour = "#6d6d6d";

@@ -49,6 +49,12 @@ std::string tick_label(double v, int decimals);
 // The page of every picture, in pixels.
 inline constexpr double kPageWidth = 960;
 inline constexpr double kPageHeight = 660;
+// The plot area inside the page (both panels of the two-panel picture
+// together), in pixels.
+inline constexpr double kLeft = 110;
+inline constexpr double kRight = 920;
+inline constexpr double kTop = 80;
+inline constexpr double kBottom = 500;
 // The opening of a picture: the svg element, its title, the white page, and
 // the title and subtitle centred at the given heights.
 void svg_page_head(std::vector<std::string>& out, const Captions& captions, int title_y,

@@ -20,7 +20,7 @@ class GuardTest : public CoreTest {};
 
 // Every variable number a 16-bit word holds, against models of every row
 // count the routines accept and a few they refuse.
-TEST_F(GuardTest, VariableOkIsOneToMPlus250) {
+TEST_F(GuardTest, VariableOkIsFromOneToTheLastColumn) {
   for (const int M : {-32768, -300, -251, -250, -249, -1, 0, 1, 2, 44, 99, 100, 101, 32767}) {
     for (int k = -32768; k <= 32767; ++k) {
       const bool plain = k >= 1 && k - M <= kMaxCols;
