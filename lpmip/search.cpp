@@ -10,6 +10,7 @@
 
 #include "common/codes.h"
 #include "lpcore/storage.h"
+#include "lpmip/tighten.h"
 
 namespace lp::mip {
 namespace {
@@ -99,7 +100,9 @@ struct Search::Impl {
   std::vector<char> integer;
   Settings set;
   ColumnBoxes boxes;
+  std::unique_ptr<Tightener> tight;
   Pseudocosts pc;
+  std::vector<Box> implied;
   // The objective moves in whole steps between integer solutions when
   // only integer columns carry costs and those are whole.
   bool whole_objective = false;
@@ -137,6 +140,7 @@ struct Search::Impl {
   Node take();
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
+  bool implied_limits();
   LpEnd solve(Node& n);
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
@@ -215,12 +219,33 @@ bool Search::Impl::apply(const Changes& c) {
   return fresh;
 }
 
+// The limits the rows imply under the node's boxes, written where they
+// are tighter, and the stronger coefficients they allow. False when the
+// node has no solution.
+bool Search::Impl::implied_limits() {
+  if (!tight->apply(s, implied)) return false;
+  for (int j = 1; j <= s.N; ++j) {
+    if (!boxes.integer(j)) continue;
+    const Box& b = boxes.current(j);
+    const Box& i = implied[static_cast<std::size_t>(j)];
+    const Box t{std::max(b.lo, i.lo), std::min(b.hi, i.hi)};
+    if (t.lo > t.hi) return false;
+    if (t != b) boxes.set(s, j, t);
+  }
+  return true;
+}
+
 LpEnd Search::Impl::solve(Node& n) {
   // The parent's final basis, inverted afresh: FIXVEC, which puts the
   // non-basic columns at their new limits, takes every basic logical in
   // its own row's position, as an inversion leaves it.
   if (n.basis) restore_basis(s, *n.basis);
   apply(n.changes);
+  if (tight && !implied_limits()) {
+    ++r.nodes;
+    last_solved = n.id;
+    return LpEnd::infeasible;
+  }
   NodeLp lp;
   lp.use_cutoff = have;
   lp.cutoff = cutoff();
@@ -330,7 +355,7 @@ std::optional<Node> Search::Impl::process(Node& n) {
   down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, n.changes});
   Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, std::ceil(v) - v};
   up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, n.changes});
-  const bool up_first = v - std::floor(v) >= 0.5;
+  const bool up_first = set.up_first || v - std::floor(v) >= 0.5;
   Node& first = up_first ? up : down;
   Node& second = up_first ? down : up;
   if (set.select == Select::dive_best) {
@@ -415,6 +440,9 @@ bool Search::prepare(std::string& why) {
   if (!m.boxes.attach(m.s, m.integer, m.set.int_tol, why)) return false;
   m.pc.resize(m.s.N);
   m.find_whole_objective();
+  // The root's boxes (whole limits), then the stronger coefficients.
+  m.apply(nullptr);
+  if (m.set.tighten) m.tight = std::make_unique<Tightener>(m.s, m.boxes);
   return true;
 }
 
@@ -455,9 +483,15 @@ Result Search::run() {
 bool Search::restore_answer(const Result& r) {
   Impl& m = *impl_;
   if (!r.has_solution) return false;
+  // The model as read, every integer column fixed at its value in the
+  // answer, from the answer's final basis.
   restore_basis(m.s, m.best_basis);
-  const bool fresh = m.apply(m.best_changes);
-  (void)fresh;
+  if (m.tight) m.tight->put_back(m.s);
+  for (int j = 1; j <= m.s.N; ++j) {
+    if (!m.boxes.integer(j)) continue;
+    const double v = r.x[static_cast<std::size_t>(j - 1)];
+    m.boxes.set(m.s, j, Box{v, v});
+  }
   NodeLp lp;
   m.last_solved = -1;
   return solve_lp(m.s, true, lp) == LpEnd::optimal;

@@ -55,6 +55,8 @@ struct Settings {
   double int_tol = 1.0E-5;  // a value this close to a whole one is whole
   Select select = Select::dive_best;
   Branch branch = Branch::pseudocost;
+  bool up_first = false;  // dive up always (else as the value rounds)
+  bool tighten = true;  // stronger coefficients of 0-1 columns (tighten.h)
   // Set (to anything but 0) by an interrupt: the search ends as at a limit.
   const volatile std::sig_atomic_t* interrupted = nullptr;
   // Told at every better integer solution and about once a second.

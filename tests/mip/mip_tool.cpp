@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     if (a == "best") set.select = mip::Select::best_first;
     if (a == "fractional") set.branch = mip::Branch::most_fractional;
     if (a == "max") maximize = true;
+    if (a == "plain") set.tighten = false;
+    if (a == "up") set.up_first = true;
   }
   std::ifstream in(mps, std::ios::binary);
   std::stringstream text;
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
   const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("run %d status %d objective %.10g bound %.10g nodes %ld iterations %ld seconds %.4f\n",
               status, static_cast<int>(r.status), r.objective, r.bound, r.nodes, r.iterations, sec);
+  if (std::getenv("MIP_TOOL_TRACE"))
+    for (const auto& t : r.trace) std::printf("  %ld %.4f %d %.8g %.8g\n", t.nodes, t.seconds, t.has_solution, t.solution, t.bound);
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
   return 0;
