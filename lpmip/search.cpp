@@ -127,10 +127,12 @@ struct Search::Impl {
   }
   double user(double z) const { return static_cast<double>(CTL.OBJSGN) * z; }
 
-  // A node with this bound holds nothing better than the best solution.
+  // A node with a bound above this holds nothing better than the best
+  // solution. (Not less the gap asked for: the nodes cut off must leave
+  // the best bound of the open ones a bound of the whole search.)
   double cutoff() const {
     if (!have) return kInf;
-    double margin = std::max(set.gap * std::fabs(best_z), 1.0E-9 * std::max(1.0, std::fabs(best_z)));
+    double margin = 1.0E-9 * std::max(1.0, std::fabs(best_z));
     if (whole_objective) margin = std::max(margin, 1.0 - 1.0E-6);
     return best_z - margin;
   }
