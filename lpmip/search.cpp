@@ -17,6 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::size_t kTracePoints = 4000;
+
 // The boxes a node changes against the root, newest first; the first one
 // met of a column counts. Shared by a node's children.
 struct Change {
@@ -412,8 +414,11 @@ Result Search::Impl::finish(const std::optional<Node>& next) {
   r.has_solution = have;
   r.bound = std::isfinite(b) ? user(b) : 0.0;
   r.gap = have ? relative_gap(best_z, b) : kInf;
-  if (r.limit == Limit::none && skipped == 0) {
+  if (r.limit == Limit::none && skipped > 0) r.limit = Limit::accuracy;
+  if (r.limit == Limit::none) {
     r.status = have ? Status::optimal : Status::infeasible;
+  } else if (r.limit == Limit::gap) {
+    r.status = Status::optimal;
   } else {
     r.status = Status::limit;
   }
@@ -468,8 +473,14 @@ Result Search::run() {
       }
       Node n = std::move(*next);
       next = m.process(n);
-      if (m.have && m.set.gap > 0.0 && relative_gap(m.best_z, m.best_bound(next)) <= m.set.gap)
+      // The course of the search, for its picture (the first points of it
+      // at every node, then at every second and every better solution).
+      if (m.r.trace.size() < kTracePoints) m.trace(next);
+      if (m.have && m.set.gap > 0.0 && (next || !m.open.empty()) &&
+          relative_gap(m.best_z, m.best_bound(next)) <= m.set.gap) {
+        m.r.limit = Limit::gap;
         break;
+      }
       if (Clock::now() - m.last_tick >= std::chrono::seconds(1)) {
         m.last_tick = Clock::now();
         m.tell(next, false);
@@ -480,6 +491,10 @@ Result Search::run() {
     return m.r;
   }
   return m.finish(next);
+}
+
+Box Search::box_as_read(int j) const {
+  return impl_->boxes.start(j);
 }
 
 bool Search::restore_answer(const Result& r) {

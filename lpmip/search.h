@@ -72,7 +72,10 @@ enum class Status {
   trouble,        // the relaxation could not be solved (accuracy)
 };
 
-enum class Limit { none, nodes, time, interrupt };
+// What ended the search before its tree was done: the gap asked for (an
+// answer), a limit, an interrupt, or nodes left unsolved for accuracy
+// errors.
+enum class Limit { none, gap, nodes, time, interrupt, accuracy };
 
 // One point of the search's course, for its picture.
 struct TracePoint {
@@ -111,6 +114,8 @@ class Search {
   // basis inverted again and its values, for the report and the basis
   // file. False when that fails.
   bool restore_answer(const Result& r);
+  // The box of integer column j as the start file gave it.
+  Box box_as_read(int j) const;
 
  private:
   struct Impl;
