@@ -46,7 +46,7 @@
 #include "lpread/cards.h"
 #include "lpread/run.h"
 #include "lprhs/rhs.h"
-#include "lprun/convert.h"
+#include "mpsread/convert.h"
 #include "lprun/listing.h"
 #include "lprun/ranging.h"
 #include "lprun/solution.h"
@@ -347,7 +347,7 @@ class Run {
     return st.st_dev == input_device_ && st.st_ino == input_inode_;
   }
 
-  Conversion conv_;
+  mpsread::Conversion conv_;
   std::string name8_;      // the model name, 8 characters (code page 866)
   std::string lpread_in_;  // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
@@ -466,11 +466,11 @@ int Run::prepare_input() {
   input_inode_ = in.st_ino;
   FileBytes bytes;
   if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
-  ConvertError ce;
-  if (!convert_mps(bytes.view(), o_.input, conv_, ce))
+  mpsread::ConvertError ce;
+  if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
-  for (const ConvertNote& w : conv_.warnings)
+  for (const mpsread::ConvertNote& w : conv_.warnings)
     note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
          ": предупреждение: " + w.text);
 
