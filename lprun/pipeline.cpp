@@ -48,7 +48,7 @@
 #include "lprhs/rhs.h"
 #include "mpsread/convert.h"
 #include "lprun/listing.h"
-#include "lprun/ranging.h"
+#include "lppost/ranging.h"
 #include "lprun/solution.h"
 #include "lpsolve/solver.h"
 #include "lpsolve/startup.h"
@@ -973,7 +973,7 @@ int Run::go() {
   // take the objective from the same inversion of the final basis.
   if (basis_saved() && !o_.solution.empty()) {
     ProgramRun b = run_in_process(
-        {}, [this] { rebuild_solution(solution_, &model_); }, "");
+        {}, [this] { post::rebuild_solution(solution_, &model_); }, "");
     if (b.status == 0) {
       solution_.outcome = outcome_word(outcome_);
       solution_.iterations = iterations_;
@@ -985,7 +985,7 @@ int Run::go() {
   } else if (basis_saved() && objective_known_ && !o_.quiet) {
     double objective = 0.0;
     ProgramRun b = run_in_process(
-        {}, [&objective] { objective = rebuild_objective(); }, "");
+        {}, [&objective] { objective = post::rebuild_objective(); }, "");
     if (b.status == 0) objective_ = objective;
   }
   // The ranging report (and its figures in the solution file) after an
