@@ -6,14 +6,14 @@
 #include "common/startfile.h"
 #include "lpcore/core.h"
 #include "lpcore/storage.h"
-#include "lpstart/model_check.h"
+#include "translate/model_check.h"
 
 namespace lp::post {
 
 Restored restore_final_basis(Session& s, const FinalBasis& how) {
   load_start_file(s);
   if (how.check_model) {
-    lpstart::check_model_file(s);
+    translate::check_model_file(s);
     if (s.hdr.NERR != 0) return Restored::inconsistent;
   }
   lay_out_eta(s, s.dir(kDirETAROW));

@@ -24,7 +24,7 @@
 // Reads a validated ModelFile and the dialogue's Choices; returns the six
 // records. Stop "399" (with its message) for bounds that do not combine, a
 // lower bound above the upper bound, or a model that does not fit the pool.
-#include "lpstart/translate.h"
+#include "translate/translate.h"
 
 #include <cmath>
 #include <utility>
@@ -32,9 +32,8 @@
 
 #include "common/codes.h"
 #include "common/units.h"
-#include "lpstart/messages.h"
 
-namespace lp::lpstart {
+namespace lp::translate {
 namespace {
 
 // Model bound codes (the translator's record of the cards given).
@@ -475,4 +474,4 @@ bool recorded_choices(const Ctl& c, int& irng, int& ibnd) {
   return true;
 }
 
-}  // namespace lp::lpstart
+}  // namespace lp::translate
