@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "common/codes.h"
+#include "common/outcome.h"
 #include "common/units.h"
 
 namespace lp::translate {
@@ -456,6 +457,9 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   try {
     return translate_model(m, ch);
   } catch (const Refusal& r) {
+    // A model too large for the working storage is told apart by callers
+    // in-process: its remedy is a larger pool.
+    if (r.layout == kDoesNotFit) last_outcome().outcome = Outcome::no_room;
     write(kConsole, r.layout, r.values);
     stop(kStopRefused);
   }
