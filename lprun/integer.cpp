@@ -10,6 +10,7 @@
 #include "lpcore/report.h"
 #include "lpcore/session.h"
 #include "lpcore/storage.h"
+#include "lppost/solution.h"
 
 namespace lp::lprun {
 namespace {
@@ -73,7 +74,7 @@ void write_heading(const mip::Result& r, const ModelFile& model) {
 void answer_solution(IntegerRun& run, const mip::Search& search, Session& s,
                      const ModelFile& model) {
   Solution& sol = run.solution;
-  solution_of_session(s, model, sol);
+  post::solution_of_session(s, model, sol);
   const mip::Result& r = run.result;
   std::vector<double> x(static_cast<std::size_t>(s.N), 0.0);
   for (int j = 1; j <= s.N; ++j) {

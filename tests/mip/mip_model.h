@@ -13,7 +13,7 @@
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpcore/session.h"
-#include "lpstart/translate.h"
+#include "translate/translate.h"
 
 namespace lp::mip::testing {
 
@@ -63,13 +63,13 @@ inline bool session_of(const std::string& model_file, bool maximize, Session& s)
     open_old(4, model_file, FileKind::record);
     m = read_model_file(4, false);
     close_unit(4, true);
-    lpstart::Choices ch;
+    translate::Choices ch;
     ch.IOBJ = first_free_row(m);
     ch.irhs = m.hdr.NRHSV > 0 ? 1 : 0;
     ch.irng = m.hdr.NRNGV > 0 ? 1 : 0;
     ch.ibnd = m.hdr.NBNDV > 0 ? 1 : 0;
     ch.maximize = maximize;
-    load_start_records(s, lpstart::translate_model(m, ch));
+    load_start_records(s, translate::translate_model(m, ch));
     lay_out_eta(s, s.dir(kDirETAROW));
   });
   return status == 0;
