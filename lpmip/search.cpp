@@ -145,6 +145,8 @@ struct Search::Impl {
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
   bool implied_limits();
+  // The iterations a node's solve may take before it is taken for a cycle.
+  long iteration_limit() const { return 100 + 4L * (s.M + s.N); }
   LpEnd solve(Node& n);
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
@@ -253,7 +255,21 @@ LpEnd Search::Impl::solve(Node& n) {
   NodeLp lp;
   lp.use_cutoff = have;
   lp.cutoff = cutoff();
-  const LpEnd e = solve_lp(s, true, lp);
+  lp.iteration_limit = iteration_limit();
+  LpEnd e = solve_lp(s, true, lp);
+  if (e == LpEnd::trouble) {
+    // A solve that does not end (a degenerate cycle) or ends with
+    // accuracy errors: once more from the start file's basis.
+    restore_basis(s, s.start_basis);
+    apply(n.changes);
+    if (!tight || implied_limits()) {
+      NodeLp again = lp;
+      again.iterations = 0;
+      again.iteration_limit = 1000 + 20L * (s.M + s.N);
+      e = solve_lp(s, true, again);
+      lp.iterations += again.iterations;
+    }
+  }
   r.iterations += lp.iterations;
   ++r.nodes;
   last_solved = n.id;

@@ -1,6 +1,8 @@
 // The search of an integer program in lprun.
 #include "lprun/integer.h"
 
+#include <signal.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +16,14 @@
 
 namespace lp::lprun {
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+struct sigaction before_search {};
+
+extern "C" void on_first_interrupt(int) {
+  interrupted = 1;
+  ::sigaction(SIGINT, &before_search, nullptr);
+}
 
 constexpr const char* kNotThisModel = "(' *** Базис не для этой модели ***')";
 
@@ -107,6 +117,22 @@ void answer_solution(IntegerRun& run, const mip::Search& search, Session& s,
 }
 
 }  // namespace
+
+FirstInterrupt::FirstInterrupt() {
+  interrupted = 0;
+  struct sigaction sa {};
+  sa.sa_handler = on_first_interrupt;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, &before_search);
+}
+
+FirstInterrupt::~FirstInterrupt() {
+  if (interrupted == 0) ::sigaction(SIGINT, &before_search, nullptr);
+}
+
+const volatile std::sig_atomic_t* FirstInterrupt::flag() const {
+  return &interrupted;
+}
 
 const char* integer_outcome_word(const mip::Result& r) {
   switch (r.status) {

@@ -8,6 +8,7 @@
 // node's final basis; BASIS.DAT is that basis.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,18 @@ struct IntegerRun {
   std::string refusal;        // the search could not begin (UTF-8)
   bool reported = false;      // the answer's report and basis were written
   Solution solution;          // filled when want_solution
+};
+
+// While it lives, the first SIGINT sets a flag (the search ends as at a
+// limit) and gives the signal back to the handler it found, so that a
+// second one ends the run as always (clean-up, 128 + the signal).
+class FirstInterrupt {
+ public:
+  FirstInterrupt();
+  ~FirstInterrupt();
+  FirstInterrupt(const FirstInterrupt&) = delete;
+  FirstInterrupt& operator=(const FirstInterrupt&) = delete;
+  const volatile std::sig_atomic_t* flag() const;
 };
 
 // Runs under run_program in the current directory (a damaged file ends it
