@@ -518,10 +518,14 @@ bool Search::restore_answer(const Result& r) {
   if (!r.has_solution) return false;
   // The model as read, every integer column fixed at its value in the
   // answer, from the answer's final basis.
+  // The integer columns leave the basis first, so that each is fixed
+  // exactly (a basic one would keep the small width); the inversion gives
+  // their positions to logicals.
   restore_basis(m.s, m.best_basis);
   if (m.tight) m.tight->put_back(m.s);
   for (int j = 1; j <= m.s.N; ++j) {
     if (!m.boxes.integer(j)) continue;
+    if (m.s.MAP.get(m.s.M + j) == kMapBasic) m.s.MAP.set(m.s.M + j, kMapLower);
     const double v = r.x[static_cast<std::size_t>(j - 1)];
     m.boxes.set(m.s, j, Box{v, v});
   }

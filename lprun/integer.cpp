@@ -113,7 +113,13 @@ void answer_solution(IntegerRun& run, const mip::Search& search, Session& s,
     const double v = a[static_cast<std::size_t>(i - 1)];
     sol.rows[static_cast<std::size_t>(i - 1)].value = v == 0.0 ? 0.0 : v;
   }
-  sol.objective = r.objective;
+  // The objective of these values: the objective row's activity less its
+  // right-hand side.
+  double rhs = 0.0;
+  for (int k = 1; k <= s.NRHS; ++k)
+    if (s.RHSROW.get(k) == CTL.IOBJ) rhs = s.RHSVAL.get(k);
+  sol.objective = a[static_cast<std::size_t>(CTL.IOBJ - 1)] - rhs;
+  if (sol.objective == 0.0) sol.objective = 0.0;
 }
 
 }  // namespace
@@ -238,7 +244,8 @@ void search_integer(IntegerRun& run, const ModelFile& model) {
   Solution& sol = run.solution;
   if (r.has_solution && search.restore_answer(r)) {
     // The solution before the report, whose work area is the eta file.
-    if (run.want_solution) answer_solution(run, search, s, model);
+    answer_solution(run, search, s, model);
+    r.objective = sol.objective;
     write_solution_report(s);
     save_basis_file(s);
     run.reported = true;

@@ -23,17 +23,29 @@ Used as a program it writes the models of some seeds:
 import argparse
 import os
 import random
+import struct
 
 MAX_ROWS, MAX_COLS = 100, 250
 
 
+def f32(v):
+    """The 4-byte real nearest to v: the value the package holds, which the
+    file gives every solver, so that all solve the same model."""
+    return struct.unpack('<f', struct.pack('<f', v))[0]
+
+
 def num(v):
-    """A value for the 12 columns of a value field, with a decimal point."""
+    """A value for the 12 columns of a value field, with a decimal point:
+    9 significant digits, which give the 4-byte value back."""
     if float(v) == int(v):
         s = '%d.' % int(v)
     else:
-        s = ('%.6f' % v).rstrip('0')
-    assert len(s) <= 12, s
+        s = '%.9g' % v
+        if 'e' in s or 'E' in s:
+            s = '%.9f' % v
+        if '.' not in s:
+            s += '.'
+    assert len(s) <= 12 and f32(float(s)) == f32(v), (s, v)
     return s
 
 
@@ -100,7 +112,7 @@ class Model:
                         act += a * x
             slack = rnd.randint(0, 6) + (0.5 if rnd.random() < 0.2 else 0.0)
             rhs = act + slack if typ == 'L' else act - slack if typ == 'G' else act
-            self.rows.append((name, typ, rhs))
+            self.rows.append((name, typ, f32(rhs)))
         # Free integer and free continuous columns are held in by rows.
         for col in self.columns:
             if col.lo is None or col.hi is None:
@@ -119,6 +131,13 @@ class Model:
             self.rows.append(('ODD', 'E', lo + 1.0 + 2 * rnd.randint(0, 1)))
         else:
             self.infeasible = False
+        # A continuous column that the objective drives off to infinity:
+        # the relaxation is unbounded.
+        self.unbounded = not self.infeasible and rnd.random() < 0.05
+        if self.unbounded:
+            u = Column('U%d' % (len(self.columns) + 1), False, 0, None, 'none')
+            u.cost = 1.0 if self.maximize else -1.0
+            self.columns.append(u)
         # A copy of a column: the same optimum by another solution.
         if self.duplicate:
             src = rnd.choice(self.columns)
@@ -155,7 +174,9 @@ class Model:
         hi = col.hi if col.hi is not None else 6
         if col.integer:
             return self.rnd.randint(int(lo), int(hi))
-        return round(self.rnd.uniform(lo, hi), 1)
+        # Quarters: the rows' right-hand sides stay exact 4-byte values, so
+        # that no model is feasible only within one solver's tolerance.
+        return round(self.rnd.uniform(lo, hi) * 4) / 4
 
     def mps(self):
         t = ['NAME          M%d\n' % self.seed, 'ROWS\n', ' N  COST\n']
