@@ -235,9 +235,13 @@ void search_integer(IntegerRun& run, const ModelFile& model) {
   lay_out_eta(s, s.dir(kDirETAROW));
   mip::Search search(s, run.integer, run.settings);
   if (!search.prepare(run.refusal)) return;
-  // The report file takes the core's rare messages during the search.
+  // The core's rare messages during the search (a dependent column left
+  // out of an inverse, accuracy errors of a node) go to the report unit,
+  // which is discarded: the report is the answer's alone.
   open_new(kReportUnit, "LPOUT.DAT", FileKind::text);
   run.result = search.run();
+  close_unit(kReportUnit, false);
+  open_new(kReportUnit, "LPOUT.DAT", FileKind::text);
   mip::Result& r = run.result;
   r.iterations += run.root_iterations;
   write_heading(r, model);

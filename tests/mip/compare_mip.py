@@ -160,12 +160,17 @@ def one(seed, lprun, keep, have_cbc):
                 if gobj is not None and not close(sol['objective'], gobj):
                     errs.append('objective: lprun %r, glpsol %r' % (sol['objective'], gobj))
                 errs += check_solution(model, sol)
-        elif sol is not None and sol['columns']:
+        elif sol is not None and sol['columns'] and any(c.integer for c in model.columns):
+            # (A linear program's file holds its final basis, as always.)
             errs.append('a solution file with values after %s' % ours)
         if have_cbc:
             c, cobj = run_cbc(mps, model.maximize, d)
             agree = c == ours or (c == 'unbounded_or_infeasible' and ours in ('unbounded', 'infeasible'))
-            if not agree:
+            if not agree and ours == 'optimal' and g == 'optimal' and not errs:
+                # cbc's preprocessing finds no solution where glpsol finds the
+                # same optimum and the solution checks out here.
+                notes.append('cbc %s where glpsol and lprun agree on an optimum' % c)
+            elif not agree:
                 errs.append('outcome: lprun %s, cbc %s' % (ours, c))
             elif c == 'optimal' and sol is not None and not close(sol['objective'], cobj):
                 # A cbc optimum worse than the one glpsol confirms and whose

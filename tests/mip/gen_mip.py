@@ -139,8 +139,12 @@ class Model:
             u.cost = 1.0 if self.maximize else -1.0
             self.columns.append(u)
         # A copy of a column: the same optimum by another solution.
+        # (Of a column with both limits: copies of a free column held in by
+        # shared rows could move apart without end, at no cost.)
+        bounded = [c for c in self.columns if c.lo is not None and c.hi is not None]
+        self.duplicate = self.duplicate and bool(bounded)
         if self.duplicate:
-            src = rnd.choice(self.columns)
+            src = rnd.choice(bounded)
             dup = Column('X%d' % (len(self.columns) + 1), src.integer, src.lo, src.hi,
                          src.card_kind)
             dup.cost = src.cost
