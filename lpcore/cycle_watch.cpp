@@ -3,7 +3,8 @@
 //
 // The code of a basis is the XOR of one 64-bit key per variable and MAP
 // code, so that a basis change updates it by the two variables that UPDATE
-// changed; after an inversion it is formed afresh from the whole of MAP.
+// changed; after an inversion every variable is compared with the MAP the
+// code was made of.
 // The method and, in the primal method, the phase are folded in, so that
 // the same MAP met in another method or phase is another basis.
 //
@@ -35,9 +36,28 @@ constexpr std::uint64_t kInfeasiblePhase = 0xBB67AE8584CAA73BULL;
 // taken for rounding.
 constexpr real8 kMargin = 1e-6;
 
+// The table of recent bases, in static storage (zero from the program's
+// start, so that a run neither clears nor allocates it): the codes, and the
+// clock when each was recorded. The clock counts the iterations of every
+// run of the process; each new watch moves it on by more than the window,
+// so that no code of an earlier run is recent.
+struct RecentBases {
+  std::array<std::uint64_t, CycleWatch::kSlots> codes;
+  std::array<std::int64_t, CycleWatch::kSlots> stamps;
+  std::int64_t clock;
+};
+RecentBases recent;
+
 }  // namespace
 
+CycleWatch::CycleWatch() {
+  recent.clock += kWindow + 1;
+}
+
 std::uint64_t CycleWatch::key(int k, int16 code) {
+  // A basic variable adds nothing: a MAP of zeros has the code 0, as the
+  // copy of a new watch does.
+  if (code == 0) return 0;
   return mix((static_cast<std::uint64_t>(k) << 16) | static_cast<std::uint16_t>(code));
 }
 
@@ -58,33 +78,36 @@ bool CycleWatch::better(real8 m, real8 best, bool dual) {
 }
 
 void CycleWatch::restart(const Session& s) {
-  map_code_ = 0;
-  seen_.fill(0);
-  const int n = std::min<int>(s.MN, std::min(kVariables, s.MAP.length()));
-  for (int k = 1; k <= n; ++k) {
-    seen_[static_cast<std::size_t>(k)] = s.MAP.get(k);
-    map_code_ ^= key(k, seen_[static_cast<std::size_t>(k)]);
-  }
+  // Only the codes that changed since the last basis recorded.
+  const int n = variables(s);
+  const PoolSpan<int16> map(s.MAP);
+  for (int k = 1; k <= n; ++k) fold(k, map.get(k));
 }
 
 void CycleWatch::refresh(const Session& s, int k) {
-  if (k < 1 || k > kVariables || k > s.MN || k > s.MAP.length()) return;
+  if (k >= 1 && k <= variables(s)) fold(k, s.MAP.get(k));
+}
+
+void CycleWatch::fold(int k, int16 now) {
   int16& seen = seen_[static_cast<std::size_t>(k)];
-  const int16 now = s.MAP.get(k);
   if (now == seen) return;
   map_code_ ^= key(k, seen) ^ key(k, now);
   seen = now;
 }
 
+int CycleWatch::variables(const Session& s) {
+  return std::max(0, std::min<int>(s.MN, std::min(kVariables, s.MAP.length())));
+}
+
 bool CycleWatch::same_as_copy(const Session& s) const {
-  const int n = std::min<int>(s.MN, std::min(kVariables, s.MAP.length()));
+  const int n = variables(s);
   for (int k = 1; k <= n; ++k)
     if (s.MAP.get(k) != copy_[static_cast<std::size_t>(k)]) return false;
   return true;
 }
 
 void CycleWatch::after_iteration(const Session& s) {
-  ++count_;
+  const std::int64_t now = ++recent.clock;
   // The basis the iteration left.
   refresh(s, CTL.JIN);
   refresh(s, CTL.JOUT);
@@ -106,25 +129,24 @@ void CycleWatch::after_iteration(const Session& s) {
     if (code == pending_code_) {
       pending_ = false;
       if (!active_ && same_as_copy(s)) switch_on(phase);
-    } else if (count_ - pending_since_ > kWindow) {
+    } else if (now - pending_since_ > kWindow) {
       pending_ = false;
     }
   }
 
   // Recorded; a code met within the window starts a copy.
   const std::size_t slot = static_cast<std::size_t>(code & (kSlots - 1));
-  const bool recent =
-      stamps_[slot] != 0 && codes_[slot] == code && count_ - stamps_[slot] <= kWindow;
-  if (recent && !pending_ && !active_) {
+  const bool met = recent.codes[slot] == code && now - recent.stamps[slot] <= kWindow;
+  if (met && !pending_ && !active_) {
     pending_ = true;
     pending_code_ = code;
-    pending_since_ = count_;
+    pending_since_ = now;
     best_ = m;
-    const int n = std::min<int>(s.MN, std::min(kVariables, s.MAP.length()));
+    const int n = variables(s);
     for (int k = 1; k <= n; ++k) copy_[static_cast<std::size_t>(k)] = s.MAP.get(k);
   }
-  codes_[slot] = code;
-  stamps_[slot] = count_;
+  recent.codes[slot] = code;
+  recent.stamps[slot] = now;
 }
 
 void CycleWatch::switch_on(std::uint64_t phase) {

@@ -19,7 +19,7 @@
 //
 // A run that meets no basis twice is never touched: its choices, and so
 // every byte it writes, stay as they are. The watch keeps everything in
-// fixed storage of its own; nothing is allocated while the run iterates.
+// fixed storage; nothing is allocated while the run iterates.
 #pragma once
 
 #include <array>
@@ -33,13 +33,17 @@ namespace lp {
 class CycleWatch {
  public:
   // The table of recent bases: kSlots entries, each a code and the
-  // iteration of the watch that recorded it; a code counts while it is at
-  // most kWindow iterations old.
+  // iteration that recorded it; a code counts while it is at most kWindow
+  // iterations old. The table is static storage that the watches of one
+  // process use one after another: a new watch finds none of its codes
+  // recent.
   static constexpr int kSlots = 4096;
   static constexpr int kWindow = 4096;
 
-  // After an inversion: the code of MAP is formed afresh (FIXVEC and
-  // INVERT may have changed any code).
+  CycleWatch();
+
+  // After an inversion: every MAP code is folded into the code of the
+  // basis where it changed (FIXVEC and INVERT may have changed any).
   void restart(const Session& s);
   // After every basis change, once CHKFEZ and the feasibility events have
   // run: records the new basis, switches Bland's rule on when the basis
@@ -60,24 +64,25 @@ class CycleWatch {
   // The value that the method drives down (SINF while infeasible, the
   // objective otherwise); the dual method drives the objective up.
   static real8 measure(const Session& s);
-  // MAP(k) folded into the code, where it differs from the copy.
+  // MAP(k) folded into the code, where it differs from the MAP the code
+  // was made of; `now` is the code of variable k.
   void refresh(const Session& s, int k);
+  void fold(int k, int16 now);
+  // The variables of MAP that the code covers: 1..variables(s).
+  static int variables(const Session& s);
   bool same_as_copy(const Session& s) const;
   // The copied basis is back: Bland's rule takes over in this phase.
   void switch_on(std::uint64_t phase);
   // A better measure than `best`, by a margin above rounding.
   static bool better(real8 m, real8 best, bool dual);
 
-  std::array<std::uint64_t, kSlots> codes_{};
-  std::array<std::int32_t, kSlots> stamps_{};  // 0: never used
-  std::int32_t count_ = 0;                     // iterations seen
-  std::uint64_t map_code_ = 0;                 // XOR of key(k, MAP(k))
-  std::array<int16, kVariables + 1> seen_{};   // MAP as folded into map_code_
+  std::uint64_t map_code_ = 0;                // XOR of key(k, MAP(k))
+  std::array<int16, kVariables + 1> seen_{};  // MAP as folded into map_code_
 
   // A basis whose code came back, waiting to come back once more.
   bool pending_ = false;
   std::uint64_t pending_code_ = 0;
-  std::int32_t pending_since_ = 0;
+  std::int64_t pending_since_ = 0;
   std::array<int16, kVariables + 1> copy_{};
   real8 best_ = 0.0;  // the best measure on the ring so far
 
