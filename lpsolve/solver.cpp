@@ -95,7 +95,7 @@ Block Driver::block_B() {
     checks();
     if (s.hdr.NERR > 0) return Block::G;
   }
-  // The code of the basis, formed afresh for the cycle watch.
+  // The codes that the inversion changed, for the cycle watch.
   cycle.restart(s);
   return Block::C;
 }
