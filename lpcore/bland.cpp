@@ -26,6 +26,16 @@ namespace {
 
 enum class Priced { skipped, priced, bad };
 
+// A choice so far: the variable k and, for a leaving one, its position;
+// the value it was chosen by (d1, or the true numerator of its step) and
+// its direction or limit u. k = 0: none yet.
+struct Pick {
+  int k = 0;
+  int at = 0;
+  real8 value = 0.0;
+  int16 u = 0;
+};
+
 // The reduced cost d1 of variable k as PRICE forms it and, when `dual`,
 // its entry d2 in the second price row, both signed by the direction u it
 // would move (1: down from its upper limit, or a free column at 0 priced
@@ -84,9 +94,7 @@ void bland_entering(Session& s) {
   const real8 told = CTL.TOLD;
   const real8 tolpiv = CTL.TOLPIV;
   real8 ratio = CTL.BIG;
-  int chosen = 0;
-  real8 chosen_d1 = 0.0;
-  int16 chosen_u = 0;
+  Pick pick;
   for (int k = 1; k <= s.MN; ++k) {
     real8 d1, d2;
     int16 u;
@@ -95,13 +103,9 @@ void bland_entering(Session& s) {
     if (p == Priced::skipped) continue;
     if (!dual) {
       // The first candidate of the pricing.
-      if (d1 < below) {
-        chosen = k;
-        chosen_d1 = d1;
-        chosen_u = u;
-        break;
-      }
-      continue;
+      if (d1 >= below) continue;
+      pick = {k, 0, d1, u};
+      break;
     }
     // The dual ratio test; a reduced cost within TOLD of 0 is 0, so that
     // the degenerate candidates tie and the first of them wins.
@@ -109,15 +113,13 @@ void bland_entering(Session& s) {
     const real8 q = (d1 <= told ? 0.0 : d1) / d2;
     if (q < ratio) {
       ratio = q;
-      chosen = k;
-      chosen_d1 = d1;
-      chosen_u = u;
+      pick = {k, 0, d1, u};
     }
   }
-  if (chosen == 0) return;
-  CTL.JIN = static_cast<int16>(chosen);
-  CTL.DJ = static_cast<real4>(chosen_d1);
-  CTL.INUP = chosen_u;
+  if (pick.k == 0) return;
+  CTL.JIN = static_cast<int16>(pick.k);
+  CTL.DJ = static_cast<real4>(pick.value);
+  CTL.INUP = pick.u;
 }
 
 namespace {
@@ -155,10 +157,7 @@ bool blocking_step(const Session& s, int i, real8& x, int16& u, real8& step) {
 
 void bland_leaving(Session& s) {
   if (CTL.IPIV <= 0 || !sizes_ok(s)) return;
-  int chosen = 0;
-  int chosen_k = 0;
-  real8 chosen_x = 0.0;
-  int16 chosen_u = 0;
+  Pick pick;
   real8 least = CTL.BIG;
   for (int i = 1; i <= s.M; ++i) {
     const int k = s.BASIS.get(i);
@@ -166,41 +165,33 @@ void bland_leaving(Session& s) {
     real8 x, step;
     int16 u;
     if (!blocking_step(s, i, x, u, step)) continue;
-    if (step < least || (step == least && k < chosen_k)) {
+    if (step < least || (step == least && k < pick.k)) {
       least = step;
-      chosen = i;
-      chosen_k = k;
-      chosen_x = x;
-      chosen_u = u;
+      pick = {k, i, x, u};
     }
   }
-  if (chosen == 0) return;
-  CTL.IPIV = static_cast<int16>(chosen);
-  CTL.JOUT = static_cast<int16>(chosen_k);
-  CTL.OUTUP = chosen_u;
-  CTL.THETA = chosen_x / s.ALPHA.get(chosen);
+  if (pick.k == 0) return;
+  CTL.IPIV = static_cast<int16>(pick.at);
+  CTL.JOUT = static_cast<int16>(pick.k);
+  CTL.OUTUP = pick.u;
+  CTL.THETA = pick.value / s.ALPHA.get(pick.at);
 }
 
 void bland_dual_row(Session& s) {
   if (CTL.NINF <= 0 || !sizes_ok(s)) return;
-  int chosen = 0;
-  int chosen_k = 0;
+  Pick pick;
   for (int i = 1; i <= s.M; ++i) {
     const int k = s.BASIS.get(i);
     if (!variable_ok(k, s.M)) return;
-    if (s.ST.get(i) == 0) continue;
-    if (chosen == 0 || k < chosen_k) {
-      chosen = i;
-      chosen_k = k;
-    }
+    if (s.ST.get(i) != 0 && (pick.k == 0 || k < pick.k)) pick = {k, i, 0.0, 0};
   }
-  if (chosen == 0) return;
-  CTL.IPIV = static_cast<int16>(chosen);
-  CTL.JOUT = static_cast<int16>(chosen_k);
+  if (pick.k == 0) return;
+  CTL.IPIV = static_cast<int16>(pick.at);
+  CTL.JOUT = static_cast<int16>(pick.k);
   // It leaves at its upper limit when above it, unless it is an equality
   // logical (which leaves at 0).
-  const bool equality = chosen_k <= s.M && TYP(kTypRowBase + chosen_k) == 'X';
-  CTL.OUTUP = s.ST.get(chosen) == 1 && !equality ? 1 : 0;
+  const bool equality = pick.k <= s.M && TYP(kTypRowBase + pick.k) == 'X';
+  CTL.OUTUP = s.ST.get(pick.at) == 1 && !equality ? 1 : 0;
 }
 
 }  // namespace lp

@@ -63,6 +63,15 @@ class CyclingTest : public ::testing::Test {
     return on;
   }
   void objective(real8 v) { s.BETA.set(CTL.IOBJ, -v); }
+  // Position i holds variable basis[i-1] with the value beta[i-1] and no
+  // upper limit.
+  void basis(const std::vector<int16>& basis, const std::vector<real8>& beta) {
+    for (int i = 1; i <= s.M; ++i) {
+      s.BASIS.set(i, basis[static_cast<std::size_t>(i - 1)]);
+      s.BETA.set(i, beta[static_cast<std::size_t>(i - 1)]);
+      s.LIMIT.set(i, 0.0F);
+    }
+  }
 
   TempDir dir;
   Session s;
@@ -238,55 +247,41 @@ TEST_F(CyclingTest, DualEnteringTakesTheFirstOfTheDegenerateRatios) {
 TEST_F(CyclingTest, LeavingIsTheSmallestVariableAmongTheDegenerateRows) {
   load(columns_model(3));
   // Basis: COST in 1, column 2 (variable 5) in 2, logical R2 (variable 3)
-  // in 3, both at 0 within TOLP; the entering column falls in both.
-  s.BASIS.set(1, 1);
-  s.BASIS.set(2, 5);
-  s.BASIS.set(3, 3);
-  s.BETA.set(1, 0.0);
-  s.BETA.set(2, 4e-6);
-  s.BETA.set(3, 0.0);
-  for (int i = 1; i <= 3; ++i) s.LIMIT.set(i, 0.0F);
-  s.ALPHA.set(1, -1.0);
-  s.ALPHA.set(2, 2.0);
-  s.ALPHA.set(3, 1.0);
-  CTL.UBIN = 0.0F;
-  CTL.JIN = 4;
-  CTL.INUP = 0;
-  call_PIVOT(s);
-  // PIVOT takes the larger element (position 2) ...
-  ASSERT_EQ(CTL.IPIV, 2);
-  // ... Bland's rule the smaller variable, 3 in position 3, with its true step.
-  bland_leaving(s);
-  EXPECT_EQ(CTL.IPIV, 3);
-  EXPECT_EQ(CTL.JOUT, 3);
-  EXPECT_EQ(CTL.OUTUP, 0);
-  EXPECT_EQ(CTL.THETA, 0.0);
-  // Position 2 further from its bound than TOLP: the smaller step wins.
-  s.BETA.set(2, 0.5);
-  s.BETA.set(3, 0.75);
-  call_PIVOT(s);
-  bland_leaving(s);
-  EXPECT_EQ(CTL.IPIV, 2);
-  EXPECT_EQ(CTL.JOUT, 5);
-  EXPECT_EQ(CTL.THETA, 0.25);
-  // Equal steps: the smaller variable.
-  s.BETA.set(2, 1.5);
-  call_PIVOT(s);
-  ASSERT_EQ(CTL.IPIV, 2);
-  bland_leaving(s);
-  EXPECT_EQ(CTL.IPIV, 3);
-  EXPECT_EQ(CTL.THETA, 0.75);
+  // in 3; the entering column 1 (variable 4) falls in both, by 2 and 1.
+  struct Case {
+    const char* what;
+    real8 beta2, beta3;
+    int16 pivot_ipiv;  // the usual choice
+    int16 ipiv, jout;  // Bland's
+    real8 theta;       // the true step
+  };
+  for (const Case& c : {
+           // PIVOT takes the larger element, Bland's rule the smaller variable.
+           Case{"both at 0 within TOLP", 4e-6, 0.0, 2, 3, 3, 0.0},
+           Case{"position 2 the smaller step", 0.5, 0.75, 2, 2, 5, 0.25},
+           Case{"equal steps", 1.5, 0.75, 2, 3, 3, 0.75},
+       }) {
+    basis({1, 5, 3}, {0.0, c.beta2, c.beta3});
+    s.ALPHA.set(1, -1.0);
+    s.ALPHA.set(2, 2.0);
+    s.ALPHA.set(3, 1.0);
+    CTL.UBIN = 0.0F;
+    CTL.JIN = 4;
+    CTL.INUP = 0;
+    call_PIVOT(s);
+    ASSERT_EQ(CTL.IPIV, c.pivot_ipiv) << c.what;
+    bland_leaving(s);
+    EXPECT_EQ(CTL.IPIV, c.ipiv) << c.what;
+    EXPECT_EQ(CTL.JOUT, c.jout) << c.what;
+    EXPECT_EQ(CTL.OUTUP, 0) << c.what;
+    EXPECT_EQ(CTL.THETA, c.theta) << c.what;
+  }
 }
 
 TEST_F(CyclingTest, DualRowIsTheSmallestInfeasibleVariable) {
   load(columns_model(3));
-  s.BASIS.set(1, 1);
-  s.BASIS.set(2, 5);
-  s.BASIS.set(3, 3);
   // Variable 5 below 0 by 2, variable 3 above its range 1 by 0.5.
-  s.BETA.set(1, 0.0);
-  s.BETA.set(2, -2.0);
-  s.BETA.set(3, 1.5);
+  basis({1, 5, 3}, {0.0, -2.0, 1.5});
   s.LIMIT.set(3, 1.0F);
   CTL.NINF = 0;
   call_CHKFEZ(s);
