@@ -2,6 +2,7 @@
 #include "lpmip/node_lp.h"
 
 #include "common/codes.h"
+#include "lpcore/cycling.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 
@@ -79,14 +80,20 @@ void column_values(const Session& s, std::vector<double>& x) {
 LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
   Fix f = fresh_inverse ? reinvert(s) : values_after_change(s);
   if (f != Fix::ok) return end_of(f);
+  // A basis that comes back (a degenerate cycle) hands the choices to
+  // Bland's rule until the solve moves on, as in lpsolve.
+  CycleWatch cycle;
+  cycle.restart(s);
   // CHKFEZ's choice of the leaving variable for the dual method.
   int16 jout_kept = CTL.JOUT;
   bool checked_again = false;
   for (;;) {
     if (run.iterations >= run.iteration_limit) return LpEnd::trouble;
     CTL.JOUT = jout_kept;
+    if (cycle.active() && s.hdr.MODE == kModeDual) bland_dual_row(s);
     call_BTRAN(s, s.hdr.MODE);
     call_PRICE(s);
+    if (cycle.active()) bland_entering(s);
     if (CTL.JIN <= 0) {
       CTL.JIN = 0;
       if (s.hdr.MODE != kModePrimal) {
@@ -100,6 +107,7 @@ LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
       if (checked_again) return LpEnd::trouble;
       checked_again = true;
       if ((f = reinvert(s)) != Fix::ok) return end_of(f);
+      cycle.restart(s);
       jout_kept = CTL.JOUT;
       continue;
     }
@@ -110,6 +118,7 @@ LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
     if (s.hdr.MODE != kModeDual) {
       call_PIVOT(s);
       if (CTL.JOUT == 0) return CTL.NINF == 0 ? LpEnd::unbounded : LpEnd::trouble;
+      if (cycle.active()) bland_leaving(s);
     }
     call_UPDATE(s);
     ++run.iterations;
@@ -124,9 +133,11 @@ LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
     } else if (CTL.NINF == -1) {
       CTL.NINF = 0;
     }
+    cycle.after_iteration(s);
     // A full eta file is built anew.
     if (CTL.NETA < 0) {
       if ((f = reinvert(s)) != Fix::ok) return end_of(f);
+      cycle.restart(s);
       jout_kept = CTL.JOUT;
     }
     // The dual method only raises the objective: past the cut-off the node
