@@ -121,4 +121,23 @@ bool ColumnBoxes::set(Session& s, int j, const Box& box) {
   return basic && was_negated != negated;
 }
 
+void ColumnBoxes::values(const Session& s, const std::vector<int>& pos,
+                         std::vector<double>& x) const {
+  for (int j = 1; j <= columns(); ++j) {
+    const auto uj = static_cast<std::size_t>(j);
+    const int p = pair_[uj];
+    if (p == 0) continue;
+    const int16 code = s.BNDCOL.get(p + 1);
+    const int16 map = s.MAP.get(s.M + j);
+    double v = code == kBoundFree ? 0.0 : static_cast<double>(s.BNDVAL.get(p));
+    if (map == kMapBasic) {
+      if (pos[uj] > 0) v += s.BETA.get(pos[uj]);
+    } else if (map == kMapUpper && (code == kBoundUpper || code == kBoundZeroOne)) {
+      v = static_cast<real4>(s.BNDVAL.get(p) + s.BNDVAL.get(p + 1));
+    }
+    if (negated_[uj]) v = -v;
+    x[uj - 1] = v == 0.0 ? 0.0 : v;
+  }
+}
+
 }  // namespace lp::mip

@@ -66,6 +66,11 @@ class ColumnBoxes {
   // The box of the entry the start file gave the column.
   Box start(int j) const { return box_of(start_[static_cast<std::size_t>(j)]); }
 
+  // The values of the integer columns (x[j - 1], the problem's own
+  // terms; the others are left as they are) from MAP, their entries and
+  // BETA, with the basis positions of the columns in `pos` (1..N).
+  void values(const Session& s, const std::vector<int>& pos, std::vector<double>& x) const;
+
   // Writes the box of column j into the session. True when the eta file no
   // longer belongs to the basis (a basic column changed its sign).
   bool set(Session& s, int j, const Box& box);

@@ -105,6 +105,8 @@ struct Search::Impl {
   std::unique_ptr<Tightener> tight;
   Pseudocosts pc;
   std::vector<Box> implied;
+  std::vector<double> values;  // a node's column values (integer columns only)
+  std::vector<int> positions;  // a node's basis positions of the columns
   // The objective moves in whole steps between integer solutions when
   // only integer columns carry costs and those are whole.
   bool whole_objective = false;
@@ -297,10 +299,13 @@ int Search::Impl::choose(const std::vector<double>& x, const std::vector<int>& f
   return best;
 }
 
-void Search::Impl::integer_solution(const Node& n, const std::vector<double>& x) {
-  std::vector<double> xi = x;
+void Search::Impl::integer_solution(const Node& n, const std::vector<double>& whole) {
+  // Every column's value: the continuous ones as the node has them.
+  std::vector<double> xi;
+  column_values(s, xi);
   for (int j = 1; j <= s.N; ++j)
-    if (boxes.integer(j)) xi[static_cast<std::size_t>(j - 1)] = std::round(x[static_cast<std::size_t>(j - 1)]);
+    if (boxes.integer(j))
+      xi[static_cast<std::size_t>(j - 1)] = std::round(whole[static_cast<std::size_t>(j - 1)]);
   for (double& v : xi)
     if (v == 0.0) v = 0.0;
   // The objective from the whole values: the objective row's activity less
@@ -349,8 +354,14 @@ std::optional<Node> Search::Impl::process(Node& n) {
     pc.add(n.column, n.up, std::max(0.0, z - n.bound) / n.distance);
   if (have && z > cutoff()) return std::nullopt;
   // The fractional integer columns.
-  std::vector<double> x;
-  column_values(s, x);
+  std::vector<double>& x = values;
+  x.assign(static_cast<std::size_t>(s.N), 0.0);
+  positions.assign(static_cast<std::size_t>(s.N) + 1, 0);
+  for (int i = 1; i <= s.M; ++i) {
+    const int k = s.BASIS.get(i);
+    if (k > s.M && k <= s.MN) positions[static_cast<std::size_t>(k - s.M)] = i;
+  }
+  boxes.values(s, positions, x);
   std::vector<int> fractional;
   for (int j = 1; j <= s.N; ++j) {
     if (!boxes.integer(j)) continue;

@@ -57,7 +57,7 @@ void write_heading(const mip::Result& r, const ModelFile& model) {
   if (r.has_solution) report_line("целевая функция: " + value_text(r.objective));
   std::string line = "узлов " + std::to_string(r.nodes) + ", итераций " +
                      std::to_string(r.iterations);
-  if (r.nodes > 0) line += ", граница " + value_text(r.bound);
+  if (r.nodes > 0 && r.status != mip::Status::infeasible) line += ", граница " + value_text(r.bound);
   if (r.has_solution) line += ", разрыв " + gap_text(r.gap);
   report_line(line);
   if (!r.has_solution) return;
@@ -264,7 +264,7 @@ void search_integer(IntegerRun& run, const ModelFile& model) {
   sol.outcome = integer_outcome_word(r);
   sol.iterations = static_cast<int>(r.iterations);
   sol.nodes = r.nodes;
-  if (r.nodes > 0) sol.bound = r.bound;
+  if (r.nodes > 0 && r.status != mip::Status::infeasible) sol.bound = r.bound;
   if (r.has_solution && std::isfinite(r.gap)) sol.gap = r.gap;
 }
 

@@ -841,7 +841,7 @@ void Run::summary(int status) {
     }
     if (mip_ && searched_) {
       const mip::Result& r = search_.result;
-      if (r.nodes > 0)
+      if (r.nodes > 0 && r.status != mip::Status::infeasible)
         s += "граница: " + number_text(r.bound) +
              (r.has_solution ? ", разрыв " + number_text(100.0 * r.gap) + "%" : std::string()) +
              "\n";
