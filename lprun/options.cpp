@@ -54,12 +54,13 @@ std::string quoted(const std::string& s) {
   return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
 }
 
-// A name of a row or vector: 1 to 8 characters without blanks.
+// A name of a row or vector: 1 to 255 characters without blanks (a name
+// longer than 8 is the original of an alias in the package's files).
 bool take_name(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
   const std::size_t chars = console_utf8() ? to_cp866(v).size() : v.size();
-  if (v.empty() || chars > 8 || v.find_first_of(" \t\r\n") != std::string::npos)
-    return fail(e,
-                "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 8 знаков без пробелов");
+  if (v.empty() || chars > 255 || v.find_first_of(" \t\r\n") != std::string::npos)
+    return fail(
+        e, "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 255 знаков без пробелов");
   out = v;
   return true;
 }
