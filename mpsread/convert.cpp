@@ -815,15 +815,28 @@ class ValueFields {
   std::size_t count_ = 0;
 };
 
-// The package's form of the model, every long name written as its alias.
+// The package's form of the model. Every name longer than 8 characters is
+// written as its alias (aliases.h), whichever reader filled the model; one
+// warning tells how many.
 class Writer {
  public:
-  Writer(const Model& m, Reader& r, const AliasTable& aliases) : m_(m), r_(r), aliases_(aliases) {
+  Writer(const Model& m, Reader& r) : m_(m), r_(r), aliases_(AliasTable::of(m)) {
     rows_.reserve(m.rows.size());
-    for (const Row& row : m.rows) rows_.push_back(&aliases.packaged(NameKind::row, row.name));
+    for (const Row& row : m.rows) rows_.push_back(&aliases_.packaged(NameKind::row, row.name));
     cols_.reserve(m.cols.size());
-    for (const Column& c : m.cols) cols_.push_back(&aliases.packaged(NameKind::column, c.name));
+    for (const Column& c : m.cols) cols_.push_back(&aliases_.packaged(NameKind::column, c.name));
+    if (aliases_.empty()) return;
+    long first = aliases_.entries().front().line;
+    for (const Alias& a : aliases_.entries()) first = std::min(first, a.line);
+    r_.warn_all(Warn::long_names, first,
+                "имена длиннее 8 символов заменены в файлах пакета псевдонимами из 8 символов, "
+                "таблица псевдонимов - в файле " +
+                    from_cp866(alias_file_name(m.name)),
+                static_cast<long>(aliases_.size()));
   }
+
+  // The aliases, once the text is written.
+  AliasTable take_aliases() { return std::move(aliases_); }
 
   std::string text() {
     // Room for the cards at once: a line of at most 36 bytes and its end for
@@ -1016,8 +1029,8 @@ class Writer {
 
   const Model& m_;
   Reader& r_;
-  const AliasTable& aliases_;
-  std::vector<const std::string*> rows_, cols_;  // the names as written
+  AliasTable aliases_;
+  std::vector<const std::string*> rows_, cols_;  // the names as written (into aliases_)
   std::string out_;
   long nz_ = 0;
   bool first_card_ = true;
@@ -1240,19 +1253,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     if (vectors > kMaxVectors)
       throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
                            std::to_string(vectors)};
-    a.aliases = AliasTable::of(m);
-    if (!a.aliases.empty()) {
-      long first = a.aliases.entries().front().line;
-      for (const Alias& al : a.aliases.entries()) first = std::min(first, al.line);
-      r.warn_all(Warn::long_names, first,
-                 "имена длиннее 8 символов заменены в файлах пакета псевдонимами из 8 символов, "
-                 "таблица псевдонимов - в файле " +
-                     from_cp866(alias_file_name(m.name)),
-                 static_cast<long>(a.aliases.size()));
-    }
-    Writer w(m, r, a.aliases);
+    Writer w(m, r);
     a.text = w.text();
     if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
+    a.aliases = w.take_aliases();
     // The reader is done with its model: moved, not copied.
     std::string objective = obj ? m.rows[*obj].name : std::string();
     a.model = std::move(static_cast<Model&>(m));
