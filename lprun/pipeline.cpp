@@ -243,7 +243,8 @@ class Run {
   // else the name itself; empty for a long name that the model does not
   // have (it can match no name of the package's files).
   std::string packaged(mpsread::NameKind kind, const std::string& given) const {
-    const std::string& p = conv_.aliases.packaged(kind, model_bytes(given));
+    const std::string bytes = model_bytes(given);
+    const std::string& p = conv_.aliases.packaged(kind, bytes);  // bytes or a table entry
     return p.size() > 8 ? std::string() : pad8(p);
   }
   // A name of the package's files as lprun shows it: its original (UTF-8).

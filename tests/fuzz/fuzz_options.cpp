@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cp866.h"
 #include "lprun/options.h"
 #include "lprun/pipeline.h"
 #include "tests/fuzz/fuzz_harnesses.h"
@@ -42,8 +43,11 @@ bool is_number(const std::string& s) {
   return lprun::parse_number(s, v);
 }
 
+// A name as the options take it: up to 255 characters (a long one is the
+// original of an alias), without blanks.
 bool name_ok(const std::string& s) {
-  return s.size() <= 8 && s.find(' ') == std::string::npos;
+  const std::size_t chars = lprun::console_utf8() ? to_cp866(s).size() : s.size();
+  return chars <= 255 && s.find(' ') == std::string::npos;
 }
 
 }  // namespace
@@ -69,7 +73,7 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   }
   if (o.help || o.version) return 0;
   if (!name_ok(o.obj) || !name_ok(o.rhs) || !name_ok(o.rng) || !name_ok(o.bounds))
-    fault("a name longer than 8 characters accepted");
+    fault("a name longer than 255 characters accepted");
   for (const auto& t : o.tol)
     if (t && !is_number(*t)) fault("a tolerance that is no number accepted");
   for (const auto* p : {&o.param_rhs, &o.param_obj})
