@@ -11,8 +11,8 @@
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpread/run.h"
-#include "mpsread/convert.h"
 #include "lpstart/dialogue.h"
+#include "mpsread/convert.h"
 #include "tests/fuzz/fuzz_harnesses.h"
 #include "tests/fuzz/fuzz_support.h"
 
