@@ -203,7 +203,8 @@ std::string progress_line(const mip::Progress& p) {
   return t;
 }
 
-std::string branching_text(const mip::Result& r, const ModelFile& model, std::size_t most) {
+std::string branching_text(const mip::Result& r, const ModelFile& model, std::size_t most,
+                           const std::function<std::string(const std::string&)>& shown) {
   std::string t;
   std::size_t k = 0;
   for (const auto& [j, box] : r.answer_bounds) {
@@ -211,7 +212,7 @@ std::string branching_text(const mip::Result& r, const ModelFile& model, std::si
       t += ", ещё " + std::to_string(r.answer_bounds.size() - most);
       break;
     }
-    const std::string name = trimmed_name(model.colnames[static_cast<std::size_t>(j - 1)]);
+    const std::string name = shown(model.colnames[static_cast<std::size_t>(j - 1)]);
     std::string b;
     if (box.lo == box.hi)
       b = name + " = " + value_text(box.lo);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ std::string integer_outcome_text(const mip::Result& r);
 // A progress line (UTF-8, without "lprun: ").
 std::string progress_line(const mip::Progress& p);
 
-// The branching bounds of the answer's node, by column name (UTF-8),
-// "X1 <= 0, X7 >= 1"; at most `most` of them, then how many more.
-std::string branching_text(const mip::Result& r, const ModelFile& model, std::size_t most);
+// The branching bounds of the answer's node, by column name (UTF-8, as
+// `shown` gives it for the model file's name), "X1 = 0, X7 >= 1"; at most
+// `most` of them, then how many more.
+std::string branching_text(const mip::Result& r, const ModelFile& model, std::size_t most,
+                           const std::function<std::string(const std::string&)>& shown);
 
 }  // namespace lp::lprun

@@ -29,7 +29,8 @@ std::string pad8(std::string s) {
 
 // The integer columns of the conversion, by the model file's order: the
 // MARKER blocks and the cards of the first bound set.
-std::vector<char> integer_columns(const mpsread::Model& m, const ModelFile& model) {
+std::vector<char> integer_columns(const mpsread::Conversion& conv, const ModelFile& model) {
+  const mpsread::Model& m = conv.model;
   std::vector<char> integer(static_cast<std::size_t>(model.hdr.N), 0);
   for (std::size_t c = 0; c < m.cols.size(); ++c) {
     bool is = m.cols[c].integer;
@@ -39,7 +40,8 @@ std::vector<char> integer_columns(const mpsread::Model& m, const ModelFile& mode
     }
     if (!is) continue;
     for (int j = 0; j < model.hdr.N; ++j)
-      if (model.colnames[static_cast<std::size_t>(j)] == pad8(m.cols[c].name))
+      if (model.colnames[static_cast<std::size_t>(j)] ==
+          pad8(conv.aliases.packaged(mpsread::NameKind::column, m.cols[c].name)))
         integer[static_cast<std::size_t>(j)] = 1;
   }
   return integer;
@@ -97,7 +99,7 @@ int fuzz_integer(const std::uint8_t* data, std::size_t size) {
         loaded = true;
       },
       "", {});
-  const std::vector<char> integer = loaded ? integer_columns(out.model, model) : std::vector<char>();
+  const std::vector<char> integer = loaded ? integer_columns(out, model) : std::vector<char>();
   bool any = false;
   for (char c : integer) any = any || c != 0;
   if (!any) {
