@@ -452,7 +452,33 @@ def case_plot():
     shutil.rmtree(d, ignore_errors=True)
 
 
+def case_long_names():
+    """Long names (aliases in the package's files): the integer columns are
+    found by them, and the summary and the solution file show the
+    originals."""
+    text = ('NAME long_knapsack\nROWS\n N total_profit\n L capacity_of_the_sack\nCOLUMNS\n'
+            " m1 'MARKER' 'INTORG'\n"
+            ' first_item_taken total_profit -5 capacity_of_the_sack 2\n'
+            ' second_item_taken total_profit -4 capacity_of_the_sack 3\n'
+            " m2 'MARKER' 'INTEND'\n"
+            ' third_item_partly total_profit -3 capacity_of_the_sack 1\n'
+            'RHS\n rhs capacity_of_the_sack 5.5\nBOUNDS\n UP bnd third_item_partly 0.25\nENDATA\n')
+    d, r = in_dir(text, ['--solution', 's.json'])
+    expect(r, 0, [': целочисленный оптимум\n', 'целевая функция total_profit (минимум): -9.75\n'])
+    sol = solution_json(d, 's.json')
+    cols = {c['name']: c for c in sol['columns']}
+    want = {'first_item_taken': (1, True), 'second_item_taken': (1, True),
+            'third_item_partly': (0.25, False)}
+    for name, (value, integer) in want.items():
+        if name not in cols or cols[name]['value'] != value or cols[name]['integer'] != integer:
+            fail('column %s: %r' % (name, cols.get(name)))
+    if sol['objective_row'] != 'total_profit':
+        fail('objective row %r' % sol['objective_row'])
+    shutil.rmtree(d, ignore_errors=True)
+
+
 CASES = {
+    'long_names': case_long_names,
     'knapsack_csv': case_knapsack_csv,
     'integer_infeasible': case_integer_infeasible,
     'relaxation_infeasible': case_relaxation_infeasible,
