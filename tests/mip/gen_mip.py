@@ -24,6 +24,7 @@ import argparse
 import os
 import random
 import struct
+import sys
 
 MAX_ROWS, MAX_COLS = 100, 250
 
@@ -237,15 +238,9 @@ class Model:
         return ''.join(t)
 
 
-def seeds_of(text):
-    out = []
-    for part in text.split(','):
-        if '-' in part:
-            a, b = part.split('-')
-            out += list(range(int(a), int(b) + 1))
-        else:
-            out.append(int(part))
-    return out
+# Seed lists ("1-40,77") as the random models of the linear programs take them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'random'))
+from gen_model import parse_seeds as seeds_of  # noqa: E402
 
 
 def main():

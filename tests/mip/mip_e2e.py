@@ -29,6 +29,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_mip import card  # noqa: E402
+
 ARGS = None
 OPTIMA = {'p0033': 3089.0, 'flugpl': 1201500.0, 'egout': 568.1007}
 INTEGERS = {'p0033': 33, 'flugpl': 11, 'egout': 55}
@@ -45,24 +48,6 @@ def lprun(cwd, args, timeout=300):
     env.pop('LP_POOL_WORDS', None)
     return subprocess.run([ARGS.lprun, *args], cwd=cwd, capture_output=True, env=env,
                           timeout=timeout, stdin=subprocess.DEVNULL)
-
-
-def card(typ, name1, name2='', value1=None, name3='', value2=None):
-    """A fixed-column card (as gen_mip.card)."""
-    c = [' '] * 61
-
-    def put(col, text):
-        for k, ch in enumerate(text):
-            c[col - 1 + k] = ch
-    put(2, typ)
-    put(5, name1)
-    put(15, name2)
-    if value1 is not None:
-        put(25, ('%.10g' % value1 if value1 != int(value1) else '%d.' % value1).rjust(12))
-    put(40, name3)
-    if value2 is not None:
-        put(50, ('%.10g' % value2 if value2 != int(value2) else '%d.' % value2).rjust(12))
-    return ''.join(c).rstrip() + '\n'
 
 
 def mps(name, rows, columns, rhs, bounds=()):
