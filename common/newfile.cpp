@@ -254,8 +254,9 @@ namespace {
 extern "C" void lp_catch_interrupts_first(int, char**, char**) {
   catch_interrupts();
 }
-[[gnu::used, gnu::section(".preinit_array")]] void (*const lp_preinit)(int, char**, char**) =
-    lp_catch_interrupts_first;
+[[gnu::used,
+  gnu::section(".preinit_array")]] void (*const lp_preinit)(int, char**,
+                                                            char**) = lp_catch_interrupts_first;
 }  // namespace
 
 }  // namespace lp

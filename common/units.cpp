@@ -69,9 +69,9 @@ bool read_all(int fd, std::size_t expected, std::unique_ptr<char[]>& buf, std::s
 // opened and served from memory; a new file collects its bytes in memory
 // and writes them out in large pieces, the rest when it is closed.
 struct Unit {
-  std::string name;    // as the program gave it, code page 866, without trailing blanks
-  fs::path path;       // the file's own path
-  NewFile out;         // writing: the file under its temporary name until it is kept
+  std::string name;  // as the program gave it, code page 866, without trailing blanks
+  fs::path path;     // the file's own path
+  NewFile out;       // writing: the file under its temporary name until it is kept
   FileKind kind = FileKind::text;
   bool writing = false;
   long lines_read = 0;
@@ -562,8 +562,7 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->kind = kind;
   u->writing = true;
   // A file the user could not open for writing is not replaced either.
-  if (replace_refusal(u->path) != 0)
-    file_error("file is write-protected and is not replaced", n);
+  if (replace_refusal(u->path) != 0) file_error("file is write-protected and is not replaced", n);
   if (const int err = create_beside(u->path, u->out); err != 0) {
     if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
     file_error("file cannot be created", n);
