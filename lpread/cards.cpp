@@ -164,6 +164,12 @@ bool model_name_reserved(std::string_view name8) {
   return false;
 }
 
+bool model_name_dots(std::string_view name8) {
+  const std::size_t last = name8.find_last_not_of(' ');
+  return last != std::string_view::npos &&
+         name8.substr(0, last + 1).find_first_not_of('.') == std::string_view::npos;
+}
+
 int bound_type(std::string_view letters) {
   static constexpr std::array<std::string_view, 7> kTypes = {"LO", "UP", "FX", "FR",
                                                              "MI", "ZO", "PL"};

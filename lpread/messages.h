@@ -29,6 +29,11 @@ inline constexpr std::string_view kModelNotWritable =
 // Why (the second item of kModelNotWritable).
 inline constexpr std::string_view kOwnFile = "это файл самого пакета";
 inline constexpr std::string_view kNotModelFile = "это не файл модели, записанный lpread";
+inline constexpr std::string_view kDotsOnly = "имя из одних точек дало бы скрытый файл";
+// The last line of a listing with errors when a model file of the model's
+// name exists: it is an older translation's.
+inline constexpr std::string_view kStaleModel =
+    "('  *** Файл модели ',A,' остался от прежней трансляции: в нем не модель этого файла ***')";
 
 // Sections and cards.
 inline constexpr std::string_view kBadSection =

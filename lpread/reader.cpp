@@ -113,6 +113,7 @@ class Reader {
     // No row defined: the translation cannot go on at all.
     if (t_.SECT == kRows && t_.M == 0) {
       lp::write(kListing, msg::kNoRow);
+      note_stale_model(t_);
       lp::close_unit(kListing, true);
       lp::close_unit(kInput, true);
       lp::stop();
