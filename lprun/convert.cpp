@@ -47,7 +47,7 @@ struct Refusal {
 
 std::string quoted(const std::string& s) {
   // Names are code page 866 bytes; the messages are UTF-8.
-  return "\"" + from_cp866(s) + "\"";
+  return quoted_echo(from_cp866(s));
 }
 
 std::string count_text(long n) {
@@ -220,7 +220,7 @@ class Reader {
   // A field of the file as a message shows it: UTF-8 as it is, other bytes
   // taken as code page 866.
   std::string shown(std::string_view field) const {
-    return "\"" + (utf8_ ? std::string(field) : from_cp866(field)) + "\"";
+    return quoted_echo(utf8_ ? std::string(field) : from_cp866(field));
   }
 
   static std::string section_word(Section s) {

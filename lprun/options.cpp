@@ -51,7 +51,7 @@ bool fail(OptionError& e, std::string message) {
 
 // A value from the command line, quoted, as UTF-8 text for the message.
 std::string quoted(const std::string& s) {
-  return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
+  return quoted_echo(console_utf8() ? s : from_cp866(s));
 }
 
 // A name of a row or vector: 1 to 8 characters without blanks.

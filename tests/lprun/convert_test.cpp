@@ -687,3 +687,36 @@ TEST(ParseNumber, ReadsWhatOtherToolsWrite) {
 }
 
 }  // namespace
+
+// Every piece of input a message shows is cut to a readable length, with
+// "…" and its whole length: a word of a megabyte gives a short message.
+TEST(ConvertEcho, LongPiecesOfInputAreCut) {
+  struct Echo {
+    const char* name;
+    std::string input;
+    std::string text;  // the message, whole
+  };
+  const std::string mega(1 << 20, 'Q');
+  const std::string cut64 = std::string(64, 'Q') + "…\" (1048576 знаков)";
+  const Echo cases[] = {
+      {"SectionWord", "NAME T\nROWS\n N COST\n" + mega + "\nENDATA\n",
+       "секция \"" + cut64 +
+           " не поддерживается (известны NAME, OBJSENSE, OBJNAME, ROWS, COLUMNS, RHS, RANGES, "
+           "BOUNDS, ENDATA)"},
+      {"ColumnName", "NAME T\nROWS\n N COST\nCOLUMNS\n " + mega + " COST 1\nENDATA\n",
+       "имя столбца \"" + cut64 + " длиннее 8 символов"},
+      {"SixtyFourCharactersStayWhole",
+       "NAME T\nROWS\n N COST\n" + std::string(64, 'W') + "\nENDATA\n",
+       "секция \"" + std::string(64, 'W') +
+           "\" не поддерживается (известны NAME, OBJSENSE, OBJNAME, ROWS, COLUMNS, RHS, RANGES, "
+           "BOUNDS, ENDATA)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conversion out;
+    ConvertError err;
+    ASSERT_FALSE(convert_mps(c.input, "t.mps", out, err));
+    EXPECT_EQ(err.text.substr(0, c.text.size()), c.text);
+    EXPECT_LT(err.text.size(), 400U);
+  }
+}

@@ -171,3 +171,30 @@ TEST(Options, NumbersAsTheDialoguesReadThem) {
 }
 
 }  // namespace
+
+// A value of the command line shown in a message is cut to 64 characters,
+// with "…" and its whole length in characters.
+TEST(Options, LongValuesAreCutInMessages) {
+  struct Echo {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string mega(1 << 20, 'Z');
+  const Echo cases[] = {
+      {"Unknown",
+       {"--" + mega, "M.MPS"},
+       "неизвестный параметр \"--" + std::string(62, 'Z') + "…\" (1048578 знаков)"},
+      {"Name",
+       {"--rhs", std::string(70, 'N'), "M.MPS"},
+       "--rhs: имя \"" + std::string(64, 'N') +
+           "…\" (70 знаков) должно иметь от 1 до 8 знаков без пробелов"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    OptionError e;
+    ASSERT_FALSE(parse_options(c.args, o, e));
+    EXPECT_EQ(e.message, c.message);
+  }
+}
