@@ -53,6 +53,8 @@ CardValue read_card_value(std::string_view card, int col);
 struct FieldValue {
   float value = 0.0f;
   bool without_point = false;
+  // Not 0, yet held by a 4-byte real only as 0 or as a subnormal number.
+  bool vanished = false;
 };
 FieldValue read_value_field(std::string_view card, int col);
 

@@ -67,6 +67,9 @@ inline constexpr std::string_view kBoundLine = "(4X,A2,2X,A8,2X,F10.5/)";
 inline constexpr std::string_view kEarlyEnd =
     "('0 ***Преждеврeменный конец файла в секции ',A8,' ***')";
 inline constexpr std::string_view kNoPoint = "('  ** Число без десятичной точки: ',A12,' =',F14.5)";
+// A nonzero number that a 4-byte real holds only as 0 or as a subnormal number.
+inline constexpr std::string_view kTooSmall =
+    "('  ** Число ',A12,' слишком мало для 4-байтового числа: 0 или денормализованное')";
 inline constexpr std::string_view kUpZero =
     "('  ** UP 0 для ',A8,' означает MI (x <= 0); x = 0: FX 0')";
 

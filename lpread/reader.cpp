@@ -252,6 +252,7 @@ class Reader {
     const FieldValue fv = read_value_field(card, col);
     if (warn && fv.without_point)
       lp::write(kListing, msg::kNoPoint, {card_field(card, col, 12), fv.value});
+    if (warn && fv.vanished) lp::write(kListing, msg::kTooSmall, {card_field(card, col, 12)});
     return fv;
   }
 
@@ -371,6 +372,8 @@ class Reader {
     }
     if (fv.without_point && (type == kLO || type == kUP || type == kFX))
       lp::write(kListing, msg::kNoPoint, {card_field(card, 25, 12), v});
+    if (fv.vanished && (type == kLO || type == kUP || type == kFX))
+      lp::write(kListing, msg::kTooSmall, {card_field(card, 25, 12)});
     // Room for the two entries of a new column.
     if (t_.NZ > kMaxNz - 2) fatal(msg::kStoreFull, {sect_name()});
     prev_col_ = col_key;

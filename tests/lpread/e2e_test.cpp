@@ -584,6 +584,13 @@ TEST_F(Lpread, BoundPairs) {
        {"   FX  X5            .00003",
         " ** Число без десятичной точки:            3 =        .00003"},
        0},
+      {"value too small for a 4-byte real: a warning, no error",
+       bcard("UP", "B", "X5", "1.E-46") + bcard("LO", "B", "X6", "-1.E-39"),
+       {5, 4, 6, 13},  // an UP of 0: x <= 0, as lpread has always read it
+       {0.0f, 0.0f, -1.E-39f, 0.0f},
+       {" ** Число       1.E-46 слишком мало для 4-байтового числа: 0 или денормализованное",
+        " ** Число      -1.E-39 слишком мало для 4-байтового числа: 0 или денормализованное"},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -595,6 +602,25 @@ TEST_F(Lpread, BoundPairs) {
     EXPECT_EQ(std::vector<lp::int16>(m.rowno.begin() + first, m.rowno.end()), c.rowno);
     EXPECT_EQ(std::vector<float>(m.elem.begin() + first, m.elem.end()), c.elem);
   }
+}
+
+// A nonzero coefficient or right-hand side that a 4-byte real holds only as
+// 0 or as a subnormal number is read as before, with a warning after its card.
+TEST_F(Lpread, ValuesTooSmallForAFourByteRealAreWarned) {
+  Outcome r = translate(mps("T", "",
+                            "ROWS\n" + rcard("N", "COST") + rcard("L", "LIM") + "COLUMNS\n" +
+                                vcard("X1", "COST", "1.", "LIM", "1.E-45") +
+                                vcard("X2", "COST", "1.2E-38") + "RHS\n" +
+                                vcard("RHS", "LIM", ".1E-50") + "ENDATA\n"));
+  EXPECT_EQ(r.status, 0) << r.console;
+  const std::vector<std::string> want = {
+      " ** Число       1.E-45 слишком мало для 4-байтового числа: 0 или денормализованное",
+      " ** Число       .1E-50 слишком мало для 4-байтового числа: 0 или денормализованное"};
+  int warned = 0;
+  for (const auto& l : lines("T.LSS")) warned += l.find("слишком мало") != std::string::npos;
+  EXPECT_EQ(warned, 2) << listing_dump();
+  for (const auto& w : want) EXPECT_TRUE(listing_has(w)) << listing_dump();
+  EXPECT_TRUE(has("T.DAT"));
 }
 
 TEST_F(Lpread, BadBoundCards) {

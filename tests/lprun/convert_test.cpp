@@ -351,6 +351,21 @@ const Case kCases[] = {
      false,
      "\x8F\x8B\x80\x8D",
      "\x96\x85\x8D\x80"},
+    // A coefficient that a 4-byte real holds only as 0 or subnormal is
+    // taken as 0 (the entry stays), with a warning for the first and a count.
+    {"CoefficientTooSmallForFourBytesIsZero",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " X COST -1 LIM 1E-46", " Y COST 1e-39",
+            " Z COST -1.4E-45 LIM 1.2E-38", "RHS", " RHS LIM 4", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
+            "    X         COST               -1.", "    X         LIM                 0.",
+            "    Y         COST                0.", "    Z         COST                0.",
+            "    Z         LIM            1.2E-38", "RHS", "    RHS       LIM                 4.",
+            "ENDATA"}),
+     {{6, "коэффициент меньше наименьшего нормального 4-байтового числа (1.2E-38) взят как 0", 3}},
+     false,
+     "T",
+     "COST"},
 };
 
 class ConvertCase : public ::testing::TestWithParam<Case> {};
@@ -536,6 +551,24 @@ const Refused kRefused[] = {
      "в секции ROWS нет ни одной строки"},
     {"NameNotInCodePage866", "NAME T\nROWS\n N \xE2\x82\xAC\nCOLUMNS\nENDATA\n", 3,
      "нет в кодовой странице 866"},
+    // Values that a 4-byte real holds only as 0 or subnormal: refused.
+    {"BoundTooSmallForFourBytes",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " UP BND X 1E-46",
+            "ENDATA"}),
+     7, "значение границы \"1E-46\" слишком мало: 4-байтовое число хранит его только как 0 или "
+        "денормализованное число"},
+    {"SubnormalBound",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " LO BND X -1e-39",
+            "ENDATA"}),
+     7, "значение границы \"-1e-39\" слишком мало"},
+    {"RhsTooSmallForFourBytes",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " X COST 1 LIM 1", "RHS",
+            " RHS LIM 1E-40", "ENDATA"}),
+     8, "значение \"1E-40\" в векторе \"RHS\" слишком мало: 4-байтовое число"},
+    {"RangeTooSmallForFourBytes",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " X COST 1 LIM 1", "RANGES",
+            " RNG LIM 1E-300", "ENDATA"}),
+     8, "значение \"1E-300\" в векторе \"RNG\" слишком мало"},
 };
 
 class ConvertRefused : public ::testing::TestWithParam<Refused> {};
