@@ -234,6 +234,10 @@ void search_integer(IntegerRun& run, const ModelFile& model) {
   load_start_file(s);
   load_basis(s, kBasisFileName, kNotThisModel);
   lay_out_eta(s, s.dir(kDirETAROW));
+  // The first Ctrl-C ends the search (installed here, after run_program
+  // has put the run's own handlers in place).
+  const FirstInterrupt first;
+  run.settings.interrupted = first.flag();
   mip::Search search(s, run.integer, run.settings);
   if (!search.prepare(run.refusal)) return;
   // The core's rare messages during the search (a dependent column left

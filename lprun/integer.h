@@ -44,7 +44,8 @@ class FirstInterrupt {
 };
 
 // Runs under run_program in the current directory (a damaged file ends it
-// with the file error report).
+// with the file error report); the first SIGINT during the search ends it
+// as a limit (FirstInterrupt).
 void search_integer(IntegerRun& run, const ModelFile& model);
 
 // The outcome word of the solution file and the text of the summary.
