@@ -50,6 +50,7 @@ struct BatchRun {
   enum class State { waiting, running, done } state = State::waiting;
   pid_t pid = -1;
   int err_fd = -1, facts_fd = -1;  // the run's standard error and its facts
+  off_t err_shown = 0;             // how much of its standard error is shown
   Clock::time_point start;
   double seconds = 0.0;
   int status = 0;
@@ -80,11 +81,11 @@ std::string ten_digits(double v) {
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-// The whole of an anonymous file, from its start.
-std::string read_all(int fd) {
+// The whole of an anonymous file from a place on.
+std::string read_all(int fd, off_t from = 0) {
   std::string text;
   char buf[8192];
-  for (off_t at = 0;;) {
+  for (off_t at = from;;) {
     const ssize_t n = ::pread(fd, buf, sizeof buf, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -185,6 +186,7 @@ class Batch {
   bool start(BatchRun& r);
   void finish(BatchRun& r, int wait_status);
   void reap();
+  void show_messages(BatchRun& r, bool all);
   void interrupt(int sig);
   void progress(bool last);
   std::vector<std::vector<std::string>> rows(bool table) const;
@@ -303,25 +305,31 @@ void Batch::finish(BatchRun& r, int wait_status) {
   }
   r.facts_known = parse_facts_line(read_all(r.facts_fd), r.facts);
   any_gap_ = any_gap_ || (r.facts_known && r.facts.gap.has_value());
-  const std::string messages = read_all(r.err_fd);
+  show_messages(r, true);
   ::close(r.facts_fd);
   ::close(r.err_fd);
   r.state = BatchRun::State::done;
   --running_;
   ++done_;
   if (r.status != 0) ++failed_;
-  if (messages.empty()) return;
-  // The run's messages, each line marked with its directory, above the
-  // progress line.
-  if (progress_shown_ && ::isatty(2) == 1) err_ << "\r\033[K";
+}
+
+// What a run has written on its standard error since the last look, whole
+// lines (all of it at its end), each marked with the run's directory, above
+// the progress line.
+void Batch::show_messages(BatchRun& r, bool all) {
+  const std::string text = read_all(r.err_fd, r.err_shown);
+  const std::size_t end = all ? text.size() : text.rfind('\n') + 1;
+  if (end == 0 || text.empty()) return;
+  r.err_shown += static_cast<off_t>(end);
   std::string block;
-  std::size_t from = 0;
-  while (from < messages.size()) {
-    std::size_t nl = messages.find('\n', from);
-    if (nl == std::string::npos) nl = messages.size();
-    block += shown(arg(r.directory) + ": ") + messages.substr(from, nl - from) + "\n";
+  for (std::size_t from = 0; from < end;) {
+    std::size_t nl = text.find('\n', from);
+    if (nl == std::string::npos || nl > end) nl = end;
+    block += shown(arg(r.directory) + ": ") + text.substr(from, nl - from) + "\n";
     from = nl + 1;
   }
+  if (progress_shown_ && ::isatty(2) == 1) err_ << "\r\033[K";
   err_ << block << std::flush;
 }
 
@@ -487,6 +495,8 @@ int Batch::go() {
     const int sig = ::sigtimedwait(&set, &info, &tick);
     if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) interrupt(sig);
     reap();
+    for (BatchRun& r : runs_)
+      if (r.state == BatchRun::State::running) show_messages(r, false);
   }
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
   progress(true);
