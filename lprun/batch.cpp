@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -556,7 +557,7 @@ bool parse_facts_line(const std::string& line, RunFacts& f) {
     if (s.empty()) return true;
     double d = 0.0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(d)) return false;
     v = d;
     return true;
   };
