@@ -530,9 +530,11 @@ std::vector<std::string> run_directories(const std::vector<std::string>& inputs,
 }
 
 std::string facts_line(const RunFacts& f) {
+  // A control character in a model name (a tab would part the fields)
+  // is told as a blank.
   std::string model = f.model;
   for (char& c : model)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   return std::string(kFactsMark) + "\t" + model + "\t" + f.outcome + "\t" +
          (f.objective ? exact(*f.objective) : std::string()) + "\t" +
          std::to_string(f.iterations) + "\t" + (f.gap ? exact(*f.gap) : std::string()) + "\n";
@@ -552,6 +554,9 @@ bool parse_facts_line(const std::string& line, RunFacts& f) {
   if (fields.size() != 6 || fields[0] != kFactsMark || fields[1].size() > 64 ||
       fields[2].size() > 32)
     return false;
+  for (const std::string& field : fields)
+    for (char c : field)
+      if (static_cast<unsigned char>(c) < 0x20) return false;
   const auto number = [](const std::string& s, std::optional<double>& v) {
     v.reset();
     if (s.empty()) return true;

@@ -22,7 +22,7 @@ void facts(const std::string& line) {
   if (f.model.size() > 64 || f.outcome.size() > 32 || f.iterations < 0)
     fault("a facts line out of its limits accepted");
   for (char c : f.model + f.outcome)
-    if (c == '\t' || c == '\n') fault("a field with a tab or a line end accepted");
+    if (static_cast<unsigned char>(c) < 0x20) fault("a field with a control character accepted");
   lprun::RunFacts g;
   if (!lprun::parse_facts_line(lprun::facts_line(f), g)) fault("facts written are not read back");
   if (g.model != f.model || g.outcome != f.outcome || g.iterations != f.iterations ||

@@ -24,7 +24,7 @@ const Directories kDirectories[] = {
      {"PLAN", "KB2", "model"}},
     {"one_base_name_twice", {"a/PLAN.MPS", "b/PLAN.MPS", "c/PLAN.mps"}, {},
      {"PLAN", "PLAN-2", "PLAN-3"}},
-    {"a numbered name taken by an input", {"PLAN-2.MPS", "a/PLAN.MPS", "b/PLAN.MPS"}, {},
+    {"a_numbered_name_taken_by_an_input", {"PLAN-2.MPS", "a/PLAN.MPS", "b/PLAN.MPS"}, {},
      {"PLAN-2", "PLAN", "PLAN-3"}},
     {"a_file_stands_there", {"PLAN", "b/PLAN.MPS"}, {"PLAN"}, {"PLAN-2", "PLAN-3"}},
     {"only_the_last_extension", {"run.1.mps", "run.1.MPS"}, {}, {"run.1", "run.1-2"}},
@@ -41,24 +41,19 @@ TEST_P(RunDirectories, AreUniqueAndNamedAfterTheInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunDirectories, ::testing::ValuesIn(kDirectories),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (ch == ' ') ch = '_';
-                           return n;
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FactsLine, ReadsBackWhatItWrites) {
   RunFacts f;
-  f.model = "PLAN\tX";  // a tab in a name becomes a blank
+  f.model = "PLAN\tX\r";  // a control character in a name becomes a blank
   f.outcome = "optimal";
   f.objective = -464.75314285714;
   f.iterations = 16;
   const std::string line = lp::lprun::facts_line(f);
-  EXPECT_EQ(line, "LPRUN-FACTS\tPLAN X\toptimal\t-464.75314285714\t16\t\n");
+  EXPECT_EQ(line, "LPRUN-FACTS\tPLAN X \toptimal\t-464.75314285714\t16\t\n");
   RunFacts g;
   ASSERT_TRUE(lp::lprun::parse_facts_line(line, g));
-  EXPECT_EQ(g.model, "PLAN X");
+  EXPECT_EQ(g.model, "PLAN X ");
   EXPECT_EQ(g.outcome, "optimal");
   EXPECT_EQ(g.objective, f.objective);
   EXPECT_EQ(g.iterations, 16);
@@ -91,6 +86,8 @@ const BadFacts kBadFacts[] = {
     {"gap_not_a_number", "LPRUN-FACTS\tA\toptimal\t1\t2\tgap\n"},
     {"model_too_long", "LPRUN-FACTS\t" + std::string(65, 'M') + "\toptimal\t1\t2\t\n"},
     {"outcome_too_long", "LPRUN-FACTS\tA\t" + std::string(33, 'o') + "\t1\t2\t\n"},
+    {"carriage_return_in_a_name", "LPRUN-FACTS\tPLA\r\r\tA\toptimal\t1\t2\t\n"},
+    {"control_character_in_an_outcome", "LPRUN-FACTS\tA\topt\x01imal\t1\t2\t\n"},
 };
 
 class FactsRefused : public ::testing::TestWithParam<BadFacts> {};
