@@ -28,11 +28,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <system_error>
 
 #include "common/cp866.h"
+#include "lprun/solution.h"
 
 extern char** environ;
 
@@ -68,12 +68,6 @@ int processors() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-// A number in its shortest form that reads back as the same double.
-std::string exact(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 // The summary's %.10g, as the one-run summary shows an objective.
 std::string ten_digits(double v) {
@@ -131,29 +125,7 @@ std::string outcome_shown(const std::string& word) {
   return "остановлена";
 }
 
-std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
 
-std::string json_string(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      q += buf;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
 
 // The characters of a UTF-8 text (for the table's columns).
 std::size_t width_of(const std::string& utf8) {
@@ -388,13 +360,13 @@ std::vector<std::vector<std::string>> Batch::rows(bool table) const {
         r.facts_known ? r.facts.model : std::string(),
         table ? outcome_shown(word) : word,
         r.facts_known && r.facts.objective
-            ? (table ? ten_digits(*r.facts.objective) : exact(*r.facts.objective))
+            ? (table ? ten_digits(*r.facts.objective) : number(*r.facts.objective))
             : std::string(),
         solved ? std::to_string(r.facts.iterations) : std::string(),
         ran ? std::string(secs) : std::string(),
         ran ? std::to_string(r.status) : std::string()};
     if (any_gap_)
-      row.push_back(r.facts_known && r.facts.gap ? exact(*r.facts.gap) : std::string());
+      row.push_back(r.facts_known && r.facts.gap ? number(*r.facts.gap) : std::string());
     out.push_back(std::move(row));
   }
   return out;
@@ -464,20 +436,10 @@ bool Batch::write_summary() {
       text += "\n";
     }
   }
-  const std::string tmp = o_.summary + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.close();
-    std::error_code ec;
-    if (f) fs::rename(tmp, o_.summary, ec);
-    if (!f || ec) {
-      fs::remove(tmp, ec);
-      error("--summary: файл " + arg(o_.summary) + " не пишется");
-      return false;
-    }
-  }
-  return true;
+  std::string why;
+  if (write_text_file(o_.summary, text, why)) return true;
+  error("--summary: " + why);
+  return false;
 }
 
 int Batch::go() {
@@ -536,8 +498,8 @@ std::string facts_line(const RunFacts& f) {
   for (char& c : model)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   return std::string(kFactsMark) + "\t" + model + "\t" + f.outcome + "\t" +
-         (f.objective ? exact(*f.objective) : std::string()) + "\t" +
-         std::to_string(f.iterations) + "\t" + (f.gap ? exact(*f.gap) : std::string()) + "\n";
+         (f.objective ? number(*f.objective) : std::string()) + "\t" +
+         std::to_string(f.iterations) + "\t" + (f.gap ? number(*f.gap) : std::string()) + "\n";
 }
 
 bool parse_facts_line(const std::string& line, RunFacts& f) {
@@ -557,7 +519,7 @@ bool parse_facts_line(const std::string& line, RunFacts& f) {
   for (const std::string& field : fields)
     for (char c : field)
       if (static_cast<unsigned char>(c) < 0x20) return false;
-  const auto number = [](const std::string& s, std::optional<double>& v) {
+  const auto take_number = [](const std::string& s, std::optional<double>& v) {
     v.reset();
     if (s.empty()) return true;
     double d = 0.0;
@@ -573,7 +535,7 @@ bool parse_facts_line(const std::string& line, RunFacts& f) {
                                   g.iterations);
   if (it.ec != std::errc() || it.ptr != fields[4].data() + fields[4].size() || g.iterations < 0)
     return false;
-  if (!number(fields[3], g.objective) || !number(fields[5], g.gap)) return false;
+  if (!take_number(fields[3], g.objective) || !take_number(fields[5], g.gap)) return false;
   f = g;
   return true;
 }

@@ -46,44 +46,13 @@ std::string state_of(int16 code, const std::optional<double>& lo, const std::opt
   return at_upper_as_shown ? "upper" : "lower";
 }
 
-std::string number(double v) {
-  if (v == 0.0) return "0";  // also for -0.0
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
-std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + "\"";
-}
 
 std::string csv_limit(const std::optional<double>& v, bool lower) {
   if (!v) return lower ? "-inf" : "inf";
   return number(*v);
 }
 
-std::string json_string(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      q += buf;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
 
 std::string json_number(const std::optional<double>& v) {
   return v ? number(*v) : std::string("null");
@@ -137,6 +106,40 @@ double objective_of(const Session& s) {
 }
 
 }  // namespace
+
+std::string number(double v) {
+  if (v == 0.0) return "0";  // also for -0.0
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string csv_field(const std::string& s) {
+  if (s.find_first_of(",\"\n\r") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string json_string(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      q += buf;
+    } else {
+      q += static_cast<char>(c);
+    }
+  }
+  return q + "\"";
+}
 
 double rebuild_objective() {
   Session s;
@@ -338,7 +341,11 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
+  return write_text_file(path, ext == ".json" ? solution_json(s) : solution_csv(s), why);
+}
+
+bool write_text_file(const std::string& path, const std::string& text, std::string& why) {
+  namespace fs = std::filesystem;
   fs::path tmp = path;
   tmp += ".tmp" + std::to_string(::getpid());
   {
