@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -90,12 +91,13 @@ std::string read_all(int fd, off_t from = 0) {
   return text;
 }
 
-// Puts descriptor `from` at `to`, open across exec.
-void move_fd(int from, int to) {
-  if (from == to)
-    ::fcntl(to, F_SETFD, 0);
-  else
-    ::dup2(from, to);
+// The descriptor moved to 10 or above (or -1), out of the way of the
+// standard ones and 3, where a run is given its own.
+int high_fd(int fd) {
+  if (fd < 0 || fd >= 10) return fd;
+  const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  ::close(fd);
+  return high;
 }
 
 // The outcome word of a run for the summary file.
@@ -173,6 +175,7 @@ class Batch {
   bool utf8_;
   std::vector<BatchRun> runs_;
   std::vector<std::string> env_;  // the runs' environment: this one, the facts' descriptor
+  int null_fd_ = -1;  // /dev/null, the runs' standard input and output
   int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
   int interrupted_ = 0;  // the signal that ended the batch
   bool any_gap_ = false;
@@ -214,6 +217,7 @@ bool Batch::prepare() {
         std::strncmp(*e, "LP_CONSOLE_CHARSET=", 19) != 0)
       env_.emplace_back(*e);
   env_.push_back(std::string(kFactsVariable) + "=3");
+  null_fd_ = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
   // The runs speak the batch's character set: their messages are shown here.
   const char* charset = std::getenv("LP_CONSOLE_CHARSET");
   env_.push_back(std::string("LP_CONSOLE_CHARSET=") +
@@ -234,27 +238,34 @@ bool Batch::start(BatchRun& r) {
   argv.push_back(nullptr);
   for (std::string& e : env_) envp.push_back(e.data());
   envp.push_back(nullptr);
-  r.err_fd = ::memfd_create("lprun-messages", MFD_CLOEXEC);
-  r.facts_fd = ::memfd_create("lprun-facts", MFD_CLOEXEC);
-  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  r.start = Clock::now();
-  r.pid = (r.err_fd < 0 || r.facts_fd < 0 || null_fd < 0) ? -1 : ::fork();
-  if (r.pid == 0) {
+  r.err_fd = high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC));
+  r.facts_fd = high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC));
+  int failed = errno;
+  if (r.err_fd >= 0 && r.facts_fd >= 0 && null_fd_ >= 0) {
+    // The run's standard input and output on /dev/null, its standard error
+    // and descriptor 3 on its anonymous files, no signal blocked.
+    posix_spawn_file_actions_t fa;
+    ::posix_spawn_file_actions_init(&fa);
+    ::posix_spawn_file_actions_adddup2(&fa, null_fd_, 0);
+    ::posix_spawn_file_actions_adddup2(&fa, null_fd_, 1);
+    ::posix_spawn_file_actions_adddup2(&fa, r.err_fd, 2);
+    ::posix_spawn_file_actions_adddup2(&fa, r.facts_fd, 3);
+    posix_spawnattr_t at;
+    ::posix_spawnattr_init(&at);
     sigset_t none;
     sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    move_fd(null_fd, 0);
-    move_fd(null_fd, 1);
-    move_fd(r.err_fd, 2);
-    move_fd(r.facts_fd, 3);
-    ::execve("/proc/self/exe", argv.data(), envp.data());
-    const char msg[] = "lprun: /proc/self/exe is not started\n";
-    if (::write(2, msg, sizeof msg - 1) < 0) ::_exit(127);
-    ::_exit(127);
+    ::posix_spawnattr_setsigmask(&at, &none);
+    ::posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK);
+    r.start = Clock::now();
+    failed = ::posix_spawn(&r.pid, "/proc/self/exe", &fa, &at, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&at);
+    ::posix_spawn_file_actions_destroy(&fa);
   }
-  if (null_fd >= 0) ::close(null_fd);
-  if (r.pid < 0) {
-    error(r.directory + ": прогон не запускается: " + std::strerror(errno));
+  if (failed != 0 || r.pid <= 0) {
+    error(r.directory + ": прогон не запускается: " + std::strerror(failed));
+    for (int fd : {r.err_fd, r.facts_fd})
+      if (fd >= 0) ::close(fd);
+    r.err_fd = r.facts_fd = -1;
     r.state = BatchRun::State::done;
     r.status = kExitOtherStop;
     ++done_;
@@ -462,6 +473,7 @@ int Batch::go() {
       if (r.state == BatchRun::State::running) show_messages(r, false);
   }
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (null_fd_ >= 0) ::close(null_fd_);
   progress(true);
   table();
   const bool summary_ok = o_.summary.empty() || write_summary();
