@@ -162,9 +162,16 @@ void hold(int fd, bool writable) {
   held_fd = fd;
   held = 1;
   if (writable) {
+    // The id over what a run killed outright left, and the rest cut off.
+    // Not cut to nothing first: ext4 writes a file out at its close after
+    // such a cut (milliseconds of a run's end), though this one is removed.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-      // An empty lock file locks as well; a waiter then names no process.
+    struct stat st {};
+    const auto n = static_cast<off_t>(pid.size());
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(n) &&
+        ::fstat(fd, &st) == 0 && st.st_size > n && ::ftruncate(fd, n) != 0) {
+      // An id with stale digits after it: a waiter names a process that
+      // is gone or none, and still waits as it should.
     }
   }
 }
