@@ -308,6 +308,11 @@ def dir_single():
         summary = r.stdout.decode()
         if os.path.join(work, "plan.csv") not in summary or "PLAN.LPM" not in summary:
             fail("the summary: %s" % summary)
+        # --basis taken where lprun started: the final basis of the first run.
+        r = lprun(work, ["--dir", "out/again", "--basis", "out/plan/BASIS.DAT", "../PLAN.MPS"])
+        if r.returncode != 0 or "итераций: 0" not in r.stdout.decode():
+            fail("--basis with --dir: status %d\n%s%s" % (r.returncode, r.stdout.decode(),
+                                                          r.stderr.decode()))
         # A directory that cannot be made.
         r = lprun(work, ["--dir", "plan.csv/x", "../PLAN.MPS"])
         if r.returncode != 2 or "--dir" not in r.stderr.decode():
