@@ -157,7 +157,6 @@ class Batch {
     return kExitBadInput;
   }
   bool prepare();
-  void make_child_args();
   bool start(BatchRun& r);
   void finish(BatchRun& r, int wait_status);
   void reap();
