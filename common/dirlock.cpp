@@ -78,6 +78,7 @@ long holder_pid(int fd) {
 }
 
 void tell_waiting(const char* program, long pid, bool utf8, int err_fd) {
+  if (err_fd < 0) return;
   std::string text = std::string(program) +
                      ": ждет конца другого прогона пакета в этом каталоге (процесс " +
                      (pid > 0 ? std::to_string(pid) : std::string("не известен")) + ")\n";
@@ -121,7 +122,8 @@ int open_lock_file(bool& writable) {
 
 // True when the open lock file is still the file under its name.
 bool still_named(int fd) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return ::fstat(fd, &a) == 0 && ::lstat(kLockFileName, &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }

@@ -30,12 +30,13 @@ enum class LockResult {
 };
 
 // Takes the lock of the current directory. When another run holds it, says
-// once on the file descriptor `err_fd` (standard error) that `program` waits for that run (with its process id)
-// and waits: without a bound when max_seconds is negative, else at most
-// that long. `utf8` tells the character set of the message (else code page
-// 866). A held lock is released when the process ends: exit, return from
-// main, or one of the signals above (see release_lock_at_signal); a second
-// call while it is held does nothing.
+// once on the file descriptor `err_fd` (standard error; nothing when it is
+// -1) that `program` waits for that run, with its process id, and waits:
+// without a bound when max_seconds is negative, else at most that long.
+// `utf8` tells the character set of the message (else code page 866). A
+// held lock is released when the process ends: exit, return from main, or
+// one of the signals above (see release_lock_at_signal); a second call
+// while it is held does nothing.
 LockResult lock_directory(const char* program, double max_seconds, bool utf8, int err_fd);
 
 // The message of a wait that came to its bound (UTF-8, without the program's name).

@@ -14,8 +14,8 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +68,6 @@ int processors() {
   const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
 }
-
 
 // The summary's %.10g, as the one-run summary shows an objective.
 std::string ten_digits(double v) {
@@ -127,8 +126,6 @@ std::string outcome_shown(const std::string& word) {
   return "остановлена";
 }
 
-
-
 // The characters of a UTF-8 text (for the table's columns).
 std::size_t width_of(const std::string& utf8) {
   std::size_t n = 0;
@@ -174,7 +171,7 @@ class Batch {
   bool utf8_;
   std::vector<BatchRun> runs_;
   std::vector<std::string> env_;  // the runs' environment: this one, the facts' descriptor
-  int null_fd_ = -1;  // /dev/null, the runs' standard input and output
+  int null_fd_ = -1;              // /dev/null, the runs' standard input and output
   int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
   int interrupted_ = 0;  // the signal that ended the batch
   bool any_gap_ = false;
@@ -219,8 +216,10 @@ bool Batch::prepare() {
   null_fd_ = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
   // The runs speak the batch's character set: their messages are shown here.
   const char* charset = std::getenv("LP_CONSOLE_CHARSET");
-  env_.push_back(std::string("LP_CONSOLE_CHARSET=") +
-                 (charset != nullptr && *charset != '\0' ? charset : utf8_ ? "UTF-8" : "CP866"));
+  env_.push_back(std::string("LP_CONSOLE_CHARSET=") + (charset != nullptr && *charset != '\0'
+                                                           ? charset
+                                                       : utf8_ ? "UTF-8"
+                                                               : "CP866"));
   return true;
 }
 
@@ -229,7 +228,8 @@ bool Batch::start(BatchRun& r) {
   std::vector<std::string> args = {"lprun"};
   args.insert(args.end(), o_.run_args.begin(), o_.run_args.end());
   args.insert(args.end(), {"--dir", r.directory});
-  if (!o_.solution.empty()) args.insert(args.end(), {"--solution", r.directory + "/" + o_.solution});
+  if (!o_.solution.empty())
+    args.insert(args.end(), {"--solution", r.directory + "/" + o_.solution});
   if (!o_.ranges.empty()) args.insert(args.end(), {"--ranges", r.directory + "/" + o_.ranges});
   args.insert(args.end(), {"--", r.input});
   std::vector<char*> argv, envp;
@@ -338,8 +338,9 @@ void Batch::progress(bool last) {
   if (o_.quiet) return;
   const auto now = Clock::now();
   const bool terminal = ::isatty(2) == 1;
-  if (!last && progress_shown_ && now - shown_at_ < (terminal ? std::chrono::milliseconds(100)
-                                                              : std::chrono::milliseconds(1000)))
+  if (!last && progress_shown_ &&
+      now - shown_at_ <
+          (terminal ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000)))
     return;
   char secs[32];
   std::snprintf(secs, sizeof secs, "%.1f", std::chrono::duration<double>(now - start_).count());
@@ -361,7 +362,8 @@ std::vector<std::vector<std::string>> Batch::rows(bool table) const {
   for (const BatchRun& r : runs_) {
     const std::string word = outcome_of(r);
     const bool ran = r.state == BatchRun::State::done;
-    const bool solved = r.facts_known && !r.facts.outcome.empty() && r.facts.outcome != "translated";
+    const bool solved =
+        r.facts_known && !r.facts.outcome.empty() && r.facts.outcome != "translated";
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.3f", r.seconds);
     std::vector<std::string> row = {
@@ -416,7 +418,7 @@ int Batch::exit_status() const {
 // JSON (the batch's exit status and its runs); written whole under a
 // temporary name, then renamed.
 bool Batch::write_summary() {
-  static const char* kFields[] = {"input",      "directory", "model",   "outcome", "objective",
+  static const char* kFields[] = {"input",      "directory", "model",       "outcome", "objective",
                                   "iterations", "seconds",   "exit_status", "gap"};
   const std::size_t nfields = any_gap_ ? 9 : 8;
   const std::string ext = fs::path(o_.summary).extension().string();
@@ -430,9 +432,8 @@ bool Batch::write_summary() {
       first = false;
       for (std::size_t c = 0; c < nfields; ++c) {
         const bool number = c >= 4;
-        const std::string v = row[c].empty() && number
-                                  ? std::string("null")
-                                  : (number ? row[c] : json_string(row[c]));
+        const std::string v = row[c].empty() && number ? std::string("null")
+                                                       : (number ? row[c] : json_string(row[c]));
         text += std::string(c > 0 ? ", " : "") + "\"" + kFields[c] + "\": " + v;
       }
       text += "}";
@@ -542,8 +543,8 @@ bool parse_facts_line(const std::string& line, RunFacts& f) {
   RunFacts g;
   g.model = fields[1];
   g.outcome = fields[2];
-  const auto it = std::from_chars(fields[4].data(), fields[4].data() + fields[4].size(),
-                                  g.iterations);
+  const auto it =
+      std::from_chars(fields[4].data(), fields[4].data() + fields[4].size(), g.iterations);
   if (it.ec != std::errc() || it.ptr != fields[4].data() + fields[4].size() || g.iterations < 0)
     return false;
   if (!take_number(fields[3], g.objective) || !take_number(fields[5], g.gap)) return false;

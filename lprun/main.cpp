@@ -53,7 +53,8 @@ bool enter_directory(lp::lprun::Options& o) {
 int run_one(lp::lprun::Options o) {
   if (!o.dir.empty() && !enter_directory(o)) return lp::lprun::kExitBadInput;
   const double bound = o.wait ? static_cast<double>(*o.wait) : -1.0;
-  if (lp::lock_directory("lprun", bound, lp::lprun::console_utf8(), 2) ==
+  // --quiet: only the end of a wait that came to its bound is told.
+  if (lp::lock_directory("lprun", bound, lp::lprun::console_utf8(), o.quiet ? -1 : 2) ==
       lp::LockResult::timed_out) {
     std::cerr << shown("lprun: " + lp::lock_wait_gave_up(bound) + "\n");
     return lp::lprun::kExitBadInput;

@@ -234,8 +234,8 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     o.jobs = j;
   } else if (n == "summary") {
     if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
-      return fail(e, "--summary: имя файла " + quoted(v[0]) +
-                         " должно оканчиваться на .csv или .json");
+      return fail(
+          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
     o.summary = v[0];
   } else if (n == "check")
     o.check = true;

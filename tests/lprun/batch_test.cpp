@@ -20,11 +20,17 @@ struct Directories {
 };
 
 const Directories kDirectories[] = {
-    {"file_name_without_extension", {"a/PLAN.MPS", "KB2.mps", "/x/y/model"}, {},
+    {"file_name_without_extension",
+     {"a/PLAN.MPS", "KB2.mps", "/x/y/model"},
+     {},
      {"PLAN", "KB2", "model"}},
-    {"one_base_name_twice", {"a/PLAN.MPS", "b/PLAN.MPS", "c/PLAN.mps"}, {},
+    {"one_base_name_twice",
+     {"a/PLAN.MPS", "b/PLAN.MPS", "c/PLAN.mps"},
+     {},
      {"PLAN", "PLAN-2", "PLAN-3"}},
-    {"a_numbered_name_taken_by_an_input", {"PLAN-2.MPS", "a/PLAN.MPS", "b/PLAN.MPS"}, {},
+    {"a_numbered_name_taken_by_an_input",
+     {"PLAN-2.MPS", "a/PLAN.MPS", "b/PLAN.MPS"},
+     {},
      {"PLAN-2", "PLAN", "PLAN-3"}},
     {"a_file_stands_there", {"PLAN", "b/PLAN.MPS"}, {"PLAN"}, {"PLAN-2", "PLAN-3"}},
     {"only_the_last_extension", {"run.1.mps", "run.1.MPS"}, {}, {"run.1", "run.1-2"}},

@@ -234,6 +234,11 @@ def together_wait():
             fail("gave up after %.2f s" % took)
         if snapshot(d) != before:
             fail("files written: %s" % sorted(snapshot(d)))
+        # --quiet: only the end of the wait is told.
+        r = lprun(d, ["-q", "--wait", "0", "PLAN.MPS"])
+        if r.returncode != 2 or r.stdout or r.stderr.decode() != want.splitlines(True)[1].replace(
+                "за 1 с", "за 0 с"):
+            fail("--quiet: status %d, %r" % (r.returncode, r.stderr.decode()))
         # --wait 0: no wait at all.
         r = lprun(d, ["--wait", "0", "PLAN.MPS"])
         if r.returncode != 2 or "за 0 с" not in r.stderr.decode():

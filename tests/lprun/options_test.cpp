@@ -107,11 +107,12 @@ const Accepted kAccepted[] = {
     // What every run of a batch is given: the options in their long form,
     // without the inputs and the batch's own options.
     {"run_args",
-     {"-q", "--jobs=2", "--rhs=B", "--summary", "s.csv", "A.MPS", "--dir", "D", "--solution",
-      "x.json", "--param-rhs", "D", "0", "1", "1", "--wait", "3", "B.MPS", "--", "-C.MPS"},
+     {"-q", "--jobs=2",   "--rhs=B", "--summary",   "s.csv", "A.MPS", "--dir",
+      "D",  "--solution", "x.json",  "--param-rhs", "D",     "0",     "1",
+      "1",  "--wait",     "3",       "B.MPS",       "--",    "-C.MPS"},
      [](const Options& o) {
        return o.run_args == std::vector<std::string>{"--quiet", "--rhs", "B", "--param-rhs", "D",
-                                                     "0", "1", "1", "--wait", "3"} &&
+                                                     "0",       "1",     "1", "--wait",      "3"} &&
               o.inputs == std::vector<std::string>{"A.MPS", "B.MPS", "-C.MPS"} && o.dir == "D" &&
               o.solution == "x.json";
      }},
