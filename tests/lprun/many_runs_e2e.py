@@ -23,6 +23,7 @@ CASE is one of
   batch:failing      a failing input in the middle: the others solved, the
                      exit status of the first failure, its message marked
   batch:interrupt    SIGINT ends every run of a batch cleanly
+  batch:terminal     on a terminal the progress line is rewritten in place
 
 Exit status 0 on success, 1 on a failure (the reason printed).
 """
@@ -495,6 +496,39 @@ def batch_interrupt():
             fail("the table:\n%s" % out.decode())
 
 
+def batch_terminal():
+    import pty
+    with tempfile.TemporaryDirectory() as t:
+        good = os.path.join(ARGS.models, "AFIRO.MPS")
+        bad = os.path.join(t, "MISSING.MPS")
+        master, slave = pty.openpty()
+        p = subprocess.Popen(lprun_cmd(["-j", "1", good, bad]), cwd=t, stdout=subprocess.PIPE,
+                             stderr=slave, env=env_utf8(), stdin=subprocess.DEVNULL)
+        os.close(slave)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        out, _ = p.communicate(timeout=60)
+        os.close(master)
+        text = shown.decode()
+        # The terminal turns each line end into CR LF.
+        lines = text.replace("\r\n", "\n").split("\n")
+        if p.returncode != 2 or not re.fullmatch(
+                r"\rlprun: готово 2 из 2, идет 0, с ошибкой 1, прошло [\d.]+ с\x1b\[K", lines[-2]):
+            fail("status %d, the last line %r" % (p.returncode, lines[-2:]))
+        # A run's message clears the progress line first.
+        if "\r\x1b[KMISSING: lprun: файла %s нет\n" % bad not in text.replace("\r\n", "\n"):
+            fail("the message of the run: %r" % text)
+        if text.count("\n") != 2 or len(out.decode().splitlines()) != 3:
+            fail("more lines than the message and the last progress line: %r" % text)
+
+
 CASES = {
     "together:fifty": together_fifty,
     "together:killed": together_killed,
@@ -505,6 +539,7 @@ CASES = {
     "batch:one_name": batch_one_name,
     "batch:failing": batch_failing,
     "batch:interrupt": batch_interrupt,
+    "batch:terminal": batch_terminal,
 }
 
 
