@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +96,24 @@ int high_fd(int fd) {
   const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
   ::close(fd);
   return high;
+}
+
+// In the child: standard input and output on /dev/null, standard error and
+// descriptor 3 on the run's anonymous files (all of them 10 or above, so
+// that none is in another's place), no signal blocked, lprun again.
+[[noreturn]] void exec_run(std::vector<char*>& argv, std::vector<char*>& envp, int null_fd,
+                           int err_fd, int facts_fd) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::dup2(null_fd, 0);
+  ::dup2(null_fd, 1);
+  ::dup2(err_fd, 2);
+  ::dup2(facts_fd, 3);
+  ::execve("/proc/self/exe", argv.data(), envp.data());
+  const char msg[] = "lprun: /proc/self/exe: the run is not started\n";
+  if (::write(2, msg, sizeof msg - 1) < 0) ::_exit(127);
+  ::_exit(127);
 }
 
 // The outcome word of a run for the summary file.
@@ -241,24 +258,12 @@ bool Batch::start(BatchRun& r) {
   r.facts_fd = high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC));
   int failed = errno;
   if (r.err_fd >= 0 && r.facts_fd >= 0 && null_fd_ >= 0) {
-    // The run's standard input and output on /dev/null, its standard error
-    // and descriptor 3 on its anonymous files, no signal blocked.
-    posix_spawn_file_actions_t fa;
-    ::posix_spawn_file_actions_init(&fa);
-    ::posix_spawn_file_actions_adddup2(&fa, null_fd_, 0);
-    ::posix_spawn_file_actions_adddup2(&fa, null_fd_, 1);
-    ::posix_spawn_file_actions_adddup2(&fa, r.err_fd, 2);
-    ::posix_spawn_file_actions_adddup2(&fa, r.facts_fd, 3);
-    posix_spawnattr_t at;
-    ::posix_spawnattr_init(&at);
-    sigset_t none;
-    sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&at, &none);
-    ::posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK);
+    // fork, not posix_spawn: a spawn waits for the run's exec, which would
+    // hold up the start of the next runs; the batch's own memory is small.
     r.start = Clock::now();
-    failed = ::posix_spawn(&r.pid, "/proc/self/exe", &fa, &at, argv.data(), envp.data());
-    ::posix_spawnattr_destroy(&at);
-    ::posix_spawn_file_actions_destroy(&fa);
+    r.pid = ::fork();
+    if (r.pid == 0) exec_run(argv, envp, null_fd_, r.err_fd, r.facts_fd);
+    failed = r.pid < 0 ? errno : 0;
   }
   if (failed != 0 || r.pid <= 0) {
     error(r.directory + ": прогон не запускается: " + std::strerror(failed));
