@@ -3,8 +3,8 @@
 // Every input is solved by lprun itself run again (/proc/self/exe) as a
 // child process with --dir SUBDIRECTORY and the batch's other options, so
 // that each run keeps its own files and its own state. The child's
-// standard error goes into an anonymous file that the batch shows, marked
-// with the run's directory, when the run has ended; the child tells what
+// standard error goes into an anonymous file that the batch shows line by
+// line as it grows, each line marked with the run's directory; the child tells what
 // it came to (model, outcome, objective, iterations) in one line written
 // to the descriptor named by LPRUN_RESULT_FD. Signals: SIGINT, SIGTERM and
 // SIGHUP are taken by the batch in turn (sigtimedwait) and handed on to the
@@ -233,10 +233,8 @@ bool Batch::prepare() {
   null_fd_ = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
   // The runs speak the batch's character set: their messages are shown here.
   const char* charset = std::getenv("LP_CONSOLE_CHARSET");
-  env_.push_back(std::string("LP_CONSOLE_CHARSET=") + (charset != nullptr && *charset != '\0'
-                                                           ? charset
-                                                       : utf8_ ? "UTF-8"
-                                                               : "CP866"));
+  if (charset == nullptr || *charset == '\0') charset = utf8_ ? "UTF-8" : "CP866";
+  env_.push_back(std::string("LP_CONSOLE_CHARSET=") + charset);
   return true;
 }
 
