@@ -4,9 +4,9 @@
 // child process with --dir SUBDIRECTORY and the batch's other options, so
 // that each run keeps its own files and its own state. The child's
 // standard error goes into an anonymous file that the batch shows line by
-// line as it grows, each line marked with the run's directory; the child tells what
-// it came to (model, outcome, objective, iterations) in one line written
-// to the descriptor named by LPRUN_RESULT_FD. Signals: SIGINT, SIGTERM and
+// line as it grows, each line marked with the run's directory; the child
+// tells what it came to (model, outcome, objective, iterations) in one
+// line written to the descriptor named by LPRUN_RESULT_FD. Signals: SIGINT, SIGTERM and
 // SIGHUP are taken by the batch in turn (sigtimedwait) and handed on to the
 // runs still going, which end as a run of their own ends at them; no run
 // is started after one.
