@@ -41,22 +41,19 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lprun_e2e  # noqa: E402  (its helpers: fail, exe, read)
+from lprun_e2e import fail, read  # noqa: E402
+
 ARGS = None
 LOCK = "LPPACK.LCK"
 WAIT_RE = re.compile(r"^(\w+): ждет конца другого прогона пакета в этом каталоге "
                      r"\(процесс (\d+|не известен)\)$")
 
 
-def fail(msg):
-    print("FAIL: " + msg)
-    sys.exit(1)
-
-
 def exe(name):
-    p = os.path.join(ARGS.bin_dir, name, name)
-    if not os.path.exists(p):
-        fail("program not built: " + p)
-    return p
+    lprun_e2e.ARGS = ARGS
+    return lprun_e2e.exe(name)
 
 
 def env_utf8():
@@ -72,11 +69,6 @@ def lprun_cmd(args):
 def lprun(cwd, args):
     return subprocess.run(lprun_cmd(args), cwd=cwd, capture_output=True, env=env_utf8(),
                           timeout=300, stdin=subprocess.DEVNULL)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def snapshot(d):
