@@ -28,7 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <set>
 #include <system_error>
 
 #include "common/cp866.h"
@@ -187,8 +189,9 @@ class Batch {
   std::ostream& err_;
   bool utf8_;
   std::vector<BatchRun> runs_;
-  std::vector<std::string> env_;  // the runs' environment: this one, the facts' descriptor
-  int null_fd_ = -1;              // /dev/null, the runs' standard input and output
+  std::vector<std::size_t> going_;  // the runs going, by their places in runs_
+  std::vector<std::string> env_;    // the runs' environment: this one, the facts' descriptor
+  int null_fd_ = -1;                // /dev/null, the runs' standard input and output
   int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
   int interrupted_ = 0;  // the signal that ended the batch
   bool any_gap_ = false;
@@ -324,15 +327,18 @@ void Batch::reap() {
     int ws = 0;
     const pid_t pid = ::waitpid(-1, &ws, WNOHANG);
     if (pid <= 0) return;
-    for (BatchRun& r : runs_)
-      if (r.state == BatchRun::State::running && r.pid == pid) finish(r, ws);
+    for (std::size_t k = 0; k < going_.size(); ++k) {
+      if (runs_[going_[k]].pid != pid) continue;
+      finish(runs_[going_[k]], ws);
+      going_.erase(going_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
   }
 }
 
 void Batch::interrupt(int sig) {
   if (interrupted_ == 0) interrupted_ = sig;
-  for (const BatchRun& r : runs_)
-    if (r.state == BatchRun::State::running) ::kill(r.pid, sig);
+  for (std::size_t k : going_) ::kill(runs_[k].pid, sig);
 }
 
 // The progress line: rewritten in place on a terminal, else a line at most
@@ -464,7 +470,8 @@ int Batch::go() {
   ::sigprocmask(SIG_BLOCK, &set, &old);
   std::size_t next = 0;
   for (;;) {
-    while (interrupted_ == 0 && running_ < jobs_ && next < runs_.size()) start(runs_[next++]);
+    for (; interrupted_ == 0 && running_ < jobs_ && next < runs_.size(); ++next)
+      if (start(runs_[next])) going_.push_back(next);
     if (running_ == 0 && (interrupted_ != 0 || next >= runs_.size())) break;
     progress(false);
     timespec tick{0, 200000000L};
@@ -472,8 +479,7 @@ int Batch::go() {
     const int sig = ::sigtimedwait(&set, &info, &tick);
     if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) interrupt(sig);
     reap();
-    for (BatchRun& r : runs_)
-      if (r.state == BatchRun::State::running) show_messages(r, false);
+    for (std::size_t k : going_) show_messages(runs_[k], false);
   }
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
   if (null_fd_ >= 0) ::close(null_fd_);
@@ -489,18 +495,21 @@ int Batch::go() {
 std::vector<std::string> run_directories(const std::vector<std::string>& inputs,
                                          const std::function<bool(const std::string&)>& unusable) {
   std::vector<std::string> names;
+  std::set<std::string> used;
+  // For each base name, the last number tried (1: the name itself): a
+  // name tried once is used or unusable for the rest of the batch, so that
+  // the next input of that base name goes on from there.
+  std::map<std::string, int> tried;
   for (const std::string& input : inputs) {
     std::string stem = fs::path(input).filename().string();
     const std::size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos && dot > 0) stem.erase(dot);
     if (stem.empty() || stem == "." || stem == "..") stem = "run";
-    std::string name = stem;
-    for (int k = 2;; ++k) {
-      bool used = unusable(name);
-      for (const std::string& n : names) used = used || n == name;
-      if (!used) break;
-      name = stem + "-" + std::to_string(k);
-    }
+    int& k = tried[stem];
+    std::string name = k == 0 ? stem : stem + "-" + std::to_string(k + 1);
+    for (k = k == 0 ? 1 : k + 1; used.count(name) > 0 || unusable(name);)
+      name = stem + "-" + std::to_string(++k);
+    used.insert(name);
     names.push_back(name);
   }
   return names;
