@@ -537,7 +537,7 @@ bool parse_facts_line(const std::string& line, RunFacts& f) {
     if (tab == std::string::npos || fields.size() > 6) break;
     from = tab + 1;
   }
-  if (fields.size() != 6 || fields[0] != kFactsMark || fields[1].size() > 64 ||
+  if (fields.size() != 6 || fields[0] != kFactsMark || fields[1].size() > 1024 ||
       fields[2].size() > 32)
     return false;
   for (const std::string& field : fields)

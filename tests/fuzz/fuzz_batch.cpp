@@ -19,7 +19,7 @@ namespace {
 void facts(const std::string& line) {
   lprun::RunFacts f;
   if (!lprun::parse_facts_line(line, f)) return;
-  if (f.model.size() > 64 || f.outcome.size() > 32 || f.iterations < 0)
+  if (f.model.size() > 1024 || f.outcome.size() > 32 || f.iterations < 0)
     fault("a facts line out of its limits accepted");
   for (char c : f.model + f.outcome)
     if (static_cast<unsigned char>(c) < 0x20) fault("a field with a control character accepted");

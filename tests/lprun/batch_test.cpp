@@ -90,7 +90,7 @@ const BadFacts kBadFacts[] = {
     {"iterations_too_large", "LPRUN-FACTS\tA\toptimal\t1\t99999999999\t\n"},
     {"iterations_empty", "LPRUN-FACTS\tA\toptimal\t1\t\t\n"},
     {"gap_not_a_number", "LPRUN-FACTS\tA\toptimal\t1\t2\tgap\n"},
-    {"model_too_long", "LPRUN-FACTS\t" + std::string(65, 'M') + "\toptimal\t1\t2\t\n"},
+    {"model_too_long", "LPRUN-FACTS\t" + std::string(1025, 'M') + "\toptimal\t1\t2\t\n"},
     {"outcome_too_long", "LPRUN-FACTS\tA\t" + std::string(33, 'o') + "\t1\t2\t\n"},
     {"carriage_return_in_a_name", "LPRUN-FACTS\tPLA\r\r\tA\toptimal\t1\t2\t\n"},
     {"control_character_in_an_outcome", "LPRUN-FACTS\tA\topt\x01imal\t1\t2\t\n"},
