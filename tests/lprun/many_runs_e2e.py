@@ -203,8 +203,11 @@ def together_killed():
         out, err = p.communicate(timeout=60)
         if p.returncode != 0 or out != r.stdout or err != r.stderr:
             fail("after the kill: status %d\n%s%s" % (p.returncode, out.decode(), err.decode()))
-        # What the holder left, killed outright, is its own: a temporary file.
-        got = {n: b for n, b in snapshot(d).items() if ".tmp%d_" % h.pid not in n}
+        # What the holder left, killed outright, is its own: the temporary
+        # file of the INP.LOG it had begun.
+        got = {n: b for n, b in snapshot(d).items() if not n.startswith("INP.LOG.tmp")}
+        if len(got) + 1 < len(snapshot(d)):
+            fail("temporary files left: %s" % sorted(snapshot(d)))
         if got != snapshot(ref):
             fail("the files differ from the run alone: %s" % sorted(got))
 
