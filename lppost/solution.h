@@ -42,7 +42,7 @@ struct Solution {
   bool maximize = false;
   std::string objective_row;
   double objective = 0.0;  // the objective row's value in the problem's sense
-  int iterations = 0;
+  long iterations = 0;
   std::vector<SolutionEntry> rows, columns;
   // Names of further figures that each entry carries in `extra`, and of
   // further texts in `text`.

@@ -1,7 +1,6 @@
 // The command line of lprun.
 #include "lprun/options.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -30,6 +29,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
+    {"implied-decimals", 0, 0},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -196,6 +196,8 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     o.ranges = v[0];
   } else if (n == "check")
     o.check = true;
+  else if (n == "implied-decimals")
+    o.implied_decimals = true;
   else if (n == "quiet")
     o.quiet = true, o.verbose = false;
   else if (n == "verbose")
@@ -216,11 +218,17 @@ bool lower_ext(const std::string& file, const char* ext) {
 }  // namespace
 
 bool console_utf8() {
-  // The rule of every program's console: LP_CONSOLE_CHARSET when set, else
-  // UTF-8 on a terminal whose locale names it, else code page 866.
-  const std::optional<Charset> cs = choose_charset(
-      std::getenv("LP_CONSOLE_CHARSET"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-      std::getenv("LANG"), ::isatty(0) == 1 && ::isatty(1) == 1);
+  // A pipe or a file under a UTF-8 locale gets what the terminal would
+  // get: grep and an editor read the locale's characters.
+  const std::optional<Charset> cs =
+      choose_charset(std::getenv("LP_CONSOLE_CHARSET"), std::getenv("LC_ALL"),
+                     std::getenv("LC_CTYPE"), std::getenv("LANG"), true);
+  return cs == Charset::utf8;
+}
+
+bool programs_utf8() {
+  const std::optional<Charset> cs =
+      choose_charset(std::getenv("LP_CONSOLE_CHARSET"), nullptr, nullptr, nullptr, false);
   return cs == Charset::utf8;
 }
 
@@ -356,7 +364,10 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
   --iterations N         отвечать ДА на вопрос "50 ИТЕРАЦИЙ" до N итераций
                          (по умолчанию 10000; вопрос приходит
                          через каждые 50 итераций), потом HET
-  --pool СЛОВА           рабочая память 7000..32767 слов (LP_POOL_WORDS)
+  --pool СЛОВА           рабочая память ровно 7000..32767 слов (LP_POOL_WORDS);
+                         без нее при нехватке места для обратной матрицы
+                         задача решается заново с наименьшей достаточной
+                         памятью до 32767 слов
   --width N              ширина листинга 16..175 (по умолчанию 80)
 После решения:
   --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
@@ -370,6 +381,9 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          при оптимуме; с --solution - и в файле решения)
 Прочее:
   --check                только перевести модель (листинг и файл модели)
+  --implied-decimals     в файле в форме пакета читать число без десятичной
+                         точки с пятью подразумеваемыми знаками (5 = 0.00005),
+                         как lpread; без этого такое число - ошибка
   -q, --quiet            печатать только ошибки
   -v, --verbose          показать диалоги программ (в поток ошибок)
   -h, --help             эта справка
@@ -388,7 +402,8 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 и столбцов всех типов. Целевая строка не ограничение: ее оценка в файле 0.
 
 Код выхода: 0 оптимум; 10 задача недопустима; 11 не ограничена;
-12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
+12 нет места для обратной матрицы (или модель не помещается) даже в 32767 словах
+или в памяти --pool; 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
 нечитаемый или ошибочный файл MPS).
 )";

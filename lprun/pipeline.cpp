@@ -46,7 +46,9 @@
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
 #include "lprun/listing.h"
+#include "lprun/own_form.h"
 #include "lprun/solution.h"
+#include "lprun/stops.h"
 #include "mpsread/convert.h"
 
 namespace lp::lprun {
@@ -177,7 +179,8 @@ std::string trimmed(const std::string& s) {
 // setprecision(10) and no other flags: printf's %.10g.
 std::string number_text(double v) {
   char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+  // A zero is shown without a sign.
+  const int n = std::snprintf(buf, sizeof buf, "%.10g", v == 0.0 ? 0.0 : v);
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -209,7 +212,7 @@ const char* outcome_text(Outcome o) {
     case Outcome::unbounded:
       return "целевая функция не ограничена";
     case Outcome::no_room:
-      return "недостаточно памяти (попробуйте --pool)";
+      return "недостаточно памяти";
     case Outcome::declined:
       return "остановлено на вопросе \"50 ИТЕРАЦИЙ\" (попробуйте --iterations)";
     case Outcome::check_errors:
@@ -222,7 +225,7 @@ const char* outcome_text(Outcome o) {
 class Run {
  public:
   Run(const Options& o, std::ostream& out, std::ostream& err)
-      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()), programs_utf8_(programs_utf8()) {}
   int go();
 
  private:
@@ -236,11 +239,26 @@ class Run {
   std::string from_model(const std::string& bytes) const { return from_cp866(bytes); }
   // A command-line argument as UTF-8 text, for messages.
   std::string arg(const std::string& a) const { return utf8_ ? a : from_cp866(a); }
-  // Model bytes (a file or row name) as typed on the console.
-  std::string typed(const std::string& bytes) const { return utf8_ ? from_cp866(bytes) : bytes; }
+  // Model bytes (a file or row name) as typed on the programs' console.
+  std::string typed(const std::string& bytes) const {
+    return programs_utf8_ ? from_cp866(bytes) : bytes;
+  }
+  // A command-line argument as typed on the programs' console.
+  std::string typed_arg(const std::string& a) const {
+    return utf8_ == programs_utf8_ ? a : typed(model_bytes(a));
+  }
+  // What a program showed on its console, in lprun's character set.
+  std::string from_programs(const std::string& text) const {
+    if (utf8_ == programs_utf8_) return text;
+    return utf8_ ? from_cp866(text) : to_cp866(text);
+  }
   int error(const std::string& text, int status = kExitBadInput) {
     err_ << shown("lprun: " + text) << '\n';
     return status;
+  }
+  // What to try after no room: a larger pool, unless the largest is spent.
+  const char* room_hint() const {
+    return room_exhausted_ ? " даже в 32767 словах" : " (попробуйте --pool)";
   }
   void note(const std::string& text) {
     if (!o_.quiet) err_ << shown("lprun: " + text) << '\n';
@@ -252,6 +270,7 @@ class Run {
   // (0: go on).
   int pool_size();
   int prepare_input();
+  int own_form_checks();
   bool safe_outputs();
   int write_lpread_input();
   int translate();
@@ -261,6 +280,9 @@ class Run {
   int validate_choices();
   int make_start();
   int solve();
+  int start_and_solve();
+  int solve_in_room();
+  void set_pool(int words);
   void rebuild_solution();
   int ranges(int status);
   int write_solution(int status);
@@ -271,7 +293,8 @@ class Run {
   const Options& o_;
   std::ostream& out_;
   std::ostream& err_;
-  bool utf8_;
+  bool utf8_;           // lprun's own streams and arguments
+  bool programs_utf8_;  // the console of the programs run in-process
 
   // The input's device and inode: a file under another name that has them
   // is the input itself.
@@ -296,7 +319,7 @@ class Run {
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
 
   Outcome outcome_ = Outcome::none;
-  int iterations_ = 0;
+  long iterations_ = 0;
   double objective_ = 0.0;
   bool objective_known_ = false;
   FileIdentity model_before_start_, start_made_;
@@ -304,6 +327,13 @@ class Run {
   Solution solution_;
   bool solution_known_ = false;
   bool ranges_written_ = false;
+  // The pool: given (--pool or LP_POOL_WORDS, used exactly), or searched
+  // for when the package's 7000 words leave no room; while searching, the
+  // refusals of a probe are not told.
+  bool pool_given_ = false;
+  bool searching_ = false;
+  bool room_exhausted_ = false;  // not even the largest pool sufficed
+  bool start_failed_ = false;    // lpstart made no start file (in the last try)
 
   // True when this run wrote BASIS.DAT.
   bool basis_saved() const {
@@ -323,17 +353,17 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
     if (c != '\r' && c != '\f' && c != '\b') text += c;
   while (!text.empty() && text.front() == '\n') text.erase(0, 1);
   if (o_.verbose) {
-    err_ << shown(std::string("--- ") + program) << '\n' << text << '\n';
-    return;
+    err_ << shown(std::string("--- ") + program) << '\n' << from_programs(text) << '\n';
+    if (!failed) return;
   }
-  // The last lines carry the message and the stop code.
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.find_first_not_of(' ') != std::string::npos) lines.push_back(l);
-  std::size_t from = lines.size() > 2 ? lines.size() - 2 : 0;
-  for (std::size_t k = from; k < lines.size(); ++k)
-    err_ << shown(std::string(program) + ": ") << lines[k] << '\n';
+  // The program's last message, never a question, then how it ended in
+  // words.
+  if (!o_.verbose) {
+    std::istringstream in(r.message);
+    for (std::string l; std::getline(in, l);)
+      err_ << shown(std::string(program) + ": ") << from_programs(l) << '\n';
+  }
+  err_ << shown(std::string(program) + ": " + end_in_words(program, r)) << '\n';
 }
 
 // The first messages of the listing (its lines marked with ***), which
@@ -371,6 +401,25 @@ void Run::listing_warnings_shown() {
   if (count > 5) note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
 }
 
+// An input of the package's own form: section words that lpread would
+// not know, and values it would read with implied decimals unless asked
+// to, stop the run with the input's lines before anything is written.
+int Run::own_form_checks() {
+  const std::vector<OwnFormNote> words = section_word_mistakes(conv_.text);
+  const std::vector<OwnFormNote> values =
+      o_.implied_decimals ? std::vector<OwnFormNote>{} : values_without_point(conv_.text);
+  if (words.empty() && values.empty()) return 0;
+  for (const auto* list : {&words, &values}) {
+    const std::size_t shown_notes = std::min<std::size_t>(list->size(), 5);
+    for (std::size_t k = 0; k < shown_notes; ++k)
+      error(arg(o_.input) + ":" + std::to_string((*list)[k].line) + ": " + (*list)[k].text, 0);
+    if (list->size() > shown_notes)
+      error(arg(o_.input) + ": ещё таких мест: " + std::to_string(list->size() - shown_notes), 0);
+  }
+  return error(values.empty() ? "файл в форме пакета не переводится: задача не решалась"
+                              : "числа без десятичной точки: задача не решалась");
+}
+
 // Reads and converts the MPS file, and decides what lpread reads.
 int Run::prepare_input() {
   std::error_code ec;
@@ -395,6 +444,9 @@ int Run::prepare_input() {
   for (const mpsread::ConvertNote& w : conv_.warnings)
     note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
          ": предупреждение: " + w.text);
+
+  if (!conv_.ordinary)
+    if (int st = own_form_checks(); st != 0) return st;
 
   // The model name: columns 1 to 8 of the first line lpread reads.
   std::string first = conv_.text.substr(0, conv_.text.find('\n'));
@@ -508,7 +560,7 @@ int Run::validate_choices() {
     if (!free_row(iobj_))
       return error("--obj: строка \"" + arg(o_.obj) +
                    "\" не свободная (тип N): целевой быть не может");
-    obj_typed_ = o_.obj;
+    obj_typed_ = typed_arg(o_.obj);
   } else {
     // The converter's objective row, or the first free row.
     for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
@@ -579,9 +631,9 @@ int Run::make_start() {
   c.rhs_vectors = model_.hdr.NRHSV;
   c.range_vectors = model_.hdr.NRNGV;
   c.bound_sets = model_.hdr.NBNDV;
-  c.rhs = o_.rhs;
-  c.range = o_.rng;
-  c.bounds = o_.bounds;
+  c.rhs = typed_arg(o_.rhs);
+  c.range = typed_arg(o_.rng);
+  c.bounds = typed_arg(o_.bounds);
   c.dual = o_.dual;
   std::copy(std::begin(o_.tol), std::end(o_.tol), c.tolerances.begin());
   c.log = o_.log;
@@ -591,13 +643,15 @@ int Run::make_start() {
   model_before_start_ = identity_of(from_cp866(model_file_));
   const faces::StartResult r = faces::make_start(c);
   start_made_ = identity_of(kStartFileName);
-  show_console("lpstart", r, r.status != 0);
+  start_failed_ = !r.made;
+  show_console("lpstart", r, r.status != 0 && !(searching_ && r.does_not_fit));
   if (r.made) return 0;
   // A model larger than the working storage: the remedy is that of no
   // room for the inverse.
   if (r.does_not_fit) {
     outcome_ = Outcome::no_room;
-    return error("модель не помещается в рабочую память (попробуйте --pool)", kExitNoRoom);
+    if (searching_) return kExitNoRoom;
+    return error(std::string("модель не помещается в рабочую память") + room_hint(), kExitNoRoom);
   }
   return error("файл старта не построен (lpstart)");
 }
@@ -673,6 +727,61 @@ int Run::solve() {
   }
 }
 
+int Run::start_and_solve() {
+  if (int st = make_start(); st != 0) return st;
+  return solve();
+}
+
+void Run::set_pool(int words) {
+  ::setenv(kPoolWordsVariable, std::to_string(words).c_str(), 1);
+}
+
+// lpstart and lpsolve with the package's pool; when that leaves no room
+// (for the model or for the inverse) and no pool was given, the smallest
+// pool that does, found by bisection: 32767 words are tried first (when
+// they do not suffice, nothing does), then the middle of the interval
+// between a pool known to fall short and one known to suffice, until the
+// two are neighbours. The files left are those of the run in the smallest
+// pool found.
+int Run::solve_in_room() {
+  searching_ = !pool_given_;
+  int status = start_and_solve();
+  if (status != kExitNoRoom || pool_given_) {
+    searching_ = false;
+    return status;
+  }
+  int short_of = kPoolWords, enough = kMaxPoolWords, last = kMaxPoolWords, probes = 1;
+  set_pool(kMaxPoolWords);
+  status = start_and_solve();
+  if (status == kExitNoRoom) {
+    searching_ = false;
+    room_exhausted_ = true;
+    if (start_failed_)
+      error(std::string("модель не помещается в рабочую память") + room_hint(), 0);
+    else
+      note("места для обратной матрицы нет и в наибольшей рабочей памяти, 32767 слов");
+    return status;
+  }
+  while (enough - short_of > 1) {
+    last = short_of + (enough - short_of) / 2;
+    set_pool(last);
+    ++probes;
+    status = start_and_solve();
+    (status == kExitNoRoom ? short_of : enough) = last;
+  }
+  searching_ = false;
+  if (last != enough) {
+    set_pool(enough);
+    status = start_and_solve();
+  }
+  note("в " + std::to_string(kPoolWords) +
+       " словах рабочей памяти не хватило места; решено заново в " + std::to_string(enough) +
+       " словах, наименьшей достаточной памяти (найдена делением пополам между " +
+       std::to_string(kPoolWords) + " и " + std::to_string(kMaxPoolWords) + ", проб: " +
+       std::to_string(probes) + "; --pool задает память точно)");
+  return status;
+}
+
 // lprhs or lpobj from the optimal basis, and its picture.
 int Run::parametric(bool rhs) {
   const ParamRun& p = rhs ? *o_.param_rhs : *o_.param_obj;
@@ -687,7 +796,7 @@ int Run::parametric(bool rhs) {
   if (rhs) {
     faces::RhsChoices c;
     values(c);
-    c.vector = p.what;
+    c.vector = typed_arg(p.what);
     r = faces::run_rhs(c);
   } else {
     faces::ObjChoices c;
@@ -804,7 +913,8 @@ void Run::summary(int status) {
   if (o_.check) {
     s += model + ": модель переведена без ошибок\n";
   } else {
-    s += model + ": " + outcome_text(outcome_) + "\n";
+    s += model + ": " + outcome_text(outcome_) +
+         (outcome_ == Outcome::no_room ? room_hint() : "") + "\n";
     if (objective_known_) {
       s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
            (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
@@ -826,6 +936,7 @@ void Run::summary(int status) {
 
 // The working storage's size: --pool, else LP_POOL_WORDS when it is valid.
 int Run::pool_size() {
+  pool_given_ = o_.pool.has_value() || std::getenv(kPoolWordsVariable) != nullptr;
   if (o_.pool) {
     ::setenv(kPoolWordsVariable, std::to_string(*o_.pool).c_str(), 1);
   } else if (const char* words = std::getenv(kPoolWordsVariable);
@@ -968,8 +1079,8 @@ int Run::go() {
   }
   if (int st = read_model(); st != 0) return st;
   if (int st = validate_choices(); st != 0) return st;
-  if (int st = make_start(); st != 0) return st;
-  int status = solve();
+  int status = solve_in_room();
+  if (start_failed_) return status;
   rebuild_solution();
   status = ranges(status);
   status = write_solution(status);
