@@ -250,6 +250,7 @@ SolveResult solve(const SolveChoices& c) {
   r.iterations =
       CTL.ITER == -1 ? 0 : full_iterations(CTL.ITER, std::max(0, r.answers_taken - 3));
   r.objective = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);
+  r.entering = CTL.JIN;
   return r;
 }
 

@@ -114,6 +114,10 @@ struct SolveResult : ProgramRun {
   long iterations = 0;
   double objective = 0.0;    // in the problem's own sense
   bool other_basis = false;  // refused: the old basis is of another model
+  // The variable that was entering when the run ended (1..M the rows'
+  // logicals, M+1.. the columns): after an unbounded end, the one along
+  // which the objective is unbounded.
+  int entering = 0;
 };
 SolveResult solve(const SolveChoices& choices);
 

@@ -36,6 +36,14 @@ struct SolutionEntry {
   std::vector<std::string> text;
 };
 
+// A further figure of the head of the file: a number when `number` holds
+// one, else the text.
+struct HeadField {
+  std::string key;
+  std::optional<double> number;
+  std::string text;
+};
+
 struct Solution {
   std::string model;    // UTF-8
   std::string outcome;  // optimal, infeasible, unbounded, no_room, iteration_limit, ...
@@ -48,6 +56,8 @@ struct Solution {
   // further texts in `text`.
   std::vector<std::string> extra_fields;
   std::vector<std::string> text_fields;
+  // Further figures of the head, after the iterations.
+  std::vector<HeadField> head;
 };
 
 // Rebuilds the solution in the current directory (LPTEMP.DAT, BASIS.DAT

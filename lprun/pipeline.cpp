@@ -46,6 +46,7 @@
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
 #include "lprun/listing.h"
+#include "lprun/exact.h"
 #include "lprun/own_form.h"
 #include "lprun/solution.h"
 #include "lprun/stops.h"
@@ -175,12 +176,14 @@ std::string trimmed(const std::string& s) {
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
-// A number with ten significant digits, as a stream shows it with
-// setprecision(10) and no other flags: printf's %.10g.
-std::string number_text(double v) {
+// A number with as many significant digits as are right: ten for a
+// figure computed from the file's own values in 8 bytes, six for one that
+// comes from the package's 4-byte reals (printf's %.10g, %.6g).
+constexpr int kFileDigits = 10, kPackageDigits = 6;
+std::string number_text(double v, int digits) {
   char buf[64];
   // A zero is shown without a sign.
-  const int n = std::snprintf(buf, sizeof buf, "%.10g", v == 0.0 ? 0.0 : v);
+  const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v == 0.0 ? 0.0 : v);
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -284,6 +287,9 @@ class Run {
   int solve_in_room();
   void set_pool(int words);
   void rebuild_solution();
+  faces::ProgramRun rebuild_in_pool(int words);
+  void in_file_digits();
+  void outcome_figures();
   int ranges(int status);
   int write_solution(int status);
   int parametric_runs(int status);
@@ -314,6 +320,9 @@ class Run {
   int iobj_ = 0;           // the objective row
   std::string obj_typed_;  // its name as typed (blank: the first free row)
   int rhs_ = 1;            // the chosen right-hand-side vector (1..4), when the model has one
+  int rng_ = 0, bnd_ = 0;  // the chosen RANGES vector and bound set (0: the first, if any)
+  int entering_ = 0;       // the solve's entering variable at its end
+  FileDigits digits_ = FileDigits::not_computed;
   int param_row_ = 0;      // --param-obj: the row's number
   std::string basis_typed_, basis_scratch_;
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
@@ -581,7 +590,8 @@ int Run::validate_choices() {
     const char* what;
     int* chosen;
   };
-  int rng = 0, bnd = 0;
+  int& rng = rng_;
+  int& bnd = bnd_;
   Kind kinds[] = {
       {o_.rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей", &rhs_},
       {o_.rng, model_.hdr.NRNGV, 4, "--rng", "векторов диапазонов (RANGES)", &rng},
@@ -701,6 +711,7 @@ int Run::solve() {
   }
   outcome_ = r.outcome;
   iterations_ = r.iterations;
+  entering_ = r.entering;
   if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
   if (r.status != 0) {
     outcome_ = Outcome::none;
@@ -840,7 +851,7 @@ int Run::parametric(bool rhs) {
         status = kExitOtherStop;
         end = "ошибки точности";
     }
-    end += ", параметр " + number_text(r.parameter) + ", итераций " + std::to_string(r.iterations);
+    end += ", параметр " + number_text(r.parameter, kPackageDigits) + ", итераций " + std::to_string(r.iterations);
   }
   param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
                          arg(p.to) + " шаг " + arg(p.step) + ": " + end);
@@ -917,7 +928,8 @@ void Run::summary(int status) {
          (outcome_ == Outcome::no_room ? room_hint() : "") + "\n";
     if (objective_known_) {
       s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
-           (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
+           (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_, digits_ == FileDigits::not_computed ? kPackageDigits : kFileDigits) +
+           "\n";
     }
     s += "итераций: " + std::to_string(iterations_) + "\n";
     for (const std::string& l : param_lines_) s += l + "\n";
@@ -1013,28 +1025,110 @@ int Run::read_model() {
   return error("файл модели " + from_cp866(model_file_) + " не читается");
 }
 
-// The solution from the final basis, when this run saved one: in full for
-// the solution file, else its objective alone for the summary, which shows
-// it after an optimal solve only (and not at all when quiet). Both take the
-// objective from the same inversion of the final basis.
+// The solution from the final basis, when this run saved one: for the
+// solution file, and for the summary's objective (after an optimal solve
+// only, and not at all when quiet). A basis whose inverse does not fit the
+// run's pool (a run that ended without room) is inverted in the largest.
+// The values are then computed again from the file's own digits when the
+// file is an ordinary one.
 void Run::rebuild_solution() {
   if (!basis_saved()) return;
-  if (!o_.solution.empty()) {
-    ProgramRun b = run_in_process(
-        {}, [this] { post::rebuild_solution(solution_, &model_); }, "");
-    if (b.status == 0) {
-      solution_.outcome = outcome_word(outcome_);
-      solution_.iterations = iterations_;
-      objective_ = solution_.objective;
-      solution_known_ = true;
-    } else {
-      show_console("lprun", b, true);
-    }
-  } else if (objective_known_ && !o_.quiet) {
-    double objective = 0.0;
-    ProgramRun b = run_in_process(
-        {}, [&objective] { objective = post::rebuild_objective(); }, "");
-    if (b.status == 0) objective_ = objective;
+  if (o_.solution.empty() && !(objective_known_ && !o_.quiet)) return;
+  ProgramRun b = rebuild_in_pool(0);
+  if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords);
+  if (b.status != 0) {
+    if (!o_.solution.empty()) show_console("lprun", b, true);
+    return;
+  }
+  solution_.outcome = outcome_word(outcome_);
+  solution_.iterations = iterations_;
+  in_file_digits();
+  outcome_figures();
+  objective_ = solution_.objective;
+  solution_known_ = true;
+}
+
+// The rebuild in the run's pool (0) or in a pool of `words`, after which
+// the run's own pool is set again for the programs that follow.
+ProgramRun Run::rebuild_in_pool(int words) {
+  const char* set = std::getenv(kPoolWordsVariable);
+  const std::string before = set != nullptr ? set : "";
+  if (words != 0) set_pool(words);
+  ProgramRun b = run_in_process(
+      {},
+      [this, words] {
+        if (words != 0) configure_pool();
+        post::rebuild_solution(solution_, &model_);
+      },
+      "");
+  if (words != 0) {
+    if (set != nullptr)
+      ::setenv(kPoolWordsVariable, before.c_str(), 1);
+    else
+      ::unsetenv(kPoolWordsVariable);
+  }
+  return b;
+}
+
+// The final basis's values, prices and objective from the file's own
+// values, and whether the basis is optimal for them (the start file's
+// tolerances, as the rebuild loaded them).
+void Run::in_file_digits() {
+  digits_ = FileDigits::not_computed;
+  if (conv_.ordinary) {
+    const mpsread::Model& m = conv_.model;
+    // The package's vectors stand in the file's order; their names say so.
+    auto index = [&](const std::vector<std::string>& file_names, int count, int base, int chosen) {
+      const int k = count <= 0 ? 0 : chosen != 0 ? chosen : 1;
+      if (k == 0) return file_names.empty() ? -1 : -2;
+      if (k > count || static_cast<std::size_t>(count) != file_names.size()) return -2;
+      return pad8(file_names[static_cast<std::size_t>(k - 1)]) == model_.vecname(base + k) ? k - 1
+                                                                                         : -2;
+    };
+    auto names = [](const auto& list) {
+      std::vector<std::string> n;
+      for (const auto& v : list) n.push_back(v.name);
+      return n;
+    };
+    ExactChoices c;
+    c.model = &m;
+    c.rhs = index(names(m.rhs), model_.hdr.NRHSV, 0, rhs_);
+    c.range = index(names(m.ranges), model_.hdr.NRNGV, 4, rng_);
+    c.bounds = index(names(m.sets), model_.hdr.NBNDV, 8, bnd_);
+    c.objective_row = static_cast<std::size_t>(iobj_ - 1);
+    c.check_optimal = outcome_ == Outcome::optimal;
+    c.tolp = static_cast<double>(CTL.TOLP);
+    c.told = static_cast<double>(CTL.TOLD);
+    if (c.rhs != -2 && c.range != -2 && c.bounds != -2)
+      digits_ = recompute_in_file_digits(c, solution_);
+  }
+  solution_.head.push_back({"file_digits", std::nullopt, file_digits_word(digits_)});
+}
+
+// What the outcome leaves beside the values: the sum of infeasibilities
+// of an infeasible end, the variable along which the objective is
+// unbounded.
+void Run::outcome_figures() {
+  if (outcome_ == Outcome::infeasible) {
+    double sum = 0.0;
+    auto add = [&sum](const SolutionEntry& e) {
+      if (e.lower && e.value < *e.lower) sum += *e.lower - e.value;
+      if (e.upper && e.value > *e.upper) sum += e.value - *e.upper;
+    };
+    for (std::size_t i = 0; i < solution_.rows.size(); ++i)
+      if (static_cast<int>(i) + 1 != iobj_) add(solution_.rows[i]);
+    for (const SolutionEntry& e : solution_.columns) add(e);
+    solution_.head.push_back({"infeasibility", sum, ""});
+  }
+  if (outcome_ == Outcome::unbounded) {
+    const int M = static_cast<int>(solution_.rows.size());
+    const int N = static_cast<int>(solution_.columns.size());
+    const int k = entering_;
+    std::string name;
+    if (k >= 1 && k <= M) name = solution_.rows[static_cast<std::size_t>(k - 1)].name;
+    if (k > M && k <= M + N) name = solution_.columns[static_cast<std::size_t>(k - M - 1)].name;
+    solution_.head.push_back({"unbounded_variable", std::nullopt, name});
+    solution_.head.push_back({"unbounded_number", static_cast<double>(k), ""});
   }
 }
 

@@ -65,10 +65,13 @@ std::string json_number(const std::optional<double>& v) {
 }  // namespace
 
 std::string solution_csv(const Solution& s) {
-  std::string t = "model,outcome,sense,objective_row,objective,iterations\n";
-  t += csv_field(s.model) + "," + s.outcome + "," + (s.maximize ? "max" : "min") + "," +
-       csv_field(s.objective_row) + "," + number(s.objective) + "," + std::to_string(s.iterations) +
-       "\n\n";
+  std::string t = "model,outcome,sense,objective_row,objective,iterations";
+  for (const post::HeadField& h : s.head) t += "," + csv_field(h.key);
+  t += "\n" + csv_field(s.model) + "," + s.outcome + "," + (s.maximize ? "max" : "min") + "," +
+       csv_field(s.objective_row) + "," + number(s.objective) + "," + std::to_string(s.iterations);
+  for (const post::HeadField& h : s.head)
+    t += "," + (h.number ? number(*h.number) : csv_field(h.text));
+  t += "\n\n";
   t += "kind,number,name,state,value,lower,upper,dual,reduced_cost";
   for (const std::string& f : s.extra_fields) t += "," + csv_field(f);
   for (const std::string& f : s.text_fields) t += "," + csv_field(f);
@@ -99,6 +102,9 @@ std::string solution_json(const Solution& s) {
   t += "  \"objective_row\": " + json_string(s.objective_row) + ",\n";
   t += "  \"objective\": " + number(s.objective) + ",\n";
   t += "  \"iterations\": " + std::to_string(s.iterations) + ",\n";
+  for (const post::HeadField& h : s.head)
+    t += "  " + json_string(h.key) + ": " + (h.number ? number(*h.number) : json_string(h.text)) +
+         ",\n";
   auto entries = [&](const char* key, const std::vector<SolutionEntry>& list, bool row) {
     t += std::string("  \"") + key + "\": [";
     for (std::size_t n = 0; n < list.size(); ++n) {
