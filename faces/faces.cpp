@@ -210,9 +210,9 @@ std::string fifty_answers(int iterations) {
 }
 
 long full_iterations(int counted, int questions) {
-  // The questions leave between 50 * questions and 50 * questions + 99
-  // iterations (a run may end at a multiple of 50 before asking); the
-  // 16-bit count gives the rest modulo 65536, which is one count there.
+  // The questions leave at least 50 iterations each, and fewer than 65536
+  // more than that in any run; the 16-bit count gives the rest modulo
+  // 65536.
   constexpr long kWrap = 65536;
   const long low = 50L * std::max(0, questions);
   const long rest = ((static_cast<long>(counted) - low) % kWrap + kWrap) % kWrap;
@@ -246,9 +246,11 @@ SolveResult solve(const SolveChoices& c) {
   r.outcome = last_outcome().outcome;
   r.other_basis = last_outcome().other_basis;
   // The three answers before the 50-iteration questions: go on, the old
-  // basis, no new threshold. A count of -1 marks a basis that did not hold.
-  r.iterations =
-      CTL.ITER == -1 ? 0 : full_iterations(CTL.ITER, std::max(0, r.answers_taken - 3));
+  // basis, no new threshold. A count of -1 before any question marks a
+  // basis that did not hold; after questions it is 65535 iterations, or
+  // more, counted round.
+  const int questions = std::max(0, r.answers_taken - 3);
+  r.iterations = CTL.ITER == -1 && questions == 0 ? 0 : full_iterations(CTL.ITER, questions);
   r.objective = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);
   r.entering = CTL.JIN;
   return r;

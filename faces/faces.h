@@ -62,9 +62,10 @@ std::string typed_number(const std::string& text);
 std::string fifty_answers(int iterations);
 
 // The iterations of a run in full from the solver's 16-bit count (which
-// wraps modulo 65536) and the number of 50-iteration questions it asked,
-// one after each 50 iterations: the one count of the window of 50 that
-// those questions leave which the 16-bit count agrees with.
+// wraps modulo 65536) and the number of 50-iteration questions it asked:
+// at least 50 iterations come before each question (the countdown starts
+// again at some events, so a few more may), so the count is the smallest
+// one from 50 per question on that the 16-bit count agrees with.
 long full_iterations(int counted, int questions);
 
 // ---- lpread: the MPS file translated into the model file and listing ----

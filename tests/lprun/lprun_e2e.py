@@ -185,6 +185,11 @@ def equiv(model, options):
                 lp_opts = ["--basis", os.path.join(b, "OLD.BAS")]
             os.remove(os.path.join(a, "BASIS.DAT"))
         status = interactive(a, mps, start, basis)
+        # BLEND has no room in the package's 7000 words: lprun is held to
+        # exactly that pool, as the interactive run is (without it, lprun
+        # would solve again in a larger one).
+        if model == "BLEND":
+            lp_opts = [*lp_opts, "--pool", "7000"]
         r = lprun(b, [*lp_opts, mps])
         # Optimal, infeasible, unbounded or no room: the files are compared all the same.
         if r.returncode not in (0, 10, 11, 12):
@@ -314,13 +319,61 @@ def wide_model():
     return s + "ENDATA\n"
 
 
+def klee_minty(n):
+    """The Klee-Minty cube of n dimensions as a free MPS file: from the
+    origin the most negative reduced cost visits all its 2**n corners,
+    2**n - 1 iterations (65535 for 16)."""
+    lines = ["NAME KM%d" % n, "ROWS", " N OBJ"] + [" L C%d" % i for i in range(1, n + 1)]
+    lines.append("COLUMNS")
+    for j in range(1, n + 1):
+        lines.append(" X%d OBJ %d" % (j, 2 ** (n - j)))
+        lines += [" X%d C%d %d" % (j, i, 1 if i == j else 2 ** (i - j + 1))
+                  for i in range(j, n + 1)]
+    lines.append("RHS")
+    lines += [" RHS C%d %d" % (i, 5 ** i) for i in range(1, n + 1)]
+    return "\n".join(lines + ["ENDATA"]) + "\n"
+
+
+# What a status case must show (out: standard output, err: standard
+# error), and what it must never show (a bare stop code, a question).
+STATUS_SHOWN = {
+    "no_room": [("out", "BLEND: недостаточно памяти (попробуйте --pool)")],
+    "pool_search": [("err", "lprun: в 7000 словах рабочей памяти не хватило места; решено "
+                            "заново в "), ("out", "BLEND: оптимальное решение")],
+    "start_too_large": [("err", "lprun: модель не помещается в рабочую память (попробуйте "
+                                "--pool)"),
+                        ("err", "lpstart: Модель не помещается в рабочую память ***"),
+                        ("err", "lpstart: остановлен с кодом 399: ответ или модель отвергнуты")],
+    "start_searched": [("err", "решено заново в "), ("out", "WIDE: оптимальное решение")],
+    "no_decimal_point_refused": [
+        ("err", "NOPOINT.MPS:21: число \"5\" без десятичной точки: в форме пакета оно читается "
+                "с пятью подразумеваемыми десятичными знаками, как 0.00005; напишите \"5.\", "
+                "если имелось в виду целое, или дайте --implied-decimals"),
+        ("err", "lprun: числа без десятичной точки: задача не решалась")],
+    "section_small_letters": [
+        ("err", "ROWS.MPS:3: слово раздела \"rows\" написано малыми буквами: в форме пакета "
+                "(первая строка - имя модели) lpread читает только ROWS заглавными буквами с "
+                "первой колонки, без табуляций; файл, первая строка которого - карта NAME, "
+                "читается как обычный файл MPS, где регистр слов и табуляции не важны")],
+    "section_tab": [("err", "TAB.MPS:10: слово раздела \"COLUMNS\\t\" написано с табуляцией")],
+    "long_run": [("out", "итераций: 65535\n"), ("out", "KM16: оптимальное решение")],
+    "basis_other_model": [
+        ("err", "lpsolve: *** Базис не для этой модели ***\n"
+                "lpsolve: остановлен с кодом 399: старый базис не для этой модели")],
+    "iteration_limit": [("out", "ADLITTLE: остановлено на вопросе")],
+}
+NEVER_SHOWN = ["ВВЕДИТЕ", "ПРОДОЛЖАТЬ?", "lpsolve: 399", "lprun: 399", "lpread: 80"]
+
+
 STATUS_CASES = {
     # name: (fixture text or model, extra options, expected status)
     "optimal": ("PLAN", [], 0),
     "infeasible": (INFEASIBLE, [], 10),
     "unbounded": (UNBOUNDED, [], 11),
-    "no_room": ("BLEND", [], 12),
-    "start_too_large": (wide_model(), [], 12),
+    "no_room": ("BLEND", ["--pool", "7000"], 12),
+    "pool_search": ("BLEND", [], 0),
+    "start_too_large": (wide_model(), ["--pool", "7000"], 12),
+    "start_searched": (wide_model(), [], 0),
     "iteration_limit": ("ADLITTLE", ["--iterations", "50"], 13),
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
@@ -336,9 +389,17 @@ STATUS_CASES = {
     "param_obj_by_number": ("PLAN", ["--param-obj", "2", "0", "3", "1"], 0),
     "param_obj_by_name": ("PLAN", ["--param-obj", "COST2", "0", "3", "1"], 0),
     "mps_errors": ("PLAN_BAD", [], 2),
-    "no_decimal_point": ("PLAN_NOPOINT", [], 10),
+    "no_decimal_point": ("PLAN_NOPOINT", ["--implied-decimals"], 10),
+    "no_decimal_point_refused": ("PLAN_NOPOINT", [], 2),
+    "section_small_letters": ("PLAN_ROWS_SMALL", [], 2),
+    "section_tab": ("PLAN_COLUMNS_TAB", [], 2),
+    "long_run": (klee_minty(16), ["--max", "--iterations", "100000"], 0),
+    "long_run_limit": (klee_minty(16), ["--max", "--iterations", "40000"], 13),
     "check_only": ("PLAN", ["--check"], 0),
 }
+
+
+kPoolWords = 7000
 
 
 def status(name):
@@ -352,6 +413,15 @@ def status(name):
             path = os.path.join(d, "in", "BAD.MPS")
             os.mkdir(os.path.dirname(path))
             text = read(model_path("PLAN")).decode("cp866").replace("ROWS", "ROWZ")
+            with open(path, "w", encoding="cp866") as f:
+                f.write(text)
+        elif what in ("PLAN_ROWS_SMALL", "PLAN_COLUMNS_TAB"):
+            # A section word in small letters, or followed by a tab.
+            path = os.path.join(d, "in", "ROWS.MPS" if what == "PLAN_ROWS_SMALL" else "TAB.MPS")
+            os.mkdir(os.path.dirname(path))
+            text = read(model_path("PLAN")).decode("cp866")
+            text = (text.replace("\nROWS", "\nrows", 1) if what == "PLAN_ROWS_SMALL" else
+                    text.replace("\nCOLUMNS", "\nCOLUMNS\t", 1))
             with open(path, "w", encoding="cp866") as f:
                 f.write(text)
         elif what == "PLAN_NOPOINT":
@@ -399,12 +469,36 @@ def status(name):
                 fail("--check wrote %s" % sorted(names))
         if name == "mps_errors" and "PLAN.LSM" not in err:
             fail("the message does not name the listing: " + err)
+        for stream, text in STATUS_SHOWN.get(name, ()):
+            if text not in (out if stream == "out" else err):
+                fail("%s lacks %r\nstdout:\n%s\nstderr:\n%s" % (stream, text, out, err))
+        for text in NEVER_SHOWN:
+            if text in out + err:
+                fail("%r shown:\n%s%s" % (text, out, err))
+        if want == 2 and name in ("no_decimal_point_refused", "section_small_letters",
+                                  "section_tab"):
+            # Refused before anything is written.
+            if [n for n in os.listdir(d) if n.endswith(".DAT")]:
+                fail("files written: %s" % sorted(os.listdir(d)))
+        if name == "long_run_limit":
+            count = int(out.split("итераций: ")[1].split()[0])
+            if not 40000 <= count < 40050:
+                fail("iterations %d after 40000 asked for" % count)
+        if name in ("pool_search", "start_searched"):
+            # The pool found is the smallest: one word less has no room.
+            words = int(err.split("решено заново в ")[1].split()[0])
+            if not kPoolWords < words <= 32767:
+                fail("pool of %d words" % words)
+            for pool, status_want in ((words - 1, 12), (words, 0)):
+                r = lprun(d, ["--pool", str(pool), path])
+                if r.returncode != status_want:
+                    fail("--pool %d: status %d, expected %d" % (pool, r.returncode, status_want))
         if name == "no_decimal_point":
             want_line = ("lprun: PLAN.LSM:11: предупреждение lpread: Число без десятичной точки:"
                          "           5  =        .00005")
             if want_line not in err.splitlines():
                 fail("no warning of the number without a point: %r" % err)
-            q = lprun(d, ["--quiet", path])
+            q = lprun(d, ["--quiet", *opts, path])
             if q.returncode != want or q.stderr:
                 fail("--quiet: status %d, stderr %r" % (q.returncode, q.stderr))
 
@@ -607,9 +701,15 @@ def optimum(model, form):
         want = OPTIMA[model]
         if abs(s["objective"] - want) > 1e-6 * abs(want):
             fail("objective %r, known optimum %r" % (s["objective"], want))
-        # The summary shows the same objective, to ten digits.
+        # The summary shows the same objective, to the digits that are
+        # right: ten from the file's own values, six from the package's
+        # 4-byte reals (a file of the package's own form).
         summary = r.stdout.decode()
-        if "оптимальное решение" not in summary or ("%.10g" % s["objective"]) not in summary:
+        shown = ("%.6g" if form == "own" else "%.10g") % s["objective"]
+        want_digits = "not_computed" if form == "own" else "optimal"
+        if s.get("file_digits") != want_digits:
+            fail("file_digits %r, expected %r" % (s.get("file_digits"), want_digits))
+        if "оптимальное решение" not in summary or shown not in summary:
             fail("summary: %s" % summary)
 
 
@@ -678,9 +778,11 @@ def files(name):
             if r.returncode != 2 or not r.stderr:
                 fail("--quiet hid an error")
         elif name == "cp866":
-            # Without LP_CONSOLE_CHARSET the summary is code page 866.
-            e = dict(os.environ)
-            e.pop("LP_CONSOLE_CHARSET", None)
+            # Without LP_CONSOLE_CHARSET, in a locale that is not UTF-8, the
+            # summary is code page 866.
+            e = {k: v for k, v in os.environ.items()
+                 if k not in ("LP_CONSOLE_CHARSET", "LC_ALL", "LC_CTYPE")}
+            e["LANG"] = "C"
             r = subprocess.run([exe("lprun"), plan], cwd=d, capture_output=True, env=e)
             if "оптимальное решение".encode("cp866") not in r.stdout:
                 fail("summary not in code page 866: %r" % r.stdout)
@@ -753,12 +855,14 @@ def files(name):
                             [("X1", "ЦЕЛЬ", -1.0, "ТРУД", 1.0)], [("ПРАВАЯ", "ТРУД", 5.0)])
             with open(os.path.join(d, "U.MPS"), "w", encoding="cp866") as f:
                 f.write(text)
-            for charset in ("UTF-8", None):
-                enc = "utf-8" if charset else "cp866"
-                e = dict(os.environ)
-                e.pop("LP_CONSOLE_CHARSET", None)
-                if charset:
-                    e["LP_CONSOLE_CHARSET"] = charset
+            # The override, a C locale (code page 866), and a UTF-8 locale
+            # on pipes: lprun takes the arguments in the locale's characters
+            # while the programs behind it keep code page 866.
+            for setting, enc in (({"LP_CONSOLE_CHARSET": "UTF-8"}, "utf-8"),
+                                 ({"LANG": "C"}, "cp866"), ({"LANG": "C.UTF-8"}, "utf-8")):
+                e = {k: v for k, v in os.environ.items()
+                     if k not in ("LP_CONSOLE_CHARSET", "LC_ALL", "LC_CTYPE", "LANG")}
+                e.update(setting)
                 args = [exe("lprun"), "U.MPS", "--obj", "ЦЕЛЬ", "--rhs", "ПРАВАЯ", "--solution",
                         "u.json"]
                 r = subprocess.run([a.encode(enc) for a in args], cwd=d, capture_output=True,
