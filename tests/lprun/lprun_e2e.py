@@ -714,6 +714,83 @@ def optimum(model, form):
 
 
 # ---------------------------------------------------------------------------
+# The solution file after every outcome that ends with a basis
+
+UNBOUNDED_MAX = free_mps("UNBMAX", [("N", "OBJ"), ("L", "R1")],
+                         [("X", "OBJ", 1, "R1", 1), ("Y", "R1", -1)], [("RHS", "R1", 1)])
+
+# name: (fixture, options, exit status, the whole CSV file or, for a real
+# model, its head line and the count of table lines).
+OUTCOME_FILES = {
+    "infeasible": (INFEASIBLE, [], 10,
+                   "model,outcome,sense,objective_row,objective,iterations,file_digits,"
+                   "infeasibility\n"
+                   "INFEAS,infeasible,min,OBJ,1,1,not_computed,1\n\n"
+                   "kind,number,name,state,value,lower,upper,dual,reduced_cost\n"
+                   "row,1,OBJ,basic,1,-inf,inf,0,\n"
+                   "row,2,R1,upper,1,-inf,1,1,\n"
+                   "row,3,R2,basic,1,2,inf,0,\n"
+                   "column,4,X,basic,1,0,inf,,0\n"),
+    "unbounded": (UNBOUNDED, [], 11,
+                  "model,outcome,sense,objective_row,objective,iterations,file_digits,"
+                  "unbounded_variable,unbounded_number\n"
+                  "UNBND,unbounded,min,OBJ,-1,1,not_computed,Y,4\n\n"
+                  "kind,number,name,state,value,lower,upper,dual,reduced_cost\n"
+                  "row,1,OBJ,basic,-1,-inf,inf,0,\n"
+                  "row,2,R1,upper,1,-inf,1,-1,\n"
+                  "column,3,X,basic,1,0,inf,,0\n"
+                  "column,4,Y,lower,0,0,inf,,-1\n"),
+    "unbounded_max": (UNBOUNDED_MAX, ["--max"], 11,
+                      "model,outcome,sense,objective_row,objective,iterations,file_digits,"
+                      "unbounded_variable,unbounded_number\n"
+                      "UNBMAX,unbounded,max,OBJ,1,1,computed,Y,4\n\n"
+                      "kind,number,name,state,value,lower,upper,dual,reduced_cost\n"
+                      "row,1,OBJ,basic,1,-inf,inf,0,\n"
+                      "row,2,R1,upper,1,-inf,1,1,\n"
+                      "column,3,X,basic,1,0,inf,,0\n"
+                      "column,4,Y,lower,0,0,inf,,1\n"),
+    "iteration_limit": ("ADLITTLE", ["--iterations", "50"], 13,
+                        ("model,outcome,sense,objective_row,objective,iterations,file_digits\n"
+                         "ADLITTLE,iteration_limit,min,.Z....,", ",50,not_computed\n", 57 + 97)),
+    "no_room": ("BLEND", ["--pool", "7000"], 12,
+                ("model,outcome,sense,objective_row,objective,iterations,file_digits\n"
+                 "BLEND,no_room,min,C,", ",not_computed\n", 75 + 83)),
+}
+
+
+def outcome_file(name):
+    what, opts, want, expected = OUTCOME_FILES[name]
+    with tempfile.TemporaryDirectory() as d:
+        if "\n" in what:
+            path = os.path.join(d, "in", "FIX.MPS")
+            os.mkdir(os.path.dirname(path))
+            with open(path, "w") as f:
+                f.write(what)
+        else:
+            path = model_path(what)
+        r = lprun(d, [*opts, "--solution", "s.csv", path])
+        out, err = r.stdout.decode(), r.stderr.decode()
+        if r.returncode != want:
+            fail("status %d, expected %d\n%s%s" % (r.returncode, want, out, err))
+        if not os.path.exists(os.path.join(d, "s.csv")):
+            fail("no solution file:\n" + err)
+        got = read(os.path.join(d, "s.csv")).decode()
+        if isinstance(expected, str):
+            if got != expected:
+                fail("solution file:\n%s\nexpected:\n%s" % (got, expected))
+        else:
+            before, after, rows = expected
+            head = got.split("\n\n")[0] + "\n"
+            if not head.startswith(before) or not head.endswith(after):
+                fail("head %r" % head)
+            table = got.split("\n\n")[1].strip().split("\n")
+            if len(table) != rows + 1:
+                fail("%d table lines, expected %d" % (len(table) - 1, rows))
+        if "s.csv" not in out or "--solution" in err:
+            fail("summary %r, messages %r" % (out, err))
+
+
+# ---------------------------------------------------------------------------
 # Where files go
 
 def files(name):
@@ -904,6 +981,8 @@ def main():
         solution(name, form)
     elif kind == "files":
         files(rest)
+    elif kind == "outcome_file":
+        outcome_file(rest)
     elif kind == "optimum":
         model, form = rest.split(":")
         optimum(model, form)
