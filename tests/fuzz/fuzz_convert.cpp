@@ -1,7 +1,8 @@
 // Fuzz harness for the converter of ordinary MPS files: any bytes in, a
 // clean refusal (a line within the file and a text) or a text that lpread
 // translates without an error, whose model file lpstart takes (blank
-// answers). The package's own form must come back unchanged.
+// answers). The package's own form must come back unchanged, and lprun's
+// checks of it must name lines of the file.
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@
 #include "common/units.h"
 #include "lpread/run.h"
 #include "mpsread/convert.h"
+#if LP_FUZZ_OPTIONS
+#include "lprun/own_form.h"
+#endif
 #include "lpstart/dialogue.h"
 #include "tests/fuzz/fuzz_harnesses.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -28,6 +32,16 @@ int fuzz_convert(const std::uint8_t* data, std::size_t size) {
   }
   if (!out.ordinary) {
     if (out.text != bytes) fault("the package's own form did not pass through unchanged");
+#if LP_FUZZ_OPTIONS
+    // lprun's checks of the package's own form: each finding on a line of
+    // the file, with a text.
+    long lines = 1;
+    for (char c : bytes) lines += c == '\n';
+    for (const auto& n : lprun::section_word_mistakes(bytes))
+      if (n.line < 3 || n.line > lines || n.text.empty()) fault("a section word note off the file");
+    for (const auto& n : lprun::values_without_point(bytes))
+      if (n.line < 3 || n.line > lines || n.text.empty()) fault("a value note off the file");
+#endif
     return 0;
   }
   for (const auto& w : out.warnings)
