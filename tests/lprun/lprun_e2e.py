@@ -361,6 +361,8 @@ STATUS_SHOWN = {
         ("err", "lpsolve: *** Базис не для этой модели ***\n"
                 "lpsolve: остановлен с кодом 399: старый базис не для этой модели")],
     "iteration_limit": [("out", "ADLITTLE: остановлено на вопросе")],
+    "digits_ordinary": [("out", "целевая функция OBJ (минимум): -70\n")],
+    "digits_own": [("out", "целевая функция OBJ (минимум): -70\n")],
 }
 NEVER_SHOWN = ["ВВЕДИТЕ", "ПРОДОЛЖАТЬ?", "lpsolve: 399", "lprun: 399", "lpread: 80"]
 
@@ -394,6 +396,14 @@ STATUS_CASES = {
     "section_small_letters": ("PLAN_ROWS_SMALL", [], 2),
     "section_tab": ("PLAN_COLUMNS_TAB", [], 2),
     "long_run": (klee_minty(16), ["--max", "--iterations", "100000"], 0),
+    # 0.3 is no 4-byte real: the package's optimum is -69.99999722; the
+    # summary shows the digits that are right, the solution file the
+    # file's own -70 when the file is an ordinary one.
+    "digits_ordinary": ("NAME SEVENTY\nROWS\n N OBJ\n L R\nCOLUMNS\n X OBJ -1 R 0.3\nRHS\n"
+                        " B R 21\nENDATA\n", ["--solution", "s.json"], 0),
+    "digits_own": ("SEVENTY\n\nROWS\n N  OBJ\n L  R\nCOLUMNS\n" +
+                   card("X", "OBJ", -1.0, "R", 0.3) + "\nRHS\n" + card("B", "R", 21.0) +
+                   "\nENDATA\n", ["--solution", "s.json"], 0),
     "long_run_limit": (klee_minty(16), ["--max", "--iterations", "40000"], 13),
     "check_only": ("PLAN", ["--check"], 0),
 }
@@ -480,6 +490,14 @@ def status(name):
             # Refused before anything is written.
             if [n for n in os.listdir(d) if n.endswith(".DAT")]:
                 fail("files written: %s" % sorted(os.listdir(d)))
+        if name.startswith("digits_"):
+            sol = json.load(open(os.path.join(d, "s.json")))
+            if name == "digits_ordinary" and (sol["objective"] != -70 or sol["file_digits"] !=
+                                              "optimal" or sol["columns"][0]["value"] != 70):
+                fail("the file's digits: %r" % sol)
+            if name == "digits_own" and not (abs(sol["objective"] + 70) < 1e-5 and
+                                             sol["file_digits"] == "not_computed"):
+                fail("the package's digits: %r" % sol)
         if name == "long_run_limit":
             count = int(out.split("итераций: ")[1].split()[0])
             if not 40000 <= count < 40050:
