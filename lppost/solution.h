@@ -44,6 +44,12 @@ struct HeadField {
   std::string text;
 };
 
+// A name of the package's files that stands for a longer original name
+// (UTF-8 both); kind is row, column, rhs, range or bounds.
+struct SolutionAlias {
+  std::string kind, alias, original;
+};
+
 struct Solution {
   std::string model;    // UTF-8
   std::string outcome;  // optimal, infeasible, unbounded, no_room, iteration_limit, ...
@@ -58,6 +64,9 @@ struct Solution {
   std::vector<std::string> text_fields;
   // Further figures of the head, after the iterations.
   std::vector<HeadField> head;
+  // The aliases of the model's long names, whose originals the entries
+  // carry (empty when every name has at most 8 characters).
+  std::vector<SolutionAlias> aliases;
 };
 
 // Rebuilds the solution in the current directory (LPTEMP.DAT, BASIS.DAT

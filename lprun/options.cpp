@@ -2,8 +2,10 @@
 #include "lprun/options.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -30,6 +32,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
     {"implied-decimals", 0, 0},
+    {"force", 0, 0},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -51,15 +54,16 @@ bool fail(OptionError& e, std::string message) {
 
 // A value from the command line, quoted, as UTF-8 text for the message.
 std::string quoted(const std::string& s) {
-  return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
+  return quoted_echo(console_utf8() ? s : from_cp866(s));
 }
 
-// A name of a row or vector: 1 to 8 characters without blanks.
+// A name of a row or vector: 1 to 255 characters without blanks (a name
+// longer than 8 is the original of an alias in the package's files).
 bool take_name(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
   const std::size_t chars = console_utf8() ? to_cp866(v).size() : v.size();
-  if (v.empty() || chars > 8 || v.find_first_of(" \t\r\n") != std::string::npos)
-    return fail(e,
-                "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 8 знаков без пробелов");
+  if (v.empty() || chars > 255 || v.find_first_of(" \t\r\n") != std::string::npos)
+    return fail(
+        e, "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 255 знаков без пробелов");
   out = v;
   return true;
 }
@@ -188,6 +192,8 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
   } else if (n == "plot")
     o.plot = true;
+  else if (n == "force")
+    o.force = true;
   else if (n == "solution") {
     if (v[0].empty()) return fail(e, "--solution: пустое имя файла");
     o.solution = v[0];
@@ -213,6 +219,29 @@ bool lower_ext(const std::string& file, const char* ext) {
   for (char& c : e)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return e == ext;
+}
+
+// A parametric run refused for the number of its report points (each one a
+// full solution report), unless --force.
+bool few_report_points(const Options& o, OptionError& e) {
+  for (const auto* p : {&o.param_rhs, &o.param_obj}) {
+    if (!*p) continue;
+    double from = 0.0, to = 0.0, step = 0.0;
+    parse_number((*p)->from, from);
+    parse_number((*p)->to, to);
+    parse_number((*p)->step, step);
+    const double n = report_points(from, to, step);
+    if (n > kMaxReportPoints) {
+      char count[32];
+      std::snprintf(count, sizeof count, "%.0f", n);
+      return fail(e, std::string(p == &o.param_rhs ? "--param-rhs" : "--param-obj") + ": от " +
+                         (*p)->from + " до " + (*p)->to + " с шагом " + (*p)->step + " - " + count +
+                         " точек отчета, больше " +
+                         std::to_string(static_cast<int>(kMaxReportPoints)) +
+                         " (каждая - полный отчет о решении); увеличьте шаг или добавьте --force");
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -321,8 +350,16 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (o.check &&
       (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
+  if (!o.force && !few_report_points(o, error)) return false;
   out = o;
   return true;
+}
+
+double report_points(double from, double to, double step) {
+  if (!(to > from) || step == 0.0) return 1.0;
+  // A multiple that falls (all but) on the end is the end's report.
+  const double q = (to - from) / step;
+  return std::max(1.0, std::ceil(q - 1e-9 * std::max(1.0, q)));
 }
 
 std::string usage_line() {
@@ -347,9 +384,20 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
 перезаписывается. Если вход лежит в текущем каталоге в форме пакета и его
 имя не длиннее 13 знаков, lpread читает его сам; иначе читает ИМЯ.LPM.
 
+Длинные имена (как их пишут PuLP, Pyomo, JuMP): имя модели в карте NAME
+длиннее 8 знаков сокращается до первых 8 знаков, годных в имя файла; имя
+строки, столбца, вектора или набора границ длиннее 8 знаков (до 255)
+получает 8-знаковый псевдоним (worksh~1). Псевдонимы стоят в файлах пакета
+(ИМЯ.LPM, листинг, ИМЯ.DAT, отчеты), а lprun показывает и принимает в
+параметрах исходные имена (сводка, --solution, --ranges, --obj, --rhs,
+--rng, --bounds, --param-rhs, --param-obj). Таблица псевдонимов - в файле
+ИМЯ.ALS рядом с файлом модели (строка "псевдоним исходное_имя", кодовая
+страница 866) и в файле решения.
+
 Задача:
   --max, --min           максимизировать / минимизировать (по умолчанию
-                         минимум или OBJSENSE файла)
+                         минимум или OBJSENSE файла, а без него
+                         комментарий PuLP *SENSE:Maximize)
   --obj СТРОКА           целевая строка (по умолчанию первая свободная)
   --rhs ИМЯ              вектор правых частей (по умолчанию первый)
   --rng ИМЯ              вектор диапазонов RANGES (по умолчанию первый)
@@ -373,6 +421,9 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
   --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
   --param-obj СТРОКА ОТ ДО ШАГ   целевая функция движется вдоль свободной
                          строки, по имени или номеру (lpobj)
+                         (не больше 1000 точек отчета, каждая - полный
+                         отчет о решении; больше - только с --force)
+  --force                параметрический прогон и с большим числом точек
   --plot                 рисунок параметрического прогона (lpplot)
   --solution ФАЙЛ        решение в файл .csv или .json
   --ranges ФАЙЛ          анализ чувствительности по окончательному базису:

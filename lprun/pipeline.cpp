@@ -36,6 +36,7 @@
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
+#include "common/newfile.h"
 #include "common/outcome.h"
 #include "common/pool.h"
 #include "common/startfile.h"
@@ -92,24 +93,6 @@ bool read_file(const std::string& path, FileBytes& bytes) {
   }
   ::close(fd);
   return true;
-}
-
-// Writes the bytes as the whole of a new file (or one cut to nothing);
-// false when it cannot be made, a write fails or its closing reports an
-// error.
-bool write_whole(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
 }
 
 // A file's state before the run, to tell which files the run wrote.
@@ -246,14 +229,23 @@ class Run {
   std::string typed(const std::string& bytes) const {
     return programs_utf8_ ? from_cp866(bytes) : bytes;
   }
-  // A command-line argument as typed on the programs' console.
-  std::string typed_arg(const std::string& a) const {
-    return utf8_ == programs_utf8_ ? a : typed(model_bytes(a));
-  }
   // What a program showed on its console, in lprun's character set.
   std::string from_programs(const std::string& text) const {
     if (utf8_ == programs_utf8_) return text;
     return utf8_ ? from_cp866(text) : to_cp866(text);
+  }
+  // A name given on the command line as the package's files hold it, 8
+  // characters padded with blanks: the alias of a long name of the model,
+  // else the name itself; empty for a long name that the model does not
+  // have (it can match no name of the package's files).
+  std::string packaged(mpsread::NameKind kind, const std::string& given) const {
+    const std::string bytes = model_bytes(given);
+    const std::string& p = conv_.aliases.packaged(kind, bytes);  // bytes or a table entry
+    return p.size() > 8 ? std::string() : pad8(p);
+  }
+  // A name of the package's files as lprun shows it: its original (UTF-8).
+  std::string original(const std::string& bytes) const {
+    return from_cp866(conv_.aliases.original(bytes));
   }
   int error(const std::string& text, int status = kExitBadInput) {
     err_ << shown("lprun: " + text) << '\n';
@@ -279,6 +271,7 @@ class Run {
   int translate();
   void listing_messages();
   void listing_warnings_shown();
+  bool writable_outputs(const std::vector<std::string>& names);
   int read_model();
   int validate_choices();
   int make_start();
@@ -290,6 +283,9 @@ class Run {
   faces::ProgramRun rebuild_in_pool(int words);
   void in_file_digits();
   void outcome_figures();
+  void original_names(ranging::Ranging& r) const;
+  void original_names(Solution& s) const;
+  int write_alias_file();
   int ranges(int status);
   int write_solution(int status);
   int parametric_runs(int status);
@@ -319,12 +315,17 @@ class Run {
   bool maximize_ = false;
   int iobj_ = 0;           // the objective row
   std::string obj_typed_;  // its name as typed (blank: the first free row)
-  int rhs_ = 1;            // the chosen right-hand-side vector (1..4), when the model has one
-  int rng_ = 0, bnd_ = 0;  // the chosen RANGES vector and bound set (0: the first, if any)
-  int entering_ = 0;       // the solve's entering variable at its end
+  // The names of --rhs, --rng, --bounds and --param-rhs as typed: the
+  // package's names (aliases of long names).
+  std::string rhs_typed_, rng_typed_, bnd_typed_, param_rhs_typed_;
+  std::string alias_file_;  // beside the model file, when the model has long names
+  int rhs_ = 1;             // the chosen right-hand-side vector (1..4), when the model has one
+  int rng_ = 0, bnd_ = 0;   // the chosen RANGES vector and bound set (0: the first, if any)
+  int entering_ = 0;        // the solve's entering variable at its end
   FileDigits digits_ = FileDigits::not_computed;
-  int param_row_ = 0;      // --param-obj: the row's number
-  std::string basis_typed_, basis_scratch_;
+  int param_row_ = 0;       // --param-obj: the row's number
+  std::string basis_typed_;
+  NewFile basis_scratch_;  // the old basis copied where lpsolve can be given its name
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
 
   Outcome outcome_ = Outcome::none;
@@ -468,6 +469,8 @@ int Run::prepare_input() {
     return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
                  "\" совпадает с именем файла пакета");
   model_file_ = lpread::model_file_for(name8_);
+  if (conv_.ordinary && !conv_.aliases.empty())
+    alias_file_ = mpsread::alias_file_name(model_file_.substr(0, model_file_.size() - 4));
 
   // lpread reads an input of the package's own form where it lies, when it
   // lies in the current directory under a name it can be given.
@@ -505,6 +508,7 @@ bool Run::safe_outputs() {
   if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
   if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
   if (lpm_written_) names.push_back(lpread_in_);
+  if (!alias_file_.empty()) names.push_back(alias_file_);
   std::error_code ec;
   const fs::path in_path(o_.input);
   // One stat of each: whether it is the input, and its stamp before the run.
@@ -550,7 +554,24 @@ bool Run::safe_outputs() {
       return false;
     }
   }
+  if (!writable_outputs(names)) return false;
   for (std::size_t k = 0; k < names.size(); ++k) candidates_.emplace_back(names[k], stamps[k]);
+  return true;
+}
+
+// An existing output that the user could not open for writing is refused
+// before anything runs, as each program would refuse it.
+bool Run::writable_outputs(const std::vector<std::string>& names) {
+  std::vector<std::string> shown_names;
+  for (const std::string& n : names) shown_names.push_back(from_cp866(n));
+  if (!o_.solution.empty()) shown_names.push_back(o_.solution);
+  if (!o_.ranges.empty()) shown_names.push_back(from_cp866(model_bytes(o_.ranges)));
+  for (const std::string& n : shown_names) {
+    if (replace_refusal(n) != 0) {
+      error("файл " + n + " защищён от записи и не заменяется");
+      return false;
+    }
+  }
   return true;
 }
 
@@ -558,8 +579,9 @@ bool Run::safe_outputs() {
 int Run::validate_choices() {
   const int M = model_.hdr.M;
   auto row_of = [&](const std::string& name) {
+    const std::string want = packaged(mpsread::NameKind::row, name);
     for (int i = 1; i <= M; ++i)
-      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(model_bytes(name))) return i;
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == want) return i;
     return 0;
   };
   auto free_row = [&](int i) { return model_.rowtype[static_cast<std::size_t>(i - 1)] == 'F'; };
@@ -569,7 +591,7 @@ int Run::validate_choices() {
     if (!free_row(iobj_))
       return error("--obj: строка \"" + arg(o_.obj) +
                    "\" не свободная (тип N): целевой быть не может");
-    obj_typed_ = typed_arg(o_.obj);
+    obj_typed_ = typed(trimmed(packaged(mpsread::NameKind::row, o_.obj)));
   } else {
     // The converter's objective row, or the first free row.
     for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
@@ -584,30 +606,35 @@ int Run::validate_choices() {
   }
   struct Kind {
     const std::string& given;
+    mpsread::NameKind kind;
     int count;
     int base;
     const char* option;
     const char* what;
     int* chosen;
+    std::string* typed;
   };
-  int& rng = rng_;
-  int& bnd = bnd_;
   Kind kinds[] = {
-      {o_.rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей", &rhs_},
-      {o_.rng, model_.hdr.NRNGV, 4, "--rng", "векторов диапазонов (RANGES)", &rng},
-      {o_.bounds, model_.hdr.NBNDV, 8, "--bounds", "наборов границ (BOUNDS)", &bnd},
+      {o_.rhs, mpsread::NameKind::rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей",
+       &rhs_, &rhs_typed_},
+      {o_.rng, mpsread::NameKind::range, model_.hdr.NRNGV, 4, "--rng",
+       "векторов диапазонов (RANGES)", &rng_, &rng_typed_},
+      {o_.bounds, mpsread::NameKind::bounds, model_.hdr.NBNDV, 8, "--bounds",
+       "наборов границ (BOUNDS)", &bnd_, &bnd_typed_},
   };
   for (Kind& k : kinds) {
     if (k.given.empty()) continue;
     if (k.count <= 0) return error(std::string(k.option) + ": в модели нет " + k.what);
     *k.chosen = 0;
+    const std::string want = packaged(k.kind, k.given);
     for (int v = 1; v <= k.count; ++v)
-      if (model_.vecname(k.base + v) == pad8(model_bytes(k.given))) *k.chosen = v;
+      if (model_.vecname(k.base + v) == want) *k.chosen = v;
     if (*k.chosen == 0)
       return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
+    *k.typed = typed(trimmed(want));
   }
   if (o_.param_rhs) {
-    const std::string want = pad8(model_bytes(o_.param_rhs->what));
+    const std::string want = packaged(mpsread::NameKind::rhs, o_.param_rhs->what);
     int v = 0;
     for (int k = 1; k <= model_.hdr.NRHSV; ++k)
       if (model_.vecname(k) == want) v = k;
@@ -617,6 +644,7 @@ int Run::validate_choices() {
     if (v == rhs_)
       return error("--param-rhs: \"" + arg(o_.param_rhs->what) +
                    "\" - это сам вектор правых частей задачи; нужен другой");
+    param_rhs_typed_ = typed(trimmed(want));
   }
   if (o_.param_obj) {
     const std::string& w = o_.param_obj->what;
@@ -641,9 +669,9 @@ int Run::make_start() {
   c.rhs_vectors = model_.hdr.NRHSV;
   c.range_vectors = model_.hdr.NRNGV;
   c.bound_sets = model_.hdr.NBNDV;
-  c.rhs = typed_arg(o_.rhs);
-  c.range = typed_arg(o_.rng);
-  c.bounds = typed_arg(o_.bounds);
+  c.rhs = rhs_typed_;
+  c.range = rng_typed_;
+  c.bounds = bnd_typed_;
   c.dual = o_.dual;
   std::copy(std::begin(o_.tol), std::end(o_.tol), c.tolerances.begin());
   c.log = o_.log;
@@ -679,14 +707,17 @@ int Run::solve() {
     if (plain) {
       basis_typed_ = o_.basis;
     } else {
-      for (int k = 0; k < 100 && basis_scratch_.empty(); ++k) {
-        std::string n = "LPB" + std::to_string((::getpid() + k) % 100000) + ".TMP";
-        if (!fs::exists(n, ec)) basis_scratch_ = n;
+      // A new scratch file of a name that can be typed (LPB?????.TMP).
+      FileBytes bytes;
+      int err = read_file(o_.basis, bytes) ? 0 : EIO;
+      if (err == 0) err = create_scratch(".", "LPB", 5, ".TMP", basis_scratch_);
+      if (err == 0) err = write_bytes(basis_scratch_, bytes.view());
+      if (err == 0) err = close_file(basis_scratch_);
+      if (err != 0) {
+        discard_file(basis_scratch_);
+        return error(with_cause_ru("--basis: файл " + arg(o_.basis) + " не копируется", err));
       }
-      fs::copy_file(o_.basis, basis_scratch_, ec);
-      if (ec || basis_scratch_.empty())
-        return error("--basis: файл " + arg(o_.basis) + " не копируется");
-      basis_typed_ = basis_scratch_;
+      basis_typed_ = basis_scratch_.temp.filename().string();
     }
   }
   faces::SolveChoices c;
@@ -705,10 +736,7 @@ int Run::solve() {
                        identity_of(kStartFileName) == start_made_;
   const faces::SolveResult r = faces::solve(c);
   show_console("lpsolve", r, r.status != 0);
-  if (!basis_scratch_.empty()) {
-    std::error_code ec;
-    fs::remove(basis_scratch_, ec);
-  }
+  discard_file(basis_scratch_);
   outcome_ = r.outcome;
   iterations_ = r.iterations;
   entering_ = r.entering;
@@ -807,7 +835,7 @@ int Run::parametric(bool rhs) {
   if (rhs) {
     faces::RhsChoices c;
     values(c);
-    c.vector = typed_arg(p.what);
+    c.vector = param_rhs_typed_;
     r = faces::run_rhs(c);
   } else {
     faces::ObjChoices c;
@@ -878,7 +906,11 @@ int Run::ranges(int status) {
   ranging::Outcome o = ranging::Outcome::inconsistent;
   const std::string file = model_bytes(o_.ranges);
   ProgramRun p = run_in_process(
-      {}, [&] { o = ranging::write_ranges(file, r); }, "");
+      {},
+      [&] {
+        o = ranging::write_ranges(file, r, [this](ranging::Ranging& g) { original_names(g); });
+      },
+      "");
   if (p.status != 0) {
     show_console("lprun", p, true);
     return error("--ranges: отчет не записан", p.status == 2 ? kExitBadInput : kExitOtherStop);
@@ -927,8 +959,10 @@ void Run::summary(int status) {
     s += model + ": " + outcome_text(outcome_) +
          (outcome_ == Outcome::no_room ? room_hint() : "") + "\n";
     if (objective_known_) {
-      s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
-           (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_, digits_ == FileDigits::not_computed ? kPackageDigits : kFileDigits) +
+      s += "целевая функция " + original(model_.rownames[iobj_ - 1]) +
+           (maximize_ ? " (максимум): " : " (минимум): ") +
+           number_text(objective_, digits_ == FileDigits::not_computed ? kPackageDigits
+                                                                       : kFileDigits) +
            "\n";
     }
     s += "итераций: " + std::to_string(iterations_) + "\n";
@@ -964,19 +998,8 @@ int Run::pool_size() {
 // under a temporary name, then renamed.
 int Run::write_lpread_input() {
   if (!lpm_written_) return 0;
-  const fs::path lpm(from_cp866(lpread_in_));
-  fs::path tmp = lpm;
-  tmp += ".tmp" + std::to_string(::getpid());
-  std::error_code ec;
-  if (!write_whole(tmp, conv_.text)) {
-    fs::remove(tmp, ec);
-    return error("файл " + from_cp866(lpread_in_) + " не пишется");
-  }
-  fs::rename(tmp, lpm, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return error("файл " + from_cp866(lpread_in_) + " не пишется");
-  }
+  if (const int err = replace_file(from_cp866(lpread_in_), conv_.text); err != 0)
+    return error(with_cause_ru("файл " + from_cp866(lpread_in_) + " не пишется", err));
   return 0;
 }
 
@@ -1040,6 +1063,7 @@ void Run::rebuild_solution() {
     if (!o_.solution.empty()) show_console("lprun", b, true);
     return;
   }
+  original_names(solution_);
   solution_.outcome = outcome_word(outcome_);
   solution_.iterations = iterations_;
   in_file_digits();
@@ -1077,13 +1101,15 @@ void Run::in_file_digits() {
   digits_ = FileDigits::not_computed;
   if (conv_.ordinary) {
     const mpsread::Model& m = conv_.model;
-    // The package's vectors stand in the file's order; their names say so.
-    auto index = [&](const std::vector<std::string>& file_names, int count, int base, int chosen) {
+    // The package's vectors stand in the file's order; their names (the
+    // aliases of long ones) say so.
+    auto index = [&](const std::vector<std::string>& file_names, mpsread::NameKind kind,
+                     int count, int base, int chosen) {
       const int k = count <= 0 ? 0 : chosen != 0 ? chosen : 1;
       if (k == 0) return file_names.empty() ? -1 : -2;
       if (k > count || static_cast<std::size_t>(count) != file_names.size()) return -2;
-      return pad8(file_names[static_cast<std::size_t>(k - 1)]) == model_.vecname(base + k) ? k - 1
-                                                                                         : -2;
+      const std::string& name = file_names[static_cast<std::size_t>(k - 1)];
+      return pad8(conv_.aliases.packaged(kind, name)) == model_.vecname(base + k) ? k - 1 : -2;
     };
     auto names = [](const auto& list) {
       std::vector<std::string> n;
@@ -1092,9 +1118,9 @@ void Run::in_file_digits() {
     };
     ExactChoices c;
     c.model = &m;
-    c.rhs = index(names(m.rhs), model_.hdr.NRHSV, 0, rhs_);
-    c.range = index(names(m.ranges), model_.hdr.NRNGV, 4, rng_);
-    c.bounds = index(names(m.sets), model_.hdr.NBNDV, 8, bnd_);
+    c.rhs = index(names(m.rhs), mpsread::NameKind::rhs, model_.hdr.NRHSV, 0, rhs_);
+    c.range = index(names(m.ranges), mpsread::NameKind::range, model_.hdr.NRNGV, 4, rng_);
+    c.bounds = index(names(m.sets), mpsread::NameKind::bounds, model_.hdr.NBNDV, 8, bnd_);
     c.objective_row = static_cast<std::size_t>(iobj_ - 1);
     c.check_optimal = outcome_ == Outcome::optimal;
     c.tolp = static_cast<double>(CTL.TOLP);
@@ -1132,6 +1158,48 @@ void Run::outcome_figures() {
   }
 }
 
+// The names of the solution as lprun shows them: the originals of
+// aliases, and the table of the aliases.
+void Run::original_names(Solution& s) const {
+  if (conv_.aliases.empty()) return;
+  auto put = [this](std::string& name) { name = original(to_cp866(name)); };
+  for (auto* entries : {&s.rows, &s.columns})
+    for (SolutionEntry& e : *entries) put(e.name);
+  put(s.objective_row);
+  static const char* const kKinds[] = {"row", "column", "rhs", "range", "bounds"};
+  for (const mpsread::Alias& a : conv_.aliases.entries())
+    s.aliases.push_back(
+        {kKinds[static_cast<int>(a.kind)], from_cp866(a.alias), from_cp866(a.original)});
+}
+
+// The names of a ranging as lprun shows them: the originals of aliases
+// (code page 866, as the report is written).
+void Run::original_names(ranging::Ranging& r) const {
+  if (conv_.aliases.empty()) return;
+  // Padded to 8 as the report pads the names it reads (a blank name, the
+  // limit of an infinite end, stays blank).
+  auto put = [this](std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos) return;
+    name = conv_.aliases.original(name);
+    if (name.size() < 8) name.resize(8, ' ');
+  };
+  for (auto* lines : {&r.rows, &r.columns})
+    for (ranging::RangeLine& l : *lines)
+      for (std::string* n : {&l.name, &l.lower.limit, &l.upper.limit}) put(*n);
+  put(r.objective_row);
+}
+
+// The alias file beside the model file: "alias original" a line, code
+// page 866 as the package's files, written whole under a temporary name,
+// then renamed.
+int Run::write_alias_file() {
+  if (alias_file_.empty()) return 0;
+  if (const int err = replace_file(fs::path(from_cp866(alias_file_)), conv_.aliases.text());
+      err != 0)
+    return error(with_cause_ru("файл " + from_cp866(alias_file_) + " не пишется", err));
+  return 0;
+}
+
 // The solution file, when asked; a solution that is missing or not
 // written makes the status a failure.
 int Run::write_solution(int status) {
@@ -1167,6 +1235,7 @@ int Run::go() {
   if (int st = write_lpread_input(); st != 0) return st;
   maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
   if (int st = translate(); st != 0) return st;
+  if (int st = write_alias_file(); st != 0) return st;
   if (o_.check) {
     summary(kExitOptimal);
     return kExitOptimal;

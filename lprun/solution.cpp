@@ -1,15 +1,13 @@
 // The machine-readable solution.
 #include "lprun/solution.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
+#include "common/newfile.h"
 #include "common/startfile.h"
 #include "common/units.h"
 #include "lpcore/guard.h"
@@ -91,6 +89,11 @@ std::string solution_csv(const Solution& s) {
   };
   entries(s.rows, true);
   entries(s.columns, false);
+  if (!s.aliases.empty()) {
+    t += "\nkind,alias,original\n";
+    for (const SolutionAlias& a : s.aliases)
+      t += a.kind + "," + csv_field(a.alias) + "," + csv_field(a.original) + "\n";
+  }
   return t;
 }
 
@@ -127,6 +130,16 @@ std::string solution_json(const Solution& s) {
   entries("rows", s.rows, true);
   t += ",\n";
   entries("columns", s.columns, false);
+  if (!s.aliases.empty()) {
+    t += ",\n  \"aliases\": [";
+    for (std::size_t n = 0; n < s.aliases.size(); ++n) {
+      const SolutionAlias& a = s.aliases[n];
+      t += n == 0 ? "\n" : ",\n";
+      t += "    {\"kind\": " + json_string(a.kind) + ", \"alias\": " + json_string(a.alias) +
+           ", \"original\": " + json_string(a.original) + "}";
+    }
+    t += "\n  ]";
+  }
   t += "\n}\n";
   return t;
 }
@@ -137,24 +150,8 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
-  fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      why = "файл " + path + " не пишется";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    why = "файл " + path + " не пишется: " + ec.message();
+  if (const int err = replace_file(path, text); err != 0) {
+    why = with_cause_ru("файл " + path + " не пишется", err);
     return false;
   }
   return true;
