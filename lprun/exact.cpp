@@ -124,7 +124,8 @@ bool refined_solve(const std::vector<double>& a, std::size_t n, std::vector<doub
 // The value of a non-basic variable: the limit its state names.
 double nonbasic_value(const std::string& state, const Limits& l) {
   if (state == "upper") return std::isinf(l.hi) ? 0.0 : l.hi;
-  if (state == "lower" || state == "fixed") return std::isinf(l.lo) ? (std::isinf(l.hi) ? 0.0 : l.hi) : l.lo;
+  if (state == "lower" || state == "fixed")
+    return std::isinf(l.lo) ? (std::isinf(l.hi) ? 0.0 : l.hi) : l.lo;
   return 0.0;
 }
 
@@ -191,7 +192,8 @@ FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol) 
   for (std::size_t q = 0; q < M; ++q) {
     const std::size_t k = basic[q];
     if (k < N) {
-      for (const mpsread::Entry* e = m.begin_of(k); e != m.end_of(k); ++e) B[e->row * M + q] += e->value;
+      for (const mpsread::Entry* e = m.begin_of(k); e != m.end_of(k); ++e)
+        B[e->row * M + q] += e->value;
     } else {
       B[(k - N) * M + q] = -1.0;
     }
@@ -199,7 +201,8 @@ FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol) 
   for (std::size_t k = 0; k < N + M; ++k) {
     if (state_of(k) == "basic" || value[k] == 0.0) continue;
     if (k < N) {
-      for (const mpsread::Entry* e = m.begin_of(k); e != m.end_of(k); ++e) b[e->row] -= e->value * value[k];
+      for (const mpsread::Entry* e = m.begin_of(k); e != m.end_of(k); ++e)
+        b[e->row] -= e->value * value[k];
     } else {
       b[k - N] += value[k];
     }
@@ -231,7 +234,8 @@ FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol) 
       if (k >= N && k - N == c.objective_row) continue;
       if (st == "basic") {
         const double v = value[k];
-        if (v < l.lo - c.tolp * (1.0 + std::fabs(l.lo)) || v > l.hi + c.tolp * (1.0 + std::fabs(l.hi)))
+        if (v < l.lo - c.tolp * (1.0 + std::fabs(l.lo)) ||
+            v > l.hi + c.tolp * (1.0 + std::fabs(l.hi)))
           primal = false;
         continue;
       }

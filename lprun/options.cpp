@@ -1,7 +1,6 @@
 // The command line of lprun.
 #include "lprun/options.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -24,6 +23,9 @@ struct OptionKind {
   int values;
 };
 
+// A grid of four to a line (the long name of the last keeps the formatter
+// from laying it out so).
+// clang-format off
 constexpr OptionKind kOptionKinds[] = {
     {"help", 'h', 0},    {"version", 0, 0},    {"max", 0, 0},       {"min", 0, 0},
     {"obj", 0, 1},       {"rhs", 0, 1},        {"rng", 0, 1},       {"bounds", 0, 1},
@@ -31,9 +33,9 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
-    {"implied-decimals", 0, 0},
-    {"force", 0, 0},
+    {"force", 0, 0},     {"implied-decimals", 0, 0},
 };
+// clang-format on
 
 const OptionKind* find_long(const std::string& name) {
   for (const OptionKind& s : kOptionKinds)

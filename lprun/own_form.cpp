@@ -81,7 +81,8 @@ std::vector<OwnFormNote> section_word_mistakes(std::string_view text) {
                                     : "с табуляцией";
     notes.push_back({number, "слово раздела " + quoted(card) + " написано " + what +
                                  ": в форме пакета (первая строка - имя модели) lpread "
-                                 "читает только " + word +
+                                 "читает только " +
+                                 word +
                                  " заглавными буквами с первой колонки, без табуляций; файл, "
                                  "первая строка которого - карта NAME, читается как обычный "
                                  "файл MPS, где регистр слов и табуляции не важны"});
@@ -107,8 +108,8 @@ std::vector<OwnFormNote> values_without_point(std::string_view text) {
     std::snprintf(meant, sizeof meant, "%.5f", static_cast<double>(v.value));
     notes.push_back({number, "число \"" + digits +
                                  "\" без десятичной точки: в форме пакета оно читается с пятью "
-                                 "подразумеваемыми десятичными знаками, как " + meant +
-                                 "; напишите \"" + digits +
+                                 "подразумеваемыми десятичными знаками, как " +
+                                 meant + "; напишите \"" + digits +
                                  ".\", если имелось в виду целое, или дайте --implied-decimals"});
   };
   each_card(text, [&](long number, std::string_view card) {

@@ -46,8 +46,8 @@
 #include "lpparam/param.h"
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
-#include "lprun/listing.h"
 #include "lprun/exact.h"
+#include "lprun/listing.h"
 #include "lprun/own_form.h"
 #include "lprun/solution.h"
 #include "lprun/stops.h"
@@ -323,7 +323,7 @@ class Run {
   int rng_ = 0, bnd_ = 0;   // the chosen RANGES vector and bound set (0: the first, if any)
   int entering_ = 0;        // the solve's entering variable at its end
   FileDigits digits_ = FileDigits::not_computed;
-  int param_row_ = 0;       // --param-obj: the row's number
+  int param_row_ = 0;  // --param-obj: the row's number
   std::string basis_typed_;
   NewFile basis_scratch_;  // the old basis copied where lpsolve can be given its name
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
@@ -816,8 +816,8 @@ int Run::solve_in_room() {
   note("в " + std::to_string(kPoolWords) +
        " словах рабочей памяти не хватило места; решено заново в " + std::to_string(enough) +
        " словах, наименьшей достаточной памяти (найдена делением пополам между " +
-       std::to_string(kPoolWords) + " и " + std::to_string(kMaxPoolWords) + ", проб: " +
-       std::to_string(probes) + "; --pool задает память точно)");
+       std::to_string(kPoolWords) + " и " + std::to_string(kMaxPoolWords) +
+       ", проб: " + std::to_string(probes) + "; --pool задает память точно)");
   return status;
 }
 
@@ -879,7 +879,8 @@ int Run::parametric(bool rhs) {
         status = kExitOtherStop;
         end = "ошибки точности";
     }
-    end += ", параметр " + number_text(r.parameter, kPackageDigits) + ", итераций " + std::to_string(r.iterations);
+    end += ", параметр " + number_text(r.parameter, kPackageDigits) + ", итераций " +
+           std::to_string(r.iterations);
   }
   param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
                          arg(p.to) + " шаг " + arg(p.step) + ": " + end);
@@ -956,13 +957,13 @@ void Run::summary(int status) {
   if (o_.check) {
     s += model + ": модель переведена без ошибок\n";
   } else {
-    s += model + ": " + outcome_text(outcome_) +
-         (outcome_ == Outcome::no_room ? room_hint() : "") + "\n";
+    s += model + ": " + outcome_text(outcome_) + (outcome_ == Outcome::no_room ? room_hint() : "") +
+         "\n";
     if (objective_known_) {
       s += "целевая функция " + original(model_.rownames[iobj_ - 1]) +
            (maximize_ ? " (максимум): " : " (минимум): ") +
-           number_text(objective_, digits_ == FileDigits::not_computed ? kPackageDigits
-                                                                       : kFileDigits) +
+           number_text(objective_,
+                       digits_ == FileDigits::not_computed ? kPackageDigits : kFileDigits) +
            "\n";
     }
     s += "итераций: " + std::to_string(iterations_) + "\n";
@@ -1057,6 +1058,14 @@ int Run::read_model() {
 void Run::rebuild_solution() {
   if (!basis_saved()) return;
   if (o_.solution.empty() && !(objective_known_ && !o_.quiet)) return;
+  if (o_.solution.empty() && !conv_.ordinary) {
+    // The summary's objective alone, from the package's model.
+    double objective = 0.0;
+    ProgramRun b = run_in_process(
+        {}, [&objective] { objective = post::rebuild_objective(); }, "");
+    if (b.status == 0) objective_ = objective;
+    return;
+  }
   ProgramRun b = rebuild_in_pool(0);
   if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords);
   if (b.status != 0) {
@@ -1103,8 +1112,8 @@ void Run::in_file_digits() {
     const mpsread::Model& m = conv_.model;
     // The package's vectors stand in the file's order; their names (the
     // aliases of long ones) say so.
-    auto index = [&](const std::vector<std::string>& file_names, mpsread::NameKind kind,
-                     int count, int base, int chosen) {
+    auto index = [&](const std::vector<std::string>& file_names, mpsread::NameKind kind, int count,
+                     int base, int chosen) {
       const int k = count <= 0 ? 0 : chosen != 0 ? chosen : 1;
       if (k == 0) return file_names.empty() ? -1 : -2;
       if (k > count || static_cast<std::size_t>(count) != file_names.size()) return -2;

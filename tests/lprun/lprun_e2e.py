@@ -412,6 +412,18 @@ STATUS_CASES = {
 kPoolWords = 7000
 
 
+def fixture_path(d, what):
+    """A fixture's text written to in/FIX.MPS under d, or a shared model's
+    path."""
+    if "\n" not in what:
+        return model_path(what)
+    path = os.path.join(d, "in", "FIX.MPS")
+    os.mkdir(os.path.dirname(path))
+    with open(path, "w") as f:
+        f.write(what)
+    return path
+
+
 def status(name):
     what, opts, want = STATUS_CASES[name]
     with tempfile.TemporaryDirectory() as d:
@@ -444,13 +456,8 @@ def status(name):
                 "LABOUR              5.", "LABOUR              5 ")
             with open(path, "w", encoding="cp866") as f:
                 f.write(text)
-        elif "\n" in what:
-            path = os.path.join(d, "in", "FIX.MPS")
-            os.mkdir(os.path.dirname(path))
-            with open(path, "w") as f:
-                f.write(what)
         else:
-            path = model_path(what)
+            path = fixture_path(d, what)
         # A basis file of a model of one row and one column.
         with open(os.path.join(d, "OTHER.BAS"), "wb") as f:
             f.write(struct.pack("<I4hI", 8, 1, 1, 0, -1, 8))
@@ -779,13 +786,7 @@ OUTCOME_FILES = {
 def outcome_file(name):
     what, opts, want, expected = OUTCOME_FILES[name]
     with tempfile.TemporaryDirectory() as d:
-        if "\n" in what:
-            path = os.path.join(d, "in", "FIX.MPS")
-            os.mkdir(os.path.dirname(path))
-            with open(path, "w") as f:
-                f.write(what)
-        else:
-            path = model_path(what)
+        path = fixture_path(d, what)
         r = lprun(d, [*opts, "--solution", "s.csv", path])
         out, err = r.stdout.decode(), r.stderr.decode()
         if r.returncode != want:

@@ -2,13 +2,14 @@
 // small letters or with tabs, values without a decimal point), its words
 // for the programs' stop codes, and the final basis's solution computed
 // from an ordinary file's own values.
+#include "lprun/own_form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lprun/exact.h"
-#include "lprun/own_form.h"
 #include "lprun/stops.h"
 #include "mpsread/convert.h"
 
@@ -45,32 +46,44 @@ const std::string kHead = "M\n\nROWS\n N  C\n L  R\nCOLUMNS\n";
 INSTANTIATE_TEST_SUITE_P(
     Table, OwnFormChecks,
     ::testing::Values(
-        FormCase{"clean", kHead + "    X         C                   1.   R                   2.\n"
-                                 "RHS\n    B         R                 5.\nENDATA\n",
-                 {}, {}},
+        FormCase{"clean",
+                 kHead + "    X         C                   1.   R                   2.\n"
+                         "RHS\n    B         R                 5.\nENDATA\n",
+                 {},
+                 {}},
         FormCase{"both pairs without a point",
                  kHead + "    X         C                    1   R                    2\nENDATA\n",
-                 {}, {7, 7}},
+                 {},
+                 {7, 7}},
         FormCase{"rhs and ranges",
                  kHead + "    X         C                 1.\nRHS\n    B         R              5\n"
                          "RANGES\n    G         R              3\nENDATA\n",
-                 {}, {9, 11}},
+                 {},
+                 {9, 11}},
         FormCase{"bounds: LO, UP, FX take a value, FR none",
-                 kHead + "    X         C                 1.\nBOUNDS\n UP B         X              4\n"
-                         " FR B         X              4\n FX B         X             4.\nENDATA\n",
-                 {}, {9}},
+                 kHead +
+                     "    X         C                 1.\nBOUNDS\n UP B         X              4\n"
+                     " FR B         X              4\n FX B         X             4.\nENDATA\n",
+                 {},
+                 {9}},
         FormCase{"CR LF line ends",
                  "M\r\n\r\nROWS\r\n N  C\r\nCOLUMNS\r\n    X         C                  7\r\n",
-                 {}, {6}},
+                 {},
+                 {6}},
         FormCase{"a comment and the first two lines are not read",
-                 "5\n5\nROWS\n N  C\nCOLUMNS\n*   X         C                  7\nENDATA\n", {}, {}},
+                 "5\n5\nROWS\n N  C\nCOLUMNS\n*   X         C                  7\nENDATA\n",
+                 {},
+                 {}},
         FormCase{"section words in small letters, with a tab",
-                 "M\n\nrows\n N  C\nColumns\nRHS\t\nBOUNDS  \nendata\n", {3, 5, 6, 8}, {}},
+                 "M\n\nrows\n N  C\nColumns\nRHS\t\nBOUNDS  \nendata\n",
+                 {3, 5, 6, 8},
+                 {}},
         FormCase{"a header that is no section word", "M\n\nROWS\nNAME\nROWS X\n", {}, {}},
         FormCase{"short cards", "M\n\nCOLUMNS\n    X\n\nRHS\n    B         R\n", {}, {}}));
 
 TEST(OwnFormChecks, SayWhatTheValueWouldMean) {
-  const auto notes = lp::lprun::values_without_point(kHead + "    X         C              12345\n");
+  const auto notes =
+      lp::lprun::values_without_point(kHead + "    X         C              12345\n");
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].text,
             "число \"12345\" без десятичной точки: в форме пакета оно читается с пятью "

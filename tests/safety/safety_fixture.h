@@ -75,8 +75,7 @@ class Dir : public ::testing::Test {
               const std::string& args = "") const {
     spit(path("typed.in"), typed(lines));
     std::string cmd = "cd '" + dir_.string() + "' && " + env + " env LP_CONSOLE_CHARSET=CP866 '" +
-                      exe + "' " + args +
-                      " < typed.in > console.out 2>&1";
+                      exe + "' " + args + " < typed.in > console.out 2>&1";
     int rc = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
