@@ -739,6 +739,58 @@ def optimum(model, form):
 
 
 # ---------------------------------------------------------------------------
+# The solution in the file's own digits against glpsol on the same basis
+
+SOLUTION_STATE = {"basic": "b", "lower": "l", "upper": "u", "free": "f", "fixed": "s"}
+
+
+def same_basis(model):
+    """A netlib original through lprun, then glpsol started from lprun's
+    final basis (--ini: glpsol's own solution file with lprun's states):
+    glpsol stays on that basis, and every value, dual value and reduced
+    cost agrees within 1e-9 relative (1e-9 absolute near zero)."""
+    if shutil.which("glpsol") is None:
+        sys.exit(77)
+    path = os.path.join(ARGS.models, "original", model.lower() + ".mps")
+    with tempfile.TemporaryDirectory() as d:
+        r = lprun(d, ["--solution", "s.json", path])
+        if r.returncode != 0:
+            fail("status %d: %s" % (r.returncode, r.stderr.decode()))
+        sol = json.load(open(os.path.join(d, "s.json")))
+        if sol["file_digits"] != "optimal":
+            fail("file_digits " + sol["file_digits"])
+        # glpsol keeps the objective row out of its rows.
+        entries = [e for e in sol["rows"] if e["name"] != sol["objective_row"]] + sol["columns"]
+        own, ini, again = (os.path.join(d, n) for n in ("glpk.sol", "lprun.ini", "again.sol"))
+        subprocess.run(["glpsol", "--mps", path, "--min", "-w", own], capture_output=True,
+                       check=True)
+        lines, k = [], 0
+        for line in open(own):
+            p = line.split()
+            if p and p[0] in ("i", "j"):
+                if k == len(entries):
+                    fail("glpsol has more rows and columns than lprun")
+                p[2] = SOLUTION_STATE[entries[k]["state"]]
+                k += 1
+                line = " ".join(p) + "\n"
+            lines.append(line)
+        if k != len(entries):
+            fail("glpsol has %d rows and columns, lprun %d" % (k, len(entries)))
+        with open(ini, "w") as f:
+            f.writelines(lines)
+        subprocess.run(["glpsol", "--mps", path, "--min", "--nopresol", "--ini", ini, "-w", again],
+                       capture_output=True, check=True)
+        got = [l.split() for l in open(again) if l.startswith(("i ", "j "))]
+        if [g[2] for g in got] != [SOLUTION_STATE[e["state"]] for e in entries]:
+            fail("glpsol left lprun's final basis")
+        for e, g in zip(entries, got):
+            mine = e["dual"] if "dual" in e else e["reduced_cost"]
+            for a, b, what in ((e["value"], float(g[3]), "value"), (mine, float(g[4]), "dual")):
+                if abs(a - b) > 1e-9 * max(1.0, abs(b)):
+                    fail("%s %s %.17g, glpsol %.17g" % (e["name"], what, a, b))
+
+
+# ---------------------------------------------------------------------------
 # The solution file after every outcome that ends with a basis
 
 UNBOUNDED_MAX = free_mps("UNBMAX", [("N", "OBJ"), ("L", "R1")],
@@ -1002,6 +1054,8 @@ def main():
         files(rest)
     elif kind == "outcome_file":
         outcome_file(rest)
+    elif kind == "same_basis":
+        same_basis(rest)
     elif kind == "optimum":
         model, form = rest.split(":")
         optimum(model, form)
