@@ -40,35 +40,6 @@ std::string name8(const std::string& n) {
   return s;
 }
 
-// Steps that differ by less than this (relative) are a tie.
-constexpr double kTieTolerance = 1e-9;
-
-// One direction of a ratio test: the smallest step, the variable that
-// limits it and whether it was already at its limit.
-struct Limit {
-  double step = kInfinity;
-  int var = 0;
-  bool degenerate = false;
-};
-
-// Offers a candidate step num/den (den > 0) with its variable; the
-// numerator is clamped at 0, and one within tol of it blocks at once (a
-// degenerate end). Equal steps keep the first candidate and mark the end as
-// a tie: there several variables reach their limits together.
-void offer(Limit& l, double num, double den, double tol, int var) {
-  const bool at_limit = num <= tol;
-  const double step = at_limit ? 0.0 : num / den;
-  if (l.var != 0 && std::fabs(step - l.step) <= kTieTolerance * std::max(1.0, std::fabs(step))) {
-    l.degenerate = true;
-    return;
-  }
-  if (step < l.step) {
-    l.step = step;
-    l.var = var;
-    l.degenerate = at_limit;
-  }
-}
-
 struct Work {
   Session& s;
   const ModelFile& names;
@@ -139,7 +110,7 @@ double row_entry(const Session& s, int q) {
 
 // Fills one end from a limit found for internal steps, turned into the
 // user's direction: value = current + sign * step.
-void fill_end(const Work& w, RangeEnd& end, const Limit& l, double current, double sign,
+void fill_end(const Work& w, RangeEnd& end, const StepLimit& l, double current, double sign,
               double rate) {
   if (l.step == kInfinity) {
     end.value = sign > 0 ? kInfinity : -kInfinity;
@@ -192,7 +163,7 @@ void range_row(Work& w, int i, RangeLine& line) {
   s.ALPHA.set(i, 1.0);
   if (CTL.NETA > 0) call_FTRAN(s, s.ALPHA);
   // Ratio tests for D > 0 (up) and D < 0 (down).
-  Limit up, down;
+  StepLimit up, down;
   for (int p = 1; p <= s.M; ++p) {
     const double a = s.ALPHA.get(p);
     const int k = s.BASIS.get(p);
@@ -247,7 +218,7 @@ void range_column(Work& w, int j, RangeLine& line) {
   const double d = reduced_cost(s, k);
   line.marginal = gamma * d;
   if (std::fabs(line.marginal) < CTL.TOLZ) line.marginal = 0.0;
-  Limit up, down;  // for the internal change D = gamma * delta
+  StepLimit up, down;  // for the internal change D = gamma * delta
   if (code == 2 || (code != 0 && typ == 'X')) {
     // Fixed: the cost never changes the basis.
   } else if (code != 0) {

@@ -19,7 +19,9 @@
 // reduced cost of a column d(objective)/d(value), both in the user's sense.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -30,6 +32,35 @@
 namespace lp::ranging {
 
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Steps that differ by less than this (relative) are a tie.
+inline constexpr double kTieTolerance = 1e-9;
+
+// One direction of a ratio test: the smallest step, the variable that
+// limits it and whether it was already at its limit.
+struct StepLimit {
+  double step = kInfinity;
+  int var = 0;
+  bool degenerate = false;
+};
+
+// Offers a candidate step num/den (den > 0) with its variable; the
+// numerator is clamped at 0, and one within tol of it blocks at once (a
+// degenerate end). Equal steps keep the first candidate and mark the end as
+// a tie: there several variables reach their limits together.
+inline void offer(StepLimit& l, double num, double den, double tol, int var) {
+  const bool at_limit = num <= tol;
+  const double step = at_limit ? 0.0 : num / den;
+  if (l.var != 0 && std::fabs(step - l.step) <= kTieTolerance * std::max(1.0, std::fabs(step))) {
+    l.degenerate = true;
+    return;
+  }
+  if (step < l.step) {
+    l.step = step;
+    l.var = var;
+    l.degenerate = at_limit;
+  }
+}
 
 // One end of a range.
 struct RangeEnd {

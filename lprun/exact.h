@@ -10,7 +10,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "lppost/ranging.h"
 #include "lppost/solution.h"
 #include "mpsread/model.h"
 
@@ -38,10 +40,62 @@ struct ExactChoices {
   double tolp = 1e-6, told = 1e-6;
 };
 
+// A square matrix factorised once by Gaussian elimination with partial
+// pivoting (P A = L U, dense: the models have at most 100 rows), for any
+// number of solves with it.
+class DenseLu {
+ public:
+  // Factorises the n by n matrix `a` (row after row); false when singular.
+  bool factor(const std::vector<double>& a, std::size_t n);
+  // Replaces b by the solution of A x = b.
+  void solve(std::vector<double>& b) const;
+
+ private:
+  std::size_t n_ = 0;
+  std::vector<double> lu_;
+  std::vector<std::size_t> perm_;
+};
+
+// The final basis of the file's model, factorised, with what was computed
+// on it. The variables are the columns (0..N-1), then the rows' activities
+// (N..N+M-1, A x - r = 0); the basis matrix takes a column's entries or
+// -e_i for a row.
+struct FileBasis {
+  bool valid = false;
+  std::size_t M = 0, N = 0, objective_row = 0;
+  double rhs_objective = 0.0;  // the objective row's right-hand side, taken from the objective
+  double sense = 1.0;  // -1 for a maximum
+  std::vector<double> lo, hi;        // the limits of every variable
+  std::vector<std::size_t> basic;    // the variable in each basis position
+  std::vector<long> position;        // the position of each variable, -1 when non-basic
+  // The state of each variable: B basic, L at its lower limit, U at its
+  // upper one, F free, X fixed.
+  std::vector<char> state;
+  std::vector<double> value, d;      // values; d = d(objective)/d(value) of each variable
+  std::vector<double> B;             // the basis matrix, row after row
+  DenseLu lu, lut;                   // of B and of its transpose
+  const mpsread::Model* model = nullptr;
+
+  // Solves B x = b (or B'x = b) with two rounds of iterative refinement.
+  void solve(std::vector<double>& b, bool transposed) const;
+  // Variable k's column of the constraints, dense.
+  std::vector<double> column(std::size_t k) const;
+};
+
 // Recomputes `sol` (states, names and limits as rebuilt from the package's
 // model) from the file's values; returns what it found. Leaves `sol` as it
 // is when the file's model does not match it (other rows, columns, names,
 // limits or not a basis).
-FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol);
+// When `keep` is given, the factorised basis is left there for the ranging.
+FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol,
+                                    FileBasis* keep = nullptr);
+
+// Computes the ranging's figures again on the kept basis from the file's
+// values (the activities and values, the limits and costs ranged, the dual
+// values and reduced costs, every end with the objective there and the
+// variable that leaves or enters), keeping the names and states of the
+// package's ranging `r`. False, with `r` unchanged, when the basis does not
+// fit `r`.
+bool range_in_file_digits(const FileBasis& fb, ranging::Ranging& r);
 
 }  // namespace lp::lprun

@@ -41,6 +41,7 @@
 #include "common/pool.h"
 #include "common/startfile.h"
 #include "common/units.h"
+#include "lpcore/report.h"
 #include "faces/faces.h"
 #include "lpcore/storage.h"
 #include "lpparam/param.h"
@@ -343,6 +344,7 @@ class Run {
   int rng_ = 0, bnd_ = 0;   // the chosen RANGES vector and bound set (0: the first, if any)
   int entering_ = 0;        // the solve's entering variable at its end
   FileDigits digits_ = FileDigits::not_computed;
+  FileBasis file_basis_;  // the final basis on the file's values, for the ranging
   int param_row_ = 0;  // --param-obj: the row's number
   std::string basis_typed_;
   NewFile basis_scratch_;  // the old basis copied where lpsolve can be given its name
@@ -943,7 +945,15 @@ int Run::ranges(int status) {
   ProgramRun p = run_in_process(
       {},
       [&] {
-        o = ranging::write_ranges(file, r, [this](ranging::Ranging& g) { original_names(g); });
+        o = ranging::compute_ranges(r);
+        if (o != ranging::Outcome::ranged) return;
+        original_names(r);
+        // On an optimal basis for the file's own digits, the figures are
+        // computed again from them.
+        if (digits_ == FileDigits::optimal) range_in_file_digits(file_basis_, r);
+        open_new(kReportUnit, file, FileKind::text);
+        ranging::write_ranges_report(kReportUnit, r);
+        close_unit(kReportUnit, true);
       },
       "");
   if (p.status != 0) {
@@ -1117,7 +1127,10 @@ void Run::rebuild_solution() {
   if (!basis_saved()) return;
   // The objective is wanted for the summary, or for a batch's table.
   const bool objective_wanted = objective_known_ && (!o_.quiet || facts_wanted_);
-  if (o_.solution.empty() && !objective_wanted) return;
+  // The ranging of an ordinary file takes its figures from the file's
+  // values on this basis.
+  const bool for_ranges = conv_.ordinary && !o_.ranges.empty();
+  if (o_.solution.empty() && !objective_wanted && !for_ranges) return;
   if (o_.solution.empty() && !conv_.ordinary) {
     // The summary's objective alone, from the package's model.
     double objective = 0.0;
@@ -1195,7 +1208,7 @@ void Run::in_file_digits() {
     c.tolp = static_cast<double>(CTL.TOLP);
     c.told = static_cast<double>(CTL.TOLD);
     if (c.rhs != -2 && c.range != -2 && c.bounds != -2)
-      digits_ = recompute_in_file_digits(c, solution_);
+      digits_ = recompute_in_file_digits(c, solution_, &file_basis_);
   }
   solution_.head.push_back({"file_digits", std::nullopt, file_digits_word(digits_)});
 }
