@@ -172,8 +172,8 @@ namespace {
 // The basis of `sol`'s states on the file's model, factorised, its values
 // and the derivatives of the objective; false when the states do not make
 // a basis of it.
-bool factor_basis(const ExactChoices& c, const post::Solution& sol,
-                  const std::vector<Limits>& rl, const std::vector<Limits>& cl, FileBasis& fb) {
+bool factor_basis(const ExactChoices& c, const post::Solution& sol, const std::vector<Limits>& rl,
+                  const std::vector<Limits>& cl, FileBasis& fb) {
   const mpsread::Model& m = *c.model;
   const std::size_t M = m.rows.size(), N = m.cols.size();
   fb.model = &m;

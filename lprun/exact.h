@@ -63,17 +63,17 @@ class DenseLu {
 struct FileBasis {
   bool valid = false;
   std::size_t M = 0, N = 0, objective_row = 0;
-  double rhs_objective = 0.0;  // the objective row's right-hand side, taken from the objective
-  double sense = 1.0;  // -1 for a maximum
-  std::vector<double> lo, hi;        // the limits of every variable
-  std::vector<std::size_t> basic;    // the variable in each basis position
-  std::vector<long> position;        // the position of each variable, -1 when non-basic
+  double rhs_objective = 0.0;      // the objective row's right-hand side, taken from the objective
+  double sense = 1.0;              // -1 for a maximum
+  std::vector<double> lo, hi;      // the limits of every variable
+  std::vector<std::size_t> basic;  // the variable in each basis position
+  std::vector<long> position;      // the position of each variable, -1 when non-basic
   // The state of each variable: B basic, L at its lower limit, U at its
   // upper one, F free, X fixed.
   std::vector<char> state;
-  std::vector<double> value, d;      // values; d = d(objective)/d(value) of each variable
-  std::vector<double> B;             // the basis matrix, row after row
-  DenseLu lu, lut;                   // of B and of its transpose
+  std::vector<double> value, d;  // values; d = d(objective)/d(value) of each variable
+  std::vector<double> B;         // the basis matrix, row after row
+  DenseLu lu, lut;               // of B and of its transpose
   const mpsread::Model* model = nullptr;
 
   // Solves B x = b (or B'x = b) with two rounds of iterative refinement.

@@ -88,7 +88,7 @@ void range_row(const Context& c, std::size_t i, RangeLine& line) {
   // The limit that the package's ranging names, in the file's digits.
   const double lo = fb.lo[k], hi = fb.hi[k];
   const bool at_hi = std::isinf(lo) || (!std::isinf(hi) && std::fabs(line.current - hi) <=
-                                                                std::fabs(line.current - lo));
+                                                               std::fabs(line.current - lo));
   line.current = at_hi ? hi : lo;
   StepLimit up, down;
   double rate = 0.0;
@@ -146,14 +146,16 @@ void range_column(const Context& c, std::size_t j, RangeLine& line) {
       const char sq = fb.state[q];
       if (sq == 'B' || sq == 'X' || fb.lo[q] == fb.hi[q] || (q >= fb.N && c.free_variable(q)))
         continue;
-      double t = 0.0;
+      // Summed in long double: on a badly scaled model the entries cancel.
+      long double t = 0.0L;
       if (q < fb.N) {
         for (const mpsread::Entry* e = m.begin_of(q); e != m.end_of(q); ++e)
-          t -= rho[e->row] * e->value;
+          t -= static_cast<long double>(rho[e->row]) * e->value;
       } else {
         t = rho[q - fb.N];
       }
-      offer_reduced(up, down, fb.sense, sq, fb.d[q], t, static_cast<int>(q + 1));
+      offer_reduced(up, down, fb.sense, sq, fb.d[q], static_cast<double>(t),
+                    static_cast<int>(q + 1));
     }
   }
   fill_end(c, line.lower, down, line.current, -1.0, line.value);

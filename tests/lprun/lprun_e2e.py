@@ -32,6 +32,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glpk_ranging  # noqa: E402
+
 ARGS = None
 
 # The 50-iteration questions: lprun answers yes up to 10000 iterations by
@@ -789,122 +792,15 @@ def same_basis(model):
             for a, b, what in ((e["value"], float(g[3]), "value"), (mine, float(g[4]), "dual")):
                 if abs(a - b) > 1e-9 * max(1.0, abs(b)):
                     fail("%s %s %.17g, glpsol %.17g" % (e["name"], what, a, b))
-        same_ranges(sol, entries, glpk_ranges(path, entries))
-
-
-def glpk_ranges(path, entries):
-    """The same model ranged by glpsol's library (its printed report has 6
-    digits) from the states of `entries` (rows without the objective row,
-    then columns): for each, its status and activity, the activity range of
-    a non-basic row, the cost range of a column, and the objective at both
-    ends as glpsol's report derives it. None when the library is missing."""
-    import ctypes
-    try:
-        glp = ctypes.CDLL("libglpk.so.40")
-    except OSError:
-        return None
-    glp.glp_create_prob.restype = ctypes.c_void_p
-    for f in ("glp_get_row_prim", "glp_get_col_prim", "glp_get_row_dual", "glp_get_col_dual",
-              "glp_get_obj_val",
-              "glp_get_obj_coef"):
-        getattr(glp, f).restype = ctypes.c_double
-    glp.glp_term_out(0)
-    P = ctypes.c_void_p(glp.glp_create_prob())
-    if glp.glp_read_mps(P, 1, None, path.encode()) != 0:
-        fail("glpk does not read " + path)
-    m, n = glp.glp_get_num_rows(P), glp.glp_get_num_cols(P)
-    stat = {"basic": 1, "lower": 2, "upper": 3, "free": 4, "fixed": 5}
-    if m + n != len(entries):
-        fail("glpk has %d rows and columns, lprun %d" % (m + n, len(entries)))
-
-    def status(k):
-        return glp.glp_get_row_stat(P, k + 1) if k < m else glp.glp_get_col_stat(P, k - m + 1)
-
-    for k, e in enumerate(entries):
-        if k < m:
-            glp.glp_set_row_stat(P, k + 1, stat[e["state"]])
-        else:
-            glp.glp_set_col_stat(P, k - m + 1, stat[e["state"]])
-    if glp.glp_simplex(P, None) != 0 or glp.glp_get_status(P) != 5:
-        fail("glpk finds lprun's final basis not optimal")
-    if [status(k) for k in range(m + n)] != [stat[e["state"]] for e in entries]:
-        fail("glpk left lprun's final basis")
-    z = glp.glp_get_obj_val(P)
-
-    def big(v):
-        return math.inf if v >= 1e300 else -math.inf if v <= -1e300 else v
-
-    d, i = ctypes.c_double, ctypes.c_int
-    out = []
-    for k in range(m + n):
-        st = status(k)
-        act = glp.glp_get_row_prim(P, k + 1) if k < m else glp.glp_get_col_prim(P, k - m + 1)
-        g = {"status": "BS" if st == 1 else "NB", "activity": act}
-        if k < m and st != 1:
-            v1, v2, i1, i2 = d(), d(), i(), i()
-            glp.glp_analyze_bound(P, k + 1, ctypes.byref(v1), ctypes.byref(i1), ctypes.byref(v2),
-                                  ctypes.byref(i2))
-            dual = glp.glp_get_row_dual(P, k + 1)
-            g["act"] = (big(v1.value), big(v2.value))
-            g["obj"] = tuple(z + dual * (v - act) for v in g["act"])
-        if k >= m and st != 1:
-            # A non-basic column: its reduced cost keeps its sign (a minimum).
-            c, dj = glp.glp_get_obj_coef(P, k - m + 1), glp.glp_get_col_dual(P, k - m + 1)
-            g["coef"] = {2: (c - dj, math.inf), 3: (-math.inf, c - dj), 4: (c - dj, c - dj),
-                         5: (-math.inf, math.inf)}[st]
-        elif k >= m:
-            c1, c2, x1, x2, i1, i2 = d(), d(), d(), d(), i(), i()
-            glp.glp_analyze_coef(P, k + 1, ctypes.byref(c1), ctypes.byref(i1), ctypes.byref(x1),
-                                 ctypes.byref(c2), ctypes.byref(i2), ctypes.byref(x2))
-            c = glp.glp_get_obj_coef(P, k - m + 1)
-            g["coef"] = (big(c1.value), big(c2.value))
-            g["obj"] = tuple(z + (v - c) * act for v in g["coef"])
-        out.append(g)
-    glp.glp_delete_prob(P)
-    return out
-
-
-def same_ranges(sol, entries, glpk):
-    """The ranging of the solution file (lprun --ranges) against glpk's on
-    the same basis, within 1e-9 relative (1e-9 absolute near zero) where
-    the ends are finite, and infinite alike: a non-basic row's right-hand-
-    side range is glpk's activity range with the objective at both ends, a
-    basic row's finite end its activity; a column's cost range is glpk's,
-    and so is the objective at both ends of a basic column."""
-    if glpk is None:
-        print("libglpk missing: ranges not compared")
-        return
-    worst = 0.0
-
-    def near(a, b, what):
-        nonlocal worst
-        if math.isinf(a) or math.isinf(b):
-            if a != b:
-                fail("%s: %r, glpsol %r" % (what, a, b))
-            return
-        err = abs(a - b) / max(1.0, abs(b))
-        worst = max(worst, err)
-        if err > 1e-9:
-            fail("%s: %.17g, glpsol %.17g" % (what, a, b))
-
-    rows = len([e for e in sol["rows"] if e["name"] != sol["objective_row"]])
-    for n, (e, g) in enumerate(zip(entries, glpk)):
-        what = "%s %s" % ("row" if n < rows else "column", e["name"])
-        lo = -math.inf if e["range_lower"] is None else e["range_lower"]
-        hi = math.inf if e["range_upper"] is None else e["range_upper"]
-        if n < rows and g["status"] == "BS":
-            near(hi if math.isinf(lo) else lo, g["activity"], what + " finite end")
-            continue
-        ends = g["act"] if n < rows else g["coef"]
-        near(lo, ends[0], what + " lower end")
-        near(hi, ends[1], what + " upper end")
-        if n >= rows and g["status"] != "BS":
-            continue
-        for side, k in (("lower", 0), ("upper", 1)):
-            mine = e["objective_at_" + side]
-            if mine is not None and not math.isinf(ends[k]):
-                near(mine, g["obj"][k], what + " objective at the " + side + " end")
-    print("ranges: %d rows and columns, largest relative difference %.3g" % (len(glpk), worst))
+        try:
+            glpk = glpk_ranging.ranges(path, False, False, entries)
+            if glpk is None:
+                print("libglpk missing: ranges not compared")
+                return
+            worst = glpk_ranging.compare(sol, entries, glpk)
+        except (glpk_ranging.Mismatch, glpk_ranging.LeftBasis) as e:
+            fail(str(e))
+        print("ranges: %d rows and columns, largest relative difference %.3g" % (len(glpk), worst))
 
 
 # ---------------------------------------------------------------------------

@@ -75,6 +75,9 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_model  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'lprun'))
+import glpk_ranging  # noqa: E402
+
 INF = math.inf
 TOLP = 1e-5
 ASK50_YES = 10  # DA answers at the 50-iteration question before a NET
@@ -661,6 +664,9 @@ def _compare_lprun(model, bins, work, res):
             return
     if form in ('free', 'free-long'):
         same_basis_digits(model, sub if form == 'free-long' else work, sub, sol, res)
+        if res.status != 'DISAGREE':
+            same_basis_ranges(model, sub if form == 'free-long' else work, sub,
+                              [bins['lprun'], *opts, path], res)
 
 
 GLPK_STATE = {'basic': 'b', 'lower': 'l', 'upper': 'u', 'free': 'f', 'fixed': 's'}
@@ -742,6 +748,39 @@ def glpk_last_infeasibility(work):
 
 def gen_model_file(model):
     return model.name + '.DAT'
+
+
+def same_basis_ranges(model, work, sub, lprun_cmd, res):
+    """lprun --ranges on the same file, its ranging in the solution file
+    computed from the file's own digits, against glpk's sensitivity
+    analysis on the same basis within 1e-9 relative (glpk_ranging.py)."""
+    p = subprocess.run([*lprun_cmd[:-1], '--ranges', 'ranges.txt', '--solution', 'ranged.json',
+                        lprun_cmd[-1]], cwd=sub, capture_output=True, timeout=180,
+                       stdin=subprocess.DEVNULL, env=dict(ENV, LP_CONSOLE_CHARSET='UTF-8'))
+    if p.returncode != 0:
+        res.status = 'DISAGREE'
+        res.notes.append('lprun --ranges: exit %d: %s' % (p.returncode,
+                                                          p.stderr.decode('utf-8', 'replace')))
+        return
+    with open(os.path.join(sub, 'ranged.json')) as f:
+        sol = json.load(f)
+    entries = [e for e in sol['rows'] if e['name'] != sol['objective_row']] + sol['columns']
+    try:
+        glpk = glpk_ranging.ranges(os.path.join(work, 'glpk.mps'), True, model.maximize, entries)
+        if glpk is not None:
+            glpk_ranging.compare(sol, entries, glpk)
+    except glpk_ranging.LeftBasis as e:
+        res.notes.append('lprun --ranges: %s' % e)
+    except glpk_ranging.Mismatch as e:
+        # On a badly scaled model an end may hang on a tiny entry of
+        # B^-1 A, and glpk's figure is then the less accurate one (seed
+        # 209: a cost end of 49542796.0052791 in exact rational arithmetic
+        # on the file's values, lprun 49542796.0055124, glpk 49542796.158).
+        if model.klass == 'scaled':
+            res.notes.append('lprun --ranges: %s on the same basis, a badly scaled model' % e)
+            return
+        res.status = 'DISAGREE'
+        res.notes.append('lprun --ranges: %s on the same basis' % e)
 
 
 def main():

@@ -77,6 +77,70 @@ TEST(LprunRanges, CsvSolutionHasTheColumnsOnlyWithRanges) {
       << ranged;
 }
 
+// An ordinary MPS file whose values 4-byte reals do not hold (0.1, 0.3,
+// 2.2): the ranging is computed from the file's own digits, so the ends
+// are the exact ones (CAP1 from 1 to 3, the objective from 3 to 7) where
+// the package's model gives 1.0000000149 and 3.0000001192.
+TEST(LprunRanges, OrdinaryFileRangedInItsOwnDigits) {
+  TempDir dir;
+  spit("SMALL.MPS",
+       "NAME          SMALL\nOBJSENSE\n    MAX\nROWS\n N  PROFIT\n L  CAP1\n L  CAP2\nCOLUMNS\n"
+       "    X         PROFIT    0.3          CAP1      0.1\n    X         CAP2      1\n"
+       "    Y         PROFIT    0.7          CAP1      0.3\n    Y         CAP2      1\n"
+       "RHS\n    RHS       CAP1      2.2          CAP2      10\nENDATA\n");
+  Prog p = lprun("-q --ranges ranges.txt --solution small.json SMALL.MPS");
+  ASSERT_EQ(p.status, 0) << p.console;
+  const std::string expected =
+      "\r\n"
+      " Анализ чувствительности по окончательному базису\r\n"
+      "\r\n"
+      " Задача SMALL     целевая строка PROFIT    максимум      5.40000\r\n"
+      "\r\n"
+      " секция строк: правая часть, при которой базис остается допустимым, цф и уходящая "
+      "переменная в концах\r\n"
+      "\r\n"
+      " строка      N сост  активность   дв. оценка  прав. часть        конец   цф в конце  "
+      "уходит\r\n"
+      "-------------------------------------------------------------------------------------------"
+      "\r\n"
+      " PROFIT      1 BS      5.40000       .      свободная строка: правая часть не ограничена\r\n"
+      " CAP1        2 UL      2.20000      2.00000      2.20000      1.00000      3.00000  Y\r\n"
+      "                                                              3.00000      7.00000  X\r\n"
+      " CAP2        3 UL     10.00000       .10000     10.00000      7.33333      5.13333  X\r\n"
+      "                                                             22.00000      6.60000  Y\r\n"
+      "\r\n"
+      " секция столбцов: цена, при которой базис остается оптимальным, цф и входящая переменная в "
+      "концах\r\n"
+      "\r\n"
+      " столбец     N сост    значение  привед.цена         цена        конец   цф в конце  "
+      "входит\r\n"
+      "-------------------------------------------------------------------------------------------"
+      "\r\n"
+      " X           4 BS      4.00000       .            .30000       .23333      5.13333  CAP2\r\n"
+      "                                                               .70000      7.00000  CAP1\r\n"
+      " Y           5 BS      6.00000       .            .70000       .30000      3.00000  CAP1\r\n"
+      "                                                               .90000      6.60000  CAP2\r\n"
+      "\r\n"
+      " * - вырожденный конец: ограничивающая переменная уже на своей границе\r\n"
+      "     или несколько переменных достигают границы вместе; при другом\r\n"
+      "     оптимальном базисе диапазон может быть шире\r\n"
+      " Анализ завершен\r\n";
+  EXPECT_EQ(from_cp866(slurp("ranges.txt")), expected);
+  const std::string json = slurp("small.json");
+  for (const char* figures :
+       {"\"name\": \"CAP1\", \"number\": 2, \"state\": \"upper\", \"value\": 2.2, \"lower\": null, "
+        "\"upper\": 2.2, \"dual\": 2, \"range_lower\": 1, \"objective_at_lower\": 3, "
+        "\"range_upper\": 3, \"objective_at_upper\": 7, \"degenerate_lower\": 0, "
+        "\"degenerate_upper\": 0, \"limit_lower\": \"Y\", \"limit_upper\": \"X\"}",
+        "\"range_lower\": 7.333333333333334, \"objective_at_lower\": 5.133333333333334, "
+        "\"range_upper\": 22, \"objective_at_upper\": 6.6, ",
+        "\"range_lower\": 0.23333333333333334, \"objective_at_lower\": 5.133333333333334, "
+        "\"range_upper\": 0.7, \"objective_at_upper\": 7, ",
+        "\"range_lower\": 0.29999999999999993, \"objective_at_lower\": 3, "
+        "\"range_upper\": 0.8999999999999999, \"objective_at_upper\": 6.6, "})
+    EXPECT_NE(json.find(figures), std::string::npos) << figures << "\n" << json;
+}
+
 // No optimum, no report: the exit status of the outcome.
 struct Ending {
   const char* title;
