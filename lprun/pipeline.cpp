@@ -1025,11 +1025,12 @@ void Run::summary(int status) {
       if (r.has_solution)
         s += "решение: узел " + std::to_string(r.answer_node) + ", глубина " +
              std::to_string(r.answer_depth) +
-             (r.answer_bounds.empty()
-                  ? std::string(" (корень)")
-                  : "; границы ветвления: " +
-                        branching_text(r, model_, 8,
-                                       [this](const std::string& n) { return original(n); })) +
+             (r.answer_bounds.empty() ? std::string(" (корень)")
+                                      : "; границы ветвления: " +
+                                            branching_text(r, model_, 8,
+                                                           [this](const std::string& n) {
+                                                             return original(n);
+                                                           })) +
              "\n";
     } else {
       s += "итераций: " + std::to_string(iterations_) + "\n";
@@ -1326,8 +1327,7 @@ void Run::integer_columns() {
       integer = integer || (it != set->cols.end() && it->second.integer);
     }
     if (integer)
-      integer_names_.push_back(
-          pad8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
+      integer_names_.push_back(pad8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
   }
   mip_ = !integer_names_.empty() && !o_.relax;
 }
@@ -1337,9 +1337,8 @@ void Run::integer_columns() {
 int Run::integer_refusals() {
   if (!mip_) {
     if (o_.plot && !o_.param_rhs && !o_.param_obj)
-      return error(
-          "--plot рисует параметрический прогон или поиск целочисленной задачи: нужен "
-          "--param-rhs или --param-obj");
+      return error("--plot рисует параметрический прогон или поиск целочисленной задачи: нужен "
+                   "--param-rhs или --param-obj");
     return 0;
   }
   const char* refused = !o_.ranges.empty() ? "--ranges"
@@ -1374,8 +1373,7 @@ int Run::search(int status) {
   run.integer.assign(static_cast<std::size_t>(model_.hdr.N), 0);
   for (int j = 0; j < model_.hdr.N; ++j)
     for (const std::string& n : integer_names_)
-      if (model_.colnames[static_cast<std::size_t>(j)] == n)
-        run.integer[static_cast<std::size_t>(j)] = 1;
+      if (model_.colnames[static_cast<std::size_t>(j)] == n) run.integer[static_cast<std::size_t>(j)] = 1;
   mip::Settings& set = run.settings;
   if (o_.gap) set.gap = *o_.gap;
   if (o_.nodes) set.nodes = *o_.nodes;
@@ -1384,8 +1382,7 @@ int Run::search(int status) {
   set.progress = [this](const mip::Progress& p) { note(progress_line(p)); };
   run.root_iterations = iterations_;
   run.want_solution = !o_.solution.empty();
-  const ProgramRun p = run_in_process(
-      {}, [this] { search_integer(search_, model_); }, "");
+  const ProgramRun p = run_in_process({}, [this] { search_integer(search_, model_); }, "");
   if (p.status != 0) {
     show_console("lprun", p, true);
     solution_known_ = false;
