@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/codes.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 
@@ -34,6 +35,11 @@ struct Tightener::Model {
   std::vector<char> whole;            // integer columns
   std::vector<real4> elem;            // the coefficients as read, 1..NZ
   std::vector<int> changed;           // element numbers changed now
+  std::vector<int> column_of;         // the column of element k, 1..NZ
+  bool keep_basic = false;            // the basic columns' coefficients stay
+  bool basic(const Session& t, int k) const {
+    return t.MAP.get(t.M + column_of[static_cast<std::size_t>(k)]) == kMapBasic;
+  }
   // The entries of row i: (element number, column), gathered once, and
   // the rows of column j.
   std::vector<std::vector<std::pair<int, int>>> entries;
@@ -97,8 +103,10 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
   for (int k = 1; k <= s.NZ; ++k) elem[static_cast<std::size_t>(k)] = s.ELEM.get(k);
   entries.assign(static_cast<std::size_t>(M) + 1, {});
   rows_of.assign(static_cast<std::size_t>(N) + 1, {});
+  column_of.assign(static_cast<std::size_t>(s.NZ) + 1, 0);
   for (int j = 1; j <= N; ++j)
     for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k) {
+      if (k >= 1 && k <= s.NZ) column_of[static_cast<std::size_t>(k)] = j;
       const int r = s.ROWNO.get(k);
       if (r >= 1 && r <= M && s.ELEM.get(k) != 0.0f) {
         entries[static_cast<std::size_t>(r)].push_back({k, j});
@@ -220,6 +228,7 @@ void Tightener::Model::stronger(Session& t) {
       const auto uj = static_cast<std::size_t>(j);
       const double e = t.ELEM.get(k);
       if (e >= 0.0 || !whole[uj] || lb[uj] != 0.0 || ub[uj] != 1.0 || TYP(j) == 'M') continue;
+      if (keep_basic && basic(t, k)) continue;
       const Activity a = activity(i);
       if (a.max_inf > 0) continue;
       const double h = a.max;  // y's own largest term is 0 (at y = 0)
@@ -243,9 +252,24 @@ void Tightener::put_back(Session& s) const {
   m_->changed.clear();
 }
 
-bool Tightener::apply(Session& s, std::vector<Box>& implied) {
+bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
   Model& m = *m_;
-  put_back(s);
+  if (keep_basic) {
+    // The basic columns' coefficients stay as the eta file has them: they
+    // were valid for the parent's limits, and so are for the node's.
+    std::size_t kept = 0;
+    for (int k : m.changed) {
+      if (m.basic(s, k)) {
+        m.changed[kept++] = k;
+      } else {
+        s.ELEM.set(k, m.elem[static_cast<std::size_t>(k)]);
+      }
+    }
+    m.changed.resize(kept);
+  } else {
+    put_back(s);
+  }
+  m.keep_basic = keep_basic;
   m.limits_now();
   // Passes at the root (the first call) while they find tighter limits,
   // at most 20; at a node at most 8 (measured: 4 leave egout 95 nodes
