@@ -224,12 +224,20 @@ void Tightener::Model::stronger(Session& t) {
     const char typ = TYP(kTypRowBase + i);
     if (i == CTL.IOBJ || (typ != 'P' && typ != 'M')) continue;
     const double b = rows[static_cast<std::size_t>(i)].up;
+    // The row's largest activity, found at its first candidate: a stronger
+    // coefficient stays negative, and a 0-1 column's largest term is 0
+    // either way, so it holds for the whole row.
+    bool found = false;
+    Activity a;
     for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
       const auto uj = static_cast<std::size_t>(j);
       const double e = t.ELEM.get(k);
       if (e >= 0.0 || !whole[uj] || lb[uj] != 0.0 || ub[uj] != 1.0 || TYP(j) == 'M') continue;
       if (keep_basic && basic(t, k)) continue;
-      const Activity a = activity(i);
+      if (!found) {
+        a = activity(i);
+        found = true;
+      }
       if (a.max_inf > 0) continue;
       const double h = a.max;  // y's own largest term is 0 (at y = 0)
       if (h <= b || h >= b - e) continue;
