@@ -32,6 +32,8 @@ struct Tightener::Model {
   std::vector<RowLimits> rows;        // 1..M
   std::vector<double> lb, ub;         // 1..N, solver's form, now
   std::vector<double> lb0, ub0;       // the same as read
+  std::vector<double> lb_root, ub_root;  // the limits the rows imply at the root
+  std::vector<char> negated_root;     // the column was held negated at the root
   std::vector<char> whole;            // integer columns
   std::vector<real4> elem;            // the coefficients as read, 1..NZ
   std::vector<int> changed;           // element numbers changed now
@@ -172,21 +174,34 @@ bool Tightener::Model::propagate_row(int i, const Activity& a) {
   return changed;
 }
 
-// The limits of the integer columns as the session holds them now (a
-// node's boxes), in the solver's form; the others' as read.
+// The limits of the columns at a node: those the rows imply at the root
+// (they hold for every node), the integer columns' within the node's boxes
+// as the session holds them now, in the solver's form. The rows of the
+// columns whose limits the node's boxes make tighter are the ones to look
+// at first. At the root (the first call) the limits as read, every row.
 void Tightener::Model::limits_now() {
-  lb = lb0;
-  ub = ub0;
+  dirty.assign(static_cast<std::size_t>(s.M) + 1, first ? 1 : 0);
+  next_dirty.assign(static_cast<std::size_t>(s.M) + 1, 0);
+  lb = first ? lb0 : lb_root;
+  ub = first ? ub0 : ub_root;
   for (int j = 1; j <= s.N; ++j) {
-    if (!whole[static_cast<std::size_t>(j)]) continue;
-    const Box& b = boxes.current(j);
     const auto uj = static_cast<std::size_t>(j);
+    if (!whole[uj]) continue;
+    // The root's limits in the problem's own terms, within the node's box.
+    Box r{lb[uj], ub[uj]};
+    if (!first && negated_root[uj]) r = {-ub[uj], -lb[uj]};
+    if (first) r = {-kInf, kInf};
+    const Box& b = boxes.current(j);
+    const Box t{std::max(r.lo, b.lo), std::min(r.hi, b.hi)};
+    if (!first && t != r) {
+      for (int i : rows_of[uj]) dirty[static_cast<std::size_t>(i)] = 1;
+    }
     if (TYP(j) == 'M') {
-      lb[uj] = -b.hi;
-      ub[uj] = -b.lo;
+      lb[uj] = -t.hi;
+      ub[uj] = -t.lo;
     } else {
-      lb[uj] = b.lo;
-      ub[uj] = b.hi;
+      lb[uj] = t.lo;
+      ub[uj] = t.hi;
     }
   }
 }
@@ -194,8 +209,6 @@ void Tightener::Model::limits_now() {
 // Passes over the rows while they find tighter limits. False when a
 // row's activity cannot meet its limits or a column's limits cross.
 bool Tightener::Model::propagate(int passes) {
-  dirty.assign(static_cast<std::size_t>(s.M) + 1, 1);
-  next_dirty.assign(static_cast<std::size_t>(s.M) + 1, 0);
   for (int pass = 0; pass < passes; ++pass) {
     bool tighter = false;
     for (int i = 1; i <= s.M; ++i) {
@@ -283,6 +296,12 @@ bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
   // at most 20; at a node at most 8 (measured: 4 leave egout 95 nodes
   // instead of 82).
   if (!m.propagate(m.first ? 20 : 8)) return false;
+  if (m.first) {
+    m.lb_root = m.lb;
+    m.ub_root = m.ub;
+    m.negated_root.assign(static_cast<std::size_t>(s.N) + 1, 0);
+    for (int j = 1; j <= s.N; ++j) m.negated_root[static_cast<std::size_t>(j)] = TYP(j) == 'M';
+  }
   m.first = false;
   implied.assign(static_cast<std::size_t>(s.N) + 1, Box{});
   for (int j = 1; j <= s.N; ++j) {
