@@ -293,9 +293,11 @@ bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
   m.keep_basic = keep_basic;
   m.limits_now();
   // Passes at the root (the first call) while they find tighter limits,
-  // at most 20; at a node at most 8 (measured: 4 leave egout 95 nodes
-  // instead of 82).
-  if (!m.propagate(m.first ? 20 : 8)) return false;
+  // at most 20; at a node, which starts from the root's implied limits, at
+  // most 4 (measured on the shared programs: 2 and 3 leave many more nodes
+  // on egout or flugpl, 5 to 8 cost more passes than they save nodes, but
+  // for flugpl at 5).
+  if (!m.propagate(m.first ? 20 : 4)) return false;
   if (m.first) {
     m.lb_root = m.lb;
     m.ub_root = m.ub;
