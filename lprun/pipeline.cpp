@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -163,13 +164,23 @@ std::string trimmed(const std::string& s) {
 
 // A number with as many significant digits as are right: ten for a
 // figure computed from the file's own values in 8 bytes, six for one that
-// comes from the package's 4-byte reals (printf's %.10g, %.6g). The
-// integer search's figures keep ten.
+// comes from the package's 4-byte reals (printf's %.10g, %.6g), the
+// integer search's bound and gap among them. A number below 1e15 that
+// needs more integer digits than that is written out in full, rounded to
+// those digits (1201500, not 1.2015e+06), so that it reads as a number.
 constexpr int kFileDigits = 10, kPackageDigits = 6;
 std::string number_text(double v, int digits = kFileDigits) {
   char buf[64];
   // A zero is shown without a sign.
-  const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v == 0.0 ? 0.0 : v);
+  if (v == 0.0) v = 0.0;
+  int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  if (std::isfinite(v) && std::fabs(v) >= 1.0 && std::fabs(v) < 1.0E15 &&
+      std::string_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0).find('e') !=
+          std::string_view::npos) {
+    // The digits that are right, then zeros up to the point.
+    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) + 1 - digits);
+    n = std::snprintf(buf, sizeof buf, "%.0f", std::round(v / scale) * scale);
+  }
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -1007,8 +1018,9 @@ void Run::summary(int status) {
     if (mip_ && searched_) {
       const mip::Result& r = search_.result;
       if (r.nodes > 0 && r.status != mip::Status::infeasible)
-        s += "граница: " + number_text(r.bound) +
-             (r.has_solution ? ", разрыв " + number_text(100.0 * r.gap) + "%" : std::string()) +
+        s += "граница: " + number_text(r.bound, kPackageDigits) +
+             (r.has_solution ? ", разрыв " + number_text(100.0 * r.gap, kPackageDigits) + "%"
+                             : std::string()) +
              "\n";
       s += "узлов: " + std::to_string(r.nodes) + ", итераций: " + std::to_string(r.iterations) +
            "\n";
@@ -1424,7 +1436,7 @@ int Run::search_picture() {
   c.subtitle = std::string(maximize_ ? "максимизация" : "минимизация") + "; узлов " +
                std::to_string(r.nodes) + ", итераций " + std::to_string(r.iterations) + "; " +
                integer_outcome_text(r) +
-               (r.has_solution ? " " + number_text(r.objective) : std::string());
+               (r.has_solution ? " " + number_text(r.objective, kPackageDigits) : std::string());
   std::string text;
   for (const std::string& l : plot::search_document(points, c)) text += l + "\n";
   if (const int err = replace_file(fs::path(kSearchPicture), text); err != 0)
