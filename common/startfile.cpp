@@ -78,8 +78,8 @@ void read_start_file(int unit, StartFile& s) {
   const int N = h.N;
   if (M < 1 || M > kMaxRows) bad(unit, "row count " + std::to_string(M));
   if (N < 0 || N > kMaxCols) bad(unit, "column count " + std::to_string(N));
-  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors || h.NBNDV < 0 ||
-      h.NBNDV > kMaxVectors)
+  if (h.NRHSV < 0 || h.NRHSV > kMaxKind || h.NRNGV < 0 || h.NRNGV > kMaxKind || h.NBNDV < 0 ||
+      h.NBNDV > kMaxKind)
     bad(unit, "vector counts");
   if (h.NZ < 0) bad(unit, "entry count");
   if (h.NCOLST < N + 1) bad(unit, "start position count");

@@ -101,7 +101,7 @@ void Rhs::start_up() {
   write(kConsole, kAskVector);
   std::string name(8, ' ');
   read(kConsole, "(A8)", {name});
-  const int nrhsv = std::clamp<int>(s.hdr.NRHSV, 0, kMaxVectors);
+  const int nrhsv = std::clamp<int>(s.hdr.NRHSV, 0, kMaxKind);
   auto vecname = [&](int k) { return s.vecnames.substr(static_cast<std::size_t>(k - 1) * 8, 8); };
   int k = 0;
   for (int j = 1; j <= nrhsv && k == 0; ++j)
@@ -110,7 +110,7 @@ void Rhs::start_up() {
     write(kConsole, kNoSuchName);
     stop("399");
   }
-  if (CTL.IRHS >= 1 && CTL.IRHS <= kMaxVectors && vecname(CTL.IRHS) == name) {
+  if (CTL.IRHS >= 1 && CTL.IRHS <= kMaxKind && vecname(CTL.IRHS) == name) {
     write(kConsole, kOwnVector);
     stop("399");
   }
