@@ -560,44 +560,65 @@ class Reader {
                 name.empty() ? std::string("(без имени)") : name);
   }
 
-  void bound_card(const CardFields& f) {
+  // The fields of a bound card: its type, set, column and value.
+  struct BoundFields {
     std::string type;
     std::string_view set, col, value;
     bool has_value = false;
+  };
+
+  BoundFields bound_fields(const CardFields& f) const {
+    BoundFields b;
     if (fixed_) {
-      const std::size_t b = f[0].find_first_not_of(' ');
-      type = upper(b == std::string_view::npos ? std::string_view() : f[0].substr(b));
-      set = f[1];
-      col = f[2];
-      value = f[3];
-      has_value = !value.empty();
+      const std::size_t t = f[0].find_first_not_of(' ');
+      b.type = upper(t == std::string_view::npos ? std::string_view() : f[0].substr(t));
+      b.set = f[1];
+      b.col = f[2];
+      b.value = f[3];
+      b.has_value = !b.value.empty();
       if (!f[4].empty() || !f[5].empty()) refuse("лишние поля в карте секции BOUNDS");
+      return b;
+    }
+    if (f.size() < 2 || f.size() > 4)
+      refuse(
+          "карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
+          "имя столбца и значение");
+    b.type = upper(f[0]);
+    const bool needs_value = b.type == "UP" || b.type == "LO" || b.type == "FX" || b.type == "LI" ||
+                             b.type == "UI" || b.type == "SC";
+    if (f.size() == 4) {
+      b.set = f[1], b.col = f[2], b.value = f[3], b.has_value = true;
+    } else if (f.size() == 2) {
+      b.col = f[1];
+    } else if (needs_value) {
+      b.col = f[1], b.value = f[2], b.has_value = true;
     } else {
-      if (f.size() < 2 || f.size() > 4)
-        refuse(
-            "карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
-            "имя столбца и значение");
-      type = upper(f[0]);
-      const bool needs_value = type == "UP" || type == "LO" || type == "FX" || type == "LI" ||
-                               type == "UI" || type == "SC";
-      if (f.size() == 4) {
-        set = f[1], col = f[2], value = f[3], has_value = true;
-      } else if (f.size() == 2) {
-        col = f[1];
-      } else if (needs_value) {
-        col = f[1], value = f[2], has_value = true;
+      // FR, MI, PL, BV with three fields: set and column, or column and
+      // a value that these types do not use.
+      double dummy = 0.0;
+      if (m_.col_index.find(f[1]) >= 0 && m_.col_index.find(f[2]) < 0 &&
+          parse_mps_number(f[2], dummy)) {
+        b.col = f[1], b.value = f[2], b.has_value = true;
       } else {
-        // FR, MI, PL, BV with three fields: set and column, or column and
-        // a value that these types do not use.
-        double dummy = 0.0;
-        if (m_.col_index.find(f[1]) >= 0 && m_.col_index.find(f[2]) < 0 &&
-            parse_mps_number(f[2], dummy)) {
-          col = f[1], value = f[2], has_value = true;
-        } else {
-          set = f[1], col = f[2];
-        }
+        b.set = f[1], b.col = f[2];
       }
     }
+    return b;
+  }
+
+  // The bound set of that name, a new one after the last when there is none.
+  BoundSet& bound_set(const std::string& set_name) {
+    for (BoundSet& s : m_.sets)
+      if (s.name == set_name) return s;
+    if (m_.sets.size() == kMaxKind)
+      refuse("пятый набор в секции BOUNDS: программа принимает не более 4");
+    m_.sets.push_back({set_name, line_, {}});
+    return m_.sets.back();
+  }
+
+  void bound_card(const CardFields& f) {
+    const BoundFields b = bound_fields(f);
+    const std::string& type = b.type;
     static const char* const kTypes[] = {"UP", "LO", "FX", "FR", "MI", "PL",
                                          "BV", "LI", "UI", "SC", "ZO"};
     bool known = false;
@@ -607,31 +628,26 @@ class Reader {
     if (type == "SC")
       refuse("граница SC (полунепрерывный столбец) не может быть выражена в этой программе");
     std::string set_name;
-    if (!set.empty()) set_name = name_of(set, "набора границ");
-    const std::string col_name = name_of(col, "столбца");
+    if (!b.set.empty()) set_name = name_of(b.set, "набора границ");
+    const std::string col_name = name_of(b.col, "столбца");
     const int at = m_.col_index.find(col_name);
     if (at < 0) refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
     const auto j = static_cast<std::size_t>(at);
     double v = 0.0;
-    if (has_value) v = number_of(value, "границы");
+    if (b.has_value) v = number_of(b.value, "границы");
     if (std::fabs(v) >= kInfBound) v = v > 0 ? kInf : -kInf;
     const bool needs_value =
         type == "UP" || type == "LO" || type == "FX" || type == "LI" || type == "UI";
-    if (needs_value && !has_value) refuse("нет значения границы " + type);
-
-    BoundSet* bs = nullptr;
-    for (BoundSet& s : m_.sets)
-      if (s.name == set_name) bs = &s;
-    if (bs == nullptr) {
-      if (m_.sets.size() == kMaxKind)
-        refuse("пятый набор в секции BOUNDS: программа принимает не более 4");
-      m_.sets.push_back({set_name, line_, {}});
-      bs = &m_.sets.back();
-    }
+    if (needs_value && !b.has_value) refuse("нет значения границы " + type);
     // The first card of a column replaces its default limits, those of an
     // integer column included.
-    Limits& L = bs->cols[j];
+    Limits& L = bound_set(set_name).cols[j];
     L.line = line_;
+    apply_bound(L, type, v);
+  }
+
+  // A bound of a known type with its value v on the column's limits.
+  void apply_bound(Limits& L, const std::string& type, double v) {
     if (type == "UP" || type == "UI") {
       if (type == "UI")
         warn(Warn::integer_bound, line_,
