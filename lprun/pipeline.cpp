@@ -35,6 +35,7 @@
 #include <sstream>
 
 #include "common/cp866.h"
+#include "common/model_name.h"
 #include "common/modelfile.h"
 #include "common/outcome.h"
 #include "common/pool.h"
@@ -400,13 +401,13 @@ int Run::prepare_input() {
   std::string first = conv_.text.substr(0, conv_.text.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();
   name8_ = lpread::card_field(first, 1, 8);
-  if (!lpread::model_name_ok(name8_))
+  if (!model_name_ok(name8_))
     return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
                  "\" не годится в имя файла (пусто, пробел или косая черта)");
-  if (lpread::model_name_reserved(name8_))
+  if (model_name_reserved(name8_))
     return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
                  "\" совпадает с именем файла пакета");
-  model_file_ = lpread::model_file_for(name8_);
+  model_file_ = model_file_for(name8_);
 
   // lpread reads an input of the package's own form where it lies, when it
   // lies in the current directory under a name it can be given.

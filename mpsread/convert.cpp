@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "common/cp866.h"
+#include "common/model_name.h"
 #include "mpsread/mps_lines.h"
 #include "mpsread/mps_value.h"
 
@@ -1093,24 +1094,6 @@ std::string name_from_file(std::string_view file_name, bool& cut) {
   return name;
 }
 
-// A model name must make a file name of the current directory.
-bool fit_model_name(const std::string& name) {
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || u < 0x21 || u == 0x7F) return false;
-  }
-  return name != "." && name != "..";
-}
-
-// Model names whose model file (name + ".DAT") would be a file the
-// programs write themselves: the start file, the basis and the reports.
-bool reserved_model_name(const std::string& name) {
-  const std::string u = upper(name);
-  for (const char* r : {"LPTEMP", "BASIS", "LPOUT", "RLPOUT", "PLPOUT"})
-    if (u == r) return true;
-  return false;
-}
-
 struct Attempt {
   bool ok = false;
   Refusal refusal{0, ""};
@@ -1142,10 +1125,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
       if (cut)
         r.warn(Warn::model_name_cut, 0,
                "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
-    } else if (!fit_model_name(m.name)) {
+    } else if (!model_name_plain(m.name)) {
       throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
     }
-    if (reserved_model_name(m.name))
+    if (model_name_reserved_in_any_case(m.name))
       throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
                            from_cp866(m.name) +
                            ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
