@@ -23,6 +23,7 @@
 
 #include "common/cp866.h"
 #include "common/model_name.h"
+#include "common/records.h"
 #include "mpsread/mps_lines.h"
 #include "mpsread/mps_value.h"
 
@@ -33,12 +34,17 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Bound values of this magnitude or more stand for no bound, as in clp.
 constexpr double kInfBound = 1e30;
 
-// The package's limits.
-constexpr std::size_t kMaxRows = 100;
-constexpr std::size_t kMaxCols = 250;
-constexpr std::size_t kMaxVectors = 250;  // columns and the vectors of every kind
-constexpr std::size_t kMaxKind = 4;       // right-hand sides, ranges, bound sets
-constexpr long kMaxStore = 1500;          // stored entries
+// The package's limits (common/records.h) as the sizes they are compared
+// with, and in the words of the refusals.
+constexpr auto kRows = std::size_t{kMaxRows};
+constexpr auto kCols = std::size_t{kMaxCols};
+constexpr auto kStoreVectors = std::size_t{kMaxStoreVectors};
+constexpr auto kKind = std::size_t{kMaxKind};
+// The fifth vector or set of a kind is refused by that word.
+static_assert(kMaxKind == 4, "the refusals name the vector past the limit \"пятый\"");
+std::string limit_text(int limit) {
+  return std::to_string(limit);
+}
 constexpr std::size_t kNameWidth = 8;
 
 struct Refusal {
@@ -96,7 +102,7 @@ class NameIndex {
 
  private:
   static constexpr std::size_t kSlots = 512;
-  static_assert(kSlots >= 2 * kMaxCols && kSlots >= 2 * kMaxRows);
+  static_assert(kSlots >= 2 * kCols && kSlots >= 2 * kRows);
   // 0 for a name that cannot be entered (empty or longer than 8 bytes).
   static std::uint64_t key(std::string_view name) {
     if (name.empty() || name.size() > kNameWidth) return 0;
@@ -135,7 +141,7 @@ class Reader {
   // Reads the whole file; throws Refusal.
   void run() {
     // Room for the entries of a model the package can hold, at most two a card.
-    m_.entries.reserve(std::min<std::size_t>(2 * lines_.size(), 2 * kMaxStore));
+    m_.entries.reserve(std::min<std::size_t>(2 * lines_.size(), 2 * std::size_t{kMaxEntries}));
     for (const MpsLine& l : lines_) {
       line_ = l.no;
       const std::string_view t = l.text;
@@ -411,7 +417,9 @@ class Reader {
     if (const int at = m_.row_index.find(row); at >= 0)
       refuse("строка " + quoted(row) + " уже определена в строке " +
              count_text(m_.rows[static_cast<std::size_t>(at)].line));
-    if (m_.rows.size() == kMaxRows) refuse("больше 100 строк: программа принимает не более 100");
+    if (m_.rows.size() == kRows)
+      refuse("больше " + limit_text(kMaxRows) + " строк: программа принимает не более " +
+             limit_text(kMaxRows));
     m_.row_index.insert(row, static_cast<int>(m_.rows.size()));
     m_.rows.push_back({std::move(row), t[0], line_});
   }
@@ -503,8 +511,9 @@ class Reader {
       if (const int at = m_.col_index.find(name); at >= 0)
         refuse("карты столбца " + quoted(name) + " разделены другими столбцами (начало в строке " +
                count_text(m_.cols[static_cast<std::size_t>(at)].line) + ")");
-      if (m_.cols.size() == kMaxCols)
-        refuse("больше 250 столбцов: программа принимает не более 250");
+      if (m_.cols.size() == kCols)
+        refuse("больше " + limit_text(kMaxCols) + " столбцов: программа принимает не более " +
+               limit_text(kMaxCols));
       j = m_.cols.size();
       m_.col_index.insert(name, static_cast<int>(j));
       Column c;
@@ -551,8 +560,9 @@ class Reader {
     for (Vector& v : vecs)
       if (v.name == name) vec = &v;
     if (vec == nullptr) {
-      if (vecs.size() == kMaxKind)
-        refuse(std::string("пятый вектор в секции ") + sect + ": программа принимает не более 4");
+      if (vecs.size() == kKind)
+        refuse(std::string("пятый вектор в секции ") + sect + ": программа принимает не более " +
+               limit_text(kMaxKind));
       vecs.push_back({name, line_, {}});
       vec = &vecs.back();
     }
@@ -611,8 +621,8 @@ class Reader {
   BoundSet& bound_set(const std::string& set_name) {
     for (BoundSet& s : m_.sets)
       if (s.name == set_name) return s;
-    if (m_.sets.size() == kMaxKind)
-      refuse("пятый набор в секции BOUNDS: программа принимает не более 4");
+    if (m_.sets.size() == kKind)
+      refuse("пятый набор в секции BOUNDS: программа принимает не более " + limit_text(kMaxKind));
     m_.sets.push_back({set_name, line_, {}});
     return m_.sets.back();
   }
@@ -870,7 +880,7 @@ class Writer {
   void bound(const char* type, const std::string& set, const std::string& col, long at,
              const double* v) {
     // lpread needs room for a whole pair at every bound card.
-    if (nz_ > kMaxStore - 2) throw Refusal{0, store_message()};
+    if (nz_ > kMaxEntries - 2) throw Refusal{0, store_message()};
     std::string s = std::string(" ") + type + " " + pad(set, 8) + "  " + pad(col, 8);
     if (v != nullptr) {
       s += "  ";
@@ -881,7 +891,8 @@ class Writer {
   }
 
   std::string store_message() const {
-    return "модель не помещается: больше 1500 элементов (коэффициенты, правые части, "
+    return "модель не помещается: больше " + limit_text(kMaxEntries) +
+           " элементов (коэффициенты, правые части, "
            "диапазоны и по два на каждую границу столбца)";
   }
 
@@ -1164,12 +1175,14 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     // Integer columns in a file without bounds get a set of their own.
     const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
     const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
-    if (vectors > kMaxVectors)
-      throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
+    if (vectors > kStoreVectors)
+      throw Refusal{0, "больше " + limit_text(kMaxStoreVectors) +
+                           " векторов (столбцы, правые части, диапазоны и наборы границ): " +
                            std::to_string(vectors)};
     Writer w(m, r);
     a.text = w.text();
-    if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
+    if (w.store() > kMaxEntries)
+      throw Refusal{0, "модель не помещается: больше " + limit_text(kMaxEntries) + " элементов"};
     // The reader is done with its model: moved, not copied.
     std::string objective = obj ? m.rows[*obj].name : std::string();
     a.model = std::move(static_cast<Model&>(m));
