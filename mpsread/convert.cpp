@@ -1116,6 +1116,72 @@ struct Attempt {
   std::string text;
 };
 
+// The model name: the NAME card's, or one made from the file name.
+void name_the_model(Reader& r, Reading& m, std::string_view file_name) {
+  if (m.name.empty()) {
+    bool cut = false;
+    m.name = name_from_file(file_name, cut);
+    if (cut)
+      r.warn(Warn::model_name_cut, 0,
+             "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
+  } else if (!model_name_plain(m.name)) {
+    throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
+  }
+  if (model_name_reserved_in_any_case(m.name))
+    throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " + from_cp866(m.name) +
+                         ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
+}
+
+// The objective: the row of OBJNAME, else the first free row.
+std::optional<std::size_t> objective_row(const Reading& m) {
+  if (!m.objname.empty()) {
+    const int at = m.row_index.find(m.objname);
+    if (at < 0)
+      throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
+    if (m.rows[static_cast<std::size_t>(at)].type != 'N')
+      throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
+    return static_cast<std::size_t>(at);
+  }
+  for (std::size_t i = 0; i < m.rows.size(); ++i)
+    if (m.rows[i].type == 'N') return i;
+  return std::nullopt;
+}
+
+// The conventions of the whole model told: the objective's right-hand
+// side and the MARKER cards.
+void note_conventions(Reader& r, const Reading& m, std::optional<std::size_t> obj) {
+  if (obj)
+    for (const Vector& v : m.rhs)
+      for (const Entry& e : v.entries)
+        if (e.row == *obj)
+          r.warn(Warn::objective_rhs, e.line,
+                 "правая часть целевой строки взята как постоянная целевой функции с "
+                 "обратным знаком");
+  if (r.marker_line() != 0) {
+    long n = 0;
+    for (const Column& c : m.cols) n += c.integer ? 1 : 0;
+    r.warn(Warn::marker, r.marker_line(),
+           "карты MARKER отброшены: целочисленные столбцы (" + std::to_string(n) +
+               ") решаются как непрерывные");
+  }
+}
+
+// The vectors of the store: the columns, the right-hand sides, the ranges
+// and the bound sets, where integer columns in a file without bounds get a
+// set of their own.
+void check_vector_count(const Reading& m) {
+  bool any_integer = false;
+  for (const Column& c : m.cols) any_integer = any_integer || c.integer;
+  const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
+  const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
+  if (vectors > kStoreVectors)
+    throw Refusal{0, "больше " + limit_text(kMaxStoreVectors) +
+                         " векторов (столбцы, правые части, диапазоны и наборы границ): " +
+                         std::to_string(vectors)};
+}
+
+// One reading of the lines, in fixed columns or in free fields, and the
+// model written in the package's form; a refusal where either fails.
 Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
                 std::string_view file_name) {
   Attempt a;
@@ -1130,55 +1196,10 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     a.reached = lines.back().no + 1;
     Reading& m = r.model();
     if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
-    if (m.name.empty()) {
-      bool cut = false;
-      m.name = name_from_file(file_name, cut);
-      if (cut)
-        r.warn(Warn::model_name_cut, 0,
-               "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
-    } else if (!model_name_plain(m.name)) {
-      throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
-    }
-    if (model_name_reserved_in_any_case(m.name))
-      throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
-                           from_cp866(m.name) +
-                           ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
-    // The objective: the row of OBJNAME, else the first free row.
-    std::optional<std::size_t> obj;
-    if (!m.objname.empty()) {
-      const int at = m.row_index.find(m.objname);
-      if (at < 0)
-        throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
-      if (m.rows[static_cast<std::size_t>(at)].type != 'N')
-        throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
-      obj = static_cast<std::size_t>(at);
-    } else {
-      for (std::size_t i = 0; i < m.rows.size() && !obj; ++i)
-        if (m.rows[i].type == 'N') obj = i;
-    }
-    if (obj)
-      for (const Vector& v : m.rhs)
-        for (const Entry& e : v.entries)
-          if (e.row == *obj)
-            r.warn(Warn::objective_rhs, e.line,
-                   "правая часть целевой строки взята как постоянная целевой функции с "
-                   "обратным знаком");
-    if (r.marker_line() != 0) {
-      long n = 0;
-      for (const Column& c : m.cols) n += c.integer ? 1 : 0;
-      r.warn(Warn::marker, r.marker_line(),
-             "карты MARKER отброшены: целочисленные столбцы (" + std::to_string(n) +
-                 ") решаются как непрерывные");
-    }
-    bool any_integer = false;
-    for (const Column& c : m.cols) any_integer = any_integer || c.integer;
-    // Integer columns in a file without bounds get a set of their own.
-    const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
-    const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
-    if (vectors > kStoreVectors)
-      throw Refusal{0, "больше " + limit_text(kMaxStoreVectors) +
-                           " векторов (столбцы, правые части, диапазоны и наборы границ): " +
-                           std::to_string(vectors)};
+    name_the_model(r, m, file_name);
+    const std::optional<std::size_t> obj = objective_row(m);
+    note_conventions(r, m, obj);
+    check_vector_count(m);
     Writer w(m, r);
     a.text = w.text();
     if (w.store() > kMaxEntries)
