@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -57,58 +56,6 @@ namespace fs = std::filesystem;
 
 using faces::ProgramRun;
 using faces::run_in_process;
-
-// The bytes of a file, as far as they can be read, in one piece (storage
-// that is not cleared first: the read fills it).
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
-
-// False when the file cannot be opened.
-bool read_file(const std::string& path, FileBytes& bytes) {
-  bytes = FileBytes{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::size_t room = 4096;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
-  bytes.data.reset(new char[room]);
-  for (;;) {
-    if (bytes.size == room) {
-      // The file grew: twice the room, the bytes so far copied over.
-      std::unique_ptr<char[]> more(new char[2 * room]);
-      std::memcpy(more.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(more);
-      room *= 2;
-    }
-    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return true;
-}
-
-// Writes the bytes as the whole of a new file (or one cut to nothing);
-// false when it cannot be made, a write fails or its closing reports an
-// error.
-bool write_whole(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
-}
 
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
@@ -160,18 +107,6 @@ FileIdentity identity_of(const std::string& name) {
   id.change_s = st.st_ctim.tv_sec;
   id.change_ns = st.st_ctim.tv_nsec;
   return id;
-}
-
-// An 8-character name: the given one padded with blanks.
-std::string pad8(const std::string& s) {
-  std::string r = s.substr(0, 8);
-  r.resize(8, ' ');
-  return r;
-}
-
-std::string trimmed(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
 // A number with ten significant digits, as a stream shows it with
@@ -340,14 +275,19 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
 // The first messages of the listing (its lines marked with ***), which
 // lpread writes there and not on the console.
 void Run::listing_messages() {
-  std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary);
+  FileBytes bytes;
+  read_file_whole(from_cp866(listing_), bytes);
+  const std::string_view text = bytes.view();
   int shown_lines = 0;
-  for (std::string line; shown_lines < 5 && std::getline(f, line);) {
-    if (line.find("***") == std::string::npos) continue;
+  for (std::size_t at = 0; shown_lines < 5 && at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.find("***") == std::string_view::npos) continue;
     std::string t;
     for (char c : line)
       if (c != '\r' && c != '\f' && c != '\b') t += c;
-    t = trimmed(t.substr(t.find_first_not_of(' ')));
+    t = trim_name(t.substr(t.find_first_not_of(' ')));
     err_ << shown(from_cp866(listing_) + ": ") << (utf8_ ? from_cp866(t) : t) << '\n';
     ++shown_lines;
   }
@@ -361,7 +301,7 @@ void Run::listing_messages() {
 void Run::listing_warnings_shown() {
   // The whole listing at once (nothing when it cannot be read).
   FileBytes bytes;
-  read_file(from_cp866(listing_), bytes);
+  read_file_whole(from_cp866(listing_), bytes);
   const std::vector<ListingWarning> warnings = listing_warnings(bytes.view());
   const auto count = static_cast<long>(warnings.size());
   for (long k = 0; k < count && k < 5; ++k) {
@@ -388,7 +328,7 @@ int Run::prepare_input() {
   input_device_ = in.st_dev;
   input_inode_ = in.st_ino;
   FileBytes bytes;
-  if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
+  if (!read_file_whole(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   mpsread::ConvertError ce;
   if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
@@ -402,10 +342,10 @@ int Run::prepare_input() {
   if (!first.empty() && first.back() == '\r') first.pop_back();
   name8_ = lpread::card_field(first, 1, 8);
   if (!model_name_ok(name8_))
-    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trim_name(name8_)) +
                  "\" не годится в имя файла (пусто, пробел или косая черта)");
   if (model_name_reserved(name8_))
-    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trim_name(name8_)) +
                  "\" совпадает с именем файла пакета");
   model_file_ = model_file_for(name8_);
 
@@ -421,7 +361,7 @@ int Run::prepare_input() {
   if (!conv_.ordinary && plain && here) {
     lpread_in_ = base;
   } else {
-    lpread_in_ = trimmed(name8_) + ".LPM";
+    lpread_in_ = trim_name(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
     if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
       if (conv_.ordinary)
@@ -499,7 +439,7 @@ int Run::validate_choices() {
   const int M = model_.hdr.M;
   auto row_of = [&](const std::string& name) {
     for (int i = 1; i <= M; ++i)
-      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(model_bytes(name))) return i;
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == name8(model_bytes(name))) return i;
     return 0;
   };
   auto free_row = [&](int i) { return model_.rowtype[static_cast<std::size_t>(i - 1)] == 'F'; };
@@ -513,7 +453,7 @@ int Run::validate_choices() {
   } else {
     // The converter's objective row, or the first free row.
     for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
-      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(conv_.objective_row) &&
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == name8(conv_.objective_row) &&
           free_row(i)) {
         iobj_ = i;
         obj_typed_ = typed(conv_.objective_row);
@@ -541,12 +481,12 @@ int Run::validate_choices() {
     if (k.count <= 0) return error(std::string(k.option) + ": в модели нет " + k.what);
     *k.chosen = 0;
     for (int v = 1; v <= k.count; ++v)
-      if (model_.vecname(k.base + v) == pad8(model_bytes(k.given))) *k.chosen = v;
+      if (model_.vecname(k.base + v) == name8(model_bytes(k.given))) *k.chosen = v;
     if (*k.chosen == 0)
       return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
   }
   if (o_.param_rhs) {
-    const std::string want = pad8(model_bytes(o_.param_rhs->what));
+    const std::string want = name8(model_bytes(o_.param_rhs->what));
     int v = 0;
     for (int k = 1; k <= model_.hdr.NRHSV; ++k)
       if (model_.vecname(k) == want) v = k;
@@ -801,13 +741,13 @@ void Run::summary(int status) {
   if (o_.quiet) return;
   std::string s;
   s.reserve(256);
-  const std::string model = from_model(trimmed(name8_));
+  const std::string model = from_model(trim_name(name8_));
   if (o_.check) {
     s += model + ": модель переведена без ошибок\n";
   } else {
     s += model + ": " + outcome_text(outcome_) + "\n";
     if (objective_known_) {
-      s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
+      s += "целевая функция " + from_model(trim_name(model_.rownames[iobj_ - 1])) +
            (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
     }
     s += "итераций: " + std::to_string(iterations_) + "\n";
@@ -842,19 +782,9 @@ int Run::pool_size() {
 // under a temporary name, then renamed.
 int Run::write_lpread_input() {
   if (!lpm_written_) return 0;
-  const fs::path lpm(from_cp866(lpread_in_));
-  fs::path tmp = lpm;
-  tmp += ".tmp" + std::to_string(::getpid());
-  std::error_code ec;
-  if (!write_whole(tmp, conv_.text)) {
-    fs::remove(tmp, ec);
+  std::string rename_error;
+  if (write_file_safely(from_cp866(lpread_in_), conv_.text, rename_error) != SafeWrite::written)
     return error("файл " + from_cp866(lpread_in_) + " не пишется");
-  }
-  fs::rename(tmp, lpm, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return error("файл " + from_cp866(lpread_in_) + " не пишется");
-  }
   return 0;
 }
 

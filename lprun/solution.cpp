@@ -1,12 +1,10 @@
 // The machine-readable solution.
 #include "lprun/solution.h"
 
-#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
@@ -131,25 +129,16 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
-  fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
+  std::string rename_error;
+  switch (write_file_safely(path, text, rename_error)) {
+    case SafeWrite::written:
+      break;
+    case SafeWrite::not_written:
       why = "файл " + path + " не пишется";
       return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    why = "файл " + path + " не пишется: " + ec.message();
-    return false;
+    case SafeWrite::not_renamed:
+      why = "файл " + path + " не пишется: " + rename_error;
+      return false;
   }
   return true;
 }
