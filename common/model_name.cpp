@@ -35,6 +35,11 @@ bool model_name_reserved(std::string_view name8) {
   return false;
 }
 
+bool model_name_dots(std::string_view name8) {
+  const std::string_view used = used_part(name8);
+  return !used.empty() && used.find_first_not_of('.') == std::string_view::npos;
+}
+
 bool model_name_plain(std::string_view name) {
   if (!model_name_ok(name) || name == "." || name == "..") return false;
   for (char c : name) {

@@ -1,8 +1,8 @@
 // The rules for a model name, the first eight characters of a model in the
-// package's own form: lpread checks the name it reads by the first three,
+// package's own form: lpread checks the name it reads by the first four,
 // and the converter of ordinary MPS files the name it writes there by the
-// same rules and two more of its own, so that every name it writes is one
-// that lpread takes.
+// first of them and two more of its own (which lprun, before lpread runs,
+// and lpread, by all four, check again).
 #pragma once
 
 #include <string>
@@ -19,6 +19,9 @@ std::string model_file_for(std::string_view name8);
 // Model names whose model file would be one of the package's own files:
 // the start file, the basis and the reports.
 bool model_name_reserved(std::string_view name8);
+// True for a model name of dots only, whose model file would be hidden
+// (".." writes "...DAT").
+bool model_name_dots(std::string_view name8);
 
 // The converter's name (without padding), which it takes from a NAME card
 // or the file name: one that lpread takes (model_name_ok), and besides

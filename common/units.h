@@ -128,9 +128,9 @@ bool same_file(std::string_view a, std::string_view b);
 std::string trim_name(std::string_view buffer);
 
 // Files outside the units, by their paths as the system takes them (for
-// lprun, which reads its input and writes its own files beside the
-// programs'). The bytes of a file read whole, in storage that is not
-// cleared first.
+// lprun, which reads its input and the listing whole; it writes its own
+// files by replace_file, common/newfile.h). The bytes of a file read
+// whole, in storage that is not cleared first.
 struct FileBytes {
   std::unique_ptr<char[]> data;
   std::size_t size = 0;
@@ -138,14 +138,6 @@ struct FileBytes {
 };
 // False (and no bytes) when the file cannot be opened or read.
 bool read_file_whole(const std::string& path, FileBytes& bytes);
-// A file made or replaced whole and safely: the bytes written under a
-// temporary name beside it, checked up to its close, then renamed over the
-// name. When any step fails the temporary file is removed and an older file
-// of the name stays as it was: not_written (the write or the close failed)
-// or not_renamed, with the system's reason in rename_error.
-enum class SafeWrite { written, not_written, not_renamed };
-SafeWrite write_file_safely(const std::string& path, std::string_view bytes,
-                            std::string& rename_error);
 
 // The character set of the console. Files are code page 866 always.
 enum class Charset { cp866, utf8 };

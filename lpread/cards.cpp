@@ -104,6 +104,7 @@ FieldValue read_value_field(std::string_view card, int col) {
   if (read_plain_value(columns, v, point)) {
     fv.value = static_cast<float>(v);
     fv.without_point = !point && !is_blank(columns);
+    fv.vanished = v != 0.0 && std::fabs(fv.value) < FLT_MIN;
     return fv;
   }
   const std::string typed = card_field(card, col, kWidth);
@@ -122,6 +123,7 @@ FieldValue read_value_field(std::string_view card, int col) {
     throw lp::FieldError("number does not fit a 4-byte real: " + typed);
   fv.value = static_cast<float>(v);
   fv.without_point = !is_blank(typed) && typed.find('.') == std::string::npos;
+  fv.vanished = v != 0.0 && std::fabs(fv.value) < FLT_MIN;
   return fv;
 }
 

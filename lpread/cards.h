@@ -55,6 +55,8 @@ CardValue read_card_value(std::string_view card, int col);
 struct FieldValue {
   float value = 0.0f;
   bool without_point = false;
+  // Not 0, yet held by a 4-byte real only as 0 or as a subnormal number.
+  bool vanished = false;
 };
 FieldValue read_value_field(std::string_view card, int col);
 
@@ -73,6 +75,7 @@ std::string listing_name_for(std::string_view mps_name);
 
 // The rules of a model name are the package's (common/model_name.h).
 using lp::model_file_for;
+using lp::model_name_dots;
 using lp::model_name_ok;
 using lp::model_name_reserved;
 

@@ -1,13 +1,13 @@
 // The machine-readable solution.
 #include "lprun/solution.h"
 
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
+#include "common/newfile.h"
 #include "common/startfile.h"
 #include "common/units.h"
 #include "lpcore/guard.h"
@@ -144,16 +144,9 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
-  std::string rename_error;
-  switch (write_file_safely(path, text, rename_error)) {
-    case SafeWrite::written:
-      break;
-    case SafeWrite::not_written:
-      why = "файл " + path + " не пишется";
-      return false;
-    case SafeWrite::not_renamed:
-      why = "файл " + path + " не пишется: " + rename_error;
-      return false;
+  if (const int err = replace_file(path, text); err != 0) {
+    why = with_cause_ru("файл " + path + " не пишется", err);
+    return false;
   }
   return true;
 }

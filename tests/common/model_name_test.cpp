@@ -16,29 +16,32 @@ struct NameCase {
   bool plain;     // the converter takes it (model_name_plain)
   bool reserved;  // lpread refuses it as a package file (model_name_reserved)
   bool any_case;  // the converter does (model_name_reserved_in_any_case)
+  bool dots;      // lpread refuses it as dots only (model_name_dots)
 };
 
 const NameCase kNames[] = {
-    {"Padded", "PLAN1   ", true, false, false, false},
-    {"Unpadded", "PLAN1", true, true, false, false},
-    {"EightCharacters", "ABCDEFGH", true, true, false, false},
-    {"Blank", "        ", false, false, false, false},
-    {"Empty", "", false, false, false, false},
-    {"LeadingBlank", " PLAN1  ", false, false, false, false},
-    {"EmbeddedBlank", "PL AN1  ", false, false, false, false},
-    {"Slash", "A/B", false, false, false, false},
-    {"Backslash", "A\\B", false, false, false, false},
-    {"Tab", "A\tB", true, false, false, false},
-    {"Del", "A\x7F", true, false, false, false},
-    {"Dot", ".", true, false, false, false},
-    {"DotDot", "..", true, false, false, false},
-    {"ThreeDots", "...", true, true, false, false},
-    {"StartFile", "LPTEMP  ", true, false, true, true},
-    {"Basis", "BASIS", true, true, true, true},
-    {"Report", "PLPOUT", true, true, true, true},
-    {"LowerCaseReport", "lpout", true, true, false, true},
-    {"MixedCaseBasis", "Basis", true, true, false, true},
-    {"LongerThanAReport", "LPTEMP1", true, true, false, false},
+    {"Padded", "PLAN1   ", true, false, false, false, false},
+    {"Unpadded", "PLAN1", true, true, false, false, false},
+    {"EightCharacters", "ABCDEFGH", true, true, false, false, false},
+    {"Blank", "        ", false, false, false, false, false},
+    {"Empty", "", false, false, false, false, false},
+    {"LeadingBlank", " PLAN1  ", false, false, false, false, false},
+    {"EmbeddedBlank", "PL AN1  ", false, false, false, false, false},
+    {"Slash", "A/B", false, false, false, false, false},
+    {"Backslash", "A\\B", false, false, false, false, false},
+    {"Tab", "A\tB", true, false, false, false, false},
+    {"Del", "A\x7F", true, false, false, false, false},
+    {"Dot", ".", true, false, false, false, true},
+    {"DotDot", "..", true, false, false, false, true},
+    {"ThreeDots", "...", true, true, false, false, true},
+    {"DotsPadded", "..      ", true, false, false, false, true},
+    {"DotsAndALetter", "..A", true, true, false, false, false},
+    {"StartFile", "LPTEMP  ", true, false, true, true, false},
+    {"Basis", "BASIS", true, true, true, true, false},
+    {"Report", "PLPOUT", true, true, true, true, false},
+    {"LowerCaseReport", "lpout", true, true, false, true, false},
+    {"MixedCaseBasis", "Basis", true, true, false, true, false},
+    {"LongerThanAReport", "LPTEMP1", true, true, false, false, false},
 };
 
 class ModelName : public ::testing::TestWithParam<NameCase> {};
@@ -49,6 +52,7 @@ TEST_P(ModelName, TakenOrRefusedByEachRule) {
   EXPECT_EQ(model_name_plain(c.name), c.plain);
   EXPECT_EQ(model_name_reserved(c.name), c.reserved);
   EXPECT_EQ(model_name_reserved_in_any_case(c.name), c.any_case);
+  EXPECT_EQ(model_name_dots(c.name), c.dots);
   // Whatever the converter writes, lpread takes.
   if (c.plain) {
     EXPECT_TRUE(model_name_ok(c.name));
