@@ -203,10 +203,14 @@ double rebuild_objective() {
 void rebuild_solution(Solution& out, const ModelFile* names) {
   Session s;
   invert_final_basis(s);
-  // The prices of the objective row alone.
-  call_BTRAN(s, 1);
   ModelFile read;
   const ModelFile& model = model_names(s, names, read);
+  solution_of_session(s, model, out);
+}
+
+void solution_of_session(Session& s, const ModelFile& model, Solution& out) {
+  // The prices of the objective row alone.
+  call_BTRAN(s, 1);
   const double sign = CTL.OBJSGN < 0.0F ? -1.0 : 1.0;  // -1: maximised
   out.model = name_of(s.hdr.NAME);
   out.maximize = sign < 0.0;
