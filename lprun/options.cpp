@@ -184,8 +184,72 @@ bool batch_paths_ok(const Options& o, OptionError& e) {
   return true;
 }
 
-bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
-  const std::string n = s.name;
+// --param-rhs and --param-obj: the vector or row, and the three values.
+bool apply_parametric(const std::string& n, const std::vector<std::string>& v, Options& o,
+                      OptionError& e) {
+  ParamRun p;
+  if (n == "param-rhs") {
+    if (!take_name(n, v[0], p.what, e)) return false;
+  } else {
+    p.what = v[0];
+    if (!take_name(n, v[0], p.what, e)) return false;
+  }
+  if (!take_number(n, v[1], p.from, e) || !take_number(n, v[2], p.to, e) ||
+      !take_number(n, v[3], p.step, e))
+    return false;
+  double step = 0.0;
+  parse_number(p.step, step);
+  if (step < 0.0)
+    return fail(e, "--" + n + ": шаг " + quoted(p.step) + " не может быть отрицательным");
+  (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
+  return true;
+}
+
+// The options of an integer program's search.
+bool apply_search(const std::string& n, const std::vector<std::string>& v, Options& o,
+                  OptionError& e) {
+  if (n == "relax") {
+    o.relax = true;
+  } else if (n == "gap") {
+    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
+  } else if (n == "nodes") {
+    int k = 0;
+    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
+    o.nodes = k;
+  } else if (n == "time") {
+    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
+  } else if (n == "int-tol") {
+    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
+  }
+  return true;
+}
+
+// The options of a batch and of the directory it runs in.
+bool apply_batch(const std::string& n, const std::vector<std::string>& v, Options& o,
+                 OptionError& e) {
+  if (n == "dir") {
+    if (v[0].empty()) return fail(e, "--dir: пустое имя каталога");
+    o.dir = v[0];
+  } else if (n == "wait") {
+    int w = 0;
+    if (!take_int(n, v[0], 0, 1000000, w, e)) return false;
+    o.wait = w;
+  } else if (n == "jobs") {
+    int j = 0;
+    if (!take_int(n, v[0], 1, 1024, j, e)) return false;
+    o.jobs = j;
+  } else if (n == "summary") {
+    if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
+      return fail(
+          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
+    o.summary = v[0];
+  }
+  return true;
+}
+
+// The options of one solve and of what it writes.
+bool apply_solve(const std::string& n, const std::vector<std::string>& v, Options& o,
+                 OptionError& e) {
   if (n == "help")
     o.help = true;
   else if (n == "version")
@@ -223,22 +287,6 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     int w = 0;
     if (!take_int(n, v[0], kPoolWords, kMaxPoolWords, w, e)) return false;
     o.pool = w;
-  } else if (n == "param-rhs" || n == "param-obj") {
-    ParamRun p;
-    if (n == "param-rhs") {
-      if (!take_name(n, v[0], p.what, e)) return false;
-    } else {
-      p.what = v[0];
-      if (!take_name(n, v[0], p.what, e)) return false;
-    }
-    if (!take_number(n, v[1], p.from, e) || !take_number(n, v[2], p.to, e) ||
-        !take_number(n, v[3], p.step, e))
-      return false;
-    double step = 0.0;
-    parse_number(p.step, step);
-    if (step < 0.0)
-      return fail(e, "--" + n + ": шаг " + quoted(p.step) + " не может быть отрицательным");
-    (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
   } else if (n == "plot")
     o.plot = true;
   else if (n == "force")
@@ -249,34 +297,6 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   } else if (n == "ranges") {
     if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
     o.ranges = v[0];
-  } else if (n == "relax") {
-    o.relax = true;
-  } else if (n == "gap") {
-    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
-  } else if (n == "nodes") {
-    int k = 0;
-    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
-    o.nodes = k;
-  } else if (n == "time") {
-    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
-  } else if (n == "int-tol") {
-    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
-  } else if (n == "dir") {
-    if (v[0].empty()) return fail(e, "--dir: пустое имя каталога");
-    o.dir = v[0];
-  } else if (n == "wait") {
-    int w = 0;
-    if (!take_int(n, v[0], 0, 1000000, w, e)) return false;
-    o.wait = w;
-  } else if (n == "jobs") {
-    int j = 0;
-    if (!take_int(n, v[0], 1, 1024, j, e)) return false;
-    o.jobs = j;
-  } else if (n == "summary") {
-    if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
-      return fail(
-          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
-    o.summary = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "implied-decimals")
@@ -286,6 +306,15 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   else if (n == "verbose")
     o.verbose = true, o.quiet = false;
   return true;
+}
+
+bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
+  const std::string n = s.name;
+  if (n == "param-rhs" || n == "param-obj") return apply_parametric(n, v, o, e);
+  if (n == "relax" || n == "gap" || n == "nodes" || n == "time" || n == "int-tol")
+    return apply_search(n, v, o, e);
+  if (n == "dir" || n == "wait" || n == "jobs" || n == "summary") return apply_batch(n, v, o, e);
+  return apply_solve(n, v, o, e);
 }
 
 // A parametric run refused for the number of its report points (each one a

@@ -28,7 +28,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -36,6 +35,7 @@
 #include <sstream>
 
 #include "common/cp866.h"
+#include "common/model_name.h"
 #include "common/modelfile.h"
 #include "common/newfile.h"
 #include "common/outcome.h"
@@ -63,40 +63,6 @@ namespace fs = std::filesystem;
 
 using faces::ProgramRun;
 using faces::run_in_process;
-
-// The bytes of a file, as far as they can be read, in one piece (storage
-// that is not cleared first: the read fills it).
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
-
-// False when the file cannot be opened.
-bool read_file(const std::string& path, FileBytes& bytes) {
-  bytes = FileBytes{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::size_t room = 4096;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
-  bytes.data.reset(new char[room]);
-  for (;;) {
-    if (bytes.size == room) {
-      // The file grew: twice the room, the bytes so far copied over.
-      std::unique_ptr<char[]> more(new char[2 * room]);
-      std::memcpy(more.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(more);
-      room *= 2;
-    }
-    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return true;
-}
 
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
@@ -148,18 +114,6 @@ FileIdentity identity_of(const std::string& name) {
   id.change_s = st.st_ctim.tv_sec;
   id.change_ns = st.st_ctim.tv_nsec;
   return id;
-}
-
-// An 8-character name: the given one padded with blanks.
-std::string pad8(const std::string& s) {
-  std::string r = s.substr(0, 8);
-  r.resize(8, ' ');
-  return r;
-}
-
-std::string trimmed(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
 // A number with as many significant digits as are right: ten for a
@@ -264,7 +218,7 @@ class Run {
   std::string packaged(mpsread::NameKind kind, const std::string& given) const {
     const std::string bytes = model_bytes(given);
     const std::string& p = conv_.aliases.packaged(kind, bytes);  // bytes or a table entry
-    return p.size() > 8 ? std::string() : pad8(p);
+    return p.size() > 8 ? std::string() : name8(p);
   }
   // A name of the package's files as lprun shows it: its original (UTF-8).
   std::string original(const std::string& bytes) const {
@@ -416,14 +370,19 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
 // The first messages of the listing (its lines marked with ***), which
 // lpread writes there and not on the console.
 void Run::listing_messages() {
-  std::ifstream f(fs::path(from_cp866(listing_)), std::ios::binary);
+  FileBytes bytes;
+  read_file_whole(from_cp866(listing_), bytes);
+  const std::string_view text = bytes.view();
   int shown_lines = 0;
-  for (std::string line; shown_lines < 5 && std::getline(f, line);) {
-    if (line.find("***") == std::string::npos) continue;
+  for (std::size_t at = 0; shown_lines < 5 && at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.find("***") == std::string_view::npos) continue;
     std::string t;
     for (char c : line)
       if (c != '\r' && c != '\f' && c != '\b') t += c;
-    t = trimmed(t.substr(t.find_first_not_of(' ')));
+    t = trim_name(t.substr(t.find_first_not_of(' ')));
     err_ << shown(from_cp866(listing_) + ": ") << (utf8_ ? from_cp866(t) : t) << '\n';
     ++shown_lines;
   }
@@ -437,7 +396,7 @@ void Run::listing_messages() {
 void Run::listing_warnings_shown() {
   // The whole listing at once (nothing when it cannot be read).
   FileBytes bytes;
-  read_file(from_cp866(listing_), bytes);
+  read_file_whole(from_cp866(listing_), bytes);
   const std::vector<ListingWarning> warnings = listing_warnings(bytes.view());
   const auto count = static_cast<long>(warnings.size());
   for (long k = 0; k < count && k < 5; ++k) {
@@ -483,7 +442,7 @@ int Run::prepare_input() {
   input_device_ = in.st_dev;
   input_inode_ = in.st_ino;
   FileBytes bytes;
-  if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
+  if (!read_file_whole(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   mpsread::ConvertError ce;
   if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
@@ -506,13 +465,13 @@ int Run::prepare_input() {
   std::string first = conv_.text.substr(0, conv_.text.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();
   name8_ = lpread::card_field(first, 1, 8);
-  if (!lpread::model_name_ok(name8_))
-    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+  if (!model_name_ok(name8_))
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trim_name(name8_)) +
                  "\" не годится в имя файла (пусто, пробел или косая черта)");
-  if (lpread::model_name_reserved(name8_))
-    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+  if (model_name_reserved(name8_))
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trim_name(name8_)) +
                  "\" совпадает с именем файла пакета");
-  model_file_ = lpread::model_file_for(name8_);
+  model_file_ = model_file_for(name8_);
   if (conv_.ordinary && !conv_.aliases.empty())
     alias_file_ = mpsread::alias_file_name(model_file_.substr(0, model_file_.size() - 4));
 
@@ -528,7 +487,7 @@ int Run::prepare_input() {
   if (!conv_.ordinary && plain && here) {
     lpread_in_ = base;
   } else {
-    lpread_in_ = trimmed(name8_) + ".LPM";
+    lpread_in_ = trim_name(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
     if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
       if (conv_.ordinary)
@@ -636,11 +595,11 @@ int Run::validate_choices() {
     if (!free_row(iobj_))
       return error("--obj: строка \"" + arg(o_.obj) +
                    "\" не свободная (тип N): целевой быть не может");
-    obj_typed_ = typed(trimmed(packaged(mpsread::NameKind::row, o_.obj)));
+    obj_typed_ = typed(trim_name(packaged(mpsread::NameKind::row, o_.obj)));
   } else {
     // The converter's objective row, or the first free row.
     for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
-      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(conv_.objective_row) &&
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == name8(conv_.objective_row) &&
           free_row(i)) {
         iobj_ = i;
         obj_typed_ = typed(conv_.objective_row);
@@ -676,7 +635,7 @@ int Run::validate_choices() {
       if (model_.vecname(k.base + v) == want) *k.chosen = v;
     if (*k.chosen == 0)
       return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
-    *k.typed = typed(trimmed(want));
+    *k.typed = typed(trim_name(want));
   }
   if (o_.param_rhs) {
     const std::string want = packaged(mpsread::NameKind::rhs, o_.param_rhs->what);
@@ -689,7 +648,7 @@ int Run::validate_choices() {
     if (v == rhs_)
       return error("--param-rhs: \"" + arg(o_.param_rhs->what) +
                    "\" - это сам вектор правых частей задачи; нужен другой");
-    param_rhs_typed_ = typed(trimmed(want));
+    param_rhs_typed_ = typed(trim_name(want));
   }
   if (o_.param_obj) {
     const std::string& w = o_.param_obj->what;
@@ -754,7 +713,7 @@ int Run::solve() {
     } else {
       // A new scratch file of a name that can be typed (LPB?????.TMP).
       FileBytes bytes;
-      int err = read_file(o_.basis, bytes) ? 0 : EIO;
+      int err = read_file_whole(o_.basis, bytes) ? 0 : EIO;
       if (err == 0) err = create_scratch(".", "LPB", 5, ".TMP", basis_scratch_);
       if (err == 0) err = write_bytes(basis_scratch_, bytes.view());
       if (err == 0) err = close_file(basis_scratch_);
@@ -998,7 +957,7 @@ void Run::summary(int status) {
   if (o_.quiet) return;
   std::string s;
   s.reserve(256);
-  const std::string model = from_model(trimmed(name8_));
+  const std::string model = from_model(trim_name(name8_));
   if (o_.check) {
     s += model + ": модель переведена без ошибок\n";
   } else {
@@ -1190,7 +1149,7 @@ void Run::in_file_digits() {
       if (k == 0) return file_names.empty() ? -1 : -2;
       if (k > count || static_cast<std::size_t>(count) != file_names.size()) return -2;
       const std::string& name = file_names[static_cast<std::size_t>(k - 1)];
-      return pad8(conv_.aliases.packaged(kind, name)) == model_.vecname(base + k) ? k - 1 : -2;
+      return name8(conv_.aliases.packaged(kind, name)) == model_.vecname(base + k) ? k - 1 : -2;
     };
     auto names = [](const auto& list) {
       std::vector<std::string> n;
@@ -1326,7 +1285,7 @@ void Run::integer_columns() {
       integer = integer || (it != set->cols.end() && it->second.integer);
     }
     if (integer)
-      integer_names_.push_back(pad8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
+      integer_names_.push_back(name8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
   }
   mip_ = !integer_names_.empty() && !o_.relax;
 }
@@ -1358,7 +1317,7 @@ int Run::search(int status) {
   objective_known_ = false;
   Solution& sol = solution_;
   sol = Solution{};
-  sol.model = from_model(trimmed(name8_));
+  sol.model = from_model(trim_name(name8_));
   sol.maximize = maximize_;
   sol.objective_row = original(model_.rownames[static_cast<std::size_t>(iobj_ - 1)]);
   sol.integer_program = true;
@@ -1432,7 +1391,7 @@ int Run::search_picture() {
     points.push_back({t.nodes, t.seconds, t.has_solution, t.solution, t.bound});
   if (points.empty()) return 0;
   plot::Captions c;
-  c.title = "Поиск ветвей и границ: " + from_model(trimmed(name8_));
+  c.title = "Поиск ветвей и границ: " + from_model(trim_name(name8_));
   c.subtitle = std::string(maximize_ ? "максимизация" : "минимизация") + "; узлов " +
                std::to_string(r.nodes) + ", итераций " + std::to_string(r.iterations) + "; " +
                integer_outcome_text(r) +
@@ -1447,7 +1406,7 @@ int Run::search_picture() {
 // The first line of an integer program's summary: what the search found,
 // or what the relaxation said.
 void Run::integer_summary(std::string& s) {
-  const std::string model = from_model(trimmed(name8_));
+  const std::string model = from_model(trim_name(name8_));
   if (searched_) {
     s += model + ": " + integer_outcome_text(search_.result) + "\n";
   } else if (outcome_ == Outcome::infeasible) {
@@ -1490,7 +1449,7 @@ int Run::go() {
 }  // namespace
 
 void Run::tell(RunFacts& f) const {
-  f.model = from_model(trimmed(name8_));
+  f.model = from_model(trim_name(name8_));
   f.outcome.clear();
   if (o_.check)
     f.outcome = "translated";
