@@ -59,10 +59,10 @@ void load_start_file(Session& s) {
   open_old(kStartUnit, kStartFileName, FileKind::record);
   const std::unique_ptr<StartFile> start = read_start_file(kStartUnit);
   close_unit(kStartUnit, true);
-  load_start(s, *start);
+  load_start_records(s, std::move(*start));
 }
 
-void load_start(Session& s, StartFile& start) {
+void load_start_records(Session& s, StartFile&& start) {
   // Fill the working storage.
   s.hdr = start.hdr;
   CTL = start.ctl;

@@ -89,11 +89,9 @@ struct Session {
 // Loads the start file "LPTEMP.DAT" (unit 1, closed and kept) into the
 // header, CTL, KOREDIR, TYP and the pool, and builds the array views.
 void load_start_file(Session& s);
-
-// The same from start records in memory (made by the caller rather than
-// read from a file): the header, CTL, KOREDIR, TYP and the pool are taken
-// over, the pool moved out of `start`; then the array views are built.
-void load_start(Session& s, StartFile& start);
+// The same from the six records already in memory (a start file read or
+// translated in-process), which are moved into the session.
+void load_start_records(Session& s, StartFile&& start);
 
 // Lays out the eta file from word S of the pool (normally KOREDIR word 11):
 // ETAROW, ETAVAL, MAXEL, NETEL = 0, and the report's work area.

@@ -423,7 +423,7 @@ TrialResult Trials::solve(const std::vector<Member>& active) {
   if (w.start.kore.size() != pool_words()) w.start.kore = Pool(pool_words());
   if (!build(w.start, p_, w.lim, w.row_typ, w.col_typ, places_)) return r;
   Session& s = w.s;
-  load_start(s, w.start);
+  load_start_records(s, std::move(w.start));
   lay_out_eta(s, s.dir(kDirETAROW));
   r.verdict = phase_one(s, iteration_limit(p_), r.iterations);
   if (r.verdict == Verdict::failed) {
