@@ -62,19 +62,15 @@ struct Search {
     for (const Member& k : set)
       if (!(k == m)) rest.push_back(k);
     TrialResult r = solve(rest);
-    switch (r.verdict) {
-      case Verdict::infeasible:
-        set = std::move(rest);
-        shrink(std::move(r));
-        break;
-      case Verdict::feasible:
-        needed.push_back(m);
-        break;
-      case Verdict::failed:
-        needed.push_back(m);
-        c.irreducible = false;
-        break;
+    // Only a proven infeasibility lets a member go: the set stays one that
+    // a combination of its rows shows infeasible.
+    if (r.verdict == Verdict::infeasible && r.certified) {
+      set = std::move(rest);
+      shrink(std::move(r));
+      return;
     }
+    needed.push_back(m);
+    if (r.verdict != Verdict::feasible) c.irreducible = false;
   }
 };
 

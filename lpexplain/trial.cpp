@@ -426,6 +426,17 @@ TrialResult Trials::solve(const std::vector<Member>& active) {
   load_start_records(s, std::move(w.start));
   lay_out_eta(s, s.dir(kDirETAROW));
   r.verdict = phase_one(s, iteration_limit(p_), r.iterations);
+  // An infeasible end whose prices prove nothing (a reduced cost within
+  // TOLD of zero on a variable with room to move) goes on with a finer
+  // pricing tolerance, twice at most; what is still unproven is reported so.
+  for (int finer = 0; r.verdict == Verdict::infeasible; ++finer) {
+    r.certified = certify(w, r.support);
+    if (r.certified || finer == 2) break;
+    CTL.TOLD *= 1.0E-3F;
+    CTL.NETA = -1;
+    r.verdict = phase_one(s, iteration_limit(p_), r.iterations);
+  }
+  if (!r.certified) r.support.clear();
   if (r.verdict == Verdict::failed) {
     places_.clear();  // the next trial starts from the slack basis
     return r;
@@ -436,18 +447,19 @@ TrialResult Trials::solve(const std::vector<Member>& active) {
     places_[i] = row_place(w.row_typ[i], s.MAP.get(static_cast<int>(i + 1)));
   for (std::size_t j = 0; j < N; ++j)
     places_[M + j] = column_place(w.col_typ[j], s.MAP.get(static_cast<int>(M + j + 1)));
-  if (r.verdict != Verdict::infeasible) return r;
+  return r;
+}
+
+bool Trials::certify(const Work& w, std::vector<Member>& support) const {
   // The prices of the infeasibilities, as multipliers of the activities.
+  const std::size_t M = p_.rows.size();
   std::vector<double> y(M, 0.0);
   for (std::size_t i = 0; i < M; ++i) {
     if (w.row_typ[i] == 'F') continue;
-    const double pi = s.PI.get(static_cast<int>(i + 1));
+    const double pi = w.s.PI.get(static_cast<int>(i + 1));
     y[i] = w.row_typ[i] == 'M' ? -pi : pi;
   }
-  r.certified = support_of(p_, w.lim, y, 1.0, r.support) ||
-                support_of(p_, w.lim, y, -1.0, r.support);
-  if (!r.certified) r.support.clear();
-  return r;
+  return support_of(p_, w.lim, y, 1.0, support) || support_of(p_, w.lim, y, -1.0, support);
 }
 
 }  // namespace lp::explain

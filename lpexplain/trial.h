@@ -28,7 +28,9 @@ struct TrialResult {
   Verdict verdict = Verdict::failed;
   int iterations = 0;
   // The support of the combination of an infeasible trial (members in the
-  // order of all_members), when the combination proves infeasibility.
+  // order of all_members), when the combination proves infeasibility. An
+  // infeasible trial that is not certified stopped on reduced costs within
+  // the pricing tolerance of zero: its verdict is the core's, not proven.
   bool certified = false;
   std::vector<Member> support;
 };
@@ -52,6 +54,9 @@ class Trials {
 
  private:
   struct Work;
+  // The support of the infeasibility prices of the trial just ended;
+  // false when they prove nothing.
+  bool certify(const Work& w, std::vector<Member>& support) const;
   const Problem& p_;
   std::unique_ptr<Work> w_;
   std::vector<Place> places_;  // rows, then columns; empty: the slack basis
