@@ -80,7 +80,8 @@ struct Search {
 std::vector<Member> crossed_limits(const Problem& p) {
   for (int i = 0; i < static_cast<int>(p.rows.size()); ++i) {
     const Row& r = p.rows[static_cast<std::size_t>(i)];
-    if (i != p.objective && r.lower > r.upper) return {{Limit::row_lower, i}, {Limit::row_upper, i}};
+    if (i != p.objective && r.lower > r.upper)
+      return {{Limit::row_lower, i}, {Limit::row_upper, i}};
   }
   for (int j = 0; j < static_cast<int>(p.columns.size()); ++j) {
     const Column& c = p.columns[static_cast<std::size_t>(j)];

@@ -24,7 +24,7 @@ namespace lp::explain {
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct Row {
-  std::string name;     // 8 characters, as the model file holds it
+  std::string name;      // 8 characters, as the model file holds it
   double lower = -kInf;  // the activity's limits; both infinite: a free row
   double upper = kInf;
   bool free() const { return lower == -kInf && upper == kInf; }
@@ -63,11 +63,11 @@ struct Problem {
 
 // What a member limits.
 enum class Limit {
-  row_equal,   // an equality row: activity = its value
-  row_lower,   // activity >= the row's lower limit
-  row_upper,   // activity <= the row's upper limit
-  col_lower,   // column >= its lower bound
-  col_upper,   // column <= its upper bound
+  row_equal,  // an equality row: activity = its value
+  row_lower,  // activity >= the row's lower limit
+  row_upper,  // activity <= the row's upper limit
+  col_lower,  // column >= its lower bound
+  col_upper,  // column <= its upper bound
 };
 
 struct Member {

@@ -36,6 +36,10 @@ std::string summary_section(const Problem& p, const Conflict& c);
 
 // The one line of a search that found the problem feasible.
 inline constexpr std::string_view kNoConflict = "конфликта нет: задача допустима";
+// The line of an integer program whose relaxation is feasible and that has
+// no integer solution: no rows and bounds conflict, the integrality does.
+inline constexpr std::string_view kIntegralityOnly =
+    "конфликта строк и границ нет: задачу делает недопустимой целочисленность";
 
 // Writes the report file (code page 866) on `file`, whole.
 void write_conflict_report(std::string_view file, const Problem& p, const Conflict& c);

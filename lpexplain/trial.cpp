@@ -203,7 +203,8 @@ void head(StartFile& st, const Problem& p, const Sizes& z, const std::vector<cha
   c.BIG = p.tol.BIG;
   c.LOGFRQ = 1;
   st.typ.assign(kTypLetters, ' ');
-  for (int j = 0; j < z.N; ++j) st.typ[static_cast<std::size_t>(j)] = col_typ[static_cast<std::size_t>(j)];
+  for (int j = 0; j < z.N; ++j)
+    st.typ[static_cast<std::size_t>(j)] = col_typ[static_cast<std::size_t>(j)];
   for (int i = 0; i < z.M; ++i)
     st.typ[static_cast<std::size_t>(kTypRowBase + i)] = row_typ[static_cast<std::size_t>(i)];
 }
@@ -240,7 +241,8 @@ bool build(StartFile& st, const Problem& p, const Limits& l, const std::vector<c
   const bool warm = places.size() == static_cast<std::size_t>(z.M + z.N);
   for (int i = 1; i <= z.M; ++i) {
     const char t = row_typ[static_cast<std::size_t>(i - 1)];
-    map(i) = warm ? row_code(t, places[static_cast<std::size_t>(i - 1)]) : static_cast<int16>(kMapBasic);
+    map(i) =
+        warm ? row_code(t, places[static_cast<std::size_t>(i - 1)]) : static_cast<int16>(kMapBasic);
     basis(i) = static_cast<int16>(i);
   }
   int e = 1;
@@ -355,8 +357,7 @@ bool support_of(const Problem& p, const Limits& l, const std::vector<double>& y0
   double ymax = 0.0;
   for (std::size_t i = 0; i < M; ++i) ymax = std::max(ymax, std::fabs(y0[i]));
   if (ymax == 0.0) return false;
-  for (std::size_t i = 0; i < M; ++i)
-    y[i] = std::fabs(y0[i]) > 1e-9 * ymax ? sign * y0[i] : 0.0;
+  for (std::size_t i = 0; i < M; ++i) y[i] = std::fabs(y0[i]) > 1e-9 * ymax ? sign * y0[i] : 0.0;
   support.clear();
   // sum y_i (a_i x) <= R over the rows' limits ...
   double R = 0.0, scale = 0.0;

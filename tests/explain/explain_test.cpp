@@ -1,6 +1,8 @@
 // The search for a conflict on hand-made models with a known conflict:
 // the exact set expected, and for every set found that it is infeasible
 // alone and that leaving out any one member makes it feasible.
+#include "lpexplain/explain.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 #include "common/units.h"
 #include "lpcore/report.h"
-#include "lpexplain/explain.h"
 #include "lpexplain/trial.h"
 #include "tests/common/case_name.h"
 #include "tests/common/test_util.h"
@@ -48,7 +49,9 @@ Problem model(const std::vector<RowSpec>& rows, const std::vector<ColSpec>& cols
     Column col{pad8(c.name), c.lower, c.upper, {{0, 1.0f}, {1, -2.0f}}};
     for (const Coef& e : c.coefs) {
       int i = 0;
-      while (i < static_cast<int>(p.rows.size()) && p.rows[static_cast<std::size_t>(i)].name != pad8(e.row)) ++i;
+      while (i < static_cast<int>(p.rows.size()) &&
+             p.rows[static_cast<std::size_t>(i)].name != pad8(e.row))
+        ++i;
       col.entries.push_back({i, e.value});
     }
     p.columns.push_back(col);
@@ -126,50 +129,52 @@ std::vector<Case> cases() {
                model({{"R1", -inf, 10}}, {{"X", 5, 3, {{"R1", 1}}}, {"Y", 0, inf, {{"R1", 1}}}}),
                {"X lower", "X upper"}});
   // x1 >= 5, x2 >= x1, x3 >= x2, x3 <= 4, with a loose row and column.
-  v.push_back({"chain of rows",
-               model({{"R1", 5, inf}, {"R2", 0, inf}, {"R3", 0, inf}, {"R4", -inf, 4},
-                      {"LOOSE", -inf, 100}},
-                     {{"X1", 0, inf, {{"R1", 1}, {"R2", -1}, {"LOOSE", 1}}},
-                      {"X2", 0, inf, {{"R2", 1}, {"R3", -1}, {"LOOSE", 1}}},
-                      {"X3", 0, inf, {{"R3", 1}, {"R4", 1}}},
-                      {"X4", 0, 7, {{"LOOSE", 1}}}}),
-               {"R1 >=", "R2 >=", "R3 >=", "R4 <="}});
+  v.push_back(
+      {"chain of rows",
+       model(
+           {{"R1", 5, inf}, {"R2", 0, inf}, {"R3", 0, inf}, {"R4", -inf, 4}, {"LOOSE", -inf, 100}},
+           {{"X1", 0, inf, {{"R1", 1}, {"R2", -1}, {"LOOSE", 1}}},
+            {"X2", 0, inf, {{"R2", 1}, {"R3", -1}, {"LOOSE", 1}}},
+            {"X3", 0, inf, {{"R3", 1}, {"R4", 1}}},
+            {"X4", 0, 7, {{"LOOSE", 1}}}}),
+       {"R1 >=", "R2 >=", "R3 >=", "R4 <="}});
   // Supplies 10 and 15, demands 12, 8 and 9: 29 asked, 25 there.
   {
     std::vector<ColSpec> arcs;
     for (const char* s : {"S1", "S2"})
       for (const char* d : {"D1", "D2", "D3"})
         arcs.push_back({std::string(s) + d, 0, inf, {{s, 1}, {d, 1}}});
-    v.push_back({"transport demand above supply",
-                 model({{"S1", -inf, 10}, {"S2", -inf, 15}, {"D1", 12, inf}, {"D2", 8, inf},
-                        {"D3", 9, inf}},
-                       arcs),
-                 {"S1 <=", "S2 <=", "D1 >=", "D2 >=", "D3 >="}});
+    v.push_back(
+        {"transport demand above supply",
+         model(
+             {{"S1", -inf, 10}, {"S2", -inf, 15}, {"D1", 12, inf}, {"D2", 8, inf}, {"D3", 9, inf}},
+             arcs),
+         {"S1 <=", "S2 <=", "D1 >=", "D2 >=", "D3 >="}});
   }
   // x + y = 10 with x <= 3 and y <= 4.
   v.push_back({"equality against bounds",
-               model({{"E1", 10, 10}, {"R2", -inf, 50}},
-                     {{"X", 0, 3, {{"E1", 1}, {"R2", 1}}},
-                      {"Y", 0, 4, {{"E1", 1}, {"R2", 1}}},
-                      {"Z", 0, inf, {{"R2", 1}}}}),
+               model({{"E1", 10, 10}, {"R2", -inf, 50}}, {{"X", 0, 3, {{"E1", 1}, {"R2", 1}}},
+                                                          {"Y", 0, 4, {{"E1", 1}, {"R2", 1}}},
+                                                          {"Z", 0, inf, {{"R2", 1}}}}),
                {"E1 =", "X upper", "Y upper"}});
   // A fixed column against a row: only its lower bound is a member.
   v.push_back({"fixed column against a row",
                model({{"R1", -inf, 3}}, {{"X", 5, 5, {{"R1", 1}}}, {"Y", 0, inf, {{"R1", 1}}}}),
                {"R1 <=", "X lower", "Y lower"}});
   // 2 <= x + y <= 4 with x >= 3 and y >= 2 as rows: the upper limit.
-  v.push_back({"ranged row upper limit",
-               model({{"RNG", 2, 4}, {"G1", 3, inf}, {"G2", 2, inf}},
-                     {{"X", 0, inf, {{"RNG", 1}, {"G1", 1}}},
-                      {"Y", 0, inf, {{"RNG", 1}, {"G2", 1}}}}),
-               {"RNG <=", "G1 >=", "G2 >="}});
+  v.push_back(
+      {"ranged row upper limit",
+       model({{"RNG", 2, 4}, {"G1", 3, inf}, {"G2", 2, inf}},
+             {{"X", 0, inf, {{"RNG", 1}, {"G1", 1}}}, {"Y", 0, inf, {{"RNG", 1}, {"G2", 1}}}}),
+       {"RNG <=", "G1 >=", "G2 >="}});
   // 2 <= x + y <= 4 with x <= 0.5 and y <= 1: the lower limit.
   v.push_back({"ranged row lower limit",
                model({{"RNG", 2, 4}}, {{"X", 0, 0.5, {{"RNG", 1}}}, {"Y", 0, 1, {{"RNG", 1}}}}),
                {"RNG >=", "X upper", "Y upper"}});
   // A negative-only column: x <= -1 against x >= 0 written as a row.
   v.push_back({"column bounded above only",
-               model({{"R1", 0, inf}}, {{"X", -inf, -1, {{"R1", 1}}}}), {"R1 >=", "X upper"}});
+               model({{"R1", 0, inf}}, {{"X", -inf, -1, {{"R1", 1}}}}),
+               {"R1 >=", "X upper"}});
   // Feasible: nothing to explain.
   v.push_back({"feasible model",
                model({{"R1", 1, 5}, {"E1", 2, 2}},
