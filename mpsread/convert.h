@@ -37,7 +37,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lp::lprun {
+#include "mpsread/model.h"
+
+namespace lp::mpsread {
 
 // A message of the converter about one line of the input (line 0: the file
 // as a whole). The text is UTF-8; it is turned into the console's character
@@ -68,6 +70,9 @@ struct Conversion {
   // each kind once with its first line and a count, in the order of their
   // lines (line 0, the file as a whole, first).
   std::vector<ConvertNote> warnings;
+  // The model as read from an ordinary file, with the file's own values
+  // and the integrality of its columns (empty for the package's own form).
+  Model model;
 };
 
 // Why an input was refused: the line (0: the file as a whole) and the text,
@@ -84,4 +89,4 @@ struct ConvertError {
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error);
 
-}  // namespace lp::lprun
+}  // namespace lp::mpsread

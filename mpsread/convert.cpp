@@ -11,7 +11,7 @@
 // A file is first read with free fields; when that fails it is read again
 // with fixed columns (names with blanks in them), and when both fail the
 // reading that came further is the one whose refusal is reported.
-#include "lprun/convert.h"
+#include "mpsread/convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,10 @@
 #include <optional>
 
 #include "common/cp866.h"
-#include "lprun/mps_lines.h"
-#include "lprun/mps_value.h"
+#include "mpsread/mps_lines.h"
+#include "mpsread/mps_value.h"
 
-namespace lp::lprun {
+namespace lp::mpsread {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -70,47 +70,6 @@ enum class Warn {
   kinds
 };
 
-struct Entry {
-  std::size_t row;
-  double value;
-  long line;
-  FieldDigits digits;  // of the field it was read from
-};
-
-struct Row {
-  std::string name;
-  char type;  // N, L, G, E
-  long line;
-};
-
-struct Column {
-  std::string name;
-  bool integer = false;
-  long line = 0;
-  // Its entries: Model::entries from `first` on (a column's cards stand
-  // together, so its entries do too).
-  std::size_t first = 0, count = 0;
-};
-
-struct Vector {
-  std::string name;
-  long line = 0;
-  std::vector<Entry> entries;
-};
-
-struct Limits {
-  double lo = 0.0;
-  double hi = kInf;
-  bool lo_given = false;
-  long line = 0;  // the last card for the column
-};
-
-struct BoundSet {
-  std::string name;
-  long line = 0;
-  std::map<std::size_t, Limits> cols;  // by column index
-};
-
 // The rows or the columns by name: an open-addressed table of the names
 // (1 to 8 bytes, none of them NUL) packed into 8-byte keys, with room for
 // twice the package's columns.
@@ -153,18 +112,12 @@ class NameIndex {
 
 enum class Section { none, name, objsense, objname, rows, columns, rhs, ranges, bounds, endata };
 
-struct Model {
-  std::string name;
-  bool maximize = false;
-  std::string objname;
+// The model while it is read: with the names of its rows and columns
+// indexed, and the line of its OBJNAME card.
+struct Reading : Model {
   long objname_line = 0;
-  std::vector<Row> rows;
   NameIndex row_index;
-  std::vector<Column> cols;
   NameIndex col_index;
-  std::vector<Entry> entries;  // of all columns, column after column
-  std::vector<Vector> rhs, ranges;
-  std::vector<BoundSet> sets;
 };
 
 struct WarnCount {
@@ -203,7 +156,7 @@ class Reader {
            (sect_ == Section::none ? std::string() : " (секция " + section_word(sect_) + ")"));
   }
 
-  Model& model() { return m_; }
+  Reading& model() { return m_; }
   long marker_line() const { return marker_line_; }
   std::vector<WarnCount>& warnings() { return warn_; }
   void warn(Warn w, long line, const std::string& text) {
@@ -732,7 +685,7 @@ class Reader {
   bool in_integer_ = false;
   std::optional<std::size_t> prev_col_;
   long marker_line_ = 0;
-  Model m_;
+  Reading m_;
   std::vector<WarnCount> warn_ = std::vector<WarnCount>(static_cast<std::size_t>(Warn::kinds));
 };
 
@@ -1165,7 +1118,7 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
       throw;
     }
     a.reached = lines.back().no + 1;
-    Model& m = r.model();
+    Reading& m = r.model();
     if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
     if (m.name.empty()) {
       bool cut = false;
@@ -1220,8 +1173,11 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
     // The reader is done with its model: moved, not copied.
     std::string objective = obj ? m.rows[*obj].name : std::string();
-    a.model = std::move(m);
-    if (obj) a.model.objname = std::move(objective);
+    a.model = std::move(static_cast<Model&>(m));
+    if (obj) {
+      a.model.objname = std::move(objective);
+      a.model.objective = static_cast<int>(*obj);
+    }
     a.warnings = r.warnings();
     a.ok = true;
   } catch (const Refusal& e) {
@@ -1275,6 +1231,7 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
   out.text = std::move(a.text);
   out.maximize = a.model.maximize;
   out.objective_row = a.model.objname;
+  out.model = std::move(a.model);
   for (const WarnCount& w : a.warnings) {
     if (w.count == 0) continue;
     std::string text = w.text;
@@ -1287,4 +1244,4 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
   return true;
 }
 
-}  // namespace lp::lprun
+}  // namespace lp::mpsread
