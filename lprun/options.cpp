@@ -30,6 +30,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
+    {"explain", 0, 0},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -135,6 +136,8 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   const std::string n = s.name;
   if (n == "help")
     o.help = true;
+  else if (n == "explain")
+    o.explain = true;
   else if (n == "version")
     o.version = true;
   else if (n == "max")
@@ -310,8 +313,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
                            " должно оканчиваться на .csv или .json");
   if (!o.ranges.empty() && !o.solution.empty() && o.ranges == o.solution)
     return fail(error, "--ranges и --solution: один и тот же файл " + quoted(o.ranges));
-  if (o.check &&
-      (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
+  if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() ||
+                  !o.ranges.empty() || o.explain))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
   out = o;
   return true;
@@ -335,7 +338,7 @@ std::string help_text() {
 
 Все файлы пишутся в текущий каталог, как у диалоговых программ: листинг,
 INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, LPOUT.DAT, BASIS.DAT, RLPOUT.DAT,
-PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл никогда не
+PLPOUT.DAT, CONFLICT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл никогда не
 перезаписывается. Если вход лежит в текущем каталоге в форме пакета и его
 имя не длиннее 13 знаков, lpread читает его сам; иначе читает ИМЯ.LPM.
 
@@ -368,6 +371,11 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          диапазоны правых частей строк и цен столбцов, ЦФ
                          в их концах и ограничивающие переменные (только
                          при оптимуме; с --solution - и в файле решения)
+  --explain              задача недопустима: найти конфликт - неприводимую
+                         несовместную подсистему строк (с их пределами) и
+                         границ столбцов; он в сводке, в файле CONFLICT.DAT
+                         и с --solution в файле решения ("conflict");
+                         код выхода остается 10
 Прочее:
   --check                только перевести модель (листинг и файл модели)
   -q, --quiet            печатать только ошибки

@@ -42,6 +42,7 @@ struct Options {
 
   std::string solution;  // CSV or JSON by its extension
   std::string ranges;    // the sensitivity-ranging report
+  bool explain = false;  // an infeasible model: the conflicting rows and bounds
 
   bool check = false;
   bool quiet = false;

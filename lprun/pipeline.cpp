@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@
 #include "common/units.h"
 #include "faces/faces.h"
 #include "lpcore/storage.h"
+#include "lpexplain/files.h"
+#include "lpexplain/report.h"
 #include "lpparam/param.h"
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
@@ -266,6 +269,7 @@ class Run {
   int write_solution(int status);
   int parametric_runs(int status);
   int parametric(bool rhs);
+  int explain(int status);
   void summary(int status);
 
   const Options& o_;
@@ -304,6 +308,13 @@ class Run {
   Solution solution_;
   bool solution_known_ = false;
   bool ranges_written_ = false;
+  // --explain: the problem as solved and its conflict, or the line that
+  // there is none.
+  explain::Problem explained_;
+  explain::Conflict conflict_;
+  bool conflict_found_ = false;
+  ConflictEntries conflict_entries_;  // its members for the solution file
+  std::string_view no_conflict_;      // the line that there is none, or empty
 
   // True when this run wrote BASIS.DAT.
   bool basis_saved() const {
@@ -443,6 +454,7 @@ bool Run::safe_outputs() {
   if (o_.param_obj) names.push_back("PLPOUT.DAT");
   if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
   if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
+  if (o_.explain) names.push_back(explain::kConflictFile);
   if (lpm_written_) names.push_back(lpread_in_);
   std::error_code ec;
   const fs::path in_path(o_.input);
@@ -796,6 +808,63 @@ int Run::ranges(int status) {
   return kExitOptimal;
 }
 
+// The conflict of an infeasible model (--explain): the search by trial
+// solves in-process, its report file and its members in the solution file;
+// a feasible model gets the line that there is no conflict. The exit
+// status stays that of the solve.
+int Run::explain(int status) {
+  if (!o_.explain) return status;
+  // The relaxation is feasible. (For an integer program that the integer
+  // search finds without an integer solution, the line is
+  // explain::kIntegralityOnly: no conflict among rows and bounds exists,
+  // the integrality makes it infeasible.)
+  if (status == kExitOptimal || status == kExitUnbounded) {
+    no_conflict_ = explain::kNoConflict;
+    return status;
+  }
+  if (status != kExitInfeasible) {
+    note("--explain: поиск конфликта не проводится: задача не решена до конца");
+    return status;
+  }
+  // Progress on standard error once the search has taken a second, then
+  // every second.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point next = start + std::chrono::seconds(1);
+  auto progress = [&](const explain::Progress& p) {
+    if (o_.quiet || Clock::now() < next) return;
+    next = Clock::now() + std::chrono::seconds(1);
+    note("поиск конфликта: пробных решений " + std::to_string(p.trials) + ", членов в наборе " +
+         std::to_string(p.members) + ", не проверено " + std::to_string(p.untested));
+  };
+  ProgramRun r = run_in_process(
+      {},
+      [&] {
+        explain::explain_files(explained_, conflict_, progress);
+        if (conflict_.found == explain::Found::conflict)
+          explain::write_conflict_report(explain::kConflictFile, explained_, conflict_);
+      },
+      "");
+  if (r.status != 0) {
+    show_console("lprun", r, true);
+    error("--explain: поиск конфликта не удался", 0);
+    return status;
+  }
+  switch (conflict_.found) {
+    case explain::Found::conflict:
+      conflict_found_ = true;
+      conflict_entries_ = explain::member_entries(explained_, conflict_.members);
+      break;
+    case explain::Found::feasible:
+      note("--explain: пробное решение нашло задачу допустимой; конфликт не найден");
+      break;
+    case explain::Found::failed:
+      note("--explain: пробное решение не удалось (попробуйте --pool); конфликт не найден");
+      break;
+  }
+  return status;
+}
+
 void Run::summary(int status) {
   if (o_.quiet) return;
   std::string s;
@@ -810,6 +879,8 @@ void Run::summary(int status) {
            (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
     }
     s += "итераций: " + std::to_string(iterations_) + "\n";
+    if (conflict_found_) s += explain::summary_section(explained_, conflict_);
+    if (!no_conflict_.empty()) s += std::string(no_conflict_) + "\n";
     for (const std::string& l : param_lines_) s += l + "\n";
   }
   std::string files;
@@ -937,7 +1008,8 @@ int Run::write_solution(int status) {
                         : "--solution: решения нет (lpsolve не сохранил базис)",
           0);
     if (status == kExitOptimal) status = kExitOtherStop;
-  } else if (!write_solution_file(o_.solution, solution_, why)) {
+  } else if (!write_solution_file(o_.solution, solution_, why,
+                                  conflict_found_ ? &conflict_entries_ : nullptr)) {
     error("--solution: " + why, 0);
     if (status == kExitOptimal) status = kExitBadInput;
   }
@@ -971,6 +1043,7 @@ int Run::go() {
   if (int st = make_start(); st != 0) return st;
   int status = solve();
   rebuild_solution();
+  status = explain(status);
   status = ranges(status);
   status = write_solution(status);
   status = parametric_runs(status);

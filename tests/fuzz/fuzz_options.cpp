@@ -37,6 +37,28 @@ constexpr const char* kModel =
     " UP BND       X2                  4.\n"
     "ENDATA\n";
 
+// The same model with a demand that the labour cannot meet, for --explain:
+// X1 + X2 >= 100 while 2 X1 + 3 X2 <= 5.
+constexpr const char* kInfeasibleModel =
+    "PLAN\n"
+    "\n"
+    "ROWS\n"
+    " N  PROFIT\n"
+    " N  COST2\n"
+    " L  LABOUR\n"
+    " G  DEMAND\n"
+    "COLUMNS\n"
+    "    X1        PROFIT             -5.   COST2               1.\n"
+    "    X1        LABOUR              2.   DEMAND              1.\n"
+    "    X2        PROFIT             -4.   COST2               2.\n"
+    "    X2        LABOUR              3.   DEMAND              1.\n"
+    "RHS\n"
+    "    RHS1      LABOUR              5.   DEMAND            100.\n"
+    "    DELTA     LABOUR              1.\n"
+    "BOUNDS\n"
+    " UP BND       X2                  4.\n"
+    "ENDATA\n";
+
 bool is_number(const std::string& s) {
   double v = 0.0;
   return lprun::parse_number(s, v);
@@ -81,14 +103,18 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   if (o.plot && !o.param_rhs && !o.param_obj) fault("--plot accepted without a parametric run");
   // The run itself, on the example model; files stay in the private directory.
   if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
-  put_file("PLAN.MPS", kModel);
+  // With --explain, a model whose conflict is to be found.
+  const char* model = o.explain ? kInfeasibleModel : kModel;
+  put_file("PLAN.MPS", model);
   o.input = "PLAN.MPS";
   std::ostringstream out, err;
   const int status = lprun::run_lprun(o, out, err);
   ::unsetenv("LP_POOL_WORDS");
   if (!(status == 0 || status == 1 || status == 2 || (status >= 10 && status <= 13)))
     fault("lprun ended with a status it does not document");
-  if (get_file("PLAN.MPS") != kModel) fault("lprun changed its input");
+  if (get_file("PLAN.MPS") != model) fault("lprun changed its input");
+  if (o.explain && status == 10 && get_file("CONFLICT.DAT").empty())
+    fault("--explain on an infeasible model wrote no conflict report");
   clear_dir();
   return 0;
 }

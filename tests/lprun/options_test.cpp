@@ -88,6 +88,7 @@ const Accepted kAccepted[] = {
     {"help_needs_no_file", {"--help"}, [](const Options& o) { return o.help; }},
     {"version_needs_no_file", {"--version"}, [](const Options& o) { return o.version; }},
     {"check", {"--check", "M.MPS"}, [](const Options& o) { return o.check; }},
+    {"explain", {"--explain", "M.MPS"}, [](const Options& o) { return o.explain && !o.check; }},
 };
 
 class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
@@ -137,6 +138,8 @@ const Refused kRefused[] = {
     {"solution_extension", {"--solution", "x.txt", "M.MPS"}, "x.txt"},
     {"flag_with_value", {"--max=1", "M.MPS"}, "--max"},
     {"check_with_solution", {"--check", "--solution", "x.csv", "M.MPS"}, "--check"},
+    {"check_with_explain", {"--explain", "--check", "M.MPS"}, "--check"},
+    {"explain_with_value", {"--explain=1", "M.MPS"}, "--explain"},
 };
 
 class OptionsRefused : public ::testing::TestWithParam<Refused> {};
@@ -154,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionsRefused, ::testing::ValuesIn(kRefused),
 TEST(Options, HelpTellsExitStatusesAndSigns) {
   const std::string h = lp::lprun::help_text();
   for (const char* want : {"--param-rhs", "--solution", "--rng", "--pool", "10 ", "11 ", "12 ",
-                           "13 ", "d = c - A'y", "текущий каталог"})
+                           "13 ", "d = c - A'y", "текущий каталог", "--explain", "CONFLICT.DAT"})
     EXPECT_NE(h.find(want), std::string::npos) << want;
 }
 
