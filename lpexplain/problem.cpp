@@ -52,25 +52,10 @@ double limit_value(const Problem& p, const Member& m) {
 
 namespace {
 
-// b'_i as FIXVEC builds it: the sum of the row's right-hand-side entries.
-double rhs_of(const Session& s, int i) {
-  double b = 0.0;
-  for (int k = 1; k <= s.NRHS; ++k)
-    if (s.RHSROW.get(k) == i) b += s.RHSVAL.get(k);
-  return b;
-}
-
-// The first range entry of row i (0.0 when it has none).
-double range_of(const Session& s, int i) {
-  for (int k = 1; k <= s.NRNG; ++k)
-    if (s.RNGROW.get(k) == i) return s.RNGVAL.get(k);
-  return 0.0;
-}
-
 Row row_of(const Session& s, int i, const std::string& name) {
   Row r;
   r.name = name;
-  const double b = rhs_of(s, i);
+  const double b = row_rhs(s, i);
   switch (TYP(kTypRowBase + i)) {
     case 'F':
       break;
@@ -81,7 +66,7 @@ Row row_of(const Session& s, int i, const std::string& name) {
       r.lower = r.upper = b;
       break;
     case 'L':
-      r.lower = b - range_of(s, i);
+      r.lower = b - row_range(s, i);
       r.upper = b;
       break;
     default:  // P

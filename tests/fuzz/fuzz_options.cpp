@@ -39,25 +39,12 @@ constexpr const char* kModel =
 
 // The same model with a demand that the labour cannot meet, for --explain:
 // X1 + X2 >= 100 while 2 X1 + 3 X2 <= 5.
-constexpr const char* kInfeasibleModel =
-    "PLAN\n"
-    "\n"
-    "ROWS\n"
-    " N  PROFIT\n"
-    " N  COST2\n"
-    " L  LABOUR\n"
-    " G  DEMAND\n"
-    "COLUMNS\n"
-    "    X1        PROFIT             -5.   COST2               1.\n"
-    "    X1        LABOUR              2.   DEMAND              1.\n"
-    "    X2        PROFIT             -4.   COST2               2.\n"
-    "    X2        LABOUR              3.   DEMAND              1.\n"
-    "RHS\n"
-    "    RHS1      LABOUR              5.   DEMAND            100.\n"
-    "    DELTA     LABOUR              1.\n"
-    "BOUNDS\n"
-    " UP BND       X2                  4.\n"
-    "ENDATA\n";
+std::string infeasible_model() {
+  std::string m = kModel;
+  const std::string demand = "DEMAND              1.\n    DELTA";
+  m.replace(m.find(demand), demand.size(), "DEMAND            100.\n    DELTA");
+  return m;
+}
 
 bool is_number(const std::string& s) {
   double v = 0.0;
@@ -104,7 +91,7 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   // The run itself, on the example model; files stay in the private directory.
   if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
   // With --explain, a model whose conflict is to be found.
-  const char* model = o.explain ? kInfeasibleModel : kModel;
+  const std::string model = o.explain ? infeasible_model() : std::string(kModel);
   put_file("PLAN.MPS", model);
   o.input = "PLAN.MPS";
   std::ostringstream out, err;
