@@ -213,87 +213,113 @@ void head(StartFile& st, const Problem& p, const Sizes& z, const std::vector<cha
 
 namespace {
 
+// A trial's pool: its sizes, then the basis and the matrix, the right-hand
+// side and ranges, and the bound list.
+struct Layout {
+  StartFile& st;
+  const Problem& p;
+  const Limits& l;
+  const std::vector<char>& row_typ;
+  const std::vector<char>& col_typ;
+  Sizes z;
+
+  void sizes() {
+    z.M = static_cast<int>(p.rows.size());
+    z.N = static_cast<int>(p.columns.size());
+    for (const Column& c : p.columns) z.NZ += static_cast<int>(c.entries.size());
+    for (const char t : row_typ) {
+      if (t == 'L') ++z.NRNG;
+      if (t != 'F') ++z.NRHS;
+    }
+    for (std::size_t k = 0; k < col_typ.size(); ++k)
+      if (col_typ[k] != 'P' || l.col_lo[k] != 0.0) z.NBND += 2;
+  }
+
+  // MAP from the places of the last trial (none: the slack basis), BASIS
+  // the logicals in their positions (INVERT fills it from MAP), and the
+  // matrix in the trial's signs.
+  void basis_and_matrix(const std::vector<Place>& places) {
+    const KoreDir& d = st.dir;
+    I16Array map(st.kore, d(kDirMAP), z.M + z.N), basis(st.kore, d(kDirBASIS), z.M);
+    I16Array colst(st.kore, d(kDirCOLST), z.N + 1), rowno(st.kore, d(kDirROWNO), z.NZ);
+    R4Array elem(st.kore, d(kDirELEM), z.NZ);
+    const bool warm = places.size() == static_cast<std::size_t>(z.M + z.N);
+    for (int i = 1; i <= z.M; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      map(i) = warm ? row_code(row_typ[k], places[k]) : static_cast<int16>(kMapBasic);
+      basis(i) = static_cast<int16>(i);
+    }
+    int e = 1;
+    for (int j = 1; j <= z.N; ++j) {
+      const auto k = static_cast<std::size_t>(j - 1);
+      const char t = col_typ[k];
+      map(z.M + j) =
+          column_code(t, warm ? places[static_cast<std::size_t>(z.M) + k] : Place::at_lower);
+      colst(j) = static_cast<int16>(e);
+      for (const Entry& en : p.columns[k].entries) {
+        const bool flip = (row_typ[static_cast<std::size_t>(en.row)] == 'M') != (t == 'M');
+        rowno(e) = static_cast<int16>(en.row + 1);
+        elem(e) = flip && en.value != 0.0f ? -en.value : en.value;
+        ++e;
+      }
+    }
+    colst(z.N + 1) = static_cast<int16>(e);
+  }
+
+  // The right-hand side and ranges of the constraining rows.
+  void row_lists() {
+    const KoreDir& d = st.dir;
+    I16Array rhsrow(st.kore, d(kDirRHSROW), z.NRHS), rngrow(st.kore, d(kDirRNGROW), z.NRNG);
+    R4Array rhsval(st.kore, d(kDirRHSVAL), z.NRHS), rngval(st.kore, d(kDirRNGVAL), z.NRNG);
+    int kr = 0, kg = 0;
+    for (int i = 1; i <= z.M; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      const char t = row_typ[k];
+      if (t == 'F') continue;
+      rhsrow(++kr) = static_cast<int16>(i);
+      rhsval.set(kr, r4(t == 'M' ? -l.row_lo[k] : l.row_up[k]));
+      if (t != 'L') continue;
+      rngrow(++kg) = static_cast<int16>(i);
+      rngval.set(kg, r4(l.row_up[k] - l.row_lo[k]));
+    }
+  }
+
+  // One bound entry for every column that is not plain x >= 0.
+  void bound_list() {
+    I16Array bndcol(st.kore, st.dir(kDirBNDCOL), z.NBND);
+    R4Array bndval(st.kore, st.dir(kDirBNDVAL), z.NBND);
+    int b = 0;
+    for (int j = 1; j <= z.N; ++j) {
+      const auto k = static_cast<std::size_t>(j - 1);
+      const char t = col_typ[k];
+      if (t == 'P' && l.col_lo[k] == 0.0) continue;
+      auto code = static_cast<int16>(kBoundLower);
+      double lo = l.col_lo[k], up = 0.0;
+      if (t == 'F') code = static_cast<int16>(kBoundFree), lo = 0.0;
+      if (t == 'X') code = static_cast<int16>(kBoundFixed);
+      if (t == 'M') lo = -l.col_up[k];
+      if (t == 'L') code = static_cast<int16>(kBoundUpper), up = l.col_up[k] - l.col_lo[k];
+      bndcol(b + 1) = static_cast<int16>(j);
+      bndcol(b + 2) = code;
+      bndval.set(b + 1, r4(lo));
+      bndval.set(b + 2, r4(up));
+      b += 2;
+    }
+  }
+};
+
 // Lays out the matrix, the lists and the basis of a trial in st's pool;
 // false when it does not fit.
 bool build(StartFile& st, const Problem& p, const Limits& l, const std::vector<char>& row_typ,
            const std::vector<char>& col_typ, const std::vector<Place>& places) {
-  Sizes z;
-  z.M = static_cast<int>(p.rows.size());
-  z.N = static_cast<int>(p.columns.size());
-  for (const Column& c : p.columns) z.NZ += static_cast<int>(c.entries.size());
-  for (int i = 0; i < z.M; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (row_typ[k] == 'L') ++z.NRNG;
-    if (row_typ[k] != 'F') ++z.NRHS;
-  }
-  for (int j = 0; j < z.N; ++j) {
-    const auto k = static_cast<std::size_t>(j);
-    if (col_typ[k] != 'P' || l.col_lo[k] != 0.0) z.NBND += 2;
-  }
-  if (z.NZ > 32767 || !lay_out(st, z)) return false;
-  head(st, p, z, row_typ, col_typ);
-  const KoreDir& d = st.dir;
-  Pool& kore = st.kore;
-  kore.clear();
-  I16Array map(kore, d(kDirMAP), z.M + z.N), basis(kore, d(kDirBASIS), z.M);
-  I16Array colst(kore, d(kDirCOLST), z.N + 1), rowno(kore, d(kDirROWNO), z.NZ);
-  R4Array elem(kore, d(kDirELEM), z.NZ);
-  const bool warm = places.size() == static_cast<std::size_t>(z.M + z.N);
-  for (int i = 1; i <= z.M; ++i) {
-    const char t = row_typ[static_cast<std::size_t>(i - 1)];
-    map(i) =
-        warm ? row_code(t, places[static_cast<std::size_t>(i - 1)]) : static_cast<int16>(kMapBasic);
-    basis(i) = static_cast<int16>(i);
-  }
-  int e = 1;
-  for (int j = 1; j <= z.N; ++j) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    const char t = col_typ[k];
-    map(z.M + j) = warm ? column_code(t, places[static_cast<std::size_t>(z.M + j - 1)])
-                        : column_code(t, Place::at_lower);
-    colst(j) = static_cast<int16>(e);
-    for (const Entry& en : p.columns[k].entries) {
-      const bool flip = (row_typ[static_cast<std::size_t>(en.row)] == 'M') != (t == 'M');
-      rowno(e) = static_cast<int16>(en.row + 1);
-      elem(e) = flip && en.value != 0.0f ? -en.value : en.value;
-      ++e;
-    }
-  }
-  colst(z.N + 1) = static_cast<int16>(e);
-  // The right-hand side and ranges of the constraining rows.
-  I16Array rhsrow(kore, d(kDirRHSROW), z.NRHS), rngrow(kore, d(kDirRNGROW), z.NRNG);
-  R4Array rhsval(kore, d(kDirRHSVAL), z.NRHS), rngval(kore, d(kDirRNGVAL), z.NRNG);
-  int kr = 0, kg = 0;
-  for (int i = 1; i <= z.M; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
-    const char t = row_typ[k];
-    if (t == 'F') continue;
-    rhsrow(++kr) = static_cast<int16>(i);
-    rhsval.set(kr, r4(t == 'M' ? -l.row_lo[k] : l.row_up[k]));
-    if (t != 'L') continue;
-    rngrow(++kg) = static_cast<int16>(i);
-    rngval.set(kg, r4(l.row_up[k] - l.row_lo[k]));
-  }
-  // One bound entry for every column that is not plain x >= 0.
-  I16Array bndcol(kore, d(kDirBNDCOL), z.NBND);
-  R4Array bndval(kore, d(kDirBNDVAL), z.NBND);
-  int b = 0;
-  for (int j = 1; j <= z.N; ++j) {
-    const auto k = static_cast<std::size_t>(j - 1);
-    const char t = col_typ[k];
-    if (t == 'P' && l.col_lo[k] == 0.0) continue;
-    auto code = static_cast<int16>(kBoundLower);
-    double lo = l.col_lo[k], up = 0.0;
-    if (t == 'F') code = static_cast<int16>(kBoundFree), lo = 0.0;
-    if (t == 'X') code = static_cast<int16>(kBoundFixed);
-    if (t == 'M') lo = -l.col_up[k];
-    if (t == 'L') code = static_cast<int16>(kBoundUpper), up = l.col_up[k] - l.col_lo[k];
-    bndcol(b + 1) = static_cast<int16>(j);
-    bndcol(b + 2) = code;
-    bndval.set(b + 1, r4(lo));
-    bndval.set(b + 2, r4(up));
-    b += 2;
-  }
+  Layout t{st, p, l, row_typ, col_typ, Sizes{}};
+  t.sizes();
+  if (t.z.NZ > 32767 || !lay_out(st, t.z)) return false;
+  head(st, p, t.z, row_typ, col_typ);
+  st.kore.clear();
+  t.basis_and_matrix(places);
+  t.row_lists();
+  t.bound_list();
   return true;
 }
 
