@@ -20,6 +20,7 @@
 #include "common/pool.h"
 #include "common/startfile.h"
 #include "lpcore/core.h"
+#include "lpcore/cycling.h"
 #include "lpcore/session.h"
 #include "lpcore/storage.h"
 
@@ -332,6 +333,8 @@ namespace {
 // is feasible. An infeasible end is taken only from a fresh inversion.
 Verdict phase_one(Session& s, int limit, int& iterations) {
   bool fresh = false;
+  // A basis that comes back hands the choices to Bland's rule, as in lpsolve.
+  CycleWatch cycle;
   for (int inversions = 0; inversions < 100; ++inversions) {
     if (!invert(s)) return Verdict::failed;
     fresh = true;
@@ -342,10 +345,12 @@ Verdict phase_one(Session& s, int limit, int& iterations) {
     if (CTL.NETA > 0) call_FTRAN(s, s.BETA);
     CTL.NINF = 0;
     call_CHKFEZ(s);
+    cycle.restart(s);
     for (;;) {
       if (CTL.NINF <= 0) return Verdict::feasible;
       call_BTRAN(s, kModePrimal);
       call_PRICE(s);
+      if (cycle.active()) bland_entering(s);
       if (CTL.JIN <= 0) {
         if (fresh) return Verdict::infeasible;
         break;  // confirm from a fresh inversion
@@ -357,10 +362,12 @@ Verdict phase_one(Session& s, int limit, int& iterations) {
         if (fresh) return Verdict::failed;
         break;
       }
+      if (cycle.active()) bland_leaving(s);
       call_UPDATE(s);
       fresh = false;
       if (++iterations > limit) return Verdict::failed;
       call_CHKFEZ(s);
+      cycle.after_iteration(s);
       if (CTL.NETA < 0) break;
     }
     CTL.NETA = -1;
