@@ -246,9 +246,11 @@ def hand_models():
     v.append(('ranged_lower', Lp('RNGLO', [('RNG', 2, 4)], [('X', 0, 0.5), ('Y', 0, 1)],
                                  {'RNG': [('X', 1), ('Y', 1)]}),
               [('row', 'RNG', 'lower'), ('column', 'X', 'upper'), ('column', 'Y', 'upper')]))
-    # Two bounds of one column meet through a row: x - y >= 3, y >= 1 (a
-    # bound), x <= 3.5.
-    v.append(('column_bounds', Lp('COLB', [('R1', 3, INF)], [('X', 0, 3.5), ('Y', 1, INF)],
+    # A row against a bound of each of two columns: x - y >= 3 with y >= 1
+    # and x <= 3.5. (A column's lower bound above its upper one, the
+    # conflict of its two bounds, lpstart refuses before any solve; the
+    # search finds it in-process, tests/explain/explain_test.cpp.)
+    v.append(('row_against_two_bounds', Lp('COLB', [('R1', 3, INF)], [('X', 0, 3.5), ('Y', 1, INF)],
                                   {'R1': [('X', 1), ('Y', -1)]}),
               [('row', 'R1', 'lower'), ('column', 'X', 'upper'), ('column', 'Y', 'lower')]))
     v.append(('feasible', Lp('FEAS', [('R1', 1, 5), ('E1', 2, 2)], [('X', 0, 3), ('Y', -INF, INF)],
