@@ -88,12 +88,18 @@ std::string solution_csv(const Solution& s, const ConflictEntries* conflict) {
   };
   entries(s.rows, true);
   entries(s.columns, false);
-  if (conflict == nullptr) return t;
-  // The conflict: each member's row or column, its type and limit.
-  t += "\nconflict,number,name,type,limit,value\n";
-  for (const explain::MemberEntry& m : *conflict)
-    t += std::string(m.row ? "row" : "column") + "," + std::to_string(m.number) + "," +
-         csv_field(m.name) + "," + m.type + "," + m.limit + "," + number(m.value) + "\n";
+  if (conflict != nullptr) {
+    // The conflict: each member's row or column, its type and limit.
+    t += "\nconflict,number,name,type,limit,value\n";
+    for (const explain::MemberEntry& m : *conflict)
+      t += std::string(m.row ? "row" : "column") + "," + std::to_string(m.number) + "," +
+           csv_field(m.name) + "," + m.type + "," + m.limit + "," + number(m.value) + "\n";
+  }
+  if (!s.aliases.empty()) {
+    t += "\nkind,alias,original\n";
+    for (const SolutionAlias& a : s.aliases)
+      t += a.kind + "," + csv_field(a.alias) + "," + csv_field(a.original) + "\n";
+  }
   return t;
 }
 
@@ -138,6 +144,16 @@ std::string solution_json(const Solution& s, const ConflictEntries* conflict) {
       t += ", \"limit\": \"" + m.limit + "\", \"value\": " + number(m.value) + "}";
     }
     t += conflict->empty() ? "]" : "\n  ]";
+  }
+  if (!s.aliases.empty()) {
+    t += ",\n  \"aliases\": [";
+    for (std::size_t n = 0; n < s.aliases.size(); ++n) {
+      const SolutionAlias& a = s.aliases[n];
+      t += n == 0 ? "\n" : ",\n";
+      t += "    {\"kind\": " + json_string(a.kind) + ", \"alias\": " + json_string(a.alias) +
+           ", \"original\": " + json_string(a.original) + "}";
+    }
+    t += "\n  ]";
   }
   t += "\n}\n";
   return t;

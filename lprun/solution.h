@@ -12,6 +12,7 @@
 namespace lp::lprun {
 
 using post::Solution;
+using post::SolutionAlias;
 using post::SolutionEntry;
 
 // The members of a conflict, for the file; none: the file has no conflict.

@@ -312,8 +312,31 @@ def exact_bytes(lprun):
     return failures
 
 
+def long_names(lprun):
+    """A model whose names are longer than 8 characters: the conflict is
+    shown and written with the original names, as the rest of the file."""
+    lp = Lp('long_named', [('balance_of_everything', 10, 10)],
+            [('product_alpha', 0, 3), ('product_beta', 0, 4)],
+            {'balance_of_everything': [('product_alpha', 1), ('product_beta', 1)]},
+            obj='total_cost')
+    d = tempfile.mkdtemp(prefix='explain_')
+    try:
+        rc, members, entries, out = explain(lprun, d, lp)
+        want = [('row', 'balance_of_everything', 'equal'), ('column', 'product_alpha', 'upper'),
+                ('column', 'product_beta', 'upper')]
+        with open(os.path.join(d, 'CONFLICT.DAT'), 'rb') as f:
+            report = f.read().decode('cp866')
+        if rc != 10 or members != want or \
+                '  строка balance_of_everything (E): активность = 10\n' not in out or \
+                'столбец product_beta: верхняя граница <= 4' not in report:
+            return ['long names: status %d, %r, %r, %r' % (rc, members, out, report)]
+        return []
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
 def hand(lprun):
-    failures = exact_bytes(lprun)
+    failures = exact_bytes(lprun) + long_names(lprun)
     for label, lp, expected in hand_models():
         d = tempfile.mkdtemp(prefix='explain_')
         try:
