@@ -121,8 +121,9 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   // With long names, the long-named model; with --explain, a model whose
   // conflict is to be found.
   const bool long_names = o.input == "LONG.MPS";
-  const std::string model =
-      long_names ? std::string(kLongModel) : o.explain ? infeasible_model() : std::string(kModel);
+  const std::string model = long_names  ? std::string(kLongModel)
+                            : o.explain ? infeasible_model()
+                                        : std::string(kModel);
   o.input = long_names ? "LONG.MPS" : "PLAN.MPS";
   put_file(o.input, model);
   std::ostringstream out, err;
