@@ -54,6 +54,14 @@ struct Options {
   std::string ranges;    // the sensitivity-ranging report
   bool explain = false;  // an infeasible model: the conflicting rows and bounds
 
+  // An integer program: the relaxation instead (integrality dropped), or
+  // the search's limits and its integrality tolerance.
+  bool relax = false;
+  std::optional<double> gap;      // relative gap at which the search ends
+  std::optional<long> nodes;      // at most this many nodes
+  std::optional<double> seconds;  // at most this long
+  std::optional<double> int_tol;  // a value this close to a whole one is whole
+
   bool check = false;
   bool quiet = false;
   bool verbose = false;

@@ -335,8 +335,48 @@ def long_names(lprun):
         shutil.rmtree(d, ignore_errors=True)
 
 
+INTEGER_MODEL = """NAME          IPINF
+ROWS
+ N  COST
+ E  EVEN
+COLUMNS
+    M1        'MARKER'                 'INTORG'
+    X         COST      1.0          EVEN      2.0
+    Y         COST      1.0          EVEN      2.0
+    M2        'MARKER'                 'INTEND'
+RHS
+    RHS       EVEN      %s
+BOUNDS
+ UP BND       X         5.0
+ UP BND       Y         5.0
+ENDATA
+"""
+
+
+def integer_programs(lprun):
+    """2x + 2y = 3 with integer x and y: the relaxation is feasible, the
+    integrality makes it infeasible; 2x + 2y = 30 with x, y <= 5: the
+    relaxation's conflict."""
+    failures = []
+    d = tempfile.mkdtemp(prefix='explain_')
+    try:
+        rc, out, err = run_lprun(lprun, d, INTEGER_MODEL % '3.0', ['--explain'])
+        line = 'конфликта строк и границ нет: задачу делает недопустимой целочисленность\n'
+        if rc != 10 or line not in out or os.path.exists(os.path.join(d, 'CONFLICT.DAT')):
+            failures.append('integer infeasible: status %d, %r' % (rc, out))
+        rc, out, err = run_lprun(lprun, d, INTEGER_MODEL % '30.0', ['--explain'])
+        want = ('  строка EVEN (E): активность = 30\n'
+                '  столбец X: верхняя граница <= 5\n'
+                '  столбец Y: верхняя граница <= 5\n')
+        if rc != 10 or want not in out:
+            failures.append('integer program, relaxation infeasible: status %d, %r' % (rc, out))
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+    return failures
+
+
 def hand(lprun):
-    failures = exact_bytes(lprun) + long_names(lprun)
+    failures = exact_bytes(lprun) + long_names(lprun) + integer_programs(lprun)
     for label, lp, expected in hand_models():
         d = tempfile.mkdtemp(prefix='explain_')
         try:
