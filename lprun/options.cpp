@@ -34,7 +34,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
     {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
     {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
-    {"jobs", 'j', 1},    {"summary", 0, 1},  {"explain", 0, 0},
+    {"jobs", 'j', 1},    {"summary", 0, 1},    {"explain", 0, 0},
 };
 
 // Options of the batch itself, which its runs are not given as they stand.
