@@ -36,6 +36,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
     {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
     {"jobs", 'j', 1},    {"summary", 0, 1},    {"implied-decimals", 0, 0},
+    {"explain", 0, 0},
 };
 // clang-format on
 
@@ -252,6 +253,8 @@ bool apply_solve(const std::string& n, const std::vector<std::string>& v, Option
                  OptionError& e) {
   if (n == "help")
     o.help = true;
+  else if (n == "explain")
+    o.explain = true;
   else if (n == "version")
     o.version = true;
   else if (n == "max")
@@ -459,8 +462,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
                            " должно оканчиваться на .csv или .json");
   if (!o.ranges.empty() && !o.solution.empty() && o.ranges == o.solution)
     return fail(error, "--ranges и --solution: один и тот же файл " + quoted(o.ranges));
-  if (o.check &&
-      (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
+  if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() ||
+                  !o.ranges.empty() || o.explain))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
   if (!o.force && !few_report_points(o, error)) return false;
   out = o;
@@ -493,7 +496,7 @@ std::string help_text() {
 
 Все файлы пишутся в текущий каталог, как у диалоговых программ: листинг,
 INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, LPOUT.DAT, BASIS.DAT, RLPOUT.DAT,
-PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл никогда не
+PLPOUT.DAT, CONFLICT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл никогда не
 перезаписывается. Если вход лежит в текущем каталоге в форме пакета и его
 имя не длиннее 13 знаков, lpread читает его сам; иначе читает ИМЯ.LPM.
 
@@ -559,6 +562,11 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          диапазоны правых частей строк и цен столбцов, ЦФ
                          в их концах и ограничивающие переменные (только
                          при оптимуме; с --solution - и в файле решения)
+  --explain              задача недопустима: найти конфликт - неприводимую
+                         несовместную подсистему строк (с их пределами) и
+                         границ столбцов; он в сводке, в файле CONFLICT.DAT
+                         и с --solution в файле решения ("conflict");
+                         код выхода остается 10
 Каталог и пакет прогонов:
   --dir КАТАЛОГ          файлы пакета пишутся в КАТАЛОГ (создается, если
                          его нет); вход, --basis, --solution и --ranges

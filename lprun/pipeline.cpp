@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,8 @@
 #include "common/units.h"
 #include "faces/faces.h"
 #include "lpcore/storage.h"
+#include "lpexplain/files.h"
+#include "lpexplain/report.h"
 #include "lpparam/param.h"
 #include "lpplot/search_svg.h"
 #include "lppost/ranging.h"
@@ -262,11 +265,13 @@ class Run {
   void outcome_figures();
   void original_names(ranging::Ranging& r) const;
   void original_names(Solution& s) const;
+  void original_names(explain::Problem& p) const;
   int write_alias_file();
   int ranges(int status);
   int write_solution(int status);
   int parametric_runs(int status);
   int parametric(bool rhs);
+  int explain(int status, int relaxation);
   void summary(int status);
   // An integer program: its integer columns, the options it refuses, the
   // search after the root's solve, its picture and its summary lines.
@@ -328,6 +333,13 @@ class Run {
   IntegerRun search_;
   bool searched_ = false;
   bool ranges_written_ = false;
+  // --explain: the problem as solved and its conflict, or the line that
+  // there is none.
+  explain::Problem explained_;
+  explain::Conflict conflict_;
+  bool conflict_found_ = false;
+  ConflictEntries conflict_entries_;  // its members for the solution file
+  std::string_view no_conflict_;      // the line that there is none, or empty
   // The pool: given (--pool or LP_POOL_WORDS, used exactly), or searched
   // for when the package's 7000 words leave no room; while searching, the
   // refusals of a probe are not told.
@@ -511,6 +523,7 @@ bool Run::safe_outputs() {
   if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
   if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
   if (o_.plot && mip_) names.push_back(kSearchPicture);
+  if (o_.explain) names.push_back(explain::kConflictFile);
   if (lpm_written_) names.push_back(lpread_in_);
   if (!alias_file_.empty()) names.push_back(alias_file_);
   std::error_code ec;
@@ -953,6 +966,68 @@ int Run::ranges(int status) {
   return kExitOptimal;
 }
 
+// The conflict of an infeasible model (--explain): the search by trial
+// solves in-process, its report file and its members in the solution file;
+// a feasible model gets the line that there is no conflict. The exit
+// status stays that of the solve.
+int Run::explain(int status, int relaxation) {
+  if (!o_.explain) return status;
+  const bool relaxation_feasible = relaxation == kExitOptimal || relaxation == kExitUnbounded;
+  // An integer program whose relaxation is feasible and that the search
+  // finds without an integer solution: no rows and bounds conflict, the
+  // integrality does.
+  if (mip_ && relaxation_feasible && status == kExitInfeasible) {
+    no_conflict_ = explain::kIntegralityOnly;
+    return status;
+  }
+  if (status == kExitOptimal || status == kExitUnbounded) {
+    no_conflict_ = explain::kNoConflict;
+    return status;
+  }
+  if (status != kExitInfeasible) {
+    note("--explain: поиск конфликта не проводится: задача не решена до конца");
+    return status;
+  }
+  // Progress on standard error once the search has taken a second, then
+  // every second.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point next = start + std::chrono::seconds(1);
+  auto progress = [&](const explain::Progress& p) {
+    if (o_.quiet || Clock::now() < next) return;
+    next = Clock::now() + std::chrono::seconds(1);
+    note("поиск конфликта: пробных решений " + std::to_string(p.trials) + ", членов в наборе " +
+         std::to_string(p.members) + ", не проверено " + std::to_string(p.untested));
+  };
+  ProgramRun r = run_in_process(
+      {},
+      [&] {
+        explain::explain_files(explained_, conflict_, progress);
+        original_names(explained_);
+        if (conflict_.found == explain::Found::conflict)
+          explain::write_conflict_report(explain::kConflictFile, explained_, conflict_);
+      },
+      "");
+  if (r.status != 0) {
+    show_console("lprun", r, true);
+    error("--explain: поиск конфликта не удался", 0);
+    return status;
+  }
+  switch (conflict_.found) {
+    case explain::Found::conflict:
+      conflict_found_ = true;
+      conflict_entries_ = explain::member_entries(explained_, conflict_.members);
+      break;
+    case explain::Found::feasible:
+      note("--explain: пробное решение нашло задачу допустимой; конфликт не найден");
+      break;
+    case explain::Found::failed:
+      note("--explain: пробное решение не удалось (попробуйте --pool); конфликт не найден");
+      break;
+  }
+  return status;
+}
+
 void Run::summary(int status) {
   if (o_.quiet) return;
   std::string s;
@@ -996,6 +1071,8 @@ void Run::summary(int status) {
     } else {
       s += "итераций: " + std::to_string(iterations_) + "\n";
     }
+    if (conflict_found_) s += explain::summary_section(explained_, conflict_);
+    if (!no_conflict_.empty()) s += std::string(no_conflict_) + "\n";
     for (const std::string& l : param_lines_) s += l + "\n";
   }
   std::string files;
@@ -1229,6 +1306,14 @@ void Run::original_names(ranging::Ranging& r) const {
   put(r.objective_row);
 }
 
+// The names of the problem whose conflict is shown: the originals of
+// aliases.
+void Run::original_names(explain::Problem& p) const {
+  if (conv_.aliases.empty()) return;
+  for (explain::Row& r : p.rows) r.name = conv_.aliases.original(r.name);
+  for (explain::Column& c : p.columns) c.name = conv_.aliases.original(c.name);
+}
+
 // The alias file beside the model file: "alias original" a line, code
 // page 866 as the package's files, written whole under a temporary name,
 // then renamed.
@@ -1250,7 +1335,8 @@ int Run::write_solution(int status) {
                         : "--solution: решения нет (lpsolve не сохранил базис)",
           0);
     if (status == kExitOptimal) status = kExitOtherStop;
-  } else if (!write_solution_file(o_.solution, solution_, why)) {
+  } else if (!write_solution_file(o_.solution, solution_, why,
+                                  conflict_found_ ? &conflict_entries_ : nullptr)) {
     error("--solution: " + why, 0);
     if (status == kExitOptimal) status = kExitBadInput;
   }
@@ -1435,10 +1521,12 @@ int Run::go() {
   if (int st = validate_choices(); st != 0) return st;
   int status = solve_in_room();
   if (start_failed_) return status;
+  const int relaxation = status;
   if (mip_)
     status = search(status);
   else
     rebuild_solution();
+  status = explain(status, relaxation);
   status = ranges(status);
   status = write_solution(status);
   status = parametric_runs(status);
