@@ -42,9 +42,9 @@ _OUTCOMES = {
 }
 _LIMITS = ("node_limit", "time_limit", "interrupted")
 
-# lprun's exit statuses, for a run that left no solution file.
+# lprun's exit statuses, for a run that left no solution file (an optimum
+# always leaves one: without it there are no values to hand back).
 _EXITS = {
-    0: "optimal",
     10: "infeasible",
     11: "unbounded",
     13: "iteration_limit",
@@ -157,16 +157,30 @@ class LPPACK_CMD(LpSolver_CMD):
             raise PulpSolverError("LPPACK_CMD: lprun ended with exit status %d%s"
                                   % (p.returncode, said))
         found = _read_solution(solution)
-        outcome = found.get("outcome") if found else _EXITS.get(p.returncode)
-        status, sol_status = _OUTCOMES.get(
-            outcome, (constants.LpStatusUndefined, constants.LpSolutionNoSolutionFound))
-        if found and found.get("columns") and (status == constants.LpStatusOptimal
-                                               or outcome in _LIMITS):
+        status, sol_status = self._outcome(p.returncode, found)
+        if status == constants.LpStatusOptimal and found is not None:
             self._assign(lp, found)
-            if outcome in _LIMITS:
-                status, sol_status = (constants.LpStatusOptimal,
-                                      constants.LpSolutionIntegerFeasible)
         lp.assignStatus(status, sol_status)
+        return status
+
+    @staticmethod
+    def _outcome(exit_status, found):
+        """PuLP's status and solution status of the run. Exit status 1 (a
+        stop of another kind) is undefined whatever the file says; an
+        optimum, or a search stopped by a limit, counts only with the values
+        of its solution."""
+        undefined = (constants.LpStatusUndefined, constants.LpSolutionNoSolutionFound)
+        if exit_status == 1:
+            return undefined
+        if found is None:
+            return _OUTCOMES.get(_EXITS.get(exit_status), undefined)
+        outcome = found.get("outcome")
+        status = _OUTCOMES.get(outcome, undefined)
+        has_values = bool(found.get("columns"))
+        if outcome in _LIMITS and has_values:
+            return constants.LpStatusOptimal, constants.LpSolutionIntegerFeasible
+        if status[0] == constants.LpStatusOptimal and not has_values:
+            return undefined
         return status
 
     @staticmethod
@@ -199,11 +213,34 @@ def _number(x):
 
 
 def _read_solution(path):
-    """lprun's JSON solution file, or None when the run wrote none."""
+    """lprun's JSON solution file, checked, or None when the run wrote none."""
     try:
         with open(path, encoding="utf-8") as f:
-            return json.load(f)
+            found = json.load(f)
+        _check_solution(found)
+        return found
     except FileNotFoundError:
         return None
     except (OSError, ValueError) as e:
         raise PulpSolverError("LPPACK_CMD: unreadable solution file %s: %s" % (path, e))
+
+
+def _check_solution(found):
+    """The parts of a solution file that are read: an object with a text
+    outcome, and lists of rows and columns, each an object with a text name,
+    a number as value and a number or null as dual or reduced cost."""
+    if not isinstance(found, dict) or not isinstance(found.get("outcome"), str):
+        raise ValueError("no outcome")
+    for key, marginal in (("rows", "dual"), ("columns", "reduced_cost")):
+        entries = found.get(key, [])
+        if not isinstance(entries, list):
+            raise ValueError('"%s" is not a list' % key)
+        for n, e in enumerate(entries):
+            if not (isinstance(e, dict) and isinstance(e.get("name"), str)
+                    and _is_number(e.get("value"))
+                    and (e.get(marginal) is None or _is_number(e.get(marginal)))):
+                raise ValueError('entry %d of "%s" is not a named value' % (n + 1, key))
+
+
+def _is_number(x):
+    return isinstance(x, (int, float)) and not isinstance(x, bool)

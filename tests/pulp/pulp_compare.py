@@ -344,7 +344,8 @@ def case_table(name):
 
 def random_problem(seed):
     """A small random problem: 2 to 6 rows of every sense, 2 to 8 columns with
-    every kind of bounds, a minimum or a maximum, a third integer."""
+    every kind of bounds, a minimum or a maximum; every third has integer
+    columns, each with finite bounds."""
     r = random.Random(seed)
     integer = seed % 3 == 0
     p = pulp.LpProblem('random_%d' % seed, r.choice([pulp.LpMinimize, pulp.LpMaximize]))
@@ -354,6 +355,10 @@ def random_problem(seed):
         lo, up = (0, None) if kind < 0.35 else (0, r.randint(1, 9)) if kind < 0.8 else \
             (r.randint(-6, -1), r.randint(0, 6)) if kind < 0.92 else (None, None)
         cat = 'Integer' if integer and r.random() < 0.7 else 'Continuous'
+        if cat == 'Integer' and (lo is None or up is None):
+            # Finite bounds keep every search finite (glpsol's does not end
+            # on an integer program whose relaxation is unbounded).
+            lo, up = (0, 9) if lo is None or lo >= 0 else (lo, 6)
         xs.append(pulp.LpVariable('x_%d_of_random_%d' % (j, seed), lo, up, cat))
     p += pulp.lpSum(r.randint(-9, 9) * x for x in xs)
     for i in range(r.randint(2, 6)):

@@ -4,6 +4,7 @@ ends with a given exit status. The arguments the class passes, PuLP's status
 of every outcome and exit status, the files kept or removed."""
 import json
 import os
+import random
 import stat
 import sys
 import tempfile
@@ -22,6 +23,9 @@ job = json.load(open(os.path.join(here, 'job.json')))
 if job['solution'] is not None:
     with open(sys.argv[sys.argv.index('--solution') + 1], 'w') as f:
         json.dump(job['solution'], f)
+elif 'raw' in job:
+    with open(sys.argv[sys.argv.index('--solution') + 1], 'wb') as f:
+        f.write(job['raw'].encode('latin-1'))
 sys.stderr.write('stand-in says no\n')
 sys.exit(job['status'])
 '''
@@ -113,8 +117,11 @@ def case_statuses(lppack, bad):
         (15, 'interrupted', False, N, pulp.LpSolutionNoSolutionFound, False),
         (12, 'no_room', False, D, pulp.LpSolutionNoSolutionFound, False),
         (1, 'accuracy_errors', True, D, pulp.LpSolutionNoSolutionFound, False),
+        # Another stop, whatever the file says; an optimum without values.
+        (1, 'optimal', True, D, pulp.LpSolutionNoSolutionFound, False),
+        (0, 'optimal', False, D, pulp.LpSolutionNoSolutionFound, False),
         # No solution file: the exit status says it.
-        (0, None, False, O, pulp.LpSolutionOptimal, False),
+        (0, None, False, D, pulp.LpSolutionNoSolutionFound, False),
         (10, None, False, I, pulp.LpSolutionInfeasible, False),
         (11, None, False, U, pulp.LpSolutionUnbounded, False),
         (13, None, False, N, pulp.LpSolutionNoSolutionFound, False),
@@ -190,7 +197,50 @@ def case_files(lppack, bad):
 def run(case, lppack):
     bad = []
     {'arguments': case_arguments, 'statuses': case_statuses, 'errors': case_errors,
-     'files': case_files}[case](lppack, bad)
+     'files': case_files, 'bad_solution': case_bad_solution}[case](lppack, bad)
     if not bad:
         print('stand-in %s: as expected' % case)
     return bad
+
+
+def case_bad_solution(lppack, bad):
+    """Damaged solution files: a table of them, then random damage of a good
+    one. Each is read as a status and values or refused by PulpSolverError;
+    nothing else is raised."""
+    good = json.dumps(solution('optimal'))
+    table = ['', '{', 'null', '[]', '{"rows": []}', '{"outcome": 7}',
+             '{"outcome": "optimal", "columns": {}}',
+             '{"outcome": "optimal", "columns": [5]}',
+             '{"outcome": "optimal", "columns": [{"name": 3, "value": 1}]}',
+             '{"outcome": "optimal", "columns": [{"name": "y", "value": "1"}]}',
+             '{"outcome": "optimal", "columns": [{"name": "y", "value": true}]}',
+             '{"outcome": "optimal", "columns": [{"name": "y"}]}',
+             '{"outcome": "optimal", "rows": [{"name": "capacity_row", "value": 5, "dual": "x"}],'
+             ' "columns": [{"name": "y", "value": 1}]}',
+             good.replace('"optimal"', '"no_such_outcome"'), '\xff\xfe', good[:len(good) // 2]]
+    r = random.Random(1)
+    for _ in range(300):
+        b = bytearray(good.encode())
+        for _ in range(r.randint(1, 4)):
+            at = r.randrange(len(b))
+            op = r.random()
+            if op < 0.4:
+                b[at] = r.randrange(256)
+            elif op < 0.7:
+                del b[at:at + r.randint(1, 8)]
+            else:
+                b[at:at] = r.choice([b'null', b'"', b'{', b']', b'-1e999', b'0'])
+        table.append(bytes(b))
+    with tempfile.TemporaryDirectory() as d:
+        s = StandIn(d, HELP_MIP)
+        s.job(0, None)
+        for n, text in enumerate(table):
+            with open(os.path.join(d, 'job.json'), 'w') as f:
+                raw = text if isinstance(text, bytes) else text.encode('utf-8', 'surrogateescape')
+                json.dump({'status': 0, 'solution': None, 'raw': raw.decode('latin-1')}, f)
+            try:
+                problem().solve(lppack.LPPACK_CMD(path=s.path, msg=False))
+            except pulp.PulpSolverError:
+                pass
+            except Exception as e:  # anything else is a fault of the reader
+                bad.append('damaged file %d %r: %s: %s' % (n, text[:60], type(e).__name__, e))
