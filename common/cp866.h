@@ -17,4 +17,11 @@ std::string to_cp866(std::string_view utf8);
 // Code page 866 bytes to UTF-8 (every one of the 256 bytes has a meaning).
 std::string from_cp866(std::string_view cp866);
 
+// A piece of input shown in a message (UTF-8), in quotation marks: whole up
+// to kEchoChars characters; a longer one cut there, with "…" and its whole
+// length in characters after the marks ("AB…" (1048576 знаков)), so that
+// no message grows with its input.
+inline constexpr std::size_t kEchoChars = 64;
+std::string quoted_echo(std::string_view utf8);
+
 }  // namespace lp

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -30,6 +32,8 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
+    {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
+    {"int-tol", 0, 1},   {"force", 0, 0},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -51,7 +55,7 @@ bool fail(OptionError& e, std::string message) {
 
 // A value from the command line, quoted, as UTF-8 text for the message.
 std::string quoted(const std::string& s) {
-  return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
+  return quoted_echo(console_utf8() ? s : from_cp866(s));
 }
 
 // A name of a row or vector: 1 to 255 characters without blanks (a name
@@ -77,12 +81,31 @@ bool take_int(const std::string& opt, const std::string& v, long lo, long hi, in
   return true;
 }
 
+std::string shown_real(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 bool take_number(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
   double value = 0.0;
   if (!parse_number(v, value))
     return fail(e, "--" + opt + ": " + quoted(v) +
                        " не число (не более 12 знаков: цифры, точка, порядок E)");
   out = v;
+  return true;
+}
+
+// A number of the search's options (the dialogues' form of a number)
+// within lo..hi (hi excluded when `below`).
+bool take_real(const std::string& opt, const std::string& v, double lo, double hi, bool below,
+               std::optional<double>& out, OptionError& e) {
+  double value = 0.0;
+  const bool ok = parse_number(v, value) && value >= lo && (below ? value < hi : value <= hi);
+  if (!ok)
+    return fail(e, "--" + opt + ": " + quoted(v) + " должно быть числом от " + shown_real(lo) +
+                       " до " + shown_real(hi) + (below ? " (не включая)" : ""));
+  out = value;
   return true;
 }
 
@@ -189,12 +212,26 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
   } else if (n == "plot")
     o.plot = true;
+  else if (n == "force")
+    o.force = true;
   else if (n == "solution") {
     if (v[0].empty()) return fail(e, "--solution: пустое имя файла");
     o.solution = v[0];
   } else if (n == "ranges") {
     if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
     o.ranges = v[0];
+  } else if (n == "relax") {
+    o.relax = true;
+  } else if (n == "gap") {
+    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
+  } else if (n == "nodes") {
+    int k = 0;
+    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
+    o.nodes = k;
+  } else if (n == "time") {
+    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
+  } else if (n == "int-tol") {
+    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
   } else if (n == "check")
     o.check = true;
   else if (n == "quiet")
@@ -212,6 +249,29 @@ bool lower_ext(const std::string& file, const char* ext) {
   for (char& c : e)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return e == ext;
+}
+
+// A parametric run refused for the number of its report points (each one a
+// full solution report), unless --force.
+bool few_report_points(const Options& o, OptionError& e) {
+  for (const auto* p : {&o.param_rhs, &o.param_obj}) {
+    if (!*p) continue;
+    double from = 0.0, to = 0.0, step = 0.0;
+    parse_number((*p)->from, from);
+    parse_number((*p)->to, to);
+    parse_number((*p)->step, step);
+    const double n = report_points(from, to, step);
+    if (n > kMaxReportPoints) {
+      char count[32];
+      std::snprintf(count, sizeof count, "%.0f", n);
+      return fail(e, std::string(p == &o.param_rhs ? "--param-rhs" : "--param-obj") + ": от " +
+                         (*p)->from + " до " + (*p)->to + " с шагом " + (*p)->step + " - " + count +
+                         " точек отчета, больше " +
+                         std::to_string(static_cast<int>(kMaxReportPoints)) +
+                         " (каждая - полный отчет о решении); увеличьте шаг или добавьте --force");
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -304,8 +364,15 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (files.empty()) return fail(error, "не указан файл MPS");
   if (files.size() > 1) return fail(error, "лишний аргумент " + quoted(files[1]));
   o.input = files[0];
-  if (o.plot && !o.param_rhs && !o.param_obj)
+  // Without a parametric run --plot draws the search of an integer
+  // program, which the model itself tells (the run refuses it for a
+  // linear program); with --relax there is none.
+  if (o.plot && !o.param_rhs && !o.param_obj && o.relax)
     return fail(error, "--plot рисует параметрический прогон: нужен --param-rhs или --param-obj");
+  if (o.relax && (o.gap || o.nodes || o.seconds || o.int_tol))
+    return fail(error, std::string("--") +
+                           (o.gap ? "gap" : o.nodes ? "nodes" : o.seconds ? "time" : "int-tol") +
+                           " относится к поиску целочисленного решения: он не сочетается с --relax");
   if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
     return fail(error, "--solution: имя файла " + quoted(o.solution) +
                            " должно оканчиваться на .csv или .json");
@@ -314,8 +381,16 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (o.check &&
       (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
+  if (!o.force && !few_report_points(o, error)) return false;
   out = o;
   return true;
+}
+
+double report_points(double from, double to, double step) {
+  if (!(to > from) || step == 0.0) return 1.0;
+  // A multiple that falls (all but) on the end is the end's report.
+  const double q = (to - from) / step;
+  return std::max(1.0, std::ceil(q - 1e-9 * std::max(1.0, q)));
 }
 
 std::string usage_line() {
@@ -370,10 +445,29 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          через каждые 50 итераций), потом HET
   --pool СЛОВА           рабочая память 7000..32767 слов (LP_POOL_WORDS)
   --width N              ширина листинга 16..175 (по умолчанию 80)
+Целочисленная задача (столбцы между метками MARKER 'INTORG' и 'INTEND',
+границы BV, UI, LI): решается методом ветвей и границ; без карты границ
+целочисленный столбец равен 0 или 1. Ход поиска - в поток ошибок.
+  --relax                решить непрерывную релаксацию (целочисленность
+                         отброшена), как линейную задачу
+  --gap ОТН              закончить, когда относительный разрыв между лучшим
+                         целочисленным решением и лучшей границей не больше
+                         ОТН (по умолчанию 0: доказанный оптимум)
+  --nodes N              не более N узлов
+  --time СЕКУНДЫ         не более стольких секунд поиска
+  --int-tol ДОПУСК       значение ближе к целому, чем ДОПУСК, считается
+                         целым (по умолчанию 1E-5)
+  Первое Ctrl-C заканчивает поиск, как предел, с записью лучшего решения;
+  второе прерывает прогон. --ranges, --param-rhs и --param-obj только с
+  --relax; --plot без параметрического прогона рисует ход поиска
+  (SEARCH.SVG).
 После решения:
   --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
   --param-obj СТРОКА ОТ ДО ШАГ   целевая функция движется вдоль свободной
                          строки, по имени или номеру (lpobj)
+                         (не больше 1000 точек отчета, каждая - полный
+                         отчет о решении; больше - только с --force)
+  --force                параметрический прогон и с большим числом точек
   --plot                 рисунок параметрического прогона (lpplot)
   --solution ФАЙЛ        решение в файл .csv или .json
   --ranges ФАЙЛ          анализ чувствительности по окончательному базису:
@@ -403,6 +497,10 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
 нечитаемый или ошибочный файл MPS).
+Целочисленная задача: 0 оптимум доказан (или достигнут разрыв --gap);
+10 целочисленного решения нет (релаксация или каждый узел недопустимы);
+11 релаксация не ограничена; 12 и 13 как выше; 14 поиск остановлен
+пределом (--nodes, --time, Ctrl-C) с целочисленным решением; 15 без него.
 )";
 }
 

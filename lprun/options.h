@@ -19,6 +19,15 @@ struct ParamRun {
 // The five tolerances of the start file, in this order.
 inline constexpr const char* kToleranceNames[5] = {"TOLP", "TOLD", "TOLPIV", "TOLCHK", "TOLZ"};
 
+// The most report points a parametric run may have unless --force is
+// given: each is a full solution report in RLPOUT.DAT or PLPOUT.DAT.
+inline constexpr double kMaxReportPoints = 1000;
+
+// The report points of a parametric run from `from` to `to` by `step`: one
+// at every multiple of the step before the end and one at the end (a step
+// of 0 gives only the end).
+double report_points(double from, double to, double step);
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -39,9 +48,18 @@ struct Options {
 
   std::optional<ParamRun> param_rhs, param_obj;
   bool plot = false;
+  bool force = false;  // a parametric run with more report points than kMaxReportPoints
 
   std::string solution;  // CSV or JSON by its extension
   std::string ranges;    // the sensitivity-ranging report
+
+  // An integer program: the relaxation instead (integrality dropped), or
+  // the search's limits and its integrality tolerance.
+  bool relax = false;
+  std::optional<double> gap;      // relative gap at which the search ends
+  std::optional<long> nodes;      // at most this many nodes
+  std::optional<double> seconds;  // at most this long
+  std::optional<double> int_tol;  // a value this close to a whole one is whole
 
   bool check = false;
   bool quiet = false;

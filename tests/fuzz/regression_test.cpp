@@ -27,6 +27,9 @@ const Harness kHarnesses[] = {
 #ifdef LP_FUZZ_OPTIONS
     {"options", lp::fuzz::fuzz_options},
 #endif
+#ifdef LP_FUZZ_INTEGER
+    {"integer", lp::fuzz::fuzz_integer},
+#endif
 };
 
 // Test names and messages show the harness by its name.

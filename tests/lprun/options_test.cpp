@@ -96,6 +96,15 @@ const Accepted kAccepted[] = {
     {"help_needs_no_file", {"--help"}, [](const Options& o) { return o.help; }},
     {"version_needs_no_file", {"--version"}, [](const Options& o) { return o.version; }},
     {"check", {"--check", "M.MPS"}, [](const Options& o) { return o.check; }},
+    {"search_limits",
+     {"--gap", "0.01", "--nodes", "500", "--time=2.5", "--int-tol", "1E-6", "M.MPS"},
+     [](const Options& o) {
+       return o.gap == 0.01 && o.nodes == 500 && o.seconds == 2.5 && o.int_tol == 1E-6 &&
+              !o.relax;
+     }},
+    {"relax", {"--relax", "M.MPS"}, [](const Options& o) { return o.relax && !o.gap; }},
+    {"plot_alone_for_a_search", {"--plot", "M.MPS"}, [](const Options& o) { return o.plot; }},
+    {"gap_zero", {"--gap", "0", "M.MPS"}, [](const Options& o) { return o.gap == 0.0; }},
 };
 
 class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
@@ -141,7 +150,20 @@ const Refused kRefused[] = {
     {"number_not_a_number", {"--param-obj", "2", "0", "ten", "1", "M.MPS"}, "ten"},
     {"number_bare_exponent", {"--param-obj", "2", "0", "E5", "1", "M.MPS"}, "E5"},
     {"step_negative", {"--param-rhs", "D", "0", "1", "-1", "M.MPS"}, "-1"},
-    {"plot_alone", {"--plot", "M.MPS"}, "--plot"},
+    // Without --relax the model may be an integer program, whose search
+    // --plot draws: the run refuses it for a linear program (tests/mip).
+    {"plot_alone", {"--plot", "--relax", "M.MPS"}, "--plot"},
+    {"gap_negative", {"--gap", "-0.1", "M.MPS"}, "-0.1"},
+    {"gap_not_a_number", {"--gap", "1%", "M.MPS"}, "1%"},
+    {"nodes_zero", {"--nodes", "0", "M.MPS"}, "--nodes"},
+    {"nodes_fraction", {"--nodes", "1.5", "M.MPS"}, "1.5"},
+    {"time_negative", {"--time", "-1", "M.MPS"}, "--time"},
+    {"int_tol_half", {"--int-tol", "0.5", "M.MPS"}, "--int-tol"},
+    {"int_tol_zero", {"--int-tol", "0", "M.MPS"}, "--int-tol"},
+    {"gap_with_relax", {"--relax", "--gap", "0.01", "M.MPS"}, "--relax"},
+    {"nodes_with_relax", {"--nodes", "5", "--relax", "M.MPS"}, "--nodes"},
+    {"time_with_relax", {"--time", "5", "--relax", "M.MPS"}, "--time"},
+    {"int_tol_with_relax", {"--int-tol", "1E-6", "--relax", "M.MPS"}, "--int-tol"},
     {"solution_extension", {"--solution", "x.txt", "M.MPS"}, "x.txt"},
     {"flag_with_value", {"--max=1", "M.MPS"}, "--max"},
     {"check_with_solution", {"--check", "--solution", "x.csv", "M.MPS"}, "--check"},
@@ -162,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionsRefused, ::testing::ValuesIn(kRefused),
 TEST(Options, HelpTellsExitStatusesAndSigns) {
   const std::string h = lp::lprun::help_text();
   for (const char* want : {"--param-rhs", "--solution", "--rng", "--pool", "10 ", "11 ", "12 ",
-                           "13 ", "d = c - A'y", "текущий каталог"})
+                           "13 ", "14 ", "15 ", "--relax", "--gap", "--nodes", "--time",
+                           "--int-tol", "Ctrl-C", "d = c - A'y", "текущий каталог"})
     EXPECT_NE(h.find(want), std::string::npos) << want;
 }
 
@@ -179,3 +202,70 @@ TEST(Options, NumbersAsTheDialoguesReadThem) {
 }
 
 }  // namespace
+
+// A value of the command line shown in a message is cut to 64 characters,
+// with "…" and its whole length in characters.
+TEST(Options, LongValuesAreCutInMessages) {
+  struct Echo {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string mega(1 << 20, 'Z');
+  const Echo cases[] = {
+      {"Unknown",
+       {"--" + mega, "M.MPS"},
+       "неизвестный параметр \"--" + std::string(62, 'Z') + "…\" (1048578 знаков)"},
+      {"Log",
+       {"--log", std::string(70, '9'), "M.MPS"},
+       "--log: значение \"" + std::string(64, '9') +
+           "…\" (70 знаков) должно быть целым от 1 до 32767"},
+      {"Name",
+       {"--rhs", std::string(300, 'N'), "M.MPS"},
+       "--rhs: имя \"" + std::string(64, 'N') +
+           "…\" (300 знаков) должно иметь от 1 до 255 знаков без пробелов"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    OptionError e;
+    ASSERT_FALSE(parse_options(c.args, o, e));
+    EXPECT_EQ(e.message, c.message);
+  }
+}
+
+// A parametric run of more than 1000 report points (each a full solution
+// report) is refused unless --force; the limit stands in --help.
+TEST(Options, ReportPointsAreLimitedUnlessForced) {
+  struct PointCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool accepted;
+  };
+  const PointCase cases[] = {
+      {"ThousandPoints", {"--param-rhs", "D", "0", "1000", "1", "M.MPS"}, true},
+      {"StepZeroOnePoint", {"--param-rhs", "D", "0", "1E9", "0", "M.MPS"}, true},
+      {"EndBelowStart", {"--param-obj", "2", "10", "0", "1E-5", "M.MPS"}, true},
+      {"ThousandAndOne", {"--param-rhs", "D", "0", "1000.5", "1", "M.MPS"}, false},
+      {"ObjectiveTinyStep", {"--param-obj", "2", "0", "10", "1E-5", "M.MPS"}, false},
+      {"Forced", {"--param-rhs", "D", "0", "10", "1E-5", "--force", "M.MPS"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    OptionError e;
+    EXPECT_EQ(parse_options(c.args, o, e), c.accepted) << e.message;
+  }
+  Options o;
+  OptionError e;
+  ASSERT_FALSE(parse_options({"--param-rhs", "D", "0", "10", "1E-5", "M.MPS"}, o, e));
+  EXPECT_EQ(e.message,
+            "--param-rhs: от 0 до 10 с шагом 1E-5 - 1000000 точек отчета, больше 1000 (каждая - "
+            "полный отчет о решении); увеличьте шаг или добавьте --force");
+  // At 4 and 8 and at the end 10; at 4 and at the end 8.
+  EXPECT_EQ(lp::lprun::report_points(0, 10, 4), 3.0);
+  EXPECT_EQ(lp::lprun::report_points(0, 8, 4), 2.0);
+  const std::string help = lp::lprun::help_text();
+  EXPECT_NE(help.find("не больше 1000 точек отчета"), std::string::npos);
+  EXPECT_NE(help.find("--force"), std::string::npos);
+}
