@@ -845,7 +845,8 @@ class ValueFields {
 // warning tells how many.
 class Writer {
  public:
-  Writer(const Model& m, Reader& r) : m_(m), r_(r), aliases_(AliasTable::of(m)) {
+  Writer(const Model& m, Reader& r, bool integer_entries)
+      : m_(m), r_(r), aliases_(AliasTable::of(m)), integer_entries_(integer_entries) {
     rows_.reserve(m.rows.size());
     for (const Row& row : m.rows) rows_.push_back(&aliases_.packaged(NameKind::row, row.name));
     cols_.reserve(m.cols.size());
@@ -1011,7 +1012,9 @@ class Writer {
   }
 
   // The cards for one column's limits; false when the limits are the
-  // default 0 <= x and need no card.
+  // default 0 <= x and need no card (an integer column of a model solved
+  // by the search gets its LO 0. card all the same: the search writes the
+  // column's limits into its bound entry).
   bool column_bounds(const std::string& set, std::size_t j, const Limits& L) {
     const double lo = L.lo, hi = L.hi;
     if (lo == kInf || hi == -kInf || lo > hi)
@@ -1038,7 +1041,7 @@ class Writer {
       return true;
     }
     if (hi == kInf) {
-      if (lo == 0.0) return false;
+      if (lo == 0.0 && !(integer_entries_ && (m_.cols[j].integer || L.integer))) return false;
       bound("LO", set, col, L.line, &lo);
       return true;
     }
@@ -1055,6 +1058,7 @@ class Writer {
   const Model& m_;
   Reader& r_;
   AliasTable aliases_;
+  bool integer_entries_;
   std::vector<const std::string*> rows_, cols_;  // the names as written (into aliases_)
   std::string out_;
   long nz_ = 0;
@@ -1217,7 +1221,7 @@ struct Attempt {
 };
 
 Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
-                std::string_view file_name) {
+                std::string_view file_name, bool integer_entries) {
   Attempt a;
   Reader r(lines, fixed, utf8);
   try {
@@ -1278,7 +1282,7 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     if (vectors > kMaxVectors)
       throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
                            std::to_string(vectors)};
-    Writer w(m, r);
+    Writer w(m, r, integer_entries);
     a.text = w.text();
     if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
     a.aliases = w.take_aliases();
@@ -1300,7 +1304,7 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
 }  // namespace
 
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
-                 ConvertError& error) {
+                 ConvertError& error, bool integer_entries) {
   out = Conversion{};
   error = ConvertError{};
   const std::vector<MpsLine> lines = split_lines(bytes);
@@ -1325,9 +1329,9 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
   }
   out.ordinary = true;
   const bool utf8 = valid_utf8(bytes);
-  Attempt a = attempt(lines, false, utf8, file_name);
+  Attempt a = attempt(lines, false, utf8, file_name, integer_entries);
   if (!a.ok) {
-    Attempt b = attempt(lines, true, utf8, file_name);
+    Attempt b = attempt(lines, true, utf8, file_name, integer_entries);
     if (b.ok) {
       a = std::move(b);
     } else if (b.reached > a.reached) {

@@ -876,3 +876,45 @@ TEST(ConvertEcho, LongPiecesOfInputAreCut) {
     EXPECT_LT(err.text.size(), 400U);
   }
 }
+
+// An integer column whose limits are the default 0 <= x (PuLP writes LO 0
+// for every integer variable without an upper bound): solved by the
+// search, it gets an LO 0. card, for the bound entry the search writes its
+// limits into; relaxed, the text is as for a continuous column. A
+// continuous column with the same card gets none either way.
+TEST(ConvertIntegerEntries, DefaultLimitsOfAnIntegerColumnGetACardForTheSearch) {
+  const std::string input =
+      lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " M1 'MARKER' 'INTORG'",
+             " X1 COST -1 LIM 1", " X2 COST -1 LIM 1", " M2 'MARKER' 'INTEND'",
+             " X3 COST -1 LIM 1", "BOUNDS", " LO BND X1 0", " UP BND X2 4", " LO BND X3 0",
+             "ENDATA"});
+  const std::string head = lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
+                                  "    X1        COST               -1.",
+                                  "    X1        LIM                 1.",
+                                  "    X2        COST               -1.",
+                                  "    X2        LIM                 1.",
+                                  "    X3        COST               -1.",
+                                  "    X3        LIM                 1.", "BOUNDS"});
+  const struct {
+    bool integer_entries;
+    std::string bounds;
+  } cases[] = {
+      {false, lines({" UP BND       X2                  4.", "ENDATA"})},
+      {true, lines({" LO BND       X1                  0.", " UP BND       X2                  4.",
+                    "ENDATA"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.integer_entries ? "searched" : "relaxed");
+    Conversion out;
+    ConvertError err;
+    ASSERT_TRUE(convert_mps(input, "t.mps", out, err, c.integer_entries)) << err.text;
+    EXPECT_EQ(out.text, head + c.bounds);
+    // lpread translates it without an error.
+    lp::testing::TempDir dir;
+    lp::testing::spit("MODEL.LPM", out.text);
+    lp::set_normal_end({"30"});
+    lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
+    lp::set_normal_end({});
+    EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
+  }
+}

@@ -151,6 +151,17 @@ def integer_min():
     return p
 
 
+def integer_without_upper_bound():
+    # PuLP's usual integer variable: LO 0 and no upper bound in its MPS file.
+    p = pulp.LpProblem('crates', pulp.LpMinimize)
+    small = pulp.LpVariable('small_crates', 0, cat='Integer')
+    large = pulp.LpVariable('large_crates', 0, cat='Integer')
+    p += 3 * small + 5 * large
+    p += 2 * small + 4 * large >= 11, 'capacity'
+    p += small - large <= 1.5, 'balance'
+    return p
+
+
 def infeasible():
     p = pulp.LpProblem('infeasible', pulp.LpMinimize)
     x, y = pulp.LpVariable('x', 0), pulp.LpVariable('y', 0)
@@ -199,6 +210,7 @@ TABLE = {
     'fixed_negative_constant': (fixed_and_negative, pulp.LpStatusOptimal, None),
     'maximise_binary': (knapsack, pulp.LpStatusOptimal, INTEGER),
     'minimise_integer': (integer_min, pulp.LpStatusOptimal, INTEGER),
+    'integer_without_upper_bound': (integer_without_upper_bound, pulp.LpStatusOptimal, INTEGER),
     'infeasible': (infeasible, pulp.LpStatusInfeasible, None),
     'infeasible_integer': (infeasible_integer, pulp.LpStatusInfeasible, INTEGER),
     'unbounded_maximum': (unbounded_max, pulp.LpStatusUnbounded, None),
