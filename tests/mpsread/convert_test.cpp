@@ -482,6 +482,16 @@ const Case kCases[] = {
      "COST"},
 };
 
+// lpread on a converted text written as MODEL.LPM in the current directory,
+// its normal end being stop "30".
+lp::testing::Run lpread_in_place(const std::string& text) {
+  lp::testing::spit("MODEL.LPM", text);
+  lp::set_normal_end({"30"});
+  lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
+  lp::set_normal_end({});
+  return r;
+}
+
 class ConvertCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConvertCase, WritesThePackageForm) {
@@ -518,10 +528,7 @@ TEST_P(ConvertCase, LpreadTranslatesIt) {
   ConvertError err;
   ASSERT_TRUE(convert_mps(c.input, c.file_name, out, err)) << err.text;
   lp::testing::TempDir dir;
-  lp::testing::spit("MODEL.LPM", out.text);
-  lp::set_normal_end({"30"});
-  lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
-  lp::set_normal_end({});
+  const lp::testing::Run r = lpread_in_place(out.text);
   EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
   // File names are code page 866 inside the programs and UTF-8 on disk.
   EXPECT_TRUE(std::filesystem::exists(lp::from_cp866(out.model_name) + ".DAT"));
@@ -911,10 +918,7 @@ TEST(ConvertIntegerEntries, DefaultLimitsOfAnIntegerColumnGetACardForTheSearch) 
     EXPECT_EQ(out.text, head + c.bounds);
     // lpread translates it without an error.
     lp::testing::TempDir dir;
-    lp::testing::spit("MODEL.LPM", out.text);
-    lp::set_normal_end({"30"});
-    lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
-    lp::set_normal_end({});
+    const lp::testing::Run r = lpread_in_place(out.text);
     EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
   }
 }
