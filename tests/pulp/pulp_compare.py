@@ -417,6 +417,8 @@ def case_lp_format():
                                                           pulp.value(cbc.objective)):
             bad.append('%s: objective %r from the LP file, cbc %r' % (
                 name, pulp.value(ours.objective), pulp.value(cbc.objective)))
+    if not bad:
+        print('lp_format: the LP files of 3 problems solved as cbc solves them')
     return bad
 
 
