@@ -145,6 +145,8 @@ class LPPACK_CMD(LpSolver_CMD):
             lp.writeLP(problem, writeSOS=0, mip=self.mip)
         else:
             lp.writeMPS(problem, mip=self.mip)
+            if not _usable_model_name(lp.name):
+                _rename_model(problem, "PULP")
         if os.path.exists(solution):
             os.remove(solution)
         out = None if self.msg else subprocess.PIPE
@@ -206,6 +208,31 @@ class LPPACK_CMD(LpSolver_CMD):
         lp.assignVarsDj(costs)
         lp.assignConsPi(duals)
         lp.assignConsSlack(activities, activity=True)
+
+
+# The files the programs write themselves, which a model may not be named
+# after (its model file would be one of them).
+_PACKAGE_FILES = ("LPTEMP", "BASIS", "LPOUT", "RLPOUT", "PLPOUT")
+
+
+def _usable_model_name(name):
+    """lprun takes the problem's name for the model: its first 8 characters
+    that a file name may hold, not all dots nor one of the package's own
+    files."""
+    cut = "".join(c for c in name if c > " " and c not in "/\x7f")[:8]
+    return cut.strip(".") != "" and cut.upper() not in _PACKAGE_FILES
+
+
+def _rename_model(path, name):
+    """The NAME card of a written MPS file set to another model name."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for n, line in enumerate(lines):
+        if line.startswith("NAME"):
+            lines[n] = "NAME          " + name
+            break
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
 
 
 def _number(x):

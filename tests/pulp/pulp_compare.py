@@ -131,6 +131,14 @@ def fixed_and_negative():
     return p
 
 
+def named_like_a_package_file():
+    # A problem named as one of the files the programs write ("basis" would
+    # make the model file BASIS.DAT): solved under another model name.
+    p = furniture()
+    p.name = 'basis'
+    return p
+
+
 def knapsack():
     p = pulp.LpProblem('knapsack', pulp.LpMaximize)
     w, v = [12, 7, 11, 8, 9], [24, 13, 23, 15, 16]
@@ -207,6 +215,7 @@ TABLE = {
     'ranged_rows': (ranged, pulp.LpStatusOptimal, None),
     'free_columns': (free_columns, pulp.LpStatusOptimal, None),
     'long_names': (long_names, pulp.LpStatusOptimal, None),
+    'named_like_a_package_file': (named_like_a_package_file, pulp.LpStatusOptimal, None),
     'fixed_negative_constant': (fixed_and_negative, pulp.LpStatusOptimal, None),
     'maximise_binary': (knapsack, pulp.LpStatusOptimal, INTEGER),
     'minimise_integer': (integer_min, pulp.LpStatusOptimal, INTEGER),
