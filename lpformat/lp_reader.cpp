@@ -355,11 +355,7 @@ class Parser {
     return v;
   }
 
-  static bool infinity_word(const Token& t) {
-    if (t.kind != Kind::name) return false;
-    const std::string w = lower(t.text);
-    return w == "inf" || w == "infinity";
-  }
+  static bool infinity_word(const Token& t) { return t.kind == Kind::name && lp_infinity(t.text); }
 
   // Whether a signed number or infinity begins here.
   bool limit_ahead() const {
@@ -737,6 +733,31 @@ long column_of(std::string_view bytes, const Place& at) {
 }
 
 }  // namespace
+
+bool lp_name_chars(std::string_view name) {
+  if (name.empty() || !name_start(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!name_char(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool lp_infinity(std::string_view name) {
+  const std::string w = lower(name);
+  return w == "inf" || w == "infinity";
+}
+
+bool lp_keyword(std::string_view name) {
+  static const char* const kWords[] = {
+      "minimize", "minimum",  "min",     "maximize", "maximum",  "max",      "subject",
+      "such",     "s.t.",     "st.",     "st",       "bounds",   "bound",    "general",
+      "generals", "gen",      "integer", "integers", "int",      "binary",   "binaries",
+      "bin",      "semi",     "semis",   "sos",      "end",      "inf",      "infinity",
+      "free"};
+  const std::string w = lower(name);
+  for (const char* k : kWords)
+    if (w == k) return true;
+  return false;
+}
 
 bool read_lp(std::string_view bytes, LpModel& out, LpError& error) {
   out = LpModel{};

@@ -99,4 +99,16 @@ struct LpError {
 // model in the LP format that the package can hold.
 bool read_lp(std::string_view bytes, LpModel& out, LpError& error);
 
+// True when the bytes make one name of an LP file: the characters of a
+// name, not a digit or a point first.
+bool lp_name_chars(std::string_view name);
+
+// True for a keyword (of a section, Inf, Infinity or Free, in any case):
+// such a name is read as a name only where no keyword can stand.
+bool lp_keyword(std::string_view name);
+
+// True for Inf and Infinity in any case, which are never read as a
+// variable.
+bool lp_infinity(std::string_view name);
+
 }  // namespace lp::lpformat

@@ -27,6 +27,9 @@ const Harness kHarnesses[] = {
 #ifdef LP_FUZZ_OPTIONS
     {"options", lp::fuzz::fuzz_options},
 #endif
+#ifdef LP_FUZZ_LP
+    {"lp", lp::fuzz::fuzz_lp},
+#endif
 };
 
 // Test names and messages show the harness by its name.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lpformat/lp_reader.h"
+#include "lpformat/lp_writer.h"
 
 namespace {
 
@@ -29,14 +30,16 @@ std::string terms(const LpModel& m, const std::vector<Term>& ts) {
   return s;
 }
 
-// The model as one text: the objective, each row, each column.
-std::string dump(const LpModel& m) {
+// The model as one text: the objective, each row, each column; with
+// `places`, which names were made and the line of each row.
+std::string dump(const LpModel& m, bool places = true) {
+  auto made = [&](bool named) { return places && !named ? " (made)" : ""; };
   std::string s = std::string(m.maximize ? "max " : "min ") + m.objective_name +
-                  (m.objective_named ? "" : " (made)") + ":" + terms(m, m.objective) +
-                  " const " + num(m.objective_constant) + "\n";
+                  made(m.objective_named) + ":" + terms(m, m.objective) + " const " +
+                  num(m.objective_constant) + "\n";
   for (const auto& r : m.rows)
-    s += r.name + (r.named ? "" : " (made)") + " " + r.sense + " [" + num(r.lo) + ", " +
-         num(r.hi) + "]:" + terms(m, r.terms) + " @" + std::to_string(r.line) + "\n";
+    s += r.name + made(r.named) + " " + r.sense + " [" + num(r.lo) + ", " + num(r.hi) +
+         "]:" + terms(m, r.terms) + (places ? " @" + std::to_string(r.line) : "") + "\n";
   for (const auto& c : m.columns)
     s += c.name + " [" + num(c.lo) + ", " + num(c.hi) + "]" + (c.integer ? " int" : "") + "\n";
   return s;
@@ -177,6 +180,18 @@ TEST_P(LpRead, ReadsTheWholeModel) {
   ASSERT_TRUE(read_lp(GetParam().input, m, e))
       << e.line << ":" << e.column << ": " << e.text;
   EXPECT_EQ(dump(m), GetParam().model);
+}
+
+// The LP file written of the model reads back as the same model.
+TEST_P(LpRead, WrittenBackReadsAsTheSameModel) {
+  LpModel m, again;
+  LpError e;
+  ASSERT_TRUE(read_lp(GetParam().input, m, e));
+  std::string text, error;
+  ASSERT_TRUE(lp::lpformat::write_lp(m, "TEST", text, error)) << error;
+  ASSERT_TRUE(read_lp(text, again, e)) << e.line << ":" << e.column << ": " << e.text << "\n"
+                                       << text;
+  EXPECT_EQ(dump(again, false), dump(m, false)) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, LpRead, ::testing::ValuesIn(kReads),

@@ -1,0 +1,37 @@
+// The model written out as a file that other LP tools read: the LP format
+// (read back by read_lp, glpsol --lp, cbc) or free MPS (read back by lprun,
+// glpsol --freemps, cbc), with the model's own names.
+//
+// Both files hold the model exactly: numbers are written with the shortest
+// digits that give the same 8-byte value back. The LP file writes a row with
+// two limits as "lo <= expr <= up" and the objective constant as a last
+// term of the objective. The MPS file writes OBJSENSE MAX for a maximum, the
+// objective constant as the objective row's right-hand side with the
+// opposite sign, a row with two limits as a G row with its width in RANGES
+// (so its upper limit comes back as lo + width, which may differ from it in
+// the last digit), integer columns between MARKER cards with both limits on
+// bound cards, and a column without entries with a zero in the objective.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lpformat/lp_reader.h"
+
+namespace lp::lpformat {
+
+// The LP file of the model; false with `error` set (UTF-8) when a name
+// cannot stand in the LP format.
+bool write_lp(const LpModel& m, std::string_view model_name, std::string& out,
+              std::string& error);
+
+// The free MPS file of the model; false with `error` set when a name cannot
+// stand in free MPS (empty, or with a blank).
+bool write_mps(const LpModel& m, std::string_view model_name, std::string& out,
+               std::string& error);
+
+// The shortest text that reads back as the same value ("inf" and "-inf"
+// for the infinities).
+std::string number_text(double v);
+
+}  // namespace lp::lpformat
