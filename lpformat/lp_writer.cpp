@@ -228,11 +228,11 @@ bool write_mps(const LpModel& m, std::string_view model_name, std::string& out,
                std::string& error) {
   out.clear();
   if (!check_mps_names(m, error)) return false;
-  if (!mps_name_ok(model_name)) {
+  if (!model_name.empty() && !mps_name_ok(model_name)) {
     error = "имя модели " + quoted(model_name) + " не может стоять в свободном MPS";
     return false;
   }
-  out += "NAME " + std::string(model_name) + "\n";
+  if (!model_name.empty()) out += "NAME " + std::string(model_name) + "\n";
   if (m.maximize) out += "OBJSENSE\n    MAX\n";
   mps_rows(m, out);
   mps_columns(m, out);

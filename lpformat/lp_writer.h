@@ -25,8 +25,9 @@ namespace lp::lpformat {
 bool write_lp(const LpModel& m, std::string_view model_name, std::string& out,
               std::string& error);
 
-// The free MPS file of the model; false with `error` set when a name cannot
-// stand in free MPS (empty, or with a blank).
+// The free MPS file of the model (without a NAME card when `model_name` is
+// empty); false with `error` set when a name cannot stand in free MPS
+// (empty, or with a blank).
 bool write_mps(const LpModel& m, std::string_view model_name, std::string& out,
                std::string& error);
 

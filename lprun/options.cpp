@@ -30,6 +30,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
+    {"format", 0, 1},    {"write-lp", 0, 1},   {"write-mps", 0, 1},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -194,6 +195,16 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   } else if (n == "ranges") {
     if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
     o.ranges = v[0];
+  } else if (n == "format") {
+    std::string f = v[0];
+    for (char& c : f)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (f != "lp" && f != "mps")
+      return fail(e, "--format: " + quoted(v[0]) + " - известны lp и mps");
+    o.format = f;
+  } else if (n == "write-lp" || n == "write-mps") {
+    if (v[0].empty()) return fail(e, "--" + n + ": пустое имя файла");
+    (n == "write-lp" ? o.write_lp : o.write_mps) = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "quiet")
@@ -214,6 +225,17 @@ bool lower_ext(const std::string& file, const char* ext) {
 }
 
 }  // namespace
+
+bool lp_input(const Options& o) {
+  if (!o.format.empty()) return o.format == "lp";
+  std::string name = o.input;
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  auto ends = [&](std::string_view tail) {
+    return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return ends(".lp") || ends(".lp.gz");
+}
 
 bool console_utf8() {
   // The rule of every program's console: LP_CONSOLE_CHARSET when set, else
@@ -300,7 +322,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
     out = o;
     return true;
   }
-  if (files.empty()) return fail(error, "не указан файл MPS");
+  if (files.empty()) return fail(error, "не указан файл модели (MPS или LP)");
   if (files.size() > 1) return fail(error, "лишний аргумент " + quoted(files[1]));
   o.input = files[0];
   if (o.plot && !o.param_rhs && !o.param_obj)
@@ -313,25 +335,35 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (o.check &&
       (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
+  const bool writes = !o.write_lp.empty() || !o.write_mps.empty();
+  if (writes && (o.check || o.param_rhs || o.param_obj || !o.solution.empty() ||
+                 !o.basis.empty() || !o.ranges.empty()))
+    return fail(error,
+                "--write-lp и --write-mps только записывают модель: они не сочетаются с "
+                "решением и с --check");
+  if (!o.write_lp.empty() && o.write_lp == o.write_mps)
+    return fail(error, "--write-lp и --write-mps: один и тот же файл " + quoted(o.write_lp));
   out = o;
   return true;
 }
 
 std::string usage_line() {
-  return "Вызов: lprun [параметры] МОДЕЛЬ.MPS   (lprun --help: справка)";
+  return "Вызов: lprun [параметры] МОДЕЛЬ.MPS|МОДЕЛЬ.LP   (lprun --help: справка)";
 }
 
 std::string help_text() {
-  return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS
+  return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS|МОДЕЛЬ.LP
 
-Решает линейную задачу из файла MPS одной командой: переводит модель
+Решает линейную задачу из файла MPS или LP одной командой: переводит модель
 (lpread), готовит файл старта (lpstart), решает (lpsolve), по желанию
 проводит параметрический анализ (lprhs, lpobj) и рисует его (lpplot).
 Отвечает на вопросы диалогов этих программ по своим параметрам, так что
 каждый файл тот же, что дал бы диалог. Файл MPS бывает в собственной форме
 пакета (первая строка - имя модели, вторая - команда) или обычный
-(карта NAME, фиксированные или свободные поля); обычный сначала
-переводится в форму пакета и сохраняется как ИМЯ.LPM.
+(карта NAME, фиксированные или свободные поля); обычный файл MPS и файл
+формата LP (как у CPLEX, glpsol и cbc) сначала переводятся в форму пакета
+и сохраняются как ИМЯ.LPM. Файл, сжатый gzip, читается как есть (узнается
+по первым байтам).
 
 Все файлы пишутся в текущий каталог, как у диалоговых программ: листинг,
 INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, LPOUT.DAT, BASIS.DAT, RLPOUT.DAT,
@@ -368,6 +400,13 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          диапазоны правых частей строк и цен столбцов, ЦФ
                          в их концах и ограничивающие переменные (только
                          при оптимуме; с --solution - и в файле решения)
+Формат:
+  --format lp|mps        формат входа (по умолчанию по имени: .lp и .lp.gz -
+                         формат LP, иначе MPS)
+  --write-lp ФАЙЛ        записать модель, как она прочитана, в формате LP
+  --write-mps ФАЙЛ       то же в свободном MPS (границы, диапазоны,
+                         постоянная целевой функции, целочисленность, имена
+                         файла); с ними lprun только записывает и не решает
 Прочее:
   --check                только перевести модель (листинг и файл модели)
   -q, --quiet            печатать только ошибки
@@ -390,7 +429,7 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 Код выхода: 0 оптимум; 10 задача недопустима; 11 не ограничена;
 12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
-нечитаемый или ошибочный файл MPS).
+нечитаемый или ошибочный файл MPS или LP).
 )";
 }
 

@@ -1,6 +1,6 @@
 // The command line of lprun: options in the usual Unix form (long names,
 // short ones where customary, "--name=value" or "--name value", "--" ends
-// the options) and one MPS file.
+// the options) and one model file (MPS or LP, compressed by gzip or not).
 #pragma once
 
 #include <optional>
@@ -22,7 +22,7 @@ inline constexpr const char* kToleranceNames[5] = {"TOLP", "TOLD", "TOLPIV", "TO
 struct Options {
   bool help = false;
   bool version = false;
-  std::string input;  // the MPS file
+  std::string input;  // the model file
 
   // Answers of the dialogues. Empty names: the dialogue's default (the
   // first free row, the first vector of each kind).
@@ -44,6 +44,12 @@ struct Options {
   std::string ranges;    // the sensitivity-ranging report
 
   bool check = false;
+  // The input's format: "lp" or "mps" as given by --format, empty to
+  // choose by the name (.lp or .lp.gz: the LP format, else MPS).
+  std::string format;
+  // The model as read, written out as an LP file or free MPS; the run
+  // then ends without solving.
+  std::string write_lp, write_mps;
   bool quiet = false;
   bool verbose = false;
 };
@@ -60,6 +66,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
 // The usage line and the whole help text (UTF-8).
 std::string usage_line();
 std::string help_text();
+
+// True when the input is read as an LP file: --format lp, or no --format
+// and a name ending in .lp or .lp.gz (in any case).
+bool lp_input(const Options& o);
 
 // True when the console speaks UTF-8 (LP_CONSOLE_CHARSET), as the programs
 // take it; otherwise code page 866, in which arguments are taken too.

@@ -31,6 +31,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "common/cp866.h"
@@ -47,7 +48,12 @@
 #include "lpread/run.h"
 #include "lprhs/rhs.h"
 #include "lprun/convert.h"
+#include "lpformat/lp_reader.h"
+#include "lpformat/lp_writer.h"
+#include "lprun/gzip_input.h"
 #include "lprun/listing.h"
+#include "lprun/lp_input.h"
+#include "lprun/mps_lines.h"
 #include "lprun/ranging.h"
 #include "lprun/solution.h"
 #include "lpsolve/solver.h"
@@ -324,6 +330,8 @@ class Run {
   }
   std::string fifty_answers() const;
   int prepare_input();
+  bool writes_model() const { return !o_.write_lp.empty() || !o_.write_mps.empty(); }
+  int write_model();
   void listing_messages();
   void listing_warnings_shown();
   bool safe_outputs();
@@ -348,6 +356,8 @@ class Run {
   }
 
   Conversion conv_;
+  // The model as read, for --write-lp and --write-mps.
+  std::optional<lpformat::LpModel> written_;
   std::string name8_;      // the model name, 8 characters (code page 866)
   std::string lpread_in_;  // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
@@ -466,10 +476,34 @@ int Run::prepare_input() {
   input_inode_ = in.st_ino;
   FileBytes bytes;
   if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
+  // A gzip stream, whatever its name, is read inflated; the model is named
+  // after the file without its .gz.
+  std::string inflated, why;
+  std::string_view text = bytes.view();
+  std::string name_source = o_.input;
+  if (is_gzip(text)) {
+    if (!gunzip(text, kMaxInput, inflated, why)) return error(arg(o_.input) + ": " + why);
+    text = inflated;
+    if (name_source.size() > 3 && upper(name_source.substr(name_source.size() - 3)) == ".GZ")
+      name_source.resize(name_source.size() - 3);
+  }
   ConvertError ce;
-  if (!convert_mps(bytes.view(), o_.input, conv_, ce))
+  if (lp_input(o_)) {
+    lpformat::LpModel m;
+    lpformat::LpError le;
+    if (!lpformat::read_lp(text, m, le))
+      return error(arg(o_.input) +
+                   (le.line > 0 ? ":" + std::to_string(le.line) + ":" + std::to_string(le.column)
+                                : std::string()) +
+                   ": " + le.text);
+    if (!writes_model() && !convert_lp(m, name_source, conv_, ce))
+      return error(arg(o_.input) + ": " + ce.text);
+    written_.emplace(std::move(m));
+  } else if (!convert_mps(text, name_source, conv_, ce)) {
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
+  }
+  if (writes_model()) return 0;
   for (const ConvertNote& w : conv_.warnings)
     note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
          ": предупреждение: " + w.text);
@@ -511,6 +545,41 @@ int Run::prepare_input() {
   }
   listing_ = lpread::listing_name_for(lpread_in_);
   return 0;
+}
+
+// --write-lp and --write-mps: the model as read, each file written whole
+// under a temporary name and renamed; the input itself is never replaced.
+int Run::write_model() {
+  if (!written_)
+    return error(arg(o_.input) +
+                 ": --write-lp и --write-mps записывают модель файла MPS или LP; файл в форме "
+                 "пакета lpread читает сам, без перевода");
+  // The sense lprun would solve for: the file's, unless --max or --min says.
+  if (o_.maximize) written_->maximize = true;
+  if (o_.minimize) written_->maximize = false;
+  std::string model_name = o_.input;
+  if (std::size_t slash = model_name.find_last_of('/'); slash != std::string::npos)
+    model_name.erase(0, slash + 1);
+  model_name = model_name.substr(0, model_name.find('.'));
+  for (const auto& [file, lp] : {std::pair{o_.write_lp, true}, std::pair{o_.write_mps, false}}) {
+    if (file.empty()) continue;
+    if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && is_input(st))
+      return error("файл " + arg(file) + " - сам входной файл: он не перезаписывается");
+    std::string text, why;
+    const bool ok = lp ? lpformat::write_lp(*written_, model_name, text, why)
+                       : lpformat::write_mps(*written_, model_name, text, why);
+    if (!ok) return error(arg(file) + ": " + why);
+    const fs::path path(file);
+    fs::path tmp = path;
+    tmp += ".tmp" + std::to_string(::getpid());
+    std::error_code ec;
+    if (!write_whole(tmp, text) || (fs::rename(tmp, path, ec), ec)) {
+      fs::remove(tmp, ec);
+      return error("файл " + arg(file) + " не пишется");
+    }
+    note("модель записана в " + arg(file) + (lp ? " (формат LP)" : " (свободный MPS)"));
+  }
+  return kExitOptimal;
 }
 
 // No file that the run writes may be the input.
@@ -885,6 +954,7 @@ int Run::go() {
                  std::to_string(kMaxPoolWords) + " слов");
   }
   if (int st = prepare_input(); st != 0) return st;
+  if (writes_model()) return write_model();
   if (!safe_outputs()) return kExitBadInput;
   if (lpm_written_) {
     // Written whole under a temporary name, then renamed.
