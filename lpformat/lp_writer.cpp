@@ -62,6 +62,7 @@ void lp_objective(const LpModel& m, std::string& out) {
   ExprLines e(out, m.objective_name + ":");
   for (std::size_t k = 0; k < m.objective.size(); ++k)
     e.term(m.objective[k], m.columns[m.objective[k].column].name, k == 0);
+  if (m.objective.empty() && !m.columns.empty()) e.add("0 " + m.columns[0].name);
   if (m.objective_constant != 0.0)
     e.add((std::signbit(m.objective_constant) ? "- " : "+ ") +
           number_text(std::fabs(m.objective_constant)));
@@ -76,6 +77,7 @@ void lp_rows(const LpModel& m, std::string& out) {
     ExprLines e(out, head);
     for (std::size_t k = 0; k < r.terms.size(); ++k)
       e.term(r.terms[k], m.columns[r.terms[k].column].name, k == 0);
+    if (r.terms.empty() && !m.columns.empty()) e.add("0 " + m.columns[0].name);
     if (r.sense == 'E') e.add("= " + number_text(r.hi));
     if (r.sense == 'L' || r.sense == 'R') e.add("<= " + number_text(r.hi));
     if (r.sense == 'G') e.add(">= " + number_text(r.lo));
@@ -147,11 +149,31 @@ bool ranged_from_upper(const LpRow& r) {
   return r.sense == 'R' && r.lo + width != r.hi && r.hi - width == r.lo;
 }
 
+// A card with its fields where the fixed layout has them (type in columns
+// 2-3, names from columns 5, 15 and values from 25 or 40), so that a reader
+// that takes a card as fixed when it fits finds the same fields; a field
+// longer than its room is followed by one blank, and the card is then free
+// only.
+std::string card(std::string_view type, std::string_view a, std::string_view b,
+                 std::string_view c, std::size_t c_column = 25) {
+  std::string s = " " + std::string(type);
+  auto field = [&s](std::string_view f, std::size_t column) {
+    if (f.empty()) return;
+    if (s.size() < column - 1) s.resize(column - 1, ' ');
+    if (s.back() != ' ') s += ' ';
+    s += f;
+  };
+  field(a, 5);
+  field(b, 15);
+  field(c, c_column);
+  return s + "\n";
+}
+
 void mps_rows(const LpModel& m, std::string& out) {
-  out += "ROWS\n N " + m.objective_name + "\n";
+  out += "ROWS\n" + card("N", m.objective_name, "", "");
   for (const LpRow& r : m.rows) {
     const char type = r.sense == 'R' ? (ranged_from_upper(r) ? 'L' : 'G') : r.sense;
-    out += std::string(" ") + type + " " + r.name + "\n";
+    out += card(std::string(1, type), r.name, "", "");
   }
 }
 
@@ -164,41 +186,43 @@ void mps_columns(const LpModel& m, std::string& out) {
   out += "COLUMNS\n";
   bool in_integer = false;
   long marker = 0;
+  auto marker_card = [&](const char* word) {
+    out += card("", "M" + std::to_string(++marker), "'MARKER'", word, 40);
+  };
   for (std::size_t j = 0; j < m.columns.size(); ++j) {
     const LpColumn& c = m.columns[j];
     if (c.integer != in_integer) {
-      out += " M" + std::to_string(++marker) + " 'MARKER' " +
-             (c.integer ? "'INTORG'\n" : "'INTEND'\n");
+      marker_card(c.integer ? "'INTORG'" : "'INTEND'");
       in_integer = c.integer;
     }
-    if (by_col[j].empty()) out += " " + c.name + " " + m.objective_name + " 0\n";
-    for (const auto& [row, v] : by_col[j])
-      out += " " + c.name + " " + *row + " " + number_text(v) + "\n";
+    if (by_col[j].empty()) out += card("", c.name, m.objective_name, "0");
+    for (const auto& [row, v] : by_col[j]) out += card("", c.name, *row, number_text(v));
   }
-  if (in_integer) out += " M" + std::to_string(++marker) + " 'MARKER' 'INTEND'\n";
+  if (in_integer) marker_card("'INTEND'");
 }
 
 void mps_rhs_ranges(const LpModel& m, std::string& out) {
   std::string rhs, ranges;
   if (m.objective_constant != 0.0)
-    rhs += " RHS " + m.objective_name + " " + number_text(-m.objective_constant) + "\n";
+    rhs += card("", "RHS", m.objective_name, number_text(-m.objective_constant));
   for (const LpRow& r : m.rows) {
     const double v = r.sense == 'L' || r.sense == 'E' || ranged_from_upper(r) ? r.hi : r.lo;
-    if (v != 0.0) rhs += " RHS " + r.name + " " + number_text(v) + "\n";
-    if (r.sense == 'R') ranges += " RNG " + r.name + " " + number_text(r.hi - r.lo) + "\n";
+    if (v != 0.0) rhs += card("", "RHS", r.name, number_text(v));
+    if (r.sense == 'R') ranges += card("", "RNG", r.name, number_text(r.hi - r.lo));
   }
-  if (!rhs.empty()) out += "RHS\n" + rhs;
+  // The section header even when empty: some readers want it before BOUNDS.
+  out += "RHS\n" + rhs;
   if (!ranges.empty()) out += "RANGES\n" + ranges;
 }
 
 std::string mps_bound(const LpColumn& c) {
-  const std::string col = " BND " + c.name;
   const double lo = c.lo, hi = c.hi;
   if (lo == 0.0 && hi == INFINITY && !c.integer) return {};
-  if (lo == -INFINITY && hi == INFINITY) return " FR" + col + "\n";
-  if (lo == hi) return " FX" + col + " " + number_text(lo) + "\n";
-  std::string s = lo == -INFINITY ? " MI" + col + "\n" : " LO" + col + " " + number_text(lo) + "\n";
-  s += hi == INFINITY ? " PL" + col + "\n" : " UP" + col + " " + number_text(hi) + "\n";
+  if (lo == -INFINITY && hi == INFINITY) return card("FR", "BND", c.name, "");
+  if (lo == hi) return card("FX", "BND", c.name, number_text(lo));
+  std::string s = lo == -INFINITY ? card("MI", "BND", c.name, "")
+                                  : card("LO", "BND", c.name, number_text(lo));
+  s += hi == INFINITY ? card("PL", "BND", c.name, "") : card("UP", "BND", c.name, number_text(hi));
   return s;
 }
 

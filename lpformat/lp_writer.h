@@ -4,13 +4,15 @@
 //
 // Both files hold the model exactly: numbers are written with the shortest
 // digits that give the same 8-byte value back. The LP file writes a row with
-// two limits as "lo <= expr <= up" and the objective constant as a last
-// term of the objective. The MPS file writes OBJSENSE MAX for a maximum, the
+// two limits as "lo <= expr <= up", the objective constant as a last term
+// of the objective, and an objective or a row without entries with a zero
+// coefficient of the first column (readers want a variable there). The MPS file writes OBJSENSE MAX for a maximum, the
 // objective constant as the objective row's right-hand side with the
 // opposite sign, a row with two limits as a G row with its width in RANGES
 // (so its upper limit comes back as lo + width, which may differ from it in
 // the last digit), integer columns between MARKER cards with both limits on
-// bound cards, and a column without entries with a zero in the objective.
+// bound cards, a column without entries with a zero in the objective, and
+// an RHS section even when it is empty (some readers want it).
 #pragma once
 
 #include <string>

@@ -102,6 +102,7 @@ struct Limits {
   double lo = 0.0;
   double hi = kInf;
   bool lo_given = false;
+  bool integer = false;  // a BV, LI or UI card
   long line = 0;  // the last card for the column
 };
 
@@ -679,6 +680,7 @@ class Reader {
     // integer column included.
     Limits& L = bs->cols[j];
     L.line = line_;
+    L.integer = L.integer || type == "BV" || type == "LI" || type == "UI";
     if (type == "UP" || type == "UI") {
       if (type == "UI")
         warn(Warn::integer_bound, line_,
@@ -1230,7 +1232,156 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
   return a;
 }
 
+// The file read with free fields and, when that fails, with fixed
+// columns; when both fail, the reading that came further is the one whose
+// refusal counts.
+Attempt read_either_layout(const std::vector<MpsLine>& lines, bool utf8,
+                           std::string_view file_name) {
+  Attempt a = attempt(lines, false, utf8, file_name);
+  if (!a.ok) {
+    Attempt b = attempt(lines, true, utf8, file_name);
+    if (b.ok) {
+      a = std::move(b);
+    } else if (b.reached > a.reached) {
+      a.refusal = b.refusal;
+    }
+  }
+  return a;
+}
+
+// ---- the model as read, with the file's values ----
+
+// A name of the model (code page 866) as the file had it.
+std::string file_name_of(const std::string& name, bool utf8) {
+  return utf8 ? from_cp866(name) : name;
+}
+
+template <class T>
+const T* chosen(const std::vector<T>& items, const std::string& name, const char* what) {
+  if (items.empty()) {
+    if (!name.empty()) throw Refusal{0, std::string(what) + " " + quoted(name) + " нет в модели"};
+    return nullptr;
+  }
+  if (name.empty()) return &items[0];
+  for (const T& v : items)
+    if (v.name == name) return &v;
+  throw Refusal{0, std::string(what) + " " + quoted(name) + " нет в модели"};
+}
+
+// A row's limits from its type, right-hand side and range (the rule of
+// clp and glpsol: an L row gets [b - |r|, b], a G row [b, b + |r|], an E
+// row [b, b + r] or [b + r, b] by the sign of r).
+void row_limits(char type, double b, const double* r, lpformat::LpRow& row) {
+  row.sense = type;
+  row.lo = type == 'L' ? -kInf : b;
+  row.hi = type == 'G' ? kInf : b;
+  if (r == nullptr) return;
+  row.sense = 'R';
+  if (type == 'L') row.lo = b - std::fabs(*r);
+  if (type == 'G') row.hi = b + std::fabs(*r);
+  if (type == 'E') (*r < 0 ? row.lo : row.hi) = b + *r;
+}
+
+std::size_t objective_of(const Model& m, const ModelChoice& choice) {
+  const std::string& name = choice.objective.empty() ? m.objname : choice.objective;
+  for (std::size_t i = 0; i < m.rows.size(); ++i)
+    if (m.rows[i].type == 'N' && (name.empty() || m.rows[i].name == name)) return i;
+  throw Refusal{0, "свободной строки " + quoted(name) + " нет в модели"};
+}
+
+void typed_rows(const Model& m, std::size_t obj, const ModelChoice& choice, bool utf8,
+                lpformat::LpModel& out, std::vector<long>& row_at, long& dropped) {
+  const Vector* rhs = chosen(m.rhs, choice.rhs, "вектора правых частей");
+  const Vector* rng = chosen(m.ranges, choice.ranges, "вектора диапазонов");
+  std::vector<double> b(m.rows.size(), 0.0);
+  std::vector<const double*> r(m.rows.size(), nullptr);
+  if (rhs != nullptr)
+    for (const Entry& e : rhs->entries) b[e.row] = e.value;
+  if (rng != nullptr)
+    for (const Entry& e : rng->entries) r[e.row] = &e.value;
+  row_at.assign(m.rows.size(), -1);
+  out.objective_name = file_name_of(m.rows[obj].name, utf8);
+  out.objective_named = true;
+  out.objective_constant = b[obj] == 0.0 ? 0.0 : -b[obj];
+  for (std::size_t i = 0; i < m.rows.size(); ++i) {
+    if (m.rows[i].type == 'N') {
+      dropped += i == obj ? 0 : 1;
+      continue;
+    }
+    lpformat::LpRow row;
+    row.name = file_name_of(m.rows[i].name, utf8);
+    row.named = true;
+    row.line = m.rows[i].line;
+    row_limits(m.rows[i].type, b[i], r[i], row);
+    row_at[i] = static_cast<long>(out.rows.size());
+    out.rows.push_back(std::move(row));
+  }
+}
+
+void typed_columns(const Model& m, std::size_t obj, const ModelChoice& choice, bool utf8,
+                   const std::vector<long>& row_at, lpformat::LpModel& out) {
+  const BoundSet* set = chosen(m.sets, choice.bounds, "набора границ");
+  for (std::size_t j = 0; j < m.cols.size(); ++j) {
+    const Column& c = m.cols[j];
+    lpformat::LpColumn col;
+    col.name = file_name_of(c.name, utf8);
+    col.line = c.line;
+    col.integer = c.integer;
+    col.hi = c.integer ? 1.0 : kInf;
+    if (set != nullptr)
+      if (auto it = set->cols.find(j); it != set->cols.end()) {
+        col.lo = it->second.lo;
+        col.hi = it->second.hi;
+        col.integer = col.integer || it->second.integer;
+        col.bound_line = it->second.line;
+      }
+    if (col.lo > col.hi || col.lo == kInf || col.hi == -kInf)
+      throw Refusal{col.bound_line, "нижняя граница столбца " + quoted(c.name) + " больше верхней"};
+    for (std::size_t k = c.first; k < c.first + c.count; ++k) {
+      const Entry& e = m.entries[k];
+      if (e.row == obj) out.objective.push_back({j, e.value});
+      if (row_at[e.row] >= 0)
+        out.rows[static_cast<std::size_t>(row_at[e.row])].terms.push_back({j, e.value});
+    }
+    out.columns.push_back(std::move(col));
+  }
+}
+
 }  // namespace
+
+bool read_mps_model(std::string_view bytes, std::string_view file_name, const ModelChoice& choice,
+                    lpformat::LpModel& out, std::string& model_name, long& dropped_free_rows,
+                    ConvertError& error) {
+  out = lpformat::LpModel{};
+  dropped_free_rows = 0;
+  const std::vector<MpsLine> lines = split_lines(bytes);
+  if (lines.empty() || !looks_ordinary(lines)) {
+    error = {0, lines.empty() ? "файл пуст"
+                              : "файл в форме пакета (первая строка - имя модели): его lpread "
+                                "читает сам, без перевода, и модель не записывается"};
+    return false;
+  }
+  const bool utf8 = valid_utf8(bytes);
+  Attempt a = read_either_layout(lines, utf8, file_name);
+  if (!a.ok) {
+    error = {a.refusal.line, a.refusal.text};
+    return false;
+  }
+  try {
+    const Model& m = a.model;
+    const std::size_t obj = objective_of(m, choice);
+    std::vector<long> row_at;
+    typed_rows(m, obj, choice, utf8, out, row_at, dropped_free_rows);
+    typed_columns(m, obj, choice, utf8, row_at, out);
+    out.maximize = (choice.maximize || m.maximize) && !choice.minimize;
+    model_name = file_name_of(m.name, utf8);
+  } catch (const Refusal& e) {
+    out = lpformat::LpModel{};
+    error = {e.line, e.text};
+    return false;
+  }
+  return true;
+}
 
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error) {
@@ -1257,16 +1408,7 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     return true;
   }
   out.ordinary = true;
-  const bool utf8 = valid_utf8(bytes);
-  Attempt a = attempt(lines, false, utf8, file_name);
-  if (!a.ok) {
-    Attempt b = attempt(lines, true, utf8, file_name);
-    if (b.ok) {
-      a = std::move(b);
-    } else if (b.reached > a.reached) {
-      a.refusal = b.refusal;
-    }
-  }
+  Attempt a = read_either_layout(lines, valid_utf8(bytes), file_name);
   if (!a.ok) {
     error = {a.refusal.line, a.refusal.text};
     return false;

@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lpformat/lp_reader.h"
+
 namespace lp::lprun {
 
 // A message of the converter about one line of the input (line 0: the file
@@ -83,5 +85,26 @@ struct ConvertError {
 // cannot be expressed in the package's form.
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error);
+
+// Which model of the file is solved: the objective row and the vectors by
+// name (code page 866), empty for the default (the OBJNAME row or the first
+// free row, the first vector of each kind), and the sense when the command
+// line gives one.
+struct ModelChoice {
+  std::string objective, rhs, ranges, bounds;
+  bool maximize = false, minimize = false;
+};
+
+// The model of an ordinary MPS file as it is read, with the file's 8-byte
+// values: the chosen objective (its right-hand side as the constant with
+// the opposite sign), the other rows with their limits from the chosen
+// right-hand side and ranges (free rows other than the objective left
+// out, `dropped_free_rows` counts them), the columns with the limits of the
+// chosen bound set and their integrality (MARKER blocks, BV, LI, UI). Names
+// are the file's own bytes. False with `error` set when the file is refused
+// as by convert_mps, or a chosen name is not there.
+bool read_mps_model(std::string_view bytes, std::string_view file_name, const ModelChoice& choice,
+                    lpformat::LpModel& out, std::string& model_name, long& dropped_free_rows,
+                    ConvertError& error);
 
 }  // namespace lp::lprun

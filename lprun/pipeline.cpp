@@ -358,6 +358,7 @@ class Run {
   Conversion conv_;
   // The model as read, for --write-lp and --write-mps.
   std::optional<lpformat::LpModel> written_;
+  std::string written_name_;  // the model's name in the file, when it has one
   std::string name8_;      // the model name, 8 characters (code page 866)
   std::string lpread_in_;  // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
@@ -499,6 +500,18 @@ int Run::prepare_input() {
     if (!writes_model() && !convert_lp(m, name_source, conv_, ce))
       return error(arg(o_.input) + ": " + ce.text);
     written_.emplace(std::move(m));
+  } else if (writes_model()) {
+    ModelChoice choice{model_bytes(o_.obj), model_bytes(o_.rhs), model_bytes(o_.rng),
+                       model_bytes(o_.bounds), o_.maximize, o_.minimize};
+    lpformat::LpModel m;
+    long dropped = 0;
+    if (!read_mps_model(text, name_source, choice, m, written_name_, dropped, ce))
+      return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                   ": " + ce.text);
+    if (dropped > 0)
+      note(arg(o_.input) + ": свободные строки, кроме целевой, не записываются (" +
+           std::to_string(dropped) + ")");
+    written_.emplace(std::move(m));
   } else if (!convert_mps(text, name_source, conv_, ce)) {
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
@@ -550,17 +563,18 @@ int Run::prepare_input() {
 // --write-lp and --write-mps: the model as read, each file written whole
 // under a temporary name and renamed; the input itself is never replaced.
 int Run::write_model() {
-  if (!written_)
-    return error(arg(o_.input) +
-                 ": --write-lp и --write-mps записывают модель файла MPS или LP; файл в форме "
-                 "пакета lpread читает сам, без перевода");
   // The sense lprun would solve for: the file's, unless --max or --min says.
   if (o_.maximize) written_->maximize = true;
   if (o_.minimize) written_->maximize = false;
-  std::string model_name = o_.input;
-  if (std::size_t slash = model_name.find_last_of('/'); slash != std::string::npos)
-    model_name.erase(0, slash + 1);
-  model_name = model_name.substr(0, model_name.find('.'));
+  // The model's name: its NAME card, else the file's name up to its first
+  // point.
+  std::string model_name = written_name_;
+  if (model_name.empty()) {
+    model_name = o_.input;
+    if (std::size_t slash = model_name.find_last_of('/'); slash != std::string::npos)
+      model_name.erase(0, slash + 1);
+    model_name = model_name.substr(0, model_name.find('.'));
+  }
   for (const auto& [file, lp] : {std::pair{o_.write_lp, true}, std::pair{o_.write_mps, false}}) {
     if (file.empty()) continue;
     if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && is_input(st))

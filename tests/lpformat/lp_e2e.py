@@ -42,25 +42,25 @@ FIRST_MPS = """NAME first
 OBJSENSE
     MAX
 ROWS
- N profit
- L hours
- G tmin
+ N  profit
+ L  hours
+ G  tmin
 COLUMNS
- M1 'MARKER' 'INTORG'
- tables profit 12
- tables hours 3
- tables tmin 1
- M2 'MARKER' 'INTEND'
- chairs profit 5
- chairs hours 1
+    M1        'MARKER'                 'INTORG'
+    tables    profit    12
+    tables    hours     3
+    tables    tmin      1
+    M2        'MARKER'                 'INTEND'
+    chairs    profit    5
+    chairs    hours     1
 RHS
- RHS hours 40
- RHS tmin 2
+    RHS       hours     40
+    RHS       tmin      2
 BOUNDS
- LO BND tables 0
- PL BND tables
- LO BND chairs 0
- UP BND chairs 10
+ LO BND       tables    0
+ PL BND       tables
+ LO BND       chairs    0
+ UP BND       chairs    10
 ENDATA
 """
 

@@ -24,22 +24,26 @@ std::string num(double v) {
   return buf;
 }
 
-std::string terms(const LpModel& m, const std::vector<Term>& ts) {
+// The terms; without `zeros`, those of value 0 are left out (a writer adds
+// one where an expression would be empty).
+std::string terms(const LpModel& m, const std::vector<Term>& ts, bool zeros = true) {
   std::string s;
-  for (const Term& t : ts) s += " " + num(t.value) + " " + m.columns[t.column].name;
+  for (const Term& t : ts)
+    if (zeros || t.value != 0.0) s += " " + num(t.value) + " " + m.columns[t.column].name;
   return s;
 }
 
 // The model as one text: the objective, each row, each column; with
-// `places`, which names were made and the line of each row.
+// `places`, which names were made, the line of each row and the terms of
+// value 0.
 std::string dump(const LpModel& m, bool places = true) {
   auto made = [&](bool named) { return places && !named ? " (made)" : ""; };
   std::string s = std::string(m.maximize ? "max " : "min ") + m.objective_name +
-                  made(m.objective_named) + ":" + terms(m, m.objective) + " const " +
+                  made(m.objective_named) + ":" + terms(m, m.objective, places) + " const " +
                   num(m.objective_constant) + "\n";
   for (const auto& r : m.rows)
     s += r.name + made(r.named) + " " + r.sense + " [" + num(r.lo) + ", " + num(r.hi) +
-         "]:" + terms(m, r.terms) + (places ? " @" + std::to_string(r.line) : "") + "\n";
+         "]:" + terms(m, r.terms, places) + (places ? " @" + std::to_string(r.line) : "") + "\n";
   for (const auto& c : m.columns)
     s += c.name + " [" + num(c.lo) + ", " + num(c.hi) + "]" + (c.integer ? " int" : "") + "\n";
   return s;
