@@ -2,7 +2,9 @@
 // code: the drivers of lpsolve, lprhs and lpobj note it at each of their
 // ends, so that a caller running them in-process (lprun) can tell optimal
 // from infeasible, unbounded, no room for the inverse or a refusal at the
-// 50-iteration question, which all end with the same stop code.
+// 50-iteration question, which all end with the same stop code. lpstart
+// notes no_room when the translated model does not fit the working
+// storage, and loading a basis of another model is noted too.
 #pragma once
 
 #include "common/codes.h"
@@ -22,6 +24,8 @@ enum class Outcome {
 struct RunOutcome {
   Outcome outcome = Outcome::none;
   int event = 0;  // lprhs, lpobj: the event code of the last stretch
+  // A basis file of other sizes than the model's was refused.
+  bool other_basis = false;
 };
 
 // The note of the last run; a caller resets it before a run.

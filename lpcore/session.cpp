@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/modelfile.h"
+#include "common/outcome.h"
 #include "common/startfile.h"
 #include "common/units.h"
 #include "lpcore/core.h"
@@ -116,6 +117,7 @@ void load_basis(Session& s, std::string_view file, std::string_view mismatch_lay
   open_old(kBasisUnit, file, FileKind::record);
   BasisFile b = read_basis_file(kBasisUnit);
   if (b.M != s.M || b.N != s.N) {
+    last_outcome().other_basis = true;
     write(kConsole, mismatch_layout);
     stop("399");
   }

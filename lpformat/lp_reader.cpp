@@ -698,6 +698,17 @@ class Parser {
   std::vector<Place> bound_at_;  // by column: the place of its last bound
 };
 
+// The column of a place: characters from the start of its line.
+long column_of(std::string_view bytes, const Place& at) {
+  const bool utf8 = valid_utf8(bytes);
+  long col = 1;
+  for (std::size_t k = at.line_start; k < at.pos && k < bytes.size(); ++k)
+    if (!utf8 || (static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) ++col;
+  return col;
+}
+
+}  // namespace
+
 bool valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -722,17 +733,6 @@ bool valid_utf8(std::string_view s) {
   }
   return true;
 }
-
-// The column of a place: characters from the start of its line.
-long column_of(std::string_view bytes, const Place& at) {
-  const bool utf8 = valid_utf8(bytes);
-  long col = 1;
-  for (std::size_t k = at.line_start; k < at.pos && k < bytes.size(); ++k)
-    if (!utf8 || (static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80) ++col;
-  return col;
-}
-
-}  // namespace
 
 bool lp_name_chars(std::string_view name) {
   if (name.empty() || !name_start(static_cast<unsigned char>(name[0]))) return false;

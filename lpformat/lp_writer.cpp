@@ -59,10 +59,14 @@ bool check_lp_names(const LpModel& m, std::string& error) {
 
 void lp_objective(const LpModel& m, std::string& out) {
   out += m.maximize ? "Maximize\n" : "Minimize\n";
+  // Every column in the objective, those without a coefficient with 0, so
+  // that the columns come back in their order (a reader numbers them as
+  // they first appear).
+  std::vector<double> c(m.columns.size(), 0.0);
+  for (const Term& t : m.objective) c[t.column] = t.value;
   ExprLines e(out, m.objective_name + ":");
-  for (std::size_t k = 0; k < m.objective.size(); ++k)
-    e.term(m.objective[k], m.columns[m.objective[k].column].name, k == 0);
-  if (m.objective.empty() && !m.columns.empty()) e.add("0 " + m.columns[0].name);
+  for (std::size_t j = 0; j < m.columns.size(); ++j)
+    e.term(Term{j, c[j]}, m.columns[j].name, j == 0);
   if (m.objective_constant != 0.0)
     e.add((std::signbit(m.objective_constant) ? "- " : "+ ") +
           number_text(std::fabs(m.objective_constant)));
@@ -140,15 +144,6 @@ bool check_mps_names(const LpModel& m, std::string& error) {
   return true;
 }
 
-// A row with two limits is a G row with its lower limit as the right-hand
-// side, whose upper limit a reader finds as lo + width; when that sum is
-// not exactly the upper limit but hi - width is the lower one, an L row
-// with its upper limit gives both back.
-bool ranged_from_upper(const LpRow& r) {
-  const double width = r.hi - r.lo;
-  return r.sense == 'R' && r.lo + width != r.hi && r.hi - width == r.lo;
-}
-
 // A card with its fields where the fixed layout has them (type in columns
 // 2-3, names from columns 5, 15 and values from 25 or 40), so that a reader
 // that takes a card as fixed when it fits finds the same fields; a field
@@ -171,10 +166,7 @@ std::string card(std::string_view type, std::string_view a, std::string_view b,
 
 void mps_rows(const LpModel& m, std::string& out) {
   out += "ROWS\n" + card("N", m.objective_name, "", "");
-  for (const LpRow& r : m.rows) {
-    const char type = r.sense == 'R' ? (ranged_from_upper(r) ? 'L' : 'G') : r.sense;
-    out += card(std::string(1, type), r.name, "", "");
-  }
+  for (const LpRow& r : m.rows) out += card(std::string(1, mps_row_form(r).type), r.name, "", "");
 }
 
 // The entries column by column: the objective's, then the rows' in row order.
@@ -206,9 +198,9 @@ void mps_rhs_ranges(const LpModel& m, std::string& out) {
   if (m.objective_constant != 0.0)
     rhs += card("", "RHS", m.objective_name, number_text(-m.objective_constant));
   for (const LpRow& r : m.rows) {
-    const double v = r.sense == 'L' || r.sense == 'E' || ranged_from_upper(r) ? r.hi : r.lo;
-    if (v != 0.0) rhs += card("", "RHS", r.name, number_text(v));
-    if (r.sense == 'R') ranges += card("", "RNG", r.name, number_text(r.hi - r.lo));
+    const MpsRowForm f = mps_row_form(r);
+    if (f.rhs != 0.0) rhs += card("", "RHS", r.name, number_text(f.rhs));
+    if (f.ranged) ranges += card("", "RNG", r.name, number_text(f.range));
   }
   // The section header even when empty: some readers want it before BOUNDS.
   out += "RHS\n" + rhs;
@@ -227,6 +219,21 @@ std::string mps_bound(const LpColumn& c) {
 }
 
 }  // namespace
+
+MpsRowForm mps_row_form(const LpRow& r) {
+  MpsRowForm f;
+  f.type = r.sense;
+  f.rhs = r.sense == 'G' ? r.lo : r.hi;
+  if (r.sense != 'R') return f;
+  // A reader finds the upper limit of a G row as lo + range; when that sum
+  // misses it but hi - range gives the lower one, the L row keeps both.
+  f.ranged = true;
+  f.range = r.hi - r.lo;
+  const bool from_upper = r.lo + f.range != r.hi && r.hi - f.range == r.lo;
+  f.type = from_upper ? 'L' : 'G';
+  f.rhs = from_upper ? r.hi : r.lo;
+  return f;
+}
 
 std::string number_text(double v) {
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";

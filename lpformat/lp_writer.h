@@ -33,6 +33,17 @@ bool write_lp(const LpModel& m, std::string_view model_name, std::string& out,
 bool write_mps(const LpModel& m, std::string_view model_name, std::string& out,
                std::string& error);
 
+// How free MPS holds a row: its type, its right-hand side and, for a row
+// with two limits, its range (a G row from its lower limit, or an L row
+// from its upper one when only that gives both limits back exactly).
+struct MpsRowForm {
+  char type = 'L';
+  double rhs = 0.0;
+  bool ranged = false;
+  double range = 0.0;
+};
+MpsRowForm mps_row_form(const LpRow& r);
+
 // The shortest text that reads back as the same value ("inf" and "-inf"
 // for the infinities).
 std::string number_text(double v);

@@ -36,7 +36,7 @@
 #include "lpcore/session.h"
 #include "lpparam/driver.h"
 #include "lpparam/param.h"
-#include "lpstart/model_check.h"
+#include "translate/model_check.h"
 
 namespace lp {
 namespace {
@@ -96,7 +96,7 @@ void Obj::prices(int16 kind) {
 // its two header lines.
 void Obj::start_up() {
   load_start_file(s);
-  lpstart::check_model_file(s);
+  translate::check_model_file(s);
   // The row that moves the objective, by its number.
   write(kConsole, kAskRow);
   int16 row = 0;

@@ -35,7 +35,7 @@
 #include "lpcore/session.h"
 #include "lpparam/driver.h"
 #include "lpparam/param.h"
-#include "lpstart/model_check.h"
+#include "translate/model_check.h"
 
 namespace lp {
 namespace {
@@ -95,7 +95,7 @@ class Rhs : public ParamDriver {
 void Rhs::start_up() {
   // The start file; a model with errors is refused.
   load_start_file(s);
-  lpstart::check_model_file(s);
+  translate::check_model_file(s);
   if (s.hdr.NERR != 0) stop("1");
   // The vector that moves the right-hand side, by its 8-character name.
   write(kConsole, kAskVector);

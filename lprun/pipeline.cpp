@@ -1,9 +1,10 @@
 // The run of lprun.
 //
-// Every program runs in-process under run_program with its console routed
-// to a string stream: the answers a user would type, derived from the
-// options and from the model file, are fed in; what the program shows is
-// kept (shown with --verbose, and its last lines when a program stops
+// Run::go is the list of stages. Every program runs in-process through its
+// typed face (faces/faces.h): the choices come from the options and the
+// model file, the face types the answers a user would type, and its result
+// says how the program ended; what the program showed is kept only to be
+// shown (with --verbose, and its last lines when a program stops
 // unexpectedly). Every file is thus the one the dialogue would write.
 //
 // Files: everything is written in the current directory, as the
@@ -40,83 +41,26 @@
 #include "common/pool.h"
 #include "common/startfile.h"
 #include "common/units.h"
+#include "faces/faces.h"
 #include "lpcore/storage.h"
-#include "lpobj/obj.h"
 #include "lpparam/param.h"
-#include "lpplot/plot.h"
+#include "lppost/ranging.h"
 #include "lpread/cards.h"
-#include "lpread/run.h"
-#include "lprhs/rhs.h"
-#include "lprun/convert.h"
 #include "lpformat/lp_reader.h"
 #include "lpformat/lp_writer.h"
 #include "lprun/gzip_input.h"
 #include "lprun/listing.h"
 #include "lprun/lp_input.h"
-#include "lprun/mps_lines.h"
-#include "lprun/ranging.h"
 #include "lprun/solution.h"
-#include "lpsolve/solver.h"
-#include "lpsolve/startup.h"
-#include "lpstart/dialogue.h"
+#include "mpsread/convert.h"
 
 namespace lp::lprun {
 namespace {
 
 namespace fs = std::filesystem;
 
-// One program's run in-process.
-struct ProgramRun {
-  int status = 0;
-  std::string console;
-};
-
-// The typed answers, handed out one line at a time; each line taken is
-// echoed on the screen as a terminal shows what is typed, so that the kept
-// console reads like the dialogue.
-class TypedAnswers : public std::streambuf {
- public:
-  TypedAnswers(const std::string& answers, std::ostream& echo) : text_(answers), echo_(echo) {}
-
- protected:
-  int_type underflow() override {
-    if (pos_ >= text_.size()) return traits_type::eof();
-    const std::size_t nl = text_.find('\n', pos_);
-    const std::size_t end = nl == std::string::npos ? text_.size() : nl + 1;
-    line_.assign(text_, pos_, end - pos_);
-    pos_ = end;
-    echo_ << line_;
-    if (line_.back() != '\n') echo_ << '\n';
-    setg(line_.data(), line_.data(), line_.data() + line_.size());
-    return traits_type::to_int_type(line_[0]);
-  }
-
- private:
-  std::string text_;
-  std::ostream& echo_;
-  std::size_t pos_ = 0;
-  std::string line_;
-};
-
-ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
-                          const std::function<void()>& body, const std::string& answers) {
-  // The screen starts with room for a solve's dialogue and log, and its
-  // text is moved out at the end.
-  std::string room;
-  room.reserve(16384);
-  std::ostringstream screen(std::move(room));
-  TypedAnswers typed(answers, screen);
-  std::istream in(&typed);
-  reset_units();
-  set_console(&in, &screen);
-  set_normal_end(normal_end);
-  last_outcome() = RunOutcome{};
-  ProgramRun r;
-  r.status = run_program(body);
-  set_console(nullptr, nullptr);
-  r.console = std::move(screen).str();
-  return r;
-}
+using faces::ProgramRun;
+using faces::run_in_process;
 
 // The bytes of a file, as far as they can be read, in one piece (storage
 // that is not cleared first: the read fills it).
@@ -234,19 +178,6 @@ std::string trimmed(const std::string& s) {
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
-// A number as typed into a field of a dialogue: with a decimal point, so
-// that a field with implied decimals reads it as written.
-std::string typed_number(const std::string& text) {
-  if (text.find('.') != std::string::npos) return text;
-  std::size_t e = text.find_first_of("EeDd");
-  if (e == std::string::npos) return text + ".";
-  return text.substr(0, e) + "." + text.substr(e);
-}
-
-std::string right(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
 // A number with ten significant digits, as a stream shows it with
 // setprecision(10) and no other flags: printf's %.10g.
 std::string number_text(double v) {
@@ -322,24 +253,27 @@ class Run {
   // What a program showed: everything with --verbose; its last lines when
   // it stopped unexpectedly.
   void show_console(const char* program, const ProgramRun& r, bool failed);
-  ProgramRun run(const char* program, std::initializer_list<std::string_view> normal_end,
-                 const std::function<void()>& body, const std::string& answers) {
-    ProgramRun r = run_in_process(normal_end, body, answers);
-    show_console(program, r, r.status != 0);
-    return r;
-  }
-  std::string fifty_answers() const;
+  // The stages of the run, in their order; each returns the exit status
+  // (0: go on).
+  int pool_size();
   int prepare_input();
   bool writes_model() const { return !o_.write_lp.empty() || !o_.write_mps.empty(); }
+  int read_input(std::string_view text, const std::string& name_source);
   int write_model();
+  bool safe_outputs();
+  int write_lpread_input();
+  int translate();
   void listing_messages();
   void listing_warnings_shown();
-  bool safe_outputs();
+  int read_model();
   int validate_choices();
-  std::string lpstart_answers() const;
+  int make_start();
   int solve();
+  void rebuild_solution();
+  int ranges(int status);
+  int write_solution(int status);
+  int parametric_runs(int status);
   int parametric(bool rhs);
-  int ranges();
   void summary(int status);
 
   const Options& o_;
@@ -355,7 +289,7 @@ class Run {
     return st.st_dev == input_device_ && st.st_ino == input_inode_;
   }
 
-  Conversion conv_;
+  mpsread::Conversion conv_;
   // The model as read, for --write-lp and --write-mps.
   std::optional<lpformat::LpModel> written_;
   std::string written_name_;  // the model's name in the file, when it has one
@@ -411,18 +345,6 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
   std::size_t from = lines.size() > 2 ? lines.size() - 2 : 0;
   for (std::size_t k = from; k < lines.size(); ++k)
     err_ << shown(std::string(program) + ": ") << lines[k] << '\n';
-}
-
-// The answers to the 50-iteration questions: yes while fewer than the
-// allowed iterations are done, then no (and no again, should a run go on).
-std::string Run::fifty_answers() const {
-  // A yes to every question but the last, then no (more than enough).
-  const int yes = std::max(0, (o_.iterations - 1) / 50);
-  std::string a;
-  a.reserve(static_cast<std::size_t>(yes) * 3 + 20 * 4);
-  for (int k = 0; k < yes; ++k) a.append("DA\n", 3);
-  for (int k = 0; k < 20; ++k) a.append("HET\n", 4);
-  return a;
 }
 
 // The first messages of the listing (its lines marked with ***), which
@@ -485,39 +407,14 @@ int Run::prepare_input() {
   if (is_gzip(text)) {
     if (!gunzip(text, kMaxInput, inflated, why)) return error(arg(o_.input) + ": " + why);
     text = inflated;
-    if (name_source.size() > 3 && upper(name_source.substr(name_source.size() - 3)) == ".GZ")
-      name_source.resize(name_source.size() - 3);
+    const std::size_t n = name_source.size();
+    if (n > 3 && name_source[n - 3] == '.' && (name_source[n - 2] | 0x20) == 'g' &&
+        (name_source[n - 1] | 0x20) == 'z')
+      name_source.resize(n - 3);
   }
-  ConvertError ce;
-  if (lp_input(o_)) {
-    lpformat::LpModel m;
-    lpformat::LpError le;
-    if (!lpformat::read_lp(text, m, le))
-      return error(arg(o_.input) +
-                   (le.line > 0 ? ":" + std::to_string(le.line) + ":" + std::to_string(le.column)
-                                : std::string()) +
-                   ": " + le.text);
-    if (!writes_model() && !convert_lp(m, name_source, conv_, ce))
-      return error(arg(o_.input) + ": " + ce.text);
-    written_.emplace(std::move(m));
-  } else if (writes_model()) {
-    ModelChoice choice{model_bytes(o_.obj), model_bytes(o_.rhs), model_bytes(o_.rng),
-                       model_bytes(o_.bounds), o_.maximize, o_.minimize};
-    lpformat::LpModel m;
-    long dropped = 0;
-    if (!read_mps_model(text, name_source, choice, m, written_name_, dropped, ce))
-      return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
-                   ": " + ce.text);
-    if (dropped > 0)
-      note(arg(o_.input) + ": свободные строки, кроме целевой, не записываются (" +
-           std::to_string(dropped) + ")");
-    written_.emplace(std::move(m));
-  } else if (!convert_mps(text, name_source, conv_, ce)) {
-    return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
-                 ": " + ce.text);
-  }
+  if (int st = read_input(text, name_source); st != 0) return st;
   if (writes_model()) return 0;
-  for (const ConvertNote& w : conv_.warnings)
+  for (const mpsread::ConvertNote& w : conv_.warnings)
     note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
          ": предупреждение: " + w.text);
 
@@ -557,6 +454,51 @@ int Run::prepare_input() {
     }
   }
   listing_ = lpread::listing_name_for(lpread_in_);
+  return 0;
+}
+
+// The input's bytes read by the reader of its format: into the package's
+// form, or, for --write-lp and --write-mps, into the model as read.
+int Run::read_input(std::string_view text, const std::string& name_source) {
+  const bool utf8 = lpformat::valid_utf8(text);
+  mpsread::ConvertError ce;
+  if (lp_input(o_)) {
+    lpformat::LpModel m;
+    lpformat::LpError le;
+    if (!lpformat::read_lp(text, m, le))
+      return error(arg(o_.input) +
+                   (le.line > 0 ? ":" + std::to_string(le.line) + ":" + std::to_string(le.column)
+                                : std::string()) +
+                   ": " + le.text);
+    if (writes_model()) {
+      written_.emplace(std::move(m));
+      return 0;
+    }
+    if (!convert_lp(m, utf8, name_source, conv_, ce))
+      return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                   ": " + ce.text);
+    return 0;
+  }
+  if (!mpsread::convert_mps(text, name_source, conv_, ce))
+    return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                 ": " + ce.text);
+  if (!writes_model()) return 0;
+  if (!conv_.ordinary)
+    return error(arg(o_.input) +
+                 ": файл в форме пакета (первая строка - имя модели) lpread читает сам, без "
+                 "перевода: --write-lp и --write-mps записывают модели файлов MPS и LP");
+  const ModelChoice choice{model_bytes(o_.obj),    model_bytes(o_.rhs), model_bytes(o_.rng),
+                           model_bytes(o_.bounds), o_.maximize,         o_.minimize};
+  lpformat::LpModel m;
+  long dropped = 0;
+  std::string why;
+  if (!model_as_solved(conv_.model, utf8, choice, m, dropped, why))
+    return error(arg(o_.input) + ": " + why);
+  if (dropped > 0)
+    note(arg(o_.input) + ": свободные строки, кроме целевой, не записываются (" +
+         std::to_string(dropped) + ")");
+  written_name_ = utf8 ? from_cp866(conv_.model.name) : conv_.model.name;
+  written_.emplace(std::move(m));
   return 0;
 }
 
@@ -731,26 +673,36 @@ int Run::validate_choices() {
   return 0;
 }
 
-std::string Run::lpstart_answers() const {
-  std::string a = typed(model_file_) + "\n";
-  a += obj_typed_ + "\n";
-  a += std::string(maximize_ ? "DA" : "HET") + "\n";
-  if (model_.hdr.NRHSV > 0) a += o_.rhs + "\n";
-  if (model_.hdr.NRNGV > 0) a += o_.rng + "\n";
-  if (model_.hdr.NBNDV > 0) a += o_.bounds + "\n";
-  a += std::string(o_.dual ? "DA" : "HET") + "\n";
-  bool change = o_.log.has_value();
-  for (const auto& t : o_.tol) change = change || t.has_value();
-  if (!change) return a + "HET\n";
-  a += "DA\n";
-  std::string line;
-  for (int k = 0; k < 5; ++k) {
-    const std::string field = o_.tol[k] ? typed_number(*o_.tol[k]) : std::string();
-    line += right(field, 12);
+// lpstart: the start file, with the choices of the options.
+int Run::make_start() {
+  faces::StartChoices c;
+  c.model_file = typed(model_file_);
+  c.objective = obj_typed_;
+  c.maximize = maximize_;
+  c.rhs_vectors = model_.hdr.NRHSV;
+  c.range_vectors = model_.hdr.NRNGV;
+  c.bound_sets = model_.hdr.NBNDV;
+  c.rhs = o_.rhs;
+  c.range = o_.rng;
+  c.bounds = o_.bounds;
+  c.dual = o_.dual;
+  std::copy(std::begin(o_.tol), std::end(o_.tol), c.tolerances.begin());
+  c.log = o_.log;
+  // The model file as lpstart finds it, and below the start file as it
+  // leaves it: lpsolve's check that the one was made from the other can
+  // be left out when neither has changed since (see solve).
+  model_before_start_ = identity_of(from_cp866(model_file_));
+  const faces::StartResult r = faces::make_start(c);
+  start_made_ = identity_of(kStartFileName);
+  show_console("lpstart", r, r.status != 0);
+  if (r.made) return 0;
+  // A model larger than the working storage: the remedy is that of no
+  // room for the inverse.
+  if (r.does_not_fit) {
+    outcome_ = Outcome::no_room;
+    return error("модель не помещается в рабочую память (попробуйте --pool)", kExitNoRoom);
   }
-  a += trimmed(line) + "\n";
-  a += (o_.log ? right(std::to_string(*o_.log), 5) : std::string()) + "\n";
-  return a;
+  return error("файл старта не построен (lpstart)");
 }
 
 int Run::solve() {
@@ -776,7 +728,9 @@ int Run::solve() {
       basis_typed_ = basis_scratch_;
     }
   }
-  std::string answers = "DA\n" + basis_typed_ + "\nHET\n" + fifty_answers();
+  faces::SolveChoices c;
+  c.basis = basis_typed_;
+  c.iterations = o_.iterations;
   // lpsolve checks that its start file is what lpstart makes of the model
   // file the start file names. Here lpstart has just made it, in this
   // process, from that very file (the one this run's model file name
@@ -784,27 +738,27 @@ int Run::solve() {
   // file has been written or replaced since (the same device, inode, size
   // and times as just before lpstart read the one and just after it wrote
   // the other), the check could only find the translation it repeats.
-  if (model_before_start_.known && start_made_.known &&
-      model_file_name(model_.hdr.NAME) == model_file_ &&
-      identity_of(from_cp866(model_file_)) == model_before_start_ &&
-      identity_of(kStartFileName) == start_made_)
-    lpsolve::skip_next_model_check();
-  ProgramRun r = run("lpsolve", {"2"}, lpsolve::run_solver, answers);
+  c.skip_model_check = model_before_start_.known && start_made_.known &&
+                       model_file_name(model_.hdr.NAME) == model_file_ &&
+                       identity_of(from_cp866(model_file_)) == model_before_start_ &&
+                       identity_of(kStartFileName) == start_made_;
+  const faces::SolveResult r = faces::solve(c);
+  show_console("lpsolve", r, r.status != 0);
   if (!basis_scratch_.empty()) {
     std::error_code ec;
     fs::remove(basis_scratch_, ec);
   }
-  outcome_ = last_outcome().outcome;
-  iterations_ = CTL.ITER > 0 ? CTL.ITER : 0;
+  outcome_ = r.outcome;
+  iterations_ = r.iterations;
   if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
   if (r.status != 0) {
     outcome_ = Outcome::none;
     // An old basis of another model is bad input.
-    if (!o_.basis.empty() && r.console.find(shown("Базис не для этой модели")) != std::string::npos)
+    if (!o_.basis.empty() && r.other_basis)
       return error("--basis: базис " + arg(o_.basis) + " не для этой модели");
     return kExitOtherStop;
   }
-  objective_ = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);
+  objective_ = r.objective;
   objective_known_ = outcome_ == Outcome::optimal;
   switch (outcome_) {
     case Outcome::optimal:
@@ -825,18 +779,26 @@ int Run::solve() {
 // lprhs or lpobj from the optimal basis, and its picture.
 int Run::parametric(bool rhs) {
   const ParamRun& p = rhs ? *o_.param_rhs : *o_.param_obj;
-  std::string answers;
-  if (rhs) {
-    answers = p.what + "\n";
-  } else {
-    answers = right(std::to_string(param_row_), 3) + "\n";
-  }
-  answers += typed_number(p.from) + "\n" + typed_number(p.to) + "\n" + typed_number(p.step) + "\n";
-  answers += fifty_answers();
   const char* program = rhs ? "lprhs" : "lpobj";
-  ProgramRun r = rhs ? run(program, {"4"}, lprhs::run_rhs, answers)
-                     : run(program, {"2"}, lpobj::run_obj, answers);
-  const RunOutcome oc = last_outcome();
+  faces::ParamResult r;
+  auto values = [&](faces::ParamChoices& c) {
+    c.from = p.from;
+    c.to = p.to;
+    c.step = p.step;
+    c.iterations = o_.iterations;
+  };
+  if (rhs) {
+    faces::RhsChoices c;
+    values(c);
+    c.vector = p.what;
+    r = faces::run_rhs(c);
+  } else {
+    faces::ObjChoices c;
+    values(c);
+    c.row = param_row_;
+    r = faces::run_obj(c);
+  }
+  show_console(program, r, r.status != 0);
   std::string what =
       rhs ? "правая часть вдоль " + arg(p.what) : "целевая функция вдоль строки " + arg(p.what);
   int status = kExitOptimal;
@@ -844,17 +806,17 @@ int Run::parametric(bool rhs) {
   if (r.status == 2) {
     status = kExitBadInput;
     end = "ошибка файла";
-  } else if (oc.outcome == Outcome::no_room) {
+  } else if (r.outcome == Outcome::no_room) {
     status = kExitNoRoom;
     end = "недостаточно памяти для обратной матрицы";
   } else if (r.status != 0) {
     status = kExitOtherStop;
     end = "программа остановлена";
-  } else if (oc.outcome == Outcome::declined) {
+  } else if (r.outcome == Outcome::declined) {
     status = kExitDeclined;
     end = "остановлено на вопросе \"50 ИТЕРАЦИЙ\"";
   } else {
-    switch (oc.event) {
+    switch (r.event) {
       case kEventAbsMax:
         end = rhs ? "дальше задача недопустима" : "дальше целевая функция не ограничена";
         break;
@@ -872,22 +834,29 @@ int Run::parametric(bool rhs) {
         status = kExitOtherStop;
         end = "ошибки точности";
     }
-    end += ", параметр " + number_text(PBLK.PVAL) + ", итераций " + std::to_string(CTL.ITER);
+    end += ", параметр " + number_text(r.parameter) + ", итераций " + std::to_string(r.iterations);
   }
   param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
                          arg(p.to) + " шаг " + arg(p.step) + ": " + end);
   if (status == kExitOptimal && o_.plot) {
     const char* report = rhs ? "RLPOUT.DAT" : "PLPOUT.DAT";
-    ProgramRun pr = run("lpplot", {"10"}, plot::lpplot_body, std::string(report) + "\n");
+    const faces::PlotResult pr = faces::plot({report});
+    show_console("lpplot", pr, pr.status != 0);
     if (pr.status != 0) return pr.status == 2 ? kExitBadInput : kExitOtherStop;
   }
   return status;
 }
 
-// The ranging from the final basis: its report file, and its figures for
-// the solution file. Returns the exit status: optimal when the report is
+// The ranging from the final basis, after an optimal solve only: its
+// report file, and its figures for the solution file. Returns the exit
+// status: the solve's when no ranging is asked, optimal when the report is
 // written, else the cause.
-int Run::ranges() {
+int Run::ranges(int status) {
+  if (o_.ranges.empty()) return status;
+  if (status != kExitOptimal) {
+    note("анализ чувствительности не проводится: нет оптимального решения");
+    return status;
+  }
   ranging::Ranging r;
   ranging::Outcome o = ranging::Outcome::inconsistent;
   const std::string file = model_bytes(o_.ranges);
@@ -958,7 +927,8 @@ void Run::summary(int status) {
   out_ << shown(s);
 }
 
-int Run::go() {
+// The working storage's size: --pool, else LP_POOL_WORDS when it is valid.
+int Run::pool_size() {
   if (o_.pool) {
     ::setenv(kPoolWordsVariable, std::to_string(*o_.pool).c_str(), 1);
   } else if (const char* words = std::getenv(kPoolWordsVariable);
@@ -967,28 +937,32 @@ int Run::go() {
                  ": размер памяти должен быть от " + std::to_string(kPoolWords) + " до " +
                  std::to_string(kMaxPoolWords) + " слов");
   }
-  if (int st = prepare_input(); st != 0) return st;
-  if (writes_model()) return write_model();
-  if (!safe_outputs()) return kExitBadInput;
-  if (lpm_written_) {
-    // Written whole under a temporary name, then renamed.
-    const fs::path lpm(from_cp866(lpread_in_));
-    fs::path tmp = lpm;
-    tmp += ".tmp" + std::to_string(::getpid());
-    std::error_code ec;
-    if (!write_whole(tmp, conv_.text)) {
-      fs::remove(tmp, ec);
-      return error("файл " + from_cp866(lpread_in_) + " не пишется");
-    }
-    fs::rename(tmp, lpm, ec);
-    if (ec) {
-      fs::remove(tmp, ec);
-      return error("файл " + from_cp866(lpread_in_) + " не пишется");
-    }
-  }
-  maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
+  return 0;
+}
 
-  // lpread: the file name and, unless the command is NOLIST, the width.
+// The file lpread reads, when it is not the input itself: written whole
+// under a temporary name, then renamed.
+int Run::write_lpread_input() {
+  if (!lpm_written_) return 0;
+  const fs::path lpm(from_cp866(lpread_in_));
+  fs::path tmp = lpm;
+  tmp += ".tmp" + std::to_string(::getpid());
+  std::error_code ec;
+  if (!write_whole(tmp, conv_.text)) {
+    fs::remove(tmp, ec);
+    return error("файл " + from_cp866(lpread_in_) + " не пишется");
+  }
+  fs::rename(tmp, lpm, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return error("файл " + from_cp866(lpread_in_) + " не пишется");
+  }
+  return 0;
+}
+
+// lpread: the model file and the listing.
+int Run::translate() {
+  // The file name and, unless the command is NOLIST, the width.
   std::string line2;
   {
     std::size_t a = conv_.text.find('\n');
@@ -999,65 +973,47 @@ int Run::go() {
     }
   }
   const std::string cmd = lpread::card_field(line2, 1, 6) + "  ";
-  std::string answers = typed(lpread_in_) + "\n";
-  if (cmd != "NOLIST  ") answers += std::to_string(o_.width) + "\n";
+  faces::ReadChoices c;
+  c.input = typed(lpread_in_);
+  if (cmd != "NOLIST  ") c.width = o_.width;
   // Its messages go to the listing; the console tells only a file error.
-  ProgramRun r = run_in_process({"30"}, lpread::run_translator, answers);
+  const faces::ReadResult r = faces::read_model(c);
   show_console("lpread", r, r.status == 2);
   if (r.status == 2) return error("модель не переведена");
-  if (r.status != 0) {
+  if (!r.translated) {
     listing_messages();
     return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
   }
   listing_warnings_shown();
   if (cmd == "LIST    " && !o_.check)
     return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
-  if (o_.check) {
-    summary(kExitOptimal);
-    return kExitOptimal;
-  }
+  return 0;
+}
 
-  // The model file: what the dialogue of lpstart will ask.
-  {
-    ProgramRun m = run_in_process(
-        {},
-        [this] {
-          open_old(4, model_file_, FileKind::record);
-          model_ = read_model_file(4, false);
-          close_unit(4, true);
-        },
-        "");
-    if (m.status != 0) {
-      show_console("lprun", m, true);
-      return error("файл модели " + from_cp866(model_file_) + " не читается");
-    }
-  }
-  if (int st = validate_choices(); st != 0) return st;
+// The model file: what the dialogue of lpstart will ask.
+int Run::read_model() {
+  ProgramRun m = run_in_process(
+      {},
+      [this] {
+        open_old(4, model_file_, FileKind::record);
+        model_ = read_model_file(4, false);
+        close_unit(4, true);
+      },
+      "");
+  if (m.status == 0) return 0;
+  show_console("lprun", m, true);
+  return error("файл модели " + from_cp866(model_file_) + " не читается");
+}
 
-  // The model file as lpstart finds it, and below the start file as it
-  // leaves it: lpsolve's check that the one was made from the other can
-  // be left out when neither has changed since (see solve).
-  model_before_start_ = identity_of(from_cp866(model_file_));
-  r = run("lpstart", {"20"}, lpstart::lpstart_body, lpstart_answers());
-  start_made_ = identity_of(kStartFileName);
-  if (r.status != 0) {
-    // A model larger than the working storage: the remedy is that of no
-    // room for the inverse.
-    if (r.console.find(shown("Модель не помещается в рабочую память")) != std::string::npos) {
-      outcome_ = Outcome::no_room;
-      return error("модель не помещается в рабочую память (попробуйте --pool)", kExitNoRoom);
-    }
-    return error("файл старта не построен (lpstart)");
-  }
-
-  int status = solve();
-  // The solution from the final basis, when this run saved one: in full
-  // for the solution file, else its objective alone for the summary, which
-  // shows it after an optimal solve only (and not at all when quiet). Both
-  // take the objective from the same inversion of the final basis.
-  if (basis_saved() && !o_.solution.empty()) {
+// The solution from the final basis, when this run saved one: in full for
+// the solution file, else its objective alone for the summary, which shows
+// it after an optimal solve only (and not at all when quiet). Both take the
+// objective from the same inversion of the final basis.
+void Run::rebuild_solution() {
+  if (!basis_saved()) return;
+  if (!o_.solution.empty()) {
     ProgramRun b = run_in_process(
-        {}, [this] { rebuild_solution(solution_, &model_); }, "");
+        {}, [this] { post::rebuild_solution(solution_, &model_); }, "");
     if (b.status == 0) {
       solution_.outcome = outcome_word(outcome_);
       solution_.iterations = iterations_;
@@ -1066,39 +1022,62 @@ int Run::go() {
     } else {
       show_console("lprun", b, true);
     }
-  } else if (basis_saved() && objective_known_ && !o_.quiet) {
+  } else if (objective_known_ && !o_.quiet) {
     double objective = 0.0;
     ProgramRun b = run_in_process(
-        {}, [&objective] { objective = rebuild_objective(); }, "");
+        {}, [&objective] { objective = post::rebuild_objective(); }, "");
     if (b.status == 0) objective_ = objective;
   }
-  // The ranging report (and its figures in the solution file) after an
-  // optimal solve only.
-  if (!o_.ranges.empty()) {
-    if (status == kExitOptimal) {
-      status = ranges();
-    } else {
-      note("анализ чувствительности не проводится: нет оптимального решения");
-    }
+}
+
+// The solution file, when asked; a solution that is missing or not
+// written makes the status a failure.
+int Run::write_solution(int status) {
+  if (o_.solution.empty()) return status;
+  std::string why;
+  if (!solution_known_) {
+    error(basis_saved() ? "--solution: окончательный базис не восстанавливается"
+                        : "--solution: решения нет (lpsolve не сохранил базис)",
+          0);
+    if (status == kExitOptimal) status = kExitOtherStop;
+  } else if (!write_solution_file(o_.solution, solution_, why)) {
+    error("--solution: " + why, 0);
+    if (status == kExitOptimal) status = kExitBadInput;
   }
-  if (!o_.solution.empty()) {
-    std::string why;
-    if (!solution_known_) {
-      error(basis_saved() ? "--solution: окончательный базис не восстанавливается"
-                          : "--solution: решения нет (lpsolve не сохранил базис)",
-            0);
-      if (status == kExitOptimal) status = kExitOtherStop;
-    } else if (!write_solution_file(o_.solution, solution_, why)) {
-      error("--solution: " + why, 0);
-      if (status == kExitOptimal) status = kExitBadInput;
-    }
-  }
+  return status;
+}
+
+// lprhs, then lpobj, from an optimal basis.
+int Run::parametric_runs(int status) {
   if (status == kExitOptimal) {
     if (o_.param_rhs) status = parametric(true);
     if (status == kExitOptimal && o_.param_obj) status = parametric(false);
   } else if (o_.param_rhs || o_.param_obj) {
     note("параметрический анализ не проводится: нет оптимального решения");
   }
+  return status;
+}
+
+int Run::go() {
+  if (int st = pool_size(); st != 0) return st;
+  if (int st = prepare_input(); st != 0) return st;
+  if (writes_model()) return write_model();
+  if (!safe_outputs()) return kExitBadInput;
+  if (int st = write_lpread_input(); st != 0) return st;
+  maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
+  if (int st = translate(); st != 0) return st;
+  if (o_.check) {
+    summary(kExitOptimal);
+    return kExitOptimal;
+  }
+  if (int st = read_model(); st != 0) return st;
+  if (int st = validate_choices(); st != 0) return st;
+  if (int st = make_start(); st != 0) return st;
+  int status = solve();
+  rebuild_solution();
+  status = ranges(status);
+  status = write_solution(status);
+  status = parametric_runs(status);
   summary(status);
   return status;
 }

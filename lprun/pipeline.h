@@ -1,6 +1,6 @@
 // The run of lprun: the MPS file converted when it is an ordinary one, then
 // lpread, lpstart, lpsolve and, on request, lprhs, lpobj and lpplot run
-// in-process with their consoles fed from the answers the options imply.
+// in-process through their typed faces, with the choices the options imply.
 #pragma once
 
 #include <iosfwd>

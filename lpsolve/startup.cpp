@@ -9,7 +9,7 @@
 #include "common/layout.h"
 #include "common/units.h"
 #include "lpcore/report.h"
-#include "lpstart/model_check.h"
+#include "translate/model_check.h"
 
 namespace lp::lpsolve {
 namespace {
@@ -37,7 +37,7 @@ void start_up(Session& s, DriverState& d) {
   // Load the model; the model file must still be the one it was made from.
   const bool check = !std::exchange(skip_model_check, false);
   load_start_file(s);
-  if (check) lpstart::check_model_file(s);
+  if (check) translate::check_model_file(s);
   // Confirm the problem.
   OutList name;
   text_items(name, s.hdr.NAME, 1);

@@ -27,9 +27,13 @@
 #include "common/startfile.h"
 #include "common/units.h"
 #include "lpstart/messages.h"
-#include "lpstart/translate.h"
+#include "translate/translate.h"
 
 namespace lp::lpstart {
+
+using translate::Choices;
+using translate::make_start_file;
+
 namespace {
 
 constexpr int kModelUnit = 4;

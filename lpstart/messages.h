@@ -1,6 +1,8 @@
 // The console texts of lpstart, as layout strings.
 #pragma once
 
+#include "translate/translate.h"
+
 namespace lp::lpstart {
 
 inline constexpr const char* kAskModelFile = "(' НАЗОВИТЕ ИМЯ ФАЙЛА МОДЕЛИ'/)";
@@ -21,10 +23,6 @@ inline constexpr const char* kNoSuchName = "(' Несуществующее им
 inline constexpr const char* kNotFree = "(' Не свободный тип ***')";
 inline constexpr const char* kNoFreeRow = "(' Нет свободной строки ***')";
 inline constexpr const char* kBadValue = "(' Неверное значение ***')";
-inline constexpr const char* kBoundsClash = "('  *** Границы столбца ',A8,' не сочетаются ***')";
-inline constexpr const char* kLowerAboveUpper =
-    "('  *** Нижняя граница больше верхней: ',A8,' ***')";
-inline constexpr const char* kDoesNotFit = "(' Модель не помещается в рабочую память ***')";
 inline constexpr const char* kModelIsStartFile =
     "(' Файл модели не может называться LPTEMP.DAT ***')";
 // A yes begins with the Latin capital D; an answer that looks like a yes
@@ -48,8 +46,9 @@ inline constexpr const char* kChangedCount = "(' ИЗМЕНЕНО: ',A,' =',I6)"
 inline constexpr const char* kWritten =
     "(' LPTEMP.DAT: ',I4,' строк,',I4,' столбцов, память эта-файла',I5)";
 
-// Stop codes: a refused answer or model, and the normal end.
-inline constexpr const char* kStopRefused = "399";
+// Stop codes: a refused answer or model (translate::kStopRefused), and the
+// normal end.
+using translate::kStopRefused;
 inline constexpr const char* kStopDone = "20";
 
 }  // namespace lp::lpstart

@@ -8,7 +8,7 @@
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpread/run.h"
-#include "lprun/convert.h"
+#include "mpsread/convert.h"
 #include "lpstart/dialogue.h"
 #include "tests/fuzz/fuzz_harnesses.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -17,9 +17,9 @@ namespace lp::fuzz {
 
 int fuzz_convert(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  lprun::Conversion out;
-  lprun::ConvertError err;
-  const bool ok = lprun::convert_mps(bytes, "fuzz.mps", out, err);
+  mpsread::Conversion out;
+  mpsread::ConvertError err;
+  const bool ok = mpsread::convert_mps(bytes, "fuzz.mps", out, err);
   if (!ok) {
     if (err.text.empty()) fault("the converter refused without a reason");
     if (err.line < 0 || err.line > static_cast<long>(size) + 1)

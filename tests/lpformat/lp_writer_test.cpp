@@ -30,7 +30,7 @@ TEST(LpWriter, LpFileOfEveryKind) {
   EXPECT_EQ(out,
             "\\* FIRST *\\\n"
             "Maximize\n"
-            " obj: 2 x - 3 y + 1.5 z + 4\n"
+            " obj: 2 x - 3 y + 1.5 z + 0 w + 4\n"
             "Subject To\n"
             " r: -1 <= 1 x + 1 y <= 0.3\n"
             " e: 1 x - 1 z = 2\n"

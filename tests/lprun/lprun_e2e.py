@@ -300,12 +300,27 @@ def free_mps(name, rows, columns, rhs=(), ranges=(), bounds=()):
     return "\n".join(lines) + "\n"
 
 
+def wide_model():
+    """A model lpread takes whose start file does not fit the working
+    storage of 7000 words: 98 rows, 248 columns with an upper bound each."""
+    s = "WIDE\n\nROWS\n N  COST\n" + "".join(" L  R%03d\n" % i for i in range(98))
+    s += "COLUMNS\n"
+    for j in range(248):
+        s += "    X%03d      COST             1.\n" % j
+        s += "".join("    X%03d      R%03d             1.\n" % (j, (j * 3 + k) % 98)
+                     for k in range(3))
+    s += "RHS\n    RHS       R000            10.\nBOUNDS\n"
+    s += "".join(" UP BND       X%03d             5.\n" % j for j in range(248))
+    return s + "ENDATA\n"
+
+
 STATUS_CASES = {
     # name: (fixture text or model, extra options, expected status)
     "optimal": ("PLAN", [], 0),
     "infeasible": (INFEASIBLE, [], 10),
     "unbounded": (UNBOUNDED, [], 11),
     "no_room": ("BLEND", [], 12),
+    "start_too_large": (wide_model(), [], 12),
     "iteration_limit": ("ADLITTLE", ["--iterations", "50"], 13),
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
@@ -369,6 +384,8 @@ def status(name):
             fail("no usage line after a bad option")
         if name == "bad_option" and "--bogus" not in err:
             fail("the message does not name the option")
+        if name == "start_too_large" and "модель не помещается в рабочую память" not in err:
+            fail("no message that the model does not fit\nstderr:\n" + err)
         if name == "param_rhs_optimal":
             if not os.path.exists(os.path.join(d, "RLPOUT.DAT")):
                 fail("RLPOUT.DAT not written")

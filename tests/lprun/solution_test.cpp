@@ -153,12 +153,12 @@ TEST_P(RebuiltSolution, SameWithNamesGivenAndObjectiveAlone) {
   ASSERT_EQ(f.status, 0);
   Solution read, given;
   double objective = 0.0;
-  ASSERT_EQ(lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(read); }, "").status, 0);
+  ASSERT_EQ(lp::testing::run_with_input([&] { lp::post::rebuild_solution(read); }, "").status, 0);
   ASSERT_EQ(
-      lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(given, &f.model); }, "").status,
+      lp::testing::run_with_input([&] { lp::post::rebuild_solution(given, &f.model); }, "").status,
       0);
   ASSERT_EQ(
-      lp::testing::run_with_input([&] { objective = lp::lprun::rebuild_objective(); }, "").status,
+      lp::testing::run_with_input([&] { objective = lp::post::rebuild_objective(); }, "").status,
       0);
   EXPECT_EQ(lp::lprun::solution_csv(given), lp::lprun::solution_csv(read));
   EXPECT_EQ(std::memcmp(&objective, &read.objective, sizeof objective), 0)
@@ -170,7 +170,7 @@ TEST_P(RebuiltSolution, SameWithNamesGivenAndObjectiveAlone) {
   other.hdr.M = static_cast<lp::int16>(other.hdr.M + 1);
   Solution refused;
   EXPECT_EQ(
-      lp::testing::run_with_input([&] { lp::lprun::rebuild_solution(refused, &other); }, "").status,
+      lp::testing::run_with_input([&] { lp::post::rebuild_solution(refused, &other); }, "").status,
       2);
 }
 

@@ -1,7 +1,7 @@
 // The translation into the solver's form, checked on the start file as the
 // solvers read it: row types with ranges, column bounds, the sign changes
 // of the store, the lists, the pool layout and the starting basis.
-#include "lpstart/translate.h"
+#include "translate/translate.h"
 
 #include <cstring>
 
@@ -310,15 +310,15 @@ TEST_F(LpstartTest, ExampleModelGivesThisPoolWordForWord) {
 // model that does not fit when it does not.
 TEST(TranslateModel, IntoAGivenPoolIsTheSameTranslationOrRefused) {
   const lp::ModelFile m = example_model().build();
-  lp::lpstart::Choices ch;
+  lp::translate::Choices ch;
   ch.irhs = 1;
   ch.ibnd = 1;
-  const lp::StartFile full = lp::lpstart::translate_model(m, ch);
+  const lp::StartFile full = lp::translate::translate_model(m, ch);
   const int S = full.dir(kDirETAROW);
   ASSERT_GT(S, 1);
   for (int words : {S, S + 10, lp::pool_words()}) {
     SCOPED_TRACE(words);
-    const lp::StartFile t = lp::lpstart::translate_model(m, ch, words);
+    const lp::StartFile t = lp::translate::translate_model(m, ch, words);
     EXPECT_EQ(t.kore.size(), words);
     EXPECT_EQ(t.hdr.encode(), full.hdr.encode());
     EXPECT_EQ(t.ctl.encode(), full.ctl.encode());
@@ -329,7 +329,7 @@ TEST(TranslateModel, IntoAGivenPoolIsTheSameTranslationOrRefused) {
   }
   for (int words : {S - 1, 1}) {
     SCOPED_TRACE(words);
-    EXPECT_THROW(lp::lpstart::translate_model(m, ch, words), lp::lpstart::Refusal);
+    EXPECT_THROW(lp::translate::translate_model(m, ch, words), lp::translate::Refusal);
   }
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/modelfile.h"
-#include "lprun/ranging.h"
+#include "lppost/ranging.h"
 #include "tests/common/test_util.h"
 
 namespace lp::ranging::testing {

@@ -24,17 +24,17 @@
 // Reads a validated ModelFile and the dialogue's Choices; returns the six
 // records. Stop "399" (with its message) for bounds that do not combine, a
 // lower bound above the upper bound, or a model that does not fit the pool.
-#include "lpstart/translate.h"
+#include "translate/translate.h"
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "common/codes.h"
+#include "common/outcome.h"
 #include "common/units.h"
-#include "lpstart/messages.h"
 
-namespace lp::lpstart {
+namespace lp::translate {
 namespace {
 
 // Model bound codes (the translator's record of the cards given).
@@ -457,6 +457,9 @@ StartFile make_start_file(const ModelFile& m, const Choices& ch) {
   try {
     return translate_model(m, ch);
   } catch (const Refusal& r) {
+    // A model too large for the working storage is told apart by callers
+    // in-process: its remedy is a larger pool.
+    if (r.layout == kDoesNotFit) last_outcome().outcome = Outcome::no_room;
     write(kConsole, r.layout, r.values);
     stop(kStopRefused);
   }
@@ -475,4 +478,4 @@ bool recorded_choices(const Ctl& c, int& irng, int& ibnd) {
   return true;
 }
 
-}  // namespace lp::lpstart
+}  // namespace lp::translate

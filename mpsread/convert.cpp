@@ -11,7 +11,7 @@
 // A file is first read with free fields; when that fails it is read again
 // with fixed columns (names with blanks in them), and when both fail the
 // reading that came further is the one whose refusal is reported.
-#include "lprun/convert.h"
+#include "mpsread/convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,10 @@
 #include <optional>
 
 #include "common/cp866.h"
-#include "lprun/mps_lines.h"
-#include "lprun/mps_value.h"
+#include "mpsread/mps_lines.h"
+#include "mpsread/mps_value.h"
 
-namespace lp::lprun {
+namespace lp::mpsread {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -70,48 +70,6 @@ enum class Warn {
   kinds
 };
 
-struct Entry {
-  std::size_t row;
-  double value;
-  long line;
-  FieldDigits digits;  // of the field it was read from
-};
-
-struct Row {
-  std::string name;
-  char type;  // N, L, G, E
-  long line;
-};
-
-struct Column {
-  std::string name;
-  bool integer = false;
-  long line = 0;
-  // Its entries: Model::entries from `first` on (a column's cards stand
-  // together, so its entries do too).
-  std::size_t first = 0, count = 0;
-};
-
-struct Vector {
-  std::string name;
-  long line = 0;
-  std::vector<Entry> entries;
-};
-
-struct Limits {
-  double lo = 0.0;
-  double hi = kInf;
-  bool lo_given = false;
-  bool integer = false;  // a BV, LI or UI card
-  long line = 0;  // the last card for the column
-};
-
-struct BoundSet {
-  std::string name;
-  long line = 0;
-  std::map<std::size_t, Limits> cols;  // by column index
-};
-
 // The rows or the columns by name: an open-addressed table of the names
 // (1 to 8 bytes, none of them NUL) packed into 8-byte keys, with room for
 // twice the package's columns.
@@ -154,18 +112,12 @@ class NameIndex {
 
 enum class Section { none, name, objsense, objname, rows, columns, rhs, ranges, bounds, endata };
 
-struct Model {
-  std::string name;
-  bool maximize = false;
-  std::string objname;
+// The model while it is read: with the names of its rows and columns
+// indexed, and the line of its OBJNAME card.
+struct Reading : Model {
   long objname_line = 0;
-  std::vector<Row> rows;
   NameIndex row_index;
-  std::vector<Column> cols;
   NameIndex col_index;
-  std::vector<Entry> entries;  // of all columns, column after column
-  std::vector<Vector> rhs, ranges;
-  std::vector<BoundSet> sets;
 };
 
 struct WarnCount {
@@ -204,7 +156,7 @@ class Reader {
            (sect_ == Section::none ? std::string() : " (секция " + section_word(sect_) + ")"));
   }
 
-  Model& model() { return m_; }
+  Reading& model() { return m_; }
   long marker_line() const { return marker_line_; }
   std::vector<WarnCount>& warnings() { return warn_; }
   void warn(Warn w, long line, const std::string& text) {
@@ -734,7 +686,7 @@ class Reader {
   bool in_integer_ = false;
   std::optional<std::size_t> prev_col_;
   long marker_line_ = 0;
-  Model m_;
+  Reading m_;
   std::vector<WarnCount> warn_ = std::vector<WarnCount>(static_cast<std::size_t>(Warn::kinds));
 };
 
@@ -1155,6 +1107,49 @@ struct Attempt {
   std::string text;
 };
 
+// A model with columns and a name that makes a model file of its own (from
+// the file's name when it has none).
+void check_model_name(Model& m, Reader& r, std::string_view file_name) {
+  if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
+  if (m.name.empty()) {
+    bool cut = false;
+    m.name = name_from_file(file_name, cut);
+    if (cut)
+      r.warn(Warn::model_name_cut, 0,
+             "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
+  } else if (!fit_model_name(m.name)) {
+    throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
+  }
+  if (reserved_model_name(m.name))
+    throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
+                         from_cp866(m.name) +
+                         ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
+}
+
+// The package's form of a model within the package's limits, with the
+// objective row `obj`; the model and the warnings go into the attempt.
+void write_package(Model&& m, std::optional<std::size_t> obj, Reader& r, Attempt& a) {
+  bool any_integer = false;
+  for (const Column& c : m.cols) any_integer = any_integer || c.integer;
+  // Integer columns in a file without bounds get a set of their own.
+  const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
+  const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
+  if (vectors > kMaxVectors)
+    throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
+                         std::to_string(vectors)};
+  Writer w(m, r);
+  a.text = w.text();
+  if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
+  std::string objective = obj ? m.rows[*obj].name : std::string();
+  a.model = std::move(m);
+  if (obj) {
+    a.model.objname = std::move(objective);
+    a.model.objective = static_cast<int>(*obj);
+  }
+  a.warnings = r.warnings();
+  a.ok = true;
+}
+
 Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
                 std::string_view file_name) {
   Attempt a;
@@ -1167,21 +1162,8 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
       throw;
     }
     a.reached = lines.back().no + 1;
-    Model& m = r.model();
-    if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
-    if (m.name.empty()) {
-      bool cut = false;
-      m.name = name_from_file(file_name, cut);
-      if (cut)
-        r.warn(Warn::model_name_cut, 0,
-               "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
-    } else if (!fit_model_name(m.name)) {
-      throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
-    }
-    if (reserved_model_name(m.name))
-      throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
-                           from_cp866(m.name) +
-                           ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
+    Reading& m = r.model();
+    check_model_name(m, r, file_name);
     // The objective: the row of OBJNAME, else the first free row.
     std::optional<std::size_t> obj;
     if (!m.objname.empty()) {
@@ -1209,179 +1191,34 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
              "карты MARKER отброшены: целочисленные столбцы (" + std::to_string(n) +
                  ") решаются как непрерывные");
     }
-    bool any_integer = false;
-    for (const Column& c : m.cols) any_integer = any_integer || c.integer;
-    // Integer columns in a file without bounds get a set of their own.
-    const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
-    const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
-    if (vectors > kMaxVectors)
-      throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
-                           std::to_string(vectors)};
-    Writer w(m, r);
-    a.text = w.text();
-    if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
     // The reader is done with its model: moved, not copied.
-    std::string objective = obj ? m.rows[*obj].name : std::string();
-    a.model = std::move(m);
-    if (obj) a.model.objname = std::move(objective);
-    a.warnings = r.warnings();
-    a.ok = true;
+    write_package(std::move(static_cast<Model&>(m)), obj, r, a);
   } catch (const Refusal& e) {
     a.refusal = e;
   }
   return a;
 }
 
-// The file read with free fields and, when that fails, with fixed
-// columns; when both fail, the reading that came further is the one whose
-// refusal counts.
-Attempt read_either_layout(const std::vector<MpsLine>& lines, bool utf8,
-                           std::string_view file_name) {
-  Attempt a = attempt(lines, false, utf8, file_name);
-  if (!a.ok) {
-    Attempt b = attempt(lines, true, utf8, file_name);
-    if (b.ok) {
-      a = std::move(b);
-    } else if (b.reached > a.reached) {
-      a.refusal = b.refusal;
-    }
+// The results of an attempt or of a model filled elsewhere, in the
+// converter's answer.
+void fill_conversion(Attempt& a, Conversion& out) {
+  out.model_name = a.model.name;
+  out.text = std::move(a.text);
+  out.maximize = a.model.maximize;
+  out.objective_row = a.model.objname;
+  out.model = std::move(a.model);
+  for (const WarnCount& w : a.warnings) {
+    if (w.count == 0) continue;
+    std::string text = w.text;
+    if (w.count > 1) text += " (всего " + std::to_string(w.count) + ")";
+    out.warnings.push_back({w.first_line, text, w.count});
   }
-  return a;
-}
-
-// ---- the model as read, with the file's values ----
-
-// A name of the model (code page 866) as the file had it.
-std::string file_name_of(const std::string& name, bool utf8) {
-  return utf8 ? from_cp866(name) : name;
-}
-
-template <class T>
-const T* chosen(const std::vector<T>& items, const std::string& name, const char* what) {
-  if (items.empty()) {
-    if (!name.empty()) throw Refusal{0, std::string(what) + " " + quoted(name) + " нет в модели"};
-    return nullptr;
-  }
-  if (name.empty()) return &items[0];
-  for (const T& v : items)
-    if (v.name == name) return &v;
-  throw Refusal{0, std::string(what) + " " + quoted(name) + " нет в модели"};
-}
-
-// A row's limits from its type, right-hand side and range (the rule of
-// clp and glpsol: an L row gets [b - |r|, b], a G row [b, b + |r|], an E
-// row [b, b + r] or [b + r, b] by the sign of r).
-void row_limits(char type, double b, const double* r, lpformat::LpRow& row) {
-  row.sense = type;
-  row.lo = type == 'L' ? -kInf : b;
-  row.hi = type == 'G' ? kInf : b;
-  if (r == nullptr) return;
-  row.sense = 'R';
-  if (type == 'L') row.lo = b - std::fabs(*r);
-  if (type == 'G') row.hi = b + std::fabs(*r);
-  if (type == 'E') (*r < 0 ? row.lo : row.hi) = b + *r;
-}
-
-std::size_t objective_of(const Model& m, const ModelChoice& choice) {
-  const std::string& name = choice.objective.empty() ? m.objname : choice.objective;
-  for (std::size_t i = 0; i < m.rows.size(); ++i)
-    if (m.rows[i].type == 'N' && (name.empty() || m.rows[i].name == name)) return i;
-  throw Refusal{0, "свободной строки " + quoted(name) + " нет в модели"};
-}
-
-void typed_rows(const Model& m, std::size_t obj, const ModelChoice& choice, bool utf8,
-                lpformat::LpModel& out, std::vector<long>& row_at, long& dropped) {
-  const Vector* rhs = chosen(m.rhs, choice.rhs, "вектора правых частей");
-  const Vector* rng = chosen(m.ranges, choice.ranges, "вектора диапазонов");
-  std::vector<double> b(m.rows.size(), 0.0);
-  std::vector<const double*> r(m.rows.size(), nullptr);
-  if (rhs != nullptr)
-    for (const Entry& e : rhs->entries) b[e.row] = e.value;
-  if (rng != nullptr)
-    for (const Entry& e : rng->entries) r[e.row] = &e.value;
-  row_at.assign(m.rows.size(), -1);
-  out.objective_name = file_name_of(m.rows[obj].name, utf8);
-  out.objective_named = true;
-  out.objective_constant = b[obj] == 0.0 ? 0.0 : -b[obj];
-  for (std::size_t i = 0; i < m.rows.size(); ++i) {
-    if (m.rows[i].type == 'N') {
-      dropped += i == obj ? 0 : 1;
-      continue;
-    }
-    lpformat::LpRow row;
-    row.name = file_name_of(m.rows[i].name, utf8);
-    row.named = true;
-    row.line = m.rows[i].line;
-    row_limits(m.rows[i].type, b[i], r[i], row);
-    row_at[i] = static_cast<long>(out.rows.size());
-    out.rows.push_back(std::move(row));
-  }
-}
-
-void typed_columns(const Model& m, std::size_t obj, const ModelChoice& choice, bool utf8,
-                   const std::vector<long>& row_at, lpformat::LpModel& out) {
-  const BoundSet* set = chosen(m.sets, choice.bounds, "набора границ");
-  for (std::size_t j = 0; j < m.cols.size(); ++j) {
-    const Column& c = m.cols[j];
-    lpformat::LpColumn col;
-    col.name = file_name_of(c.name, utf8);
-    col.line = c.line;
-    col.integer = c.integer;
-    col.hi = c.integer ? 1.0 : kInf;
-    if (set != nullptr)
-      if (auto it = set->cols.find(j); it != set->cols.end()) {
-        col.lo = it->second.lo;
-        col.hi = it->second.hi;
-        col.integer = col.integer || it->second.integer;
-        col.bound_line = it->second.line;
-      }
-    if (col.lo > col.hi || col.lo == kInf || col.hi == -kInf)
-      throw Refusal{col.bound_line, "нижняя граница столбца " + quoted(c.name) + " больше верхней"};
-    for (std::size_t k = c.first; k < c.first + c.count; ++k) {
-      const Entry& e = m.entries[k];
-      if (e.row == obj) out.objective.push_back({j, e.value});
-      if (row_at[e.row] >= 0)
-        out.rows[static_cast<std::size_t>(row_at[e.row])].terms.push_back({j, e.value});
-    }
-    out.columns.push_back(std::move(col));
-  }
+  // In the order of the file.
+  std::stable_sort(out.warnings.begin(), out.warnings.end(),
+                   [](const ConvertNote& x, const ConvertNote& y) { return x.line < y.line; });
 }
 
 }  // namespace
-
-bool read_mps_model(std::string_view bytes, std::string_view file_name, const ModelChoice& choice,
-                    lpformat::LpModel& out, std::string& model_name, long& dropped_free_rows,
-                    ConvertError& error) {
-  out = lpformat::LpModel{};
-  dropped_free_rows = 0;
-  const std::vector<MpsLine> lines = split_lines(bytes);
-  if (lines.empty() || !looks_ordinary(lines)) {
-    error = {0, lines.empty() ? "файл пуст"
-                              : "файл в форме пакета (первая строка - имя модели): его lpread "
-                                "читает сам, без перевода, и модель не записывается"};
-    return false;
-  }
-  const bool utf8 = valid_utf8(bytes);
-  Attempt a = read_either_layout(lines, utf8, file_name);
-  if (!a.ok) {
-    error = {a.refusal.line, a.refusal.text};
-    return false;
-  }
-  try {
-    const Model& m = a.model;
-    const std::size_t obj = objective_of(m, choice);
-    std::vector<long> row_at;
-    typed_rows(m, obj, choice, utf8, out, row_at, dropped_free_rows);
-    typed_columns(m, obj, choice, utf8, row_at, out);
-    out.maximize = (choice.maximize || m.maximize) && !choice.minimize;
-    model_name = file_name_of(m.name, utf8);
-  } catch (const Refusal& e) {
-    out = lpformat::LpModel{};
-    error = {e.line, e.text};
-    return false;
-  }
-  return true;
-}
 
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error) {
@@ -1408,25 +1245,46 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     return true;
   }
   out.ordinary = true;
-  Attempt a = read_either_layout(lines, valid_utf8(bytes), file_name);
+  const bool utf8 = valid_utf8(bytes);
+  Attempt a = attempt(lines, false, utf8, file_name);
+  if (!a.ok) {
+    Attempt b = attempt(lines, true, utf8, file_name);
+    if (b.ok) {
+      a = std::move(b);
+    } else if (b.reached > a.reached) {
+      a.refusal = b.refusal;
+    }
+  }
   if (!a.ok) {
     error = {a.refusal.line, a.refusal.text};
     return false;
   }
-  out.model_name = a.model.name;
-  out.text = std::move(a.text);
-  out.maximize = a.model.maximize;
-  out.objective_row = a.model.objname;
-  for (const WarnCount& w : a.warnings) {
-    if (w.count == 0) continue;
-    std::string text = w.text;
-    if (w.count > 1) text += " (всего " + std::to_string(w.count) + ")";
-    out.warnings.push_back({w.first_line, text, w.count});
-  }
-  // In the order of the file.
-  std::stable_sort(out.warnings.begin(), out.warnings.end(),
-                   [](const ConvertNote& x, const ConvertNote& y) { return x.line < y.line; });
+  fill_conversion(a, out);
   return true;
 }
 
-}  // namespace lp::lprun
+bool convert_model(Model model, std::string_view file_name, Conversion& out,
+                   ConvertError& error) {
+  out = Conversion{};
+  error = ConvertError{};
+  out.ordinary = true;
+  // No lines to read: the reader only gathers the writer's warnings.
+  static const std::vector<MpsLine> kNoLines;
+  Reader r(kNoLines, false, false);
+  Attempt a;
+  try {
+    check_model_name(model, r, file_name);
+    std::optional<std::size_t> obj;
+    if (model.objective >= 0 && static_cast<std::size_t>(model.objective) < model.rows.size() &&
+        model.rows[static_cast<std::size_t>(model.objective)].type == 'N')
+      obj = static_cast<std::size_t>(model.objective);
+    write_package(std::move(model), obj, r, a);
+  } catch (const Refusal& e) {
+    error = {e.line, e.text};
+    return false;
+  }
+  fill_conversion(a, out);
+  return true;
+}
+
+}  // namespace lp::mpsread

@@ -1,5 +1,5 @@
 // Lines and fields of MPS cards.
-#include "lprun/mps_lines.h"
+#include "mpsread/mps_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace lp::lprun {
+namespace lp::mpsread {
 
 std::vector<MpsLine> split_lines(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -187,4 +187,4 @@ std::string upper(std::string_view text) {
   return s;
 }
 
-}  // namespace lp::lprun
+}  // namespace lp::mpsread

@@ -9,7 +9,7 @@
 #include "common/cp866.h"
 #include "common/layout.h"
 #include "common/units.h"
-#include "lprun/ranging.h"
+#include "lppost/ranging.h"
 
 namespace lp::ranging {
 namespace {

@@ -1,5 +1,5 @@
 // Reading and writing the numbers of MPS value fields.
-#include "lprun/mps_value.h"
+#include "mpsread/mps_value.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-namespace lp::lprun {
+namespace lp::mpsread {
 namespace {
 
 // The largest integer below which every integer is a double exactly.
@@ -293,4 +293,4 @@ std::string value_text_by_search(double value, bool& lost) {
   return search_text(value, 1, lost);
 }
 
-}  // namespace lp::lprun
+}  // namespace lp::mpsread

@@ -6,7 +6,7 @@
 #include "common/startfile.h"
 #include "lpcore/session.h"
 
-namespace lp::lpstart {
+namespace lp::translate {
 
 // True when the start file is what lpstart's translation makes of the model
 // with the choices the start file records: the header (besides NERR and
@@ -22,4 +22,4 @@ bool start_file_matches(const StartFile& start, const ModelFile& model);
 // records no choices (made otherwise than by lpstart) is not checked.
 void check_model_file(const Session& s);
 
-}  // namespace lp::lpstart
+}  // namespace lp::translate

@@ -37,9 +37,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lpformat/lp_reader.h"
+#include "mpsread/model.h"
 
-namespace lp::lprun {
+namespace lp::mpsread {
 
 // A message of the converter about one line of the input (line 0: the file
 // as a whole). The text is UTF-8; it is turned into the console's character
@@ -70,6 +70,9 @@ struct Conversion {
   // each kind once with its first line and a count, in the order of their
   // lines (line 0, the file as a whole, first).
   std::vector<ConvertNote> warnings;
+  // The model as read from an ordinary file, with the file's own values
+  // and the integrality of its columns (empty for the package's own form).
+  Model model;
 };
 
 // Why an input was refused: the line (0: the file as a whole) and the text,
@@ -86,25 +89,14 @@ struct ConvertError {
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error);
 
-// Which model of the file is solved: the objective row and the vectors by
-// name (code page 866), empty for the default (the OBJNAME row or the first
-// free row, the first vector of each kind), and the sense when the command
-// line gives one.
-struct ModelChoice {
-  std::string objective, rhs, ranges, bounds;
-  bool maximize = false, minimize = false;
-};
+// The package's form of a model filled by another reader (the LP format),
+// by the same writer and within the same limits as convert_mps: names of 1
+// to 8 bytes of code page 866, unique among the rows and among the columns;
+// entries column after column; `objective` the index of a free row. The
+// model name comes from `file_name` when the model has none. Returns false
+// and fills `error` when the package cannot hold the model (the lines are
+// those of the model's entries).
+bool convert_model(Model model, std::string_view file_name, Conversion& out,
+                   ConvertError& error);
 
-// The model of an ordinary MPS file as it is read, with the file's 8-byte
-// values: the chosen objective (its right-hand side as the constant with
-// the opposite sign), the other rows with their limits from the chosen
-// right-hand side and ranges (free rows other than the objective left
-// out, `dropped_free_rows` counts them), the columns with the limits of the
-// chosen bound set and their integrality (MARKER blocks, BV, LI, UI). Names
-// are the file's own bytes. False with `error` set when the file is refused
-// as by convert_mps, or a chosen name is not there.
-bool read_mps_model(std::string_view bytes, std::string_view file_name, const ModelChoice& choice,
-                    lpformat::LpModel& out, std::string& model_name, long& dropped_free_rows,
-                    ConvertError& error);
-
-}  // namespace lp::lprun
+}  // namespace lp::mpsread

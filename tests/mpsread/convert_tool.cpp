@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/cp866.h"
-#include "lprun/convert.h"
+#include "mpsread/convert.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  lp::lprun::Conversion conv;
-  lp::lprun::ConvertError err;
-  if (!lp::lprun::convert_mps(bytes.str(), argv[1], conv, err)) {
+  lp::mpsread::Conversion conv;
+  lp::mpsread::ConvertError err;
+  if (!lp::mpsread::convert_mps(bytes.str(), argv[1], conv, err)) {
     std::cerr << argv[1] << ":" << err.line << ": " << err.text << "\n";
     return 2;
   }

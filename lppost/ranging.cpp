@@ -8,7 +8,7 @@
 // row keeps its width in LIMIT; a column of type M is held negated
 // (tau = -1) and every column is measured from its lower value. The solver
 // minimises f = OBJSGN * z with z = -s(IOBJ), the user's objective.
-#include "lprun/ranging.h"
+#include "lppost/ranging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@
 #include "lpcore/report.h"
 #include "lpcore/session.h"
 #include "lpcore/storage.h"
-#include "lpstart/model_check.h"
+#include "lppost/final_basis.h"
 
 namespace lp::ranging {
 namespace {
@@ -291,13 +291,17 @@ Outcome compute(Ranging& out) {
   configure_pool();
   auto sp = std::make_unique<Session>();
   Session& s = *sp;
-  // The start of lprhs: start file, eta file, saved basis, inversion.
-  load_start_file(s);
-  // The model file must be the one the start file was made from.
-  lpstart::check_model_file(s);
-  if (s.hdr.NERR != 0) return Outcome::inconsistent;
-  lay_out_eta(s, s.dir(kDirETAROW));
-  load_basis(s, kBasisFileName, kOtherBasis);
+  // The start of lprhs: start file (with the model file checked against
+  // it), eta file, saved basis, inversion and values.
+  const post::FinalBasis how{kOtherBasis, true, 2, false};
+  switch (post::restore_final_basis(s, how)) {
+    case post::Restored::inverted:
+      break;
+    case post::Restored::no_room:
+      return Outcome::no_room;
+    case post::Restored::inconsistent:
+      return Outcome::inconsistent;
+  }
   // The names, as the report reads them.
   open_old(kModelUnit, model_file_name(s.hdr.NAME), FileKind::record);
   const ModelFile names = read_model_file(kModelUnit, true);
@@ -306,16 +310,6 @@ Outcome compute(Ranging& out) {
       names.rownames.size() != static_cast<std::size_t>(s.M) ||
       names.colnames.size() != static_cast<std::size_t>(s.N))
     file_error("model file of another model", model_file_name(s.hdr.NAME));
-  // Inversion and values; FIXVEC may hand a basic fixed column's position
-  // to its logical once, which asks for one more inversion.
-  for (int round = 0;; ++round) {
-    if (!invert(s)) return Outcome::no_room;
-    call_FIXVEC(s);
-    if (CTL.ITER == -1) return Outcome::inconsistent;
-    if (CTL.NETA >= 0) break;
-    if (round == 1) return Outcome::inconsistent;
-  }
-  if (CTL.NETA > 0) call_FTRAN(s, s.BETA);
   // Optimal: feasible within TOLP and no reduced cost below -TOLD.
   CTL.NINF = 0;
   call_CHKFEZ(s);

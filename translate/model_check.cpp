@@ -3,7 +3,7 @@
 // loaded start file word for word. A changed coefficient, right-hand side,
 // range, bound, row type, vector name or size shows as a difference; so
 // does a model that the translation now refuses.
-#include "lpstart/model_check.h"
+#include "translate/model_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +14,9 @@
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpcore/storage.h"
-#include "lpstart/translate.h"
+#include "translate/translate.h"
 
-namespace lp::lpstart {
+namespace lp::translate {
 namespace {
 
 constexpr int kCheckUnit = 4;
@@ -123,4 +123,4 @@ void check_model_file(const Session& s) {
                name);
 }
 
-}  // namespace lp::lpstart
+}  // namespace lp::translate

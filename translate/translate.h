@@ -1,5 +1,5 @@
-// The model in the solver's form: from the model file and the answers of the
-// dialogue to the six records of the start file.
+// The model in the solver's form: from the model file and the choices of
+// lpstart's dialogue to the six records of the start file.
 #pragma once
 
 #include "common/layout.h"
@@ -7,7 +7,15 @@
 #include "common/records.h"
 #include "common/startfile.h"
 
-namespace lp::lpstart {
+namespace lp::translate {
+
+// The translation's refusals of a model, as console layouts, and the stop
+// that ends a run after one.
+inline constexpr const char* kBoundsClash = "('  *** Границы столбца ',A8,' не сочетаются ***')";
+inline constexpr const char* kLowerAboveUpper =
+    "('  *** Нижняя граница больше верхней: ',A8,' ***')";
+inline constexpr const char* kDoesNotFit = "(' Модель не помещается в рабочую память ***')";
+inline constexpr const char* kStopRefused = "399";
 
 // What the dialogue chose. Vector numbers k count within their kind (1..4);
 // 0 means the model has no vector of that kind.
@@ -55,4 +63,4 @@ StartFile translate_model(const ModelFile& model, const Choices& choices, int po
 void record_choices(Ctl& ctl, int irng, int ibnd);
 bool recorded_choices(const Ctl& ctl, int& irng, int& ibnd);
 
-}  // namespace lp::lpstart
+}  // namespace lp::translate

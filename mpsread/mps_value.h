@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lp::lprun {
+namespace lp::mpsread {
 
 // The significant digits of a field that names its value exactly in at
 // most 15 of them (read the exact short way): the digits as an integer
@@ -44,4 +44,4 @@ std::string value_text(double value, const FieldDigits& digits, bool& lost);
 // short cut to the same bytes; this is the rule it is checked against.
 std::string value_text_by_search(double value, bool& lost);
 
-}  // namespace lp::lprun
+}  // namespace lp::mpsread

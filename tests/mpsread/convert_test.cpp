@@ -2,7 +2,7 @@
 // bytes of the package's form they become, with the warnings given; a table
 // of inputs refused, with the line named; the package's own form passed
 // through unchanged; the numbers of value fields.
-#include "lprun/convert.h"
+#include "mpsread/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include "common/cp866.h"
 #include "common/units.h"
 #include "lpread/run.h"
-#include "lprun/mps_value.h"
+#include "mpsread/mps_value.h"
 #include "tests/common/test_util.h"
 
 namespace {
 
-using lp::lprun::Conversion;
-using lp::lprun::convert_mps;
-using lp::lprun::ConvertError;
+using lp::mpsread::Conversion;
+using lp::mpsread::convert_mps;
+using lp::mpsread::ConvertError;
 
 // Lines joined with LF, one after the last.
 std::string lines(std::initializer_list<const char*> ls) {
@@ -662,7 +662,7 @@ class ValueText : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(ValueText, FitsTwelveColumnsWithAPoint) {
   const ValueCase& c = GetParam();
   bool lost = false;
-  const std::string t = lp::lprun::value_text(c.value, lost);
+  const std::string t = lp::mpsread::value_text(c.value, lost);
   EXPECT_EQ(t, c.text);
   EXPECT_EQ(lost, c.lost);
   EXPECT_LE(t.size(), 12U);
@@ -674,16 +674,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueText, ::testing::ValuesIn(kValues),
 
 TEST(ParseNumber, ReadsWhatOtherToolsWrite) {
   double v = 0.0;
-  EXPECT_TRUE(lp::lprun::parse_mps_number("2", v));
+  EXPECT_TRUE(lp::mpsread::parse_mps_number("2", v));
   EXPECT_EQ(v, 2.0);
-  EXPECT_TRUE(lp::lprun::parse_mps_number("-.5e+2", v));
+  EXPECT_TRUE(lp::mpsread::parse_mps_number("-.5e+2", v));
   EXPECT_EQ(v, -50.0);
-  EXPECT_TRUE(lp::lprun::parse_mps_number("1D3", v));
+  EXPECT_TRUE(lp::mpsread::parse_mps_number("1D3", v));
   EXPECT_EQ(v, 1000.0);
-  EXPECT_TRUE(lp::lprun::parse_mps_number("-Infinity", v));
+  EXPECT_TRUE(lp::mpsread::parse_mps_number("-Infinity", v));
   EXPECT_TRUE(std::isinf(v) && v < 0);
   for (const char* bad : {"", "-", ".", "1e", "0x10", "nan", "1.2.3", "1e+", "e5", "1 2"})
-    EXPECT_FALSE(lp::lprun::parse_mps_number(bad, v)) << bad;
+    EXPECT_FALSE(lp::mpsread::parse_mps_number(bad, v)) << bad;
 }
 
 }  // namespace

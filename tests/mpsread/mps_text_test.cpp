@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lprun/mps_lines.h"
-#include "lprun/mps_value.h"
+#include "mpsread/mps_lines.h"
+#include "mpsread/mps_value.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(ValueTextShortCut, GivesTheBytesOfThePlainSearch) {
   for (const double x : sample_values()) {
     if (x == 0.0) continue;
     bool lost_fast = false, lost_plain = false;
-    const std::string fast = lp::lprun::value_text(x, lost_fast);
-    const std::string plain = lp::lprun::value_text_by_search(x, lost_plain);
+    const std::string fast = lp::mpsread::value_text(x, lost_fast);
+    const std::string plain = lp::mpsread::value_text_by_search(x, lost_plain);
     if (fast != plain || lost_fast != lost_plain) {
       ADD_FAILURE() << "value " << std::hexfloat << x << ": " << fast << " (lost " << lost_fast
                     << ") against " << plain << " (lost " << lost_plain << ")";
@@ -95,7 +95,7 @@ TEST(ParseNumberFast, ReadsAsStrtod) {
       c_text += "e" + ex;
     }
     double got = 0.0;
-    ASSERT_TRUE(lp::lprun::parse_mps_number(field, got)) << field;
+    ASSERT_TRUE(lp::mpsread::parse_mps_number(field, got)) << field;
     const double want = std::strtod(c_text.c_str(), nullptr);
     if (std::memcmp(&got, &want, sizeof got) != 0) {
       ADD_FAILURE() << field << ": " << got << " against " << want;
@@ -157,7 +157,7 @@ TEST(ParseNumberFast, ExactShortWayAtItsEdges) {
     for (char& c : c_text)
       if (c == 'D' || c == 'd') c = 'e';
     double got = 0.0;
-    ASSERT_TRUE(lp::lprun::parse_mps_number(field, got)) << field;
+    ASSERT_TRUE(lp::mpsread::parse_mps_number(field, got)) << field;
     const double want = std::strtod(c_text.c_str(), nullptr);
     if (std::memcmp(&got, &want, sizeof got) != 0) {
       ADD_FAILURE() << field << ": " << got << " against " << want;
@@ -204,16 +204,16 @@ TEST(ValueTextFromField, AsFromTheValueAlone) {
   int known = 0;
   for (const std::string& field : fields) {
     double v = 0.0;
-    lp::lprun::FieldDigits d;
-    ASSERT_TRUE(lp::lprun::parse_mps_number(field, v, &d)) << field;
+    lp::mpsread::FieldDigits d;
+    ASSERT_TRUE(lp::mpsread::parse_mps_number(field, v, &d)) << field;
     if (!std::isfinite(v)) continue;
     known += d.known ? 1 : 0;
     if (d.known) {
       EXPECT_LT(d.digits, 1000000000000000u) << field;
     }
     bool lost_field = false, lost_value = false;
-    const std::string from_field = lp::lprun::value_text(v, d, lost_field);
-    const std::string from_value = lp::lprun::value_text(v, lost_value);
+    const std::string from_field = lp::mpsread::value_text(v, d, lost_field);
+    const std::string from_value = lp::mpsread::value_text(v, lost_value);
     if (from_field != from_value || lost_field != lost_value) {
       ADD_FAILURE() << field << ": " << from_field << " against " << from_value;
       if (++failures == 10) return;
@@ -227,9 +227,9 @@ TEST(ValueTextFromField, AsFromTheValueAlone) {
 TEST(ParseNumberFast, ALongFieldIsReadWhole) {
   const std::string digits = "1" + std::string(100, '0') + ".5";
   double v = 0.0;
-  ASSERT_TRUE(lp::lprun::parse_mps_number(digits + "D-100", v));
+  ASSERT_TRUE(lp::mpsread::parse_mps_number(digits + "D-100", v));
   EXPECT_EQ(v, std::strtod((digits + "e-100").c_str(), nullptr));
-  EXPECT_FALSE(lp::lprun::parse_mps_number(digits + "x", v));
+  EXPECT_FALSE(lp::mpsread::parse_mps_number(digits + "x", v));
 }
 
 // The words of a card as the plain rule finds them byte by byte: "a|b|"
@@ -242,7 +242,7 @@ std::string plain_words(std::string_view t) {
     std::size_t j = i;
     while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
     if (j > i) {
-      if (count < lp::lprun::CardFields::kKept) s += std::string(t.substr(i, j - i)) + "|";
+      if (count < lp::mpsread::CardFields::kKept) s += std::string(t.substr(i, j - i)) + "|";
       ++count;
     }
     i = j;
@@ -251,10 +251,10 @@ std::string plain_words(std::string_view t) {
 }
 
 std::string found_words(std::string_view t) {
-  lp::lprun::CardFields f;
-  lp::lprun::free_fields(t, f);
+  lp::mpsread::CardFields f;
+  lp::mpsread::free_fields(t, f);
   std::string s;
-  for (std::size_t k = 0; k < f.size() && k < lp::lprun::CardFields::kKept; ++k)
+  for (std::size_t k = 0; k < f.size() && k < lp::mpsread::CardFields::kKept; ++k)
     s += std::string(f[k]) + "|";
   return s + std::to_string(f.size());
 }
@@ -321,9 +321,9 @@ TEST(PrintableCard, EveryByteValue) {
     const char b = static_cast<char>(c);
     for (const std::string& card :
          {std::string(1, b), " X " + std::string(1, b), std::string(1, b) + "  ROW1  1.5"})
-      EXPECT_EQ(lp::lprun::printable_card(card), allowed) << "byte " << c << " at " << card.find(b);
+      EXPECT_EQ(lp::mpsread::printable_card(card), allowed) << "byte " << c << " at " << card.find(b);
   }
-  EXPECT_TRUE(lp::lprun::printable_card(""));
+  EXPECT_TRUE(lp::mpsread::printable_card(""));
 }
 
 // Every byte value at every place of long cards (lengths 15 to 49, filled
@@ -337,7 +337,7 @@ TEST(PrintableCard, EveryByteValueAtEveryPlace) {
         for (std::size_t at = 0; at < len; ++at) {
           std::string card(len, fill);
           card[at] = static_cast<char>(c);
-          ASSERT_EQ(lp::lprun::printable_card(card), allowed)
+          ASSERT_EQ(lp::mpsread::printable_card(card), allowed)
               << "byte " << c << " at " << at << " of " << len;
         }
       }

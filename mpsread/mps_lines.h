@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lp::lprun {
+namespace lp::mpsread {
 
 struct MpsLine {
   long no = 0;            // line number in the file, from 1
@@ -59,4 +59,4 @@ bool printable_card(std::string_view text);
 // The text with ASCII letters in upper case.
 std::string upper(std::string_view text);
 
-}  // namespace lp::lprun
+}  // namespace lp::mpsread

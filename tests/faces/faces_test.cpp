@@ -1,0 +1,206 @@
+// The typed faces of the programs: a whole run through them on the example
+// model (its outcome, iterations, objective and parameter as the programs
+// noted them, its files the dialogue's), and the refusals they tell apart
+// without reading a console: a model larger than the working storage, a
+// basis of another model, a missing file, a model with errors.
+#include "faces/faces.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "common/startfile.h"
+#include "lpparam/param.h"
+#include "lpstart/dialogue.h"
+#include "tests/common/test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lp::Outcome;
+using lp::testing::slurp;
+using lp::testing::spit;
+using lp::testing::TempDir;
+
+// The example model translated and its start file made, with the choices
+// of a minimum of PROFIT from RHS1 and the bound set.
+lp::faces::StartChoices plan_choices() {
+  lp::faces::StartChoices c;
+  c.model_file = "PLAN.DAT";
+  c.rhs_vectors = 2;
+  c.bound_sets = 1;
+  return c;
+}
+
+void plan_translated() {
+  spit("PLAN.MPS", slurp(std::string(LP_EXAMPLES_DIR) + "/PLAN.MPS"));
+  const lp::faces::ReadResult r = lp::faces::read_model({"PLAN.MPS", 80});
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_TRUE(r.translated);
+  ASSERT_TRUE(fs::exists("PLAN.DAT"));
+}
+
+TEST(Faces, RunTheExampleFromTranslationToThePicture) {
+  TempDir dir;
+  plan_translated();
+  const lp::faces::StartResult start = lp::faces::make_start(plan_choices());
+  ASSERT_TRUE(start.made) << start.console;
+  EXPECT_FALSE(start.does_not_fit);
+
+  const lp::faces::SolveResult solve = lp::faces::solve({});
+  ASSERT_EQ(solve.status, 0) << solve.console;
+  EXPECT_EQ(solve.outcome, Outcome::optimal);
+  EXPECT_EQ(solve.iterations, 3);
+  EXPECT_DOUBLE_EQ(solve.objective, -13.0);
+  EXPECT_FALSE(solve.other_basis);
+  EXPECT_TRUE(fs::exists(lp::kBasisFileName));
+
+  lp::faces::RhsChoices rhs;
+  rhs.vector = "DELTA";
+  rhs.from = "0";
+  rhs.to = "10";
+  rhs.step = "2";
+  const lp::faces::ParamResult param = lp::faces::run_rhs(rhs);
+  ASSERT_EQ(param.status, 0) << param.console;
+  EXPECT_EQ(param.outcome, Outcome::none);
+  EXPECT_EQ(param.event, lp::kEventEnd);
+  EXPECT_DOUBLE_EQ(param.parameter, 10.0);
+  EXPECT_EQ(param.iterations, 2);
+
+  const lp::faces::PlotResult picture = lp::faces::plot({"RLPOUT.DAT"});
+  EXPECT_EQ(picture.status, 0) << picture.console;
+  EXPECT_TRUE(fs::exists("RLPOUT.SVG"));
+}
+
+// The face types what a user types: the start file is the dialogue's, byte
+// for byte, for choices of every kind.
+TEST(Faces, StartFileIsTheDialoguesForTheSameChoices) {
+  struct Case {
+    const char* name;
+    void (*choose)(lp::faces::StartChoices&);
+    const char* typed;  // the same choices typed into lpstart
+  };
+  const Case cases[] = {
+      {"defaults", [](lp::faces::StartChoices&) {}, "PLAN.DAT\n\nHET\n\n\nHET\nHET\n"},
+      {"named_maximum_dual",
+       [](lp::faces::StartChoices& c) {
+         c.objective = "COST2";
+         c.maximize = true;
+         c.rhs = "DELTA";
+         c.bounds = "BND";
+         c.dual = true;
+       },
+       "PLAN.DAT\nCOST2\nDA\nDELTA\nBND\nDA\nHET\n"},
+      {"tolerances_and_log",
+       [](lp::faces::StartChoices& c) {
+         c.tolerances[0] = "1E-6";
+         c.tolerances[2] = "2.5E-7";
+         c.log = 5;
+       },
+       "PLAN.DAT\n\nHET\n\n\nHET\nDA\n      1.E-6                  2.5E-7\n    5\n"},
+  };
+  TempDir dir;
+  plan_translated();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lp::faces::StartChoices choices = plan_choices();
+    c.choose(choices);
+    const lp::faces::StartResult r = lp::faces::make_start(choices);
+    ASSERT_TRUE(r.made) << r.console;
+    const std::string by_face = slurp(lp::kStartFileName);
+    fs::remove(lp::kStartFileName);
+    lp::set_normal_end({"20"});
+    const lp::testing::Run typed = lp::testing::run_with_input(lp::lpstart::lpstart_body, c.typed);
+    lp::set_normal_end({});
+    ASSERT_EQ(typed.status, 0) << typed.console;
+    EXPECT_EQ(by_face, slurp(lp::kStartFileName));
+  }
+}
+
+// A model that lpread takes but whose start file does not fit the working
+// storage of 7000 words: 98 rows, 248 columns with an upper bound each.
+std::string wide_model() {
+  std::string s = "WIDE\n\nROWS\n N  COST\n";
+  char line[64];
+  for (int i = 0; i < 98; ++i) {
+    std::snprintf(line, sizeof line, " L  R%03d\n", i);
+    s += line;
+  }
+  s += "COLUMNS\n";
+  for (int j = 0; j < 248; ++j) {
+    std::snprintf(line, sizeof line, "    X%03d      COST             1.\n", j);
+    s += line;
+    for (int k = 0; k < 3; ++k) {
+      std::snprintf(line, sizeof line, "    X%03d      R%03d             1.\n", j,
+                    (j * 3 + k) % 98);
+      s += line;
+    }
+  }
+  s += "RHS\n    RHS       R000            10.\nBOUNDS\n";
+  for (int j = 0; j < 248; ++j) {
+    std::snprintf(line, sizeof line, " UP BND       X%03d             5.\n", j);
+    s += line;
+  }
+  return s + "ENDATA\n";
+}
+
+TEST(Faces, TellAModelLargerThanTheWorkingStorage) {
+  TempDir dir;
+  spit("WIDE.MPS", wide_model());
+  const lp::faces::ReadResult read = lp::faces::read_model({"WIDE.MPS", 80});
+  ASSERT_TRUE(read.translated) << read.console;
+  lp::faces::StartChoices c;
+  c.model_file = "WIDE.DAT";
+  c.rhs_vectors = 1;
+  c.bound_sets = 1;
+  const lp::faces::StartResult r = lp::faces::make_start(c);
+  EXPECT_FALSE(r.made);
+  EXPECT_TRUE(r.does_not_fit);
+  EXPECT_FALSE(fs::exists(lp::kStartFileName));
+}
+
+TEST(Faces, TellTheRefusalsApart) {
+  TempDir dir;
+  plan_translated();
+  // A vector the model does not have is refused, but not for its size.
+  lp::faces::StartChoices unknown = plan_choices();
+  unknown.rhs = "NOSUCH";
+  const lp::faces::StartResult refused = lp::faces::make_start(unknown);
+  EXPECT_FALSE(refused.made);
+  EXPECT_FALSE(refused.does_not_fit);
+  ASSERT_TRUE(lp::faces::make_start(plan_choices()).made);
+
+  // A basis file of a model of one row and one column.
+  const std::uint32_t mark = 8;
+  const std::int16_t words[4] = {1, 1, 0, -1};
+  std::string other(reinterpret_cast<const char*>(&mark), 4);
+  other.append(reinterpret_cast<const char*>(words), sizeof words);
+  other.append(reinterpret_cast<const char*>(&mark), 4);
+  spit("OTHER.BAS", other);
+  struct Case {
+    const char* basis;
+    int status;
+    bool other_basis;
+  };
+  const Case cases[] = {{"OTHER.BAS", 1, true}, {"NOFILE.BAS", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.basis);
+    lp::faces::SolveChoices s;
+    s.basis = c.basis;
+    const lp::faces::SolveResult r = lp::faces::solve(s);
+    EXPECT_EQ(r.status, c.status) << r.console;
+    EXPECT_EQ(r.other_basis, c.other_basis);
+    EXPECT_NE(r.outcome, Outcome::optimal);
+  }
+
+  // A model with an error: no model file, the listing tells why.
+  spit("BAD.MPS", "BAD\n\nROWZ\n N  COST\nENDATA\n");
+  const lp::faces::ReadResult bad = lp::faces::read_model({"BAD.MPS", 80});
+  EXPECT_FALSE(bad.translated);
+  EXPECT_NE(bad.status, 2);
+}
+
+}  // namespace
