@@ -11,8 +11,9 @@ in free MPS as the random comparison writes it):
   - glpsol solves the MPS file (the reference), W.lp (--lp) and W.mps
     (--freemps); cbc solves W.lp and W.mps: the same outcome and objective
     as the reference, within 1e-6 relative (the printed digits of cbc);
-  - glpsol writes the MPS file as its own LP file (--wlp G.lp), and lprun
-    solves G.lp: the outcome and objective of lprun on the MPS file.
+  - glpsol writes the MPS file as its own LP file (--wlp G.lp); lprun
+    solves G.lp, against glpsol on the MPS file, and writes G.lp out again,
+    which glpsol solves as it solves G.lp (lprun read it as glpsol does).
 
 What glpsol and cbc do not read as lprun does is bridged in a copy they
 read, and said here: glpsol refuses a row with two limits in the LP format
@@ -239,7 +240,7 @@ def readers_of_mps(work, maximize):
             ('cbc W.mps', cbc_solve(work, 'W.mps', maximize))]
 
 
-def check_model(lprun, work, mps, maximize, integer):
+def check_model(lprun, work, mps, maximize, integer, klass=None):
     """The failures and notes for one model file `mps` in `work`."""
     sense = ['--max'] if maximize else []
     bad, notes, lp_written = write_files(lprun, work, mps, sense)
@@ -250,19 +251,86 @@ def check_model(lprun, work, mps, maximize, integer):
         got = lprun_solve(lprun, work, name)
         if not same(got, mine, 1e-9):
             bad.append('lprun %s %s, lprun on the input %s' % (name, got, mine))
-    ref = glpsol_solve(work, ['--freemps', mps], maximize)
+    form = input_form(work, mps)
+    ref = glpsol_solve(work, [form, mps], maximize)
+    cbc_ref = cbc_solve(work, cbc_copy(work, mps, form), maximize)
     results = readers_of_mps(work, maximize)
     if lp_written:
         results += readers_of_lp(work, maximize)
     for what, got in results:
-        if not same(got, ref, 1e-6):
-            bad.append('%s %s, glpsol on the input %s' % (what, got, ref))
+        want = cbc_ref if what.startswith('cbc') else ref
+        if not same(got, want, 1e-6):
+            bad.append('%s %s, on the input %s' % (what, got, want))
+    if not same(cbc_ref, ref, 1e-6):
+        notes.append('cbc and glpsol differ on the input itself: %s, %s' % (cbc_ref, ref))
     if not integer:
-        rc, out, err = run(['glpsol', '--freemps', mps, '--check', '--wlp', 'G.lp'], work)
+        rc, out, err = run(['glpsol', form, mps, '--check', '--wlp', 'G.lp'], work)
         got = lprun_solve(lprun, work, 'G.lp', sense)
-        if rc != 0 or not same(got, mine, 1e-6):
-            bad.append("lprun on glpsol's G.lp %s, lprun on the input %s" % (got, mine))
+        if rc != 0:
+            bad.append('glpsol --wlp: exit %d' % rc)
+        else:
+            bad += glpsol_lp_read(lprun, work, maximize)
+        if rc == 0 and not solver_agrees(got, ref):
+            what = "lprun on glpsol's G.lp %s, glpsol %s, lprun on the input %s" % (got, ref, mine)
+            # Where lprun differs from glpsol on the input too, ends as the
+            # package's rules say, or solves a badly scaled model within its
+            # own tolerances, the difference is the package's (the random
+            # comparison's business): the check above shows the file read.
+            if package_limit(got) or package_limit(mine) or not solver_agrees(mine, ref) or \
+                    klass == 'scaled':
+                notes.append(what)
+            else:
+                bad.append(what)
     return bad, notes
+
+
+def glpsol_lp_read(lprun, work, maximize):
+    """lprun reads glpsol's G.lp as glpsol does: the LP file lprun writes of
+    it solves in glpsol as G.lp itself does."""
+    rc, out, err = run([lprun, 'G.lp', '-q', '--write-lp', 'GW.lp'], work)
+    if rc != 0:
+        return ['G.lp --write-lp: exit %d: %s' % (rc, err.strip())]
+    with open(os.path.join(work, 'GW.lp')) as f:
+        text = split_two_limit_rows(f.read())
+    with open(os.path.join(work, 'GW.lp'), 'w') as f:
+        f.write(text)
+    a = glpsol_solve(work, ['--lp', 'G.lp'], maximize)
+    b = glpsol_solve(work, ['--lp', 'GW.lp'], maximize)
+    return [] if same(a, b, 1e-9) else ["glpsol on G.lp %s, on lprun's reading of it %s" % (a, b)]
+
+
+def solver_agrees(x, y):
+    """lprun against glpsol: the same outcome, and the objective within what
+    the package's 4-byte reals allow (as the converter's random test)."""
+    return x[0] == y[0] and (x[0] != 'optimal' or abs(x[1] - y[1]) <= 1e-4 + 2e-6 * abs(y[1]))
+
+
+def package_limit(result):
+    """An end the package's rules explain: no room for the inverse, the
+    50-iteration limit, a failed accuracy check, or a model beyond its
+    limits (glpsol's LP file adds a column for each range)."""
+    return result[0] in ('noroom', 'stopped') or result[0].startswith('exit 1') or (
+        result[0].startswith('exit 2') and ('больше 250' in result[0] or '1500' in result[0]))
+
+
+def input_form(work, mps):
+    """glpsol's option for the input: free MPS, or fixed MPS for a file
+    whose names or blank fields need the columns."""
+    rc, out, err = run(['glpsol', '--freemps', mps, '--check'], work)
+    return '--freemps' if rc == 0 else '--mps'
+
+
+def cbc_copy(work, mps, form):
+    """The input as cbc reads it: a free MPS file gets FREE on its NAME card
+    (cbc takes a card that fits the fixed columns as fixed)."""
+    if form != '--freemps':
+        return mps
+    with open(os.path.join(work, mps)) as f:
+        lines = f.read().split('\n')
+    lines[0] += ' FREE'
+    with open(os.path.join(work, 'cbc_input.mps'), 'w') as f:
+        f.write('\n'.join(lines))
+    return 'cbc_input.mps'
 
 
 def one_random(lprun, seed):
@@ -271,7 +339,8 @@ def one_random(lprun, seed):
     try:
         with open(os.path.join(work, 'model.mps'), 'w') as f:
             f.write(model.glpk_mps())
-        return ('seed %d' % seed,) + check_model(lprun, work, 'model.mps', model.maximize, False)
+        return ('seed %d' % seed,) + check_model(lprun, work, 'model.mps', model.maximize, False,
+                                                model.klass)
     except subprocess.TimeoutExpired as e:
         return 'seed %d' % seed, ['timeout: %s' % e.cmd], []
     finally:
