@@ -1,12 +1,17 @@
 // Fuzz harness for the reader of the LP format: any bytes in, a refusal with
 // a text and a place inside the file (a line the file has, a column on it),
-// or a model whose every index, name and limit holds together.
+// or a model whose every index, name and limit holds together; that model
+// written as an LP file reads back as the same model, and its package form
+// (when the package can hold it) is translated by lpread and taken by
+// lpstart.
 #include <cmath>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "lpformat/lp_reader.h"
+#include "lpformat/lp_writer.h"
+#include "lprun/lp_input.h"
 #include "tests/fuzz/fuzz_harnesses.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -70,6 +75,46 @@ void check_model(const lpformat::LpModel& m) {
   }
 }
 
+// The terms of value other than 0, in their order.
+std::vector<std::pair<std::size_t, double>> nonzero_terms(const std::vector<lpformat::Term>& ts) {
+  std::vector<std::pair<std::size_t, double>> v;
+  for (const auto& t : ts)
+    if (t.value != 0.0) v.emplace_back(t.column, t.value);
+  return v;
+}
+
+// The LP file of the model reads back with the same rows, columns and
+// values (the writer may add zero coefficients where an expression would be
+// empty, and list every column in the objective).
+void check_written_back(const lpformat::LpModel& m) {
+  std::string text, why;
+  if (!lpformat::write_lp(m, "FUZZ", text, why)) {
+    if (why.empty()) fault("the LP writer refused without a reason");
+    return;
+  }
+  lpformat::LpModel again;
+  lpformat::LpError e;
+  if (!lpformat::read_lp(text, again, e)) fault("the LP file written does not read back");
+  if (again.rows.size() != m.rows.size() || again.columns.size() != m.columns.size() ||
+      again.maximize != m.maximize || again.objective_constant != m.objective_constant)
+    fault("the LP file written reads back as another model");
+  for (std::size_t j = 0; j < m.columns.size(); ++j) {
+    const auto& a = m.columns[j];
+    const auto& b = again.columns[j];
+    if (a.name != b.name || a.lo != b.lo || a.hi != b.hi || a.integer != b.integer)
+      fault("a column reads back otherwise");
+  }
+  for (std::size_t i = 0; i < m.rows.size(); ++i) {
+    const auto& a = m.rows[i];
+    const auto& b = again.rows[i];
+    if (a.name != b.name || a.sense != b.sense || a.lo != b.lo || a.hi != b.hi)
+      fault("a row reads back otherwise");
+    if (nonzero_terms(a.terms) != nonzero_terms(b.terms)) fault("a row's terms read back otherwise");
+  }
+  if (nonzero_terms(m.objective) != nonzero_terms(again.objective))
+    fault("the objective reads back otherwise");
+}
+
 }  // namespace
 
 int fuzz_lp(const std::uint8_t* data, std::size_t size) {
@@ -81,6 +126,16 @@ int fuzz_lp(const std::uint8_t* data, std::size_t size) {
     return 0;
   }
   check_model(m);
+  check_written_back(m);
+  mpsread::Conversion out;
+  mpsread::ConvertError err;
+  if (!lprun::convert_lp(m, lpformat::valid_utf8(bytes), "fuzz.lp", out, err)) {
+    if (err.text.empty()) fault("the LP model was refused without a reason");
+    if (err.line < 0 || err.line > static_cast<long>(line_lengths(bytes).size()))
+      fault("the LP model was refused at a line outside the file");
+    return 0;
+  }
+  fuzz_converted(out);
   return 0;
 }
 

@@ -28,7 +28,7 @@ const Harness kHarnesses[] = {
     {"options", lp::fuzz::fuzz_options},
 #endif
 #ifdef LP_FUZZ_LP
-    {"lp", lp::fuzz::fuzz_lp},
+    {"lp", lp::fuzz::fuzz_lp},         {"gzip", lp::fuzz::fuzz_gzip},
 #endif
 };
 
