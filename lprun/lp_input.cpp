@@ -36,6 +36,20 @@ std::string package_name(const std::string& name, bool utf8, const char* what, l
   return n;
 }
 
+// Values of this magnitude or more do not fit the package's 4-byte reals;
+// limits of a column that large stand for no limit, as in an MPS file.
+constexpr double kHuge = 1e30;
+
+// A coefficient, right-hand side or range the package can hold.
+double held(double v, const char* what, long line) {
+  if (std::fabs(v) >= kHuge)
+    throw Refused{line, std::string("значение ") + what + " \"" + lpformat::number_text(v) +
+                            "\" слишком велико: программа хранит 4-байтовые числа"};
+  return v;
+}
+
+double limit_held(double v) { return std::fabs(v) >= kHuge ? std::copysign(kInf, v) : v; }
+
 void add_rows(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
   out.rows.push_back({package_name(m.objective_name, utf8, "целевой функции", m.objective_line),
                       'N', m.objective_line});
@@ -43,13 +57,15 @@ void add_rows(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
   out.objname = out.rows[0].name;
   mpsread::Vector rhs{"RHS", 0, {}}, ranges{"RNG", 0, {}};
   if (m.objective_constant != 0.0)
-    rhs.entries.push_back({0, -m.objective_constant, m.objective_line, {}});
+    rhs.entries.push_back(
+        {0, held(-m.objective_constant, "постоянной", m.objective_line), m.objective_line, {}});
   for (const lpformat::LpRow& r : m.rows) {
     const lpformat::MpsRowForm f = lpformat::mps_row_form(r);
     const std::size_t i = out.rows.size();
     out.rows.push_back({package_name(r.name, utf8, "ограничения", r.line), f.type, r.line});
-    if (f.rhs != 0.0) rhs.entries.push_back({i, f.rhs, r.line, {}});
-    if (f.ranged) ranges.entries.push_back({i, f.range, r.line, {}});
+    if (f.rhs != 0.0) rhs.entries.push_back({i, held(f.rhs, "правой части", r.line), r.line, {}});
+    if (f.ranged)
+      ranges.entries.push_back({i, held(f.range, "диапазона", r.line), r.line, {}});
   }
   if (!rhs.entries.empty()) out.rhs.push_back(std::move(rhs));
   if (!ranges.entries.empty()) out.ranges.push_back(std::move(ranges));
@@ -60,10 +76,12 @@ void add_rows(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
 void add_columns(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
   std::vector<std::vector<mpsread::Entry>> by_col(m.columns.size());
   for (const lpformat::Term& t : m.objective)
-    by_col[t.column].push_back({0, t.value, m.objective_line, {}});
+    by_col[t.column].push_back(
+        {0, held(t.value, "коэффициента", m.objective_line), m.objective_line, {}});
   for (std::size_t i = 0; i < m.rows.size(); ++i)
     for (const lpformat::Term& t : m.rows[i].terms)
-      by_col[t.column].push_back({i + 1, t.value, m.rows[i].line, {}});
+      by_col[t.column].push_back(
+          {i + 1, held(t.value, "коэффициента", m.rows[i].line), m.rows[i].line, {}});
   mpsread::BoundSet set{"BND", 0, {}};
   for (std::size_t j = 0; j < m.columns.size(); ++j) {
     const lpformat::LpColumn& c = m.columns[j];
@@ -80,8 +98,12 @@ void add_columns(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
     out.cols.push_back(std::move(col));
     // Integer columns always: the package's form gives one without limits
     // 0 <= x <= 1.
-    if (c.lo != 0.0 || c.hi != kInf || c.integer)
-      set.cols[j] = {c.lo, c.hi, true, false, c.bound_line != 0 ? c.bound_line : c.line};
+    const double lo = limit_held(c.lo), hi = limit_held(c.hi);
+    if (lo == kInf || hi == -kInf)
+      throw Refused{c.bound_line, "граница переменной \"" + c.name +
+                                      "\" бесконечна в другую сторону: значений у неё нет"};
+    if (lo != 0.0 || hi != kInf || c.integer)
+      set.cols[j] = {lo, hi, true, false, c.bound_line != 0 ? c.bound_line : c.line};
   }
   if (!set.cols.empty()) out.sets.push_back(std::move(set));
 }

@@ -105,6 +105,12 @@ const Refusal kRefusals[] = {
     {"long_objective_name", "min\n objective_row: x\nst\n c: x >= 1\n", false, 2,
      "имя целевой функции \"objective_row\" длиннее 8 символов (13); программа хранит имена только "
      "из 8 символов"},
+    {"coefficient_beyond_4_byte_reals", "min\n x\nst\n c: 3e40 x >= 1\n", false, 4,
+     "значение коэффициента \"3e+40\" слишком велико: программа хранит 4-байтовые числа"},
+    {"right_hand_side_beyond_4_byte_reals", "min\n x\nst\n c: x\n = -1e30\n", false, 4,
+     "значение правой части \"-1e+30\" слишком велико: программа хранит 4-байтовые числа"},
+    {"lower_bound_at_infinity", "min\n x\nst\n c: x >= 1\nbounds\n x >= 1e31\n", false, 6,
+     "граница переменной \"x\" бесконечна в другую сторону: значений у неё нет"},
     {"name_outside_code_page_866", "min\n x\nst\n c: x + \xe2\x82\xac >= 1\n", true, 4,
      "имя переменной \"\xe2\x82\xac\" содержит символ, которого нет в кодовой странице 866"},
 };
