@@ -4,6 +4,8 @@
 // token that did not fit and what was expected there.
 #include "lpformat/lp_reader.h"
 
+#include "common/cp866.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -708,31 +710,6 @@ long column_of(std::string_view bytes, const Place& at) {
 }
 
 }  // namespace
-
-bool valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-      n = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= n) return false;
-    for (std::size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
 
 bool lp_name_chars(std::string_view name) {
   if (name.empty() || !name_start(static_cast<unsigned char>(name[0]))) return false;

@@ -107,9 +107,6 @@ bool lp_name_chars(std::string_view name);
 // such a name is read as a name only where no keyword can stand.
 bool lp_keyword(std::string_view name);
 
-// True when the bytes are valid UTF-8.
-bool valid_utf8(std::string_view s);
-
 // True for Inf and Infinity in any case, which are never read as a
 // variable.
 bool lp_infinity(std::string_view name);

@@ -460,7 +460,7 @@ int Run::prepare_input() {
 // The input's bytes read by the reader of its format: into the package's
 // form, or, for --write-lp and --write-mps, into the model as read.
 int Run::read_input(std::string_view text, const std::string& name_source) {
-  const bool utf8 = lpformat::valid_utf8(text);
+  const bool utf8 = valid_utf8(text);
   mpsread::ConvertError ce;
   if (lp_input(o_)) {
     lpformat::LpModel m;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/cp866.h"
 #include "lpformat/lp_reader.h"
 #include "lpformat/lp_writer.h"
 #include "lprun/lp_input.h"
@@ -129,7 +130,7 @@ int fuzz_lp(const std::uint8_t* data, std::size_t size) {
   check_written_back(m);
   mpsread::Conversion out;
   mpsread::ConvertError err;
-  if (!lprun::convert_lp(m, lpformat::valid_utf8(bytes), "fuzz.lp", out, err)) {
+  if (!lprun::convert_lp(m, valid_utf8(bytes), "fuzz.lp", out, err)) {
     if (err.text.empty()) fault("the LP model was refused without a reason");
     if (err.line < 0 || err.line > static_cast<long>(line_lengths(bytes).size()))
       fault("the LP model was refused at a line outside the file");
