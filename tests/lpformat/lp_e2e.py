@@ -224,7 +224,23 @@ def case_write_refuses_with_solving(d):
     expect("files", os.listdir(d), ["first.lp"])
 
 
+def case_long_names(d):
+    # The package refuses names longer than 8 characters (with the line);
+    # the files written keep them as they are.
+    put(d, "long.lp", "min\n cost: 2 tables_made + chairs\nst\n capacity_total: tables_made + chairs >= 3\n")
+    expect("solve", lprun(d, "long.lp"),
+           (2, "", "lprun: long.lp:4: имя ограничения \"capacity_total\" длиннее 8 символов (14); "
+                   "программа хранит имена только из 8 символов\n"))
+    expect("write", lprun(d, "long.lp", "-q", "--write-mps", "long.mps"), (0, "", ""))
+    expect("MPS file", read(d, "long.mps").decode(),
+           "NAME long\nROWS\n N  cost\n G  capacity_total\nCOLUMNS\n"
+           "    tables_made cost    2\n    tables_made capacity_total 1\n"
+           "    chairs    cost      1\n    chairs    capacity_total 1\n"
+           "RHS\n    RHS       capacity_total 3\nENDATA\n")
+
+
 CASES = {
+    "long_names": case_long_names,
     "solve_first": case_solve_first,
     "double_bounded_row": case_double_bounded_row,
     "error_place": case_error_place,
