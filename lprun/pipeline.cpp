@@ -293,6 +293,7 @@ class Run {
   // The model as read, for --write-lp and --write-mps.
   std::optional<lpformat::LpModel> written_;
   std::string written_name_;  // the model's name in the file, when it has one
+  bool compressed_ = false;   // the input is a gzip stream
   std::string name8_;      // the model name, 8 characters (code page 866)
   std::string lpread_in_;  // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
@@ -406,6 +407,7 @@ int Run::prepare_input() {
   std::string name_source = o_.input;
   if (is_gzip(text)) {
     if (!gunzip(text, kMaxInput, inflated, why)) return error(arg(o_.input) + ": " + why);
+    compressed_ = true;
     text = inflated;
     const std::size_t n = name_source.size();
     if (n > 3 && name_source[n - 3] == '.' && (name_source[n - 2] | 0x20) == 'g' &&
@@ -439,13 +441,16 @@ int Run::prepare_input() {
     if (c <= ' ' || c > '~') plain = false;
   const fs::path dir = in_path.has_parent_path() ? in_path.parent_path() : fs::path(".");
   const bool here = fs::equivalent(dir, fs::path("."), ec) && !ec;
-  if (!conv_.ordinary && plain && here) {
+  // A compressed input is never read where it lies: its inflated bytes are
+  // written like a converted file's.
+  const bool as_it_lies = !conv_.ordinary && !compressed_;
+  if (as_it_lies && plain && here) {
     lpread_in_ = base;
   } else {
     lpread_in_ = trimmed(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
     if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
-      if (conv_.ordinary)
+      if (!as_it_lies)
         return error("преобразованный файл " + from_model(lpread_in_) +
                      " заменил бы сам входной файл " + arg(o_.input));
       // The input itself is what lpread reads.

@@ -152,6 +152,23 @@ def case_gzip_mps_by_first_bytes(d):
         fail("afiro.mps: exit %d" % st)
 
 
+def case_gzip_own_form(d):
+    # The package's own form compressed is written out inflated (MODEL.LPM)
+    # for lpread, never read where it lies: the same report as the plain file.
+    own = os.path.join(ARGS.models, "AFIRO.MPS")
+    plain, packed = os.path.join(d, "plain"), os.path.join(d, "packed")
+    os.mkdir(plain)
+    os.mkdir(packed)
+    shutil.copy(own, os.path.join(plain, "AFIRO.MPS"))
+    put(packed, "AFIRO.MPS.gz", gzip.compress(read(plain, "AFIRO.MPS")))
+    st, out, err = lprun(plain, "AFIRO.MPS")
+    st2, out2, err2 = lprun(packed, "AFIRO.MPS.gz")
+    expect("status", (st2, err2), (st, err))
+    expect("objective", objective_line(out2), objective_line(out))
+    expect("report", read(packed, "LPOUT.DAT"), read(plain, "LPOUT.DAT"))
+    expect("model file lpread read", read(packed, "AFIRO.LPM"), read(plain, "AFIRO.MPS"))
+
+
 def case_gzip_two_members(d):
     text = lp_model("first.lp")
     half = text.index(b"Subject To")
@@ -247,6 +264,7 @@ CASES = {
     "gzip_lp": case_gzip_lp,
     "gzip_mps_by_first_bytes": case_gzip_mps_by_first_bytes,
     "gzip_two_members": case_gzip_two_members,
+    "gzip_own_form": case_gzip_own_form,
     "gzip_refused": case_gzip_refused,
     "format_forced": case_format_forced,
     "write_both": case_write_both,
