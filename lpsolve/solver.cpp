@@ -25,6 +25,7 @@
 #include "common/pool.h"
 #include "common/units.h"
 #include "lpcore/blocks.h"
+#include "lpcore/cycling.h"
 #include "lpcore/report.h"
 #include "lpcore/session.h"
 #include "lpsolve/startup.h"
@@ -56,6 +57,8 @@ class Driver : public SolverDriver {
   int16 LOGCODE = kLogLine;
   // CHKFEZ's choice of the leaving variable, kept aside for the next pass.
   int16 jout_kept = 0;
+  // Sees a basis come back; Bland's rule makes the choices while it is on.
+  CycleWatch cycle;
 };
 
 // A. Inversion; with no room the last known basis goes to the report.
@@ -92,6 +95,8 @@ Block Driver::block_B() {
     checks();
     if (s.hdr.NERR > 0) return Block::G;
   }
+  // The codes that the inversion changed, for the cycle watch.
+  cycle.restart(s);
   return Block::C;
 }
 
@@ -101,9 +106,11 @@ Block Driver::block_C() {
   // The leaving variable of dual mode.
   CTL.JOUT = jout_kept;
   d.FIRST = 0;
+  if (cycle.active() && s.hdr.MODE == kModeDual) bland_dual_row(s);
   // Prices, and the entering variable.
   call_BTRAN(s, s.hdr.MODE);
   call_PRICE(s);
+  if (cycle.active()) bland_entering(s);
   if (CTL.JIN <= 0) {
     CTL.JIN = 0;
     if (s.hdr.MODE != kModePrimal) {
@@ -124,6 +131,7 @@ Block Driver::block_C() {
       LOGCODE = kLogUnbounded;
       return Block::D;
     }
+    if (cycle.active()) bland_leaving(s);
   }
   // Basis change.
   LOGCODE = kLogLine;
@@ -143,6 +151,8 @@ Block Driver::block_C() {
     CTL.NINF = 0;
     d.LOGCNT = 0;
   }
+  // The new basis for the cycle watch.
+  cycle.after_iteration(s);
   // A full eta file is logged before the reinversion; no log line for this
   // iteration unless it is due.
   const bool dumped = dump_after_iteration();

@@ -608,5 +608,258 @@ TEST_F(TinyRun, LogFrequencyZeroPrintsOnlyEvents) {
   EXPECT_EQ(log.back().iter, 2);
 }
 
+// ------------------------------------------------------ cycling examples
+
+// The classic examples on which the simplex method with the usual choices
+// goes round a ring of degenerate bases for ever, each in primal form and,
+// by duality, in dual form. The dual form of min cx, Ax <= b, x >= 0 is
+// min bw, A'w >= -c, w >= 0, solved by the dual method from the basis of
+// the logicals, which is dual feasible. Beale's second row is divided by 4
+// so that the ratio test, which takes the larger element among degenerate
+// rows, takes the row that makes the ring; Chvatal's example is the one of
+// his textbook. With the usual choices the primal forms of Beale's, Kuhn's,
+// Marshall and Suurballe's and Chvatal's examples and the dual forms of
+// Beale's and Chvatal's come back to a basis every 6 iterations and never
+// end; once the cycle watch has seen a basis come back, Bland's rule leads
+// each run to its end.
+constexpr const char* kBealePrimal = R"(BEALE
+
+ROWS
+ N  COST
+ L  R1
+ L  R2
+ L  R3
+COLUMNS
+    X4        COST             -0.75   R1                0.25
+    X4        R2               0.125
+    X5        COST             150.0   R1               -60.0
+    X5        R2               -22.5
+    X6        COST             -0.02   R1               -0.04
+    X6        R2              -0.005   R3                 1.0
+    X7        COST               6.0   R1                 9.0
+    X7        R2                0.75
+RHS
+    RHS       R3                 1.0
+ENDATA
+)";
+
+constexpr const char* kBealeDual = R"(DBEALE
+
+ROWS
+ N  COST
+ G  D4
+ G  D5
+ G  D6
+ G  D7
+COLUMNS
+    W1        D4                0.25   D5               -60.0
+    W1        D6               -0.04   D7                 9.0
+    W2        D4               0.125   D5               -22.5
+    W2        D6              -0.005   D7                0.75
+    W3        COST               1.0   D6                 1.0
+RHS
+    RHS       D4                0.75
+    RHS       D5              -150.0
+    RHS       D6                0.02
+    RHS       D7                -6.0
+ENDATA
+)";
+
+constexpr const char* kKuhnPrimal = R"(KUHN
+
+ROWS
+ N  COST
+ L  R1
+ L  R2
+ L  R3
+COLUMNS
+    X1        COST              -2.0   R1                -2.0
+    X1        R2          0.33333333   R3                 2.0
+    X2        COST              -3.0   R1                -9.0
+    X2        R2                 1.0   R3                 3.0
+    X3        COST               1.0   R1                 1.0
+    X3        R2         -0.33333333   R3                -1.0
+    X4        COST              12.0   R1                 9.0
+    X4        R2                -2.0   R3               -12.0
+RHS
+    RHS       R3                 2.0
+ENDATA
+)";
+
+constexpr const char* kKuhnDual = R"(DKUHN
+
+ROWS
+ N  COST
+ G  D1
+ G  D2
+ G  D3
+ G  D4
+COLUMNS
+    W1        D1                -2.0   D2                -9.0
+    W1        D3                 1.0   D4                 9.0
+    W2        D1          0.33333333   D2                 1.0
+    W2        D3         -0.33333333   D4                -2.0
+    W3        COST               2.0   D1                 2.0
+    W3        D2                 3.0   D3                -1.0
+    W3        D4               -12.0
+RHS
+    RHS       D1                 2.0
+    RHS       D2                 3.0
+    RHS       D3                -1.0
+    RHS       D4               -12.0
+ENDATA
+)";
+
+constexpr const char* kMarshallSuurballePrimal = R"(MARSHALL
+
+ROWS
+ N  COST
+ L  R1
+ L  R2
+COLUMNS
+    X1        COST              -2.3   R1                 0.4
+    X1        R2                -7.8
+    X2        COST             -2.15   R1                 0.2
+    X2        R2                -1.4
+    X3        COST             13.55   R1                -1.4
+    X3        R2                 7.8
+    X4        COST               0.4   R1                -0.2
+    X4        R2                 0.4
+RHS
+    RHS       R1                 0.0
+ENDATA
+)";
+
+constexpr const char* kMarshallSuurballeDual = R"(DMARSHAL
+
+ROWS
+ N  COST
+ G  D1
+ G  D2
+ G  D3
+ G  D4
+COLUMNS
+    W1        D1                 0.4   D2                 0.2
+    W1        D3                -1.4   D4                -0.2
+    W2        D1                -7.8   D2                -1.4
+    W2        D3                 7.8   D4                 0.4
+RHS
+    RHS       D1                 2.3
+    RHS       D2                2.15
+    RHS       D3              -13.55
+    RHS       D4                -0.4
+ENDATA
+)";
+
+constexpr const char* kChvatalPrimal = R"(CHVATAL
+
+ROWS
+ N  COST
+ L  R1
+ L  R2
+ L  R3
+COLUMNS
+    X1        COST             -10.0   R1                 0.5
+    X1        R2                 0.5   R3                 1.0
+    X2        COST              57.0   R1                -5.5
+    X2        R2                -1.5
+    X3        COST               9.0   R1                -2.5
+    X3        R2                -0.5
+    X4        COST              24.0   R1                 9.0
+    X4        R2                 1.0
+RHS
+    RHS       R3                 1.0
+ENDATA
+)";
+
+constexpr const char* kChvatalDual = R"(DCHVATAL
+
+ROWS
+ N  COST
+ G  D1
+ G  D2
+ G  D3
+ G  D4
+COLUMNS
+    W1        D1                 0.5   D2                -5.5
+    W1        D3                -2.5   D4                 9.0
+    W2        D1                 0.5   D2                -1.5
+    W2        D3                -0.5   D4                 1.0
+    W3        COST               1.0   D1                 1.0
+RHS
+    RHS       D1                10.0
+    RHS       D2               -57.0
+    RHS       D3                -9.0
+    RHS       D4               -24.0
+ENDATA
+)";
+
+struct Cycling {
+  const char* test;
+  const char* name;
+  const char* mps;
+  bool dual;
+  const char* outcome;   // the outcome text before the last log line
+  const char* last_log;  // the last log line, after its control character
+};
+
+class CyclingExample : public ::testing::TestWithParam<Cycling> {};
+
+TEST_P(CyclingExample, EndsWithTheRightOutcome) {
+  const Cycling& c = GetParam();
+  TempDir dir;
+  const std::string mps = std::string(c.name) + ".MPS";
+  spit(mps, c.mps);
+  ASSERT_EQ(run(LPREAD_EXE, {mps, "80"}).status, 0);
+  // lpstart: the first free row, minimise, the one right-hand side, the method.
+  Result r =
+      run(LPSTART_EXE, {std::string(c.name) + ".DAT", "", "NET", "", c.dual ? "DA" : "NET", "NET"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  // lpsolve: a run that never ends stops at iteration 250.
+  r = run(LPSOLVE_EXE, {"DA", "", "NET", "DA", "DA", "DA", "DA", "NET"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(r.console.ends_with("\r\n2\r\n")) << r.console;
+  EXPECT_EQ(r.console.find("50 ИТЕРАЦИЙ"), std::string::npos) << r.console;
+  const std::string rep = report();
+  EXPECT_EQ(last_outcome(rep), c.outcome) << rep;
+  const std::vector<std::string> ls = lines_of(rep);
+  std::string last;
+  for (const std::string& l : ls)
+    if (l.size() == 65) last = l.substr(1);
+  EXPECT_EQ(last, c.last_log) << rep;
+  EXPECT_NE(rep.find(" Вывод данных завершен"), std::string::npos);
+  EXPECT_TRUE(fs::exists(kBasisFileName));
+}
+
+constexpr const char* kOptimal = "оптимальное решение.    ";
+constexpr const char* kInfeasible = "недопустимое решение.   ";
+constexpr const char* kUnbounded = "решение не ограничено   ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Classic, CyclingExample,
+    ::testing::Values(
+        // Beale: optimum -1/20 at x4 = 1/25, x6 = 1; the dual's optimum 1/20.
+        Cycling{"BealePrimal", "BEALE", kBealePrimal, false, kOptimal,
+                " 18    0    3          .0000         -.05000    0    0   18   82"},
+        Cycling{"BealeDual", "DBEALE", kBealeDual, true, kOptimal,
+                " 18    0    6          .0000          .05000    0    0   18   93"},
+        // Kuhn: optimum -2, and 2.
+        Cycling{"KuhnPrimal", "KUHN", kKuhnPrimal, false, kOptimal,
+                " 16    0    4          .0000        -2.00000    0    0   16   81"},
+        Cycling{"KuhnDual", "DKUHN", kKuhnDual, true, kOptimal,
+                "  3    0    4          .0000         2.00000    0    0    3   17"},
+        // Marshall and Suurballe: unbounded (along the logical of R2,
+        // variable 3); its dual has no feasible point.
+        Cycling{"MarshallSuurballePrimal", "MARSHALL", kMarshallSuurballePrimal, false, kUnbounded,
+                " 15    3    0         -.7500          .00000    0    2   15   61"},
+        Cycling{"MarshallSuurballeDual", "DMARSHAL", kMarshallSuurballeDual, true, kInfeasible,
+                "  2    0    5          .0000         3.25000    2    0    2   11"},
+        // Chvatal: optimum -1 at x1 = 1, x3 = 1; the dual's optimum 1.
+        Cycling{"ChvatalPrimal", "CHVATAL", kChvatalPrimal, false, kOptimal,
+                " 17    0    4          .0000        -1.00000    0    0   17   79"},
+        Cycling{"ChvatalDual", "DCHVATAL", kChvatalDual, true, kOptimal,
+                " 19    0    4          .0000         1.00000    0    0   19   97"}),
+    [](const auto& info) { return std::string(info.param.test); });
+
 }  // namespace
 }  // namespace lp::testing
