@@ -4,12 +4,12 @@
 // token that did not fit and what was expected there.
 #include "lpformat/lp_reader.h"
 
-#include "common/cp866.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+
+#include "common/cp866.h"
 
 namespace lp::lpformat {
 namespace {
@@ -39,21 +39,21 @@ struct Token {
   char sense = 0;              // 'L', 'G' or 'E' for Kind::sense
 };
 
+// A letter, a byte of a non-ASCII character, or one of the characters
+// that names may hold besides letters and digits.
 bool name_start(unsigned char c) {
+  static constexpr std::string_view kOthers = "!\"#$%&()/,;?@_`'{}|~";
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80) return true;
-  switch (c) {
-    case '!': case '"': case '#': case '$': case '%': case '&': case '(': case ')':
-    case '/': case ',': case ';': case '?': case '@': case '_': case '`': case '\'':
-    case '{': case '}': case '|': case '~':
-      return true;
-    default:
-      return false;
-  }
+  return c != 0 && kOthers.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool name_char(unsigned char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '.'; }
+bool name_char(unsigned char c) {
+  return name_start(c) || (c >= '0' && c <= '9') || c == '.';
+}
 
-bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string lower(std::string_view s) {
   std::string t(s);
@@ -198,7 +198,17 @@ class Lexer {
 };
 
 enum class Section {
-  none, minimize, maximize, subject_to, bounds, general, integer, binary, semi, sos, end
+  none,
+  minimize,
+  maximize,
+  subject_to,
+  bounds,
+  general,
+  integer,
+  binary,
+  semi,
+  sos,
+  end
 };
 
 // One expression as it is read: its terms (a variable repeated is summed)
@@ -277,12 +287,11 @@ class Parser {
       refuse(t.at, "полунепрерывные переменные (раздел " + std::string(t.text) +
                        ") в этой программе не выражаются");
     if (s == Section::sos)
-      refuse(t.at, "наборы SOS (раздел " + std::string(t.text) +
-                       ") в этой программе не выражаются");
+      refuse(t.at,
+             "наборы SOS (раздел " + std::string(t.text) + ") в этой программе не выражаются");
     if (s == Section::minimize || s == Section::maximize)
       refuse(t.at, "вторая целевая функция: в файле может быть только одна");
-    if (s == Section::subject_to)
-      refuse(t.at, "раздел ограничений встречается второй раз");
+    if (s == Section::subject_to) refuse(t.at, "раздел ограничений встречается второй раз");
     refuse(t.at, "раздел " + std::string(t.text) + " не на своём месте");
   }
 
@@ -725,11 +734,10 @@ bool lp_infinity(std::string_view name) {
 
 bool lp_keyword(std::string_view name) {
   static const char* const kWords[] = {
-      "minimize", "minimum",  "min",     "maximize", "maximum",  "max",      "subject",
-      "such",     "s.t.",     "st.",     "st",       "bounds",   "bound",    "general",
-      "generals", "gen",      "integer", "integers", "int",      "binary",   "binaries",
-      "bin",      "semi",     "semis",   "sos",      "end",      "inf",      "infinity",
-      "free"};
+      "minimize", "minimum",  "min", "maximize", "maximum",  "max",     "subject",  "such",
+      "s.t.",     "st.",      "st",  "bounds",   "bound",    "general", "generals", "gen",
+      "integer",  "integers", "int", "binary",   "binaries", "bin",     "semi",     "semis",
+      "sos",      "end",      "inf", "infinity", "free"};
   const std::string w = lower(name);
   for (const char* k : kWords)
     if (w == k) return true;

@@ -71,7 +71,7 @@ struct LpColumn {
   double lo = 0.0;
   double hi = 0.0;  // set to +inf by the reader
   bool integer = false;
-  long line = 0;  // of its first appearance
+  long line = 0;        // of its first appearance
   long bound_line = 0;  // of the last bound that set a limit (0: none)
 };
 

@@ -11,7 +11,9 @@ namespace {
 // begins with a sign, which no keyword does.
 constexpr std::size_t kLineWidth = 78;
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string quoted(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
 
 // The lines of one expression: its head ("name:" or "name: lo <="), then
 // its terms with their signs, wrapped, then its tail.
@@ -149,8 +151,8 @@ bool check_mps_names(const LpModel& m, std::string& error) {
 // that takes a card as fixed when it fits finds the same fields; a field
 // longer than its room is followed by one blank, and the card is then free
 // only.
-std::string card(std::string_view type, std::string_view a, std::string_view b,
-                 std::string_view c, std::size_t c_column = 25) {
+std::string card(std::string_view type, std::string_view a, std::string_view b, std::string_view c,
+                 std::size_t c_column = 25) {
   std::string s = " " + std::string(type);
   auto field = [&s](std::string_view f, std::size_t column) {
     if (f.empty()) return;
@@ -212,8 +214,8 @@ std::string mps_bound(const LpColumn& c) {
   if (lo == 0.0 && hi == INFINITY && !c.integer) return {};
   if (lo == -INFINITY && hi == INFINITY) return card("FR", "BND", c.name, "");
   if (lo == hi) return card("FX", "BND", c.name, number_text(lo));
-  std::string s = lo == -INFINITY ? card("MI", "BND", c.name, "")
-                                  : card("LO", "BND", c.name, number_text(lo));
+  std::string s =
+      lo == -INFINITY ? card("MI", "BND", c.name, "") : card("LO", "BND", c.name, number_text(lo));
   s += hi == INFINITY ? card("PL", "BND", c.name, "") : card("UP", "BND", c.name, number_text(hi));
   return s;
 }
@@ -243,8 +245,7 @@ std::string number_text(double v) {
   return std::string(buf, r.ptr);
 }
 
-bool write_lp(const LpModel& m, std::string_view model_name, std::string& out,
-              std::string& error) {
+bool write_lp(const LpModel& m, std::string_view model_name, std::string& out, std::string& error) {
   out.clear();
   if (!check_lp_names(m, error)) return false;
   out += "\\* " + std::string(model_name) + " *\\\n";

@@ -3,16 +3,19 @@
 // glpsol --freemps, cbc), with the model's own names.
 //
 // Both files hold the model exactly: numbers are written with the shortest
-// digits that give the same 8-byte value back. The LP file writes a row with
-// two limits as "lo <= expr <= up", the objective constant as a last term
-// of the objective, and an objective or a row without entries with a zero
-// coefficient of the first column (readers want a variable there). The MPS file writes OBJSENSE MAX for a maximum, the
-// objective constant as the objective row's right-hand side with the
-// opposite sign, a row with two limits as a G row with its width in RANGES
-// (so its upper limit comes back as lo + width, which may differ from it in
-// the last digit), integer columns between MARKER cards with both limits on
-// bound cards, a column without entries with a zero in the objective, and
-// an RHS section even when it is empty (some readers want it).
+// digits that give the same 8-byte value back. The LP file writes a row
+// with two limits as "lo <= expr <= up", names every column in the
+// objective (0 where it has no coefficient, so that a reader numbers the
+// columns in their order), puts the objective constant last there, and
+// gives a row without entries a zero coefficient of the first column
+// (readers want a variable). The MPS file writes OBJSENSE MAX for a
+// maximum, the objective constant as the objective row's right-hand side
+// with the opposite sign, a row with two limits with its width in RANGES
+// (mps_row_form), integer columns between MARKER cards with both limits on
+// bound cards, a column without entries with a zero in the objective, an
+// RHS section even when it is empty, and every field where the fixed
+// columns have it when it fits there (some readers take such a card as
+// fixed).
 #pragma once
 
 #include <string>
@@ -24,14 +27,12 @@ namespace lp::lpformat {
 
 // The LP file of the model; false with `error` set (UTF-8) when a name
 // cannot stand in the LP format.
-bool write_lp(const LpModel& m, std::string_view model_name, std::string& out,
-              std::string& error);
+bool write_lp(const LpModel& m, std::string_view model_name, std::string& out, std::string& error);
 
 // The free MPS file of the model (without a NAME card when `model_name` is
 // empty); false with `error` set when a name cannot stand in free MPS
 // (empty, or with a blank).
-bool write_mps(const LpModel& m, std::string_view model_name, std::string& out,
-               std::string& error);
+bool write_mps(const LpModel& m, std::string_view model_name, std::string& out, std::string& error);
 
 // How free MPS holds a row: its type, its right-hand side and, for a row
 // with two limits, its range (a G row from its lower limit, or an L row

@@ -48,7 +48,9 @@ double held(double v, const char* what, long line) {
   return v;
 }
 
-double limit_held(double v) { return std::fabs(v) >= kHuge ? std::copysign(kInf, v) : v; }
+double limit_held(double v) {
+  return std::fabs(v) >= kHuge ? std::copysign(kInf, v) : v;
+}
 
 void add_rows(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
   out.rows.push_back({package_name(m.objective_name, utf8, "целевой функции", m.objective_line),
@@ -64,8 +66,7 @@ void add_rows(const lpformat::LpModel& m, bool utf8, mpsread::Model& out) {
     const std::size_t i = out.rows.size();
     out.rows.push_back({package_name(r.name, utf8, "ограничения", r.line), f.type, r.line});
     if (f.rhs != 0.0) rhs.entries.push_back({i, held(f.rhs, "правой части", r.line), r.line, {}});
-    if (f.ranged)
-      ranges.entries.push_back({i, held(f.range, "диапазона", r.line), r.line, {}});
+    if (f.ranged) ranges.entries.push_back({i, held(f.range, "диапазона", r.line), r.line, {}});
   }
   if (!rhs.entries.empty()) out.rhs.push_back(std::move(rhs));
   if (!ranges.entries.empty()) out.ranges.push_back(std::move(ranges));
@@ -113,8 +114,7 @@ std::string file_name_of(const std::string& name, bool utf8) {
 }
 
 template <class T>
-const T* chosen(const std::vector<T>& items, const std::string& name, const char* what,
-                bool utf8) {
+const T* chosen(const std::vector<T>& items, const std::string& name, const char* what, bool utf8) {
   if (name.empty()) return items.empty() ? nullptr : &items[0];
   for (const T& v : items)
     if (v.name == name) return &v;
@@ -140,7 +140,8 @@ std::size_t objective_of(const mpsread::Model& m, const ModelChoice& choice, boo
   for (std::size_t i = 0; i < m.rows.size(); ++i)
     if (m.rows[i].type == 'N' && (choice.objective.empty() || m.rows[i].name == choice.objective))
       return i;
-  throw Refused{0, "свободной строки \"" + file_name_of(choice.objective, utf8) + "\" нет в модели"};
+  throw Refused{0,
+                "свободной строки \"" + file_name_of(choice.objective, utf8) + "\" нет в модели"};
 }
 
 void solved_rows(const mpsread::Model& m, std::size_t obj, const ModelChoice& choice, bool utf8,
@@ -172,8 +173,8 @@ void solved_rows(const mpsread::Model& m, std::size_t obj, const ModelChoice& ch
   }
 }
 
-void solved_columns(const mpsread::Model& m, std::size_t obj, const ModelChoice& choice,
-                    bool utf8, const std::vector<long>& row_at, lpformat::LpModel& out) {
+void solved_columns(const mpsread::Model& m, std::size_t obj, const ModelChoice& choice, bool utf8,
+                    const std::vector<long>& row_at, lpformat::LpModel& out) {
   const mpsread::BoundSet* set = chosen(m.sets, choice.bounds, "набора границ", utf8);
   for (std::size_t j = 0; j < m.cols.size(); ++j) {
     const mpsread::Column& c = m.cols[j];
@@ -217,10 +218,10 @@ bool convert_lp(const lpformat::LpModel& m, bool utf8, std::string_view file_nam
   for (const lpformat::LpColumn& c : m.columns)
     if (c.integer && integers++ == 0) first = c.line;
   if (integers > 0) {
-    out.warnings.push_back({first,
-                            "целочисленные переменные (" + std::to_string(integers) +
-                                ") решаются как непрерывные",
-                            integers});
+    out.warnings.push_back(
+        {first,
+         "целочисленные переменные (" + std::to_string(integers) + ") решаются как непрерывные",
+         integers});
     std::stable_sort(out.warnings.begin(), out.warnings.end(),
                      [](const auto& x, const auto& y) { return x.line < y.line; });
   }

@@ -110,7 +110,8 @@ void check_written_back(const lpformat::LpModel& m) {
     const auto& b = again.rows[i];
     if (a.name != b.name || a.sense != b.sense || a.lo != b.lo || a.hi != b.hi)
       fault("a row reads back otherwise");
-    if (nonzero_terms(a.terms) != nonzero_terms(b.terms)) fault("a row's terms read back otherwise");
+    if (nonzero_terms(a.terms) != nonzero_terms(b.terms))
+      fault("a row's terms read back otherwise");
   }
   if (nonzero_terms(m.objective) != nonzero_terms(again.objective))
     fault("the objective reads back otherwise");

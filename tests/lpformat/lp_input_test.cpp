@@ -2,13 +2,14 @@
 // model gets through the converter's writer, the refusals of what the
 // package cannot hold, and the model of an MPS file as lprun solves it
 // (written as an LP file) for the vectors and the sense chosen.
+#include "lprun/lp_input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "lpformat/lp_reader.h"
 #include "lpformat/lp_writer.h"
-#include "lprun/lp_input.h"
 #include "mpsread/convert.h"
 
 namespace {
@@ -25,21 +26,21 @@ lp::lpformat::LpModel lp_model(const std::string& text) {
 TEST(LpInput, PackageFormOfAnLpModel) {
   lp::mpsread::Conversion out;
   lp::mpsread::ConvertError error;
-  ASSERT_TRUE(lp::lprun::convert_lp(lp_model(
-                                               "max\n"
-                                               " obj: 2 x - 3 y + 1.5 z + 4\n"
-                                               "st\n"
-                                               " r: -1 <= x + y <= 0.3\n"
-                                               " e: x - z = 2\n"
-                                               " g: y + z >= -1\n"
-                                               " l: x + w <= 8\n"
-                                               "bounds\n"
-                                               " x free\n"
-                                               " -2 <= y <= 5\n"
-                                               " z <= 9\n"
-                                               " w = 1\n"
-                                               " v <= 3\n"
-                                               "int z w\n"), false, "dir/all.lp", out, error))
+  ASSERT_TRUE(lp::lprun::convert_lp(lp_model("max\n"
+                                             " obj: 2 x - 3 y + 1.5 z + 4\n"
+                                             "st\n"
+                                             " r: -1 <= x + y <= 0.3\n"
+                                             " e: x - z = 2\n"
+                                             " g: y + z >= -1\n"
+                                             " l: x + w <= 8\n"
+                                             "bounds\n"
+                                             " x free\n"
+                                             " -2 <= y <= 5\n"
+                                             " z <= 9\n"
+                                             " w = 1\n"
+                                             " v <= 3\n"
+                                             "int z w\n"),
+                                    false, "dir/all.lp", out, error))
       << error.line << ": " << error.text;
   EXPECT_EQ(out.model_name, "all");
   EXPECT_TRUE(out.maximize);
@@ -178,7 +179,8 @@ struct Solved {
 };
 
 const Solved kSolved[] = {
-    {"defaults", {},
+    {"defaults",
+     {},
      "\\* ALLKINDS *\\\n"
      "Maximize\n"
      " COST: 1.5 X1 - 2 X2 + 1 X3 + 0 X4 + 0.5 X5 + 0 X6 + 0 X7 - 10\n"
@@ -197,7 +199,8 @@ const Solved kSolved[] = {
      " X7 = 2.5\n"
      "Generals X3 X4 X5\n"
      "End\n"},
-    {"second_vectors_other_objective_min", {"FREE2", "RHS2", "", "BND2", false, true},
+    {"second_vectors_other_objective_min",
+     {"FREE2", "RHS2", "", "BND2", false, true},
      "\\* ALLKINDS *\\\n"
      "Minimize\n"
      " FREE2: 3 X1 + 0 X2 + 0 X3 + 0 X4 + 0 X5 + 0 X6 + 0 X7\n"

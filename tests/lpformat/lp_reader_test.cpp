@@ -1,13 +1,14 @@
 // The reader of the LP format: a table of inputs, one for each feature with
 // the whole model it reads written out, and one for each refusal with its
 // line, column and text.
+#include "lpformat/lp_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "lpformat/lp_reader.h"
 #include "lpformat/lp_writer.h"
 
 namespace {
@@ -65,17 +66,13 @@ const ReadCase kReads[] = {
      "tmin G [2, inf]: 1 tables @6\n"
      "tables [0, inf] int\n"
      "chairs [0, 10]\n"},
-    {"minimize_short_forms_any_case",
-     "MIN\n x + y\nst\n x + y >= 1\nend\n",
+    {"minimize_short_forms_any_case", "MIN\n x + y\nst\n x + y >= 1\nend\n",
      "min OBJ (made): 1 x 1 y const 0\nR1 (made) G [1, inf]: 1 x 1 y @4\nx [0, inf]\ny [0, inf]\n"},
-    {"keywords_long_forms",
-     "minimum\n x\nsuch that\n c: x >= 1\nBOUND\n x <= 3\nINTEGERS\n x\n",
+    {"keywords_long_forms", "minimum\n x\nsuch that\n c: x >= 1\nBOUND\n x <= 3\nINTEGERS\n x\n",
      "min OBJ (made): 1 x const 0\nc G [1, inf]: 1 x @4\nx [0, 3] int\n"},
-    {"maximum_and_s_t",
-     "Maximum\n obj: 2 a\nS.T.\n a <= 4\n",
+    {"maximum_and_s_t", "Maximum\n obj: 2 a\nS.T.\n a <= 4\n",
      "max obj: 2 a const 0\nR1 (made) L [-inf, 4]: 1 a @4\na [0, inf]\n"},
-    {"st_with_dot_and_first_constraint_on_its_line",
-     "max z: x\nST. c1: x <= 5\n c2: x >= 1\n",
+    {"st_with_dot_and_first_constraint_on_its_line", "max z: x\nST. c1: x <= 5\n c2: x >= 1\n",
      "max z: 1 x const 0\nc1 L [-inf, 5]: 1 x @2\nc2 G [1, inf]: 1 x @3\nx [0, inf]\n"},
     {"every_sense_spelling",
      "min\n x\nsubject to\n a: x <= 1\n b: x =< 2\n c: x < 3\n d: x >= 4\n e: x => 5\n"
@@ -83,11 +80,9 @@ const ReadCase kReads[] = {
      "min OBJ (made): 1 x const 0\na L [-inf, 1]: 1 x @4\nb L [-inf, 2]: 1 x @5\n"
      "c L [-inf, 3]: 1 x @6\nd G [4, inf]: 1 x @7\ne G [5, inf]: 1 x @8\n"
      "f G [6, inf]: 1 x @9\ng E [7, 7]: 1 x @10\nx [0, inf]\n"},
-    {"constant_on_the_left_side_moves_over",
-     "min\n x\nsubject to\n c: x + 2 - 0.5 <= 10\n",
+    {"constant_on_the_left_side_moves_over", "min\n x\nsubject to\n c: x + 2 - 0.5 <= 10\n",
      "min OBJ (made): 1 x const 0\nc L [-inf, 8.5]: 1 x @4\nx [0, inf]\n"},
-    {"rhs_written_first",
-     "min\n x\nsubject to\n c: 3 <= x + y\n d: -2 >= x\n e: 4 = y\n",
+    {"rhs_written_first", "min\n x\nsubject to\n c: 3 <= x + y\n d: -2 >= x\n e: 4 = y\n",
      "min OBJ (made): 1 x const 0\nc G [3, inf]: 1 x 1 y @4\nd L [-inf, -2]: 1 x @5\n"
      "e E [4, 4]: 1 y @6\nx [0, inf]\ny [0, inf]\n"},
     {"double_bounded_row_keeps_both_limits",
@@ -100,11 +95,9 @@ const ReadCase kReads[] = {
     {"expression_across_lines_and_repeated_variable_summed",
      "min\n obj: x\n + 2 y\n - x + 3\n + x\nsubject to\n c: x + y\n + 2 x\n >= 1\n",
      "min obj: 1 x 2 y const 3\nc G [1, inf]: 3 x 1 y @7\nx [0, inf]\ny [0, inf]\n"},
-    {"objective_constant_and_empty_objective_row",
-     "max\n obj: 7\nsubject to\n c: x <= 1\n",
+    {"objective_constant_and_empty_objective_row", "max\n obj: 7\nsubject to\n c: x <= 1\n",
      "max obj: const 7\nc L [-inf, 1]: 1 x @4\nx [0, inf]\n"},
-    {"empty_objective",
-     "minimize\nsubject to\n x >= 1\n",
+    {"empty_objective", "minimize\nsubject to\n x >= 1\n",
      "min OBJ (made): const 0\nR1 (made) G [1, inf]: 1 x @3\nx [0, inf]\n"},
     {"numbers_in_every_form",
      "min\n 2.5e3x + .5 y - 1E-2 z + 3. w\nsubject to\n c: x + y + z + w >= 1e+2\n",
@@ -160,19 +153,16 @@ const ReadCase kReads[] = {
      "min obj: 1 x const 0\nR1_1 (made) G [1, inf]: 1 x @4\nR1 G [2, inf]: 1 x @5\n"
      "R2_1 L [-inf, 9]: 1 x @6\nR4 (made) L [-inf, 8]: 1 x @7\nOBJ L [-inf, 7]: 1 x @8\n"
      "x [0, inf]\n"},
-    {"unnamed_objective_steps_round_a_row_named_OBJ",
-     "max\n x\nsubject to\n OBJ: x <= 1\n",
+    {"unnamed_objective_steps_round_a_row_named_OBJ", "max\n x\nsubject to\n OBJ: x <= 1\n",
      "max OBJ_1 (made): 1 x const 0\nOBJ L [-inf, 1]: 1 x @4\nx [0, inf]\n"},
     {"keyword_words_as_names_where_a_colon_or_sense_follows",
      "min\n x\nsubject to\n bounds: x >= 1\n end: x <= 5\nbounds\n free <= 3\n",
      "min OBJ (made): 1 x const 0\nbounds G [1, inf]: 1 x @4\nend L [-inf, 5]: 1 x @5\n"
      "x [0, inf]\nfree [0, 3]\n"},
-    {"zero_coefficient_kept_and_utf8_name",
-     "min\n 0 x + цена\nsubject to\n c: x + цена >= 1\n",
+    {"zero_coefficient_kept_and_utf8_name", "min\n 0 x + цена\nsubject to\n c: x + цена >= 1\n",
      "min OBJ (made): 0 x 1 цена const 0\nc G [1, inf]: 1 x 1 цена @4\n"
      "x [0, inf]\nцена [0, inf]\n"},
-    {"byte_order_mark_and_no_end",
-     "\xEF\xBB\xBFmax\n x\nsubject to\n x <= 1",
+    {"byte_order_mark_and_no_end", "\xEF\xBB\xBFmax\n x\nsubject to\n x <= 1",
      "max OBJ (made): 1 x const 0\nR1 (made) L [-inf, 1]: 1 x @4\nx [0, inf]\n"},
 };
 
@@ -181,8 +171,7 @@ class LpRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(LpRead, ReadsTheWholeModel) {
   LpModel m;
   LpError e;
-  ASSERT_TRUE(read_lp(GetParam().input, m, e))
-      << e.line << ":" << e.column << ": " << e.text;
+  ASSERT_TRUE(read_lp(GetParam().input, m, e)) << e.line << ":" << e.column << ": " << e.text;
   EXPECT_EQ(dump(m), GetParam().model);
 }
 
@@ -274,8 +263,7 @@ const ErrorCase kErrors[] = {
      "граница переменной \"x\" не оставляет ей ни одного значения"},
     {"bound_lower_above_upper", "min\n x\nst\n x >= 1\nbounds\n x >= 5\n x <= 3\n", 7, 7,
      "нижняя граница переменной \"x\" (5) больше верхней (3); без явной нижней границы она 0"},
-    {"negative_upper_bound_under_default_lower", "min\n x\nst\n x >= -9\nbounds\n x <= -2\n",
-     6, 7,
+    {"negative_upper_bound_under_default_lower", "min\n x\nst\n x >= -9\nbounds\n x <= -2\n", 6, 7,
      "нижняя граница переменной \"x\" (0) больше верхней (-2); без явной нижней границы она 0"},
     {"double_bound_senses_differ", "min\n x\nst\n x >= 1\nbounds\n 1 <= x >= 4\n", 6, 9,
      "в двойной границе оба знака должны быть <= или оба >="},

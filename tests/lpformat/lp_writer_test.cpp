@@ -1,12 +1,13 @@
 // The writers of the LP file and the free MPS file: the bytes of both for a
 // model with every kind of row, bound and column, and the names that cannot
 // stand in them.
+#include "lpformat/lp_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "lpformat/lp_reader.h"
-#include "lpformat/lp_writer.h"
 
 namespace {
 
