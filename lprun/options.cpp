@@ -232,7 +232,8 @@ bool lp_input(const Options& o) {
   for (char& c : name)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   auto ends = [&](std::string_view tail) {
-    return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    return name.size() > tail.size() &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
   };
   return ends(".lp") || ends(".lp.gz");
 }
@@ -336,8 +337,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
   const bool writes = !o.write_lp.empty() || !o.write_mps.empty();
-  if (writes && (o.check || o.param_rhs || o.param_obj || !o.solution.empty() ||
-                 !o.basis.empty() || !o.ranges.empty()))
+  if (writes && (o.check || o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() ||
+                 !o.ranges.empty()))
     return fail(error,
                 "--write-lp и --write-mps только записывают модель: они не сочетаются с "
                 "решением и с --check");

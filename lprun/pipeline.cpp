@@ -43,11 +43,11 @@
 #include "common/units.h"
 #include "faces/faces.h"
 #include "lpcore/storage.h"
+#include "lpformat/lp_reader.h"
+#include "lpformat/lp_writer.h"
 #include "lpparam/param.h"
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
-#include "lpformat/lp_reader.h"
-#include "lpformat/lp_writer.h"
 #include "lprun/gzip_input.h"
 #include "lprun/listing.h"
 #include "lprun/lp_input.h"
@@ -294,8 +294,8 @@ class Run {
   std::optional<lpformat::LpModel> written_;
   std::string written_name_;  // the model's name in the file, when it has one
   bool compressed_ = false;   // the input is a gzip stream
-  std::string name8_;      // the model name, 8 characters (code page 866)
-  std::string lpread_in_;  // the file lpread reads (a name in the current directory)
+  std::string name8_;         // the model name, 8 characters (code page 866)
+  std::string lpread_in_;     // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
   std::string listing_, model_file_;
   ModelFile model_;

@@ -1091,8 +1091,7 @@ void check_model_name(Model& m, Reader& r, std::string_view file_name) {
     throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
   }
   if (reserved_model_name(m.name))
-    throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
-                         from_cp866(m.name) +
+    throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " + from_cp866(m.name) +
                          ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
 }
 
@@ -1233,8 +1232,7 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
   return true;
 }
 
-bool convert_model(Model model, std::string_view file_name, Conversion& out,
-                   ConvertError& error) {
+bool convert_model(Model model, std::string_view file_name, Conversion& out, ConvertError& error) {
   out = Conversion{};
   error = ConvertError{};
   out.ordinary = true;

@@ -96,7 +96,6 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
 // model name comes from `file_name` when the model has none. Returns false
 // and fills `error` when the package cannot hold the model (the lines are
 // those of the model's entries).
-bool convert_model(Model model, std::string_view file_name, Conversion& out,
-                   ConvertError& error);
+bool convert_model(Model model, std::string_view file_name, Conversion& out, ConvertError& error);
 
 }  // namespace lp::mpsread
