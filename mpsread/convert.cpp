@@ -1241,6 +1241,16 @@ bool convert_model(Model model, std::string_view file_name, Conversion& out, Con
   Reader r(kNoLines, false, false);
   Attempt a;
   try {
+    // The limits that the reading of a file checks card by card.
+    if (model.rows.size() > kMaxRows)
+      throw Refusal{model.rows[kMaxRows].line,
+                    "больше 100 строк: программа принимает не более 100"};
+    if (model.cols.size() > kMaxCols)
+      throw Refusal{model.cols[kMaxCols].line,
+                    "больше 250 столбцов: программа принимает не более 250"};
+    if (model.rhs.size() > kMaxKind || model.ranges.size() > kMaxKind ||
+        model.sets.size() > kMaxKind)
+      throw Refusal{0, "больше 4 векторов одного вида: программа принимает не более 4"};
     check_model_name(model, r, file_name);
     std::optional<std::size_t> obj;
     if (model.objective >= 0 && static_cast<std::size_t>(model.objective) < model.rows.size() &&

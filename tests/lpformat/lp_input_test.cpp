@@ -88,6 +88,16 @@ TEST(LpInput, PackageFormOfAnLpModel) {
   EXPECT_EQ(out.warnings[0].text, "целочисленные переменные (2) решаются как непрерывные");
 }
 
+// An objective and 101 constraints, one a line from line 4 on: the
+// objective counts among the package's 100 rows, so the 100th constraint,
+// on line 103, is one too many.
+const std::string kRows101 = [] {
+  std::string s = "min\n x\nst\n";
+  for (int k = 0; k < 101; ++k) s += " x >= " + std::to_string(k) + "\n";
+  return s;
+}();
+const char* const ROWS_101 = kRows101.c_str();
+
 struct Refusal {
   const char* name;
   const char* lp;
@@ -112,6 +122,7 @@ const Refusal kRefusals[] = {
      "значение правой части \"-1e+30\" слишком велико: программа хранит 4-байтовые числа"},
     {"lower_bound_at_infinity", "min\n x\nst\n c: x >= 1\nbounds\n x >= 1e31\n", false, 6,
      "граница переменной \"x\" бесконечна в другую сторону: значений у неё нет"},
+    {"row_beyond_100", ROWS_101, false, 103, "больше 100 строк: программа принимает не более 100"},
     {"name_outside_code_page_866", "min\n x\nst\n c: x + \xe2\x82\xac >= 1\n", true, 4,
      "имя переменной \"\xe2\x82\xac\" содержит символ, которого нет в кодовой странице 866"},
 };
