@@ -3,6 +3,7 @@
 // each as in glpsol's report of the same name (the lower end on the first
 // line, the upper end on the second), so that the two can be read side by
 // side. Texts are written in code page 866.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -36,10 +37,18 @@ std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
+// The width of the name column: 8, or the longest name put in.
+std::size_t name_width(const std::vector<RangeLine>& lines) {
+  std::size_t w = 8;
+  for (const RangeLine& l : lines) w = std::max(w, l.name.size());
+  return w;
+}
+
 // The columns of a line: name, number, state, value, marginal, the ranged
 // value, the end, its mark, the objective at the end, the limiting name.
-std::string head_of(const RangeLine& l) {
-  return "  " + l.name + format_field("I5", l.number) + l.state;
+std::string head_of(const RangeLine& l, std::size_t width) {
+  return "  " + l.name + blanks(width - std::min(width, l.name.size())) +
+         format_field("I5", l.number) + l.state;
 }
 
 std::string end_part(const RangeEnd& e) {
@@ -62,21 +71,23 @@ void section(int unit, const char* title, const char* value_label, const char* m
   put(unit, "");
   put(unit, to_cp866(title));
   put(unit, "");
-  std::string h = to_cp866(rows ? "  строка      N сост" : "  столбец     N сост");
+  const std::size_t width = name_width(lines);
+  std::string h = to_cp866(rows ? "  строка" : "  столбец") + blanks(width - 8) +
+                  to_cp866(rows ? "      N сост" : "     N сост");
   h += right(to_cp866(value_label), kField) + " " + right(to_cp866(marginal_label), kField) + " " +
        right(to_cp866(current_label), kField) + " " + right(to_cp866("конец"), kField) + " " +
        right(to_cp866("цф в конце"), kField) + "  " + to_cp866(limit_label);
   put(unit, h);
   put(unit, " " + std::string(h.size() - 1, '-'));
   for (const RangeLine& l : lines) {
-    std::string first = head_of(l) + number(l.value) + " " + number(l.marginal) + " ";
+    std::string first = head_of(l, width) + number(l.value) + " " + number(l.marginal) + " ";
     if (l.free_row) {
       put(unit, first + to_cp866("свободная строка: правая часть не ограничена"));
       continue;
     }
     first += number(l.current) + " " + end_part(l.lower);
     put(unit, first);
-    const std::size_t indent = head_of(l).size() + 3 * (kField + 1);
+    const std::size_t indent = head_of(l, width).size() + 3 * (kField + 1);
     put(unit, blanks(indent) + end_part(l.upper));
   }
 }

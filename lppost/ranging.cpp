@@ -353,11 +353,13 @@ Outcome compute_ranges(Ranging& out) {
   return o;
 }
 
-Outcome write_ranges(std::string_view file, Ranging& out) {
+Outcome write_ranges(std::string_view file, Ranging& out,
+                     const std::function<void(Ranging&)>& names) {
   // The ranges first; the report file is opened only when there are some,
   // and appears when it is complete.
   Outcome o = compute_ranges(out);
   if (o != Outcome::ranged) return o;
+  if (names) names(out);
   open_new(kReportUnit, file, FileKind::text);
   write_ranges_report(kReportUnit, out);
   close_unit(kReportUnit, true);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -39,8 +40,8 @@ struct RangeEnd {
   // when the end is and the objective moves with it.
   double objective = 0.0;
   // The variable that leaves the basis (right-hand side) or enters it
-  // (cost) at the end, as the report names it (8 characters); empty when
-  // the end is infinite.
+  // (cost) at the end, as the report names it (8 characters, or the longer
+  // original name that a caller puts in); empty when the end is infinite.
   std::string limit;
   // A degenerate end: the limiting variable sits at its limit already (a
   // basic value at its bound, a reduced cost of zero: the end is the current
@@ -54,7 +55,9 @@ struct RangeEnd {
 
 // One row or column, in the order of the solution report.
 struct RangeLine {
-  std::string name;       // 8 characters, as the report shows it
+  // 8 characters, as the model file has it; a caller may put in a longer
+  // original name, and the report's name column widens to the longest.
+  std::string name;
   int number = 0;         // i for row i, M+j for column j
   std::string state;      // " BS ", " LL ", " UL ", " FX ", as the report shows it
   bool free_row = false;  // a free row: its right-hand side has no range
@@ -89,8 +92,11 @@ Outcome compute_ranges(Ranging& out);
 
 // Computes the ranges and writes the ranging report into `file` (code page
 // 866). The file appears only when the basis was optimal; otherwise nothing
-// is written and the outcome says why.
-Outcome write_ranges(std::string_view file, Ranging& out);
+// is written and the outcome says why. `names`, when given, is applied to
+// the computed ranging before the report is written (lprun puts the
+// original names of aliased rows and columns in).
+Outcome write_ranges(std::string_view file, Ranging& out,
+                     const std::function<void(Ranging&)>& names = {});
 
 // The report of a computed ranging on an open text unit.
 void write_ranges_report(int unit, const Ranging& r);

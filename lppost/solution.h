@@ -36,6 +36,12 @@ struct SolutionEntry {
   std::vector<std::string> text;
 };
 
+// A name of the package's files that stands for a longer original name
+// (UTF-8 both); kind is row, column, rhs, range or bounds.
+struct SolutionAlias {
+  std::string kind, alias, original;
+};
+
 struct Solution {
   std::string model;    // UTF-8
   std::string outcome;  // optimal, infeasible, unbounded, no_room, iteration_limit, ...
@@ -48,6 +54,9 @@ struct Solution {
   // further texts in `text`.
   std::vector<std::string> extra_fields;
   std::vector<std::string> text_fields;
+  // The aliases of the model's long names, whose originals the entries
+  // carry (empty when every name has at most 8 characters).
+  std::vector<SolutionAlias> aliases;
 };
 
 // Rebuilds the solution in the current directory (LPTEMP.DAT, BASIS.DAT

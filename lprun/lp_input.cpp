@@ -19,9 +19,11 @@ struct Refused {
   std::string text;
 };
 
-// A name of the LP file as the package holds it: code page 866 bytes, at
-// most 8 of them.
+// A name of the LP file as the converter's model holds it: code page 866
+// bytes, at most 255 of them (the package's form gives a name longer than
+// 8 an alias).
 std::string package_name(const std::string& name, bool utf8, const char* what, long line) {
+  constexpr std::size_t kMaxName = 255;
   std::string n = name;
   if (utf8) {
     n = to_cp866(name);
@@ -29,10 +31,10 @@ std::string package_name(const std::string& name, bool utf8, const char* what, l
       throw Refused{line, std::string("имя ") + what + " \"" + name +
                               "\" содержит символ, которого нет в кодовой странице 866"};
   }
-  if (n.size() > 8)
-    throw Refused{line, std::string("имя ") + what + " \"" + (utf8 ? name : from_cp866(name)) +
-                            "\" длиннее 8 символов (" + std::to_string(n.size()) +
-                            "); программа хранит имена только из 8 символов"};
+  if (n.size() > kMaxName)
+    throw Refused{line, std::string("имя ") + what + " \"" +
+                            (utf8 ? from_cp866(n.substr(0, 16)) : n.substr(0, 16)) +
+                            "...\" длиннее 255 символов (" + std::to_string(n.size()) + ")"};
   return n;
 }
 

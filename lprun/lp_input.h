@@ -15,8 +15,10 @@ namespace lp::lprun {
 // The package's form of a model read from an LP file (`utf8`: the file is
 // UTF-8, whose names are turned into code page 866), by the converter's
 // writer; `file_name` gives the model name (the LP format has none). False
-// with `error` set when the package cannot hold the model (a name longer
-// than 8 characters, the package's limits); its line is one of the file.
+// with `error` set when the package cannot hold the model (a name of more
+// than 255 characters or outside code page 866, the package's limits); its
+// line is one of the file. Names longer than 8 characters get the
+// package's aliases (Conversion::aliases), as those of an MPS file do.
 bool convert_lp(const lpformat::LpModel& m, bool utf8, std::string_view file_name,
                 mpsread::Conversion& out, mpsread::ConvertError& error);
 

@@ -55,12 +55,13 @@ std::string quoted(const std::string& s) {
   return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
 }
 
-// A name of a row or vector: 1 to 8 characters without blanks.
+// A name of a row or vector: 1 to 255 characters without blanks (a name
+// longer than 8 is the original of an alias in the package's files).
 bool take_name(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
   const std::size_t chars = console_utf8() ? to_cp866(v).size() : v.size();
-  if (v.empty() || chars > 8 || v.find_first_of(" \t\r\n") != std::string::npos)
-    return fail(e,
-                "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 8 знаков без пробелов");
+  if (v.empty() || chars > 255 || v.find_first_of(" \t\r\n") != std::string::npos)
+    return fail(
+        e, "--" + opt + ": имя " + quoted(v) + " должно иметь от 1 до 255 знаков без пробелов");
   out = v;
   return true;
 }
@@ -372,9 +373,20 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
 перезаписывается. Если вход лежит в текущем каталоге в форме пакета и его
 имя не длиннее 13 знаков, lpread читает его сам; иначе читает ИМЯ.LPM.
 
+Длинные имена (как их пишут PuLP, Pyomo, JuMP): имя модели в карте NAME
+длиннее 8 знаков сокращается до первых 8 знаков, годных в имя файла; имя
+строки, столбца, вектора или набора границ длиннее 8 знаков (до 255)
+получает 8-знаковый псевдоним (worksh~1). Псевдонимы стоят в файлах пакета
+(ИМЯ.LPM, листинг, ИМЯ.DAT, отчеты), а lprun показывает и принимает в
+параметрах исходные имена (сводка, --solution, --ranges, --obj, --rhs,
+--rng, --bounds, --param-rhs, --param-obj). Таблица псевдонимов - в файле
+ИМЯ.ALS рядом с файлом модели (строка "псевдоним исходное_имя", кодовая
+страница 866) и в файле решения.
+
 Задача:
   --max, --min           максимизировать / минимизировать (по умолчанию
-                         минимум или OBJSENSE файла)
+                         минимум или OBJSENSE файла, а без него
+                         комментарий PuLP *SENSE:Maximize)
   --obj СТРОКА           целевая строка (по умолчанию первая свободная)
   --rhs ИМЯ              вектор правых частей (по умолчанию первый)
   --rng ИМЯ              вектор диапазонов RANGES (по умолчанию первый)

@@ -243,6 +243,19 @@ class Run {
   std::string arg(const std::string& a) const { return utf8_ ? a : from_cp866(a); }
   // Model bytes (a file or row name) as typed on the console.
   std::string typed(const std::string& bytes) const { return utf8_ ? from_cp866(bytes) : bytes; }
+  // A name given on the command line as the package's files hold it, 8
+  // characters padded with blanks: the alias of a long name of the model,
+  // else the name itself; empty for a long name that the model does not
+  // have (it can match no name of the package's files).
+  std::string packaged(mpsread::NameKind kind, const std::string& given) const {
+    const std::string bytes = model_bytes(given);
+    const std::string& p = conv_.aliases.packaged(kind, bytes);  // bytes or a table entry
+    return p.size() > 8 ? std::string() : pad8(p);
+  }
+  // A name of the package's files as lprun shows it: its original (UTF-8).
+  std::string original(const std::string& bytes) const {
+    return from_cp866(conv_.aliases.original(bytes));
+  }
   int error(const std::string& text, int status = kExitBadInput) {
     err_ << shown("lprun: " + text) << '\n';
     return status;
@@ -270,6 +283,9 @@ class Run {
   int make_start();
   int solve();
   void rebuild_solution();
+  void original_names(ranging::Ranging& r) const;
+  void original_names(Solution& s) const;
+  int write_alias_file();
   int ranges(int status);
   int write_solution(int status);
   int parametric_runs(int status);
@@ -302,8 +318,12 @@ class Run {
   bool maximize_ = false;
   int iobj_ = 0;           // the objective row
   std::string obj_typed_;  // its name as typed (blank: the first free row)
-  int rhs_ = 1;            // the chosen right-hand-side vector (1..4), when the model has one
-  int param_row_ = 0;      // --param-obj: the row's number
+  // The names of --rhs, --rng, --bounds and --param-rhs as typed: the
+  // package's names (aliases of long names).
+  std::string rhs_typed_, rng_typed_, bnd_typed_, param_rhs_typed_;
+  std::string alias_file_;  // beside the model file, when the model has long names
+  int rhs_ = 1;             // the chosen right-hand-side vector (1..4), when the model has one
+  int param_row_ = 0;       // --param-obj: the row's number
   std::string basis_typed_, basis_scratch_;
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
 
@@ -431,6 +451,8 @@ int Run::prepare_input() {
     return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
                  "\" совпадает с именем файла пакета");
   model_file_ = lpread::model_file_for(name8_);
+  if (conv_.ordinary && !conv_.aliases.empty())
+    alias_file_ = mpsread::alias_file_name(model_file_.substr(0, model_file_.size() - 4));
 
   // lpread reads an input of the package's own form where it lies, when it
   // lies in the current directory under a name it can be given.
@@ -552,6 +574,7 @@ bool Run::safe_outputs() {
   if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
   if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
   if (lpm_written_) names.push_back(lpread_in_);
+  if (!alias_file_.empty()) names.push_back(alias_file_);
   std::error_code ec;
   const fs::path in_path(o_.input);
   // One stat of each: whether it is the input, and its stamp before the run.
@@ -605,8 +628,9 @@ bool Run::safe_outputs() {
 int Run::validate_choices() {
   const int M = model_.hdr.M;
   auto row_of = [&](const std::string& name) {
+    const std::string want = packaged(mpsread::NameKind::row, name);
     for (int i = 1; i <= M; ++i)
-      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(model_bytes(name))) return i;
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == want) return i;
     return 0;
   };
   auto free_row = [&](int i) { return model_.rowtype[static_cast<std::size_t>(i - 1)] == 'F'; };
@@ -616,7 +640,7 @@ int Run::validate_choices() {
     if (!free_row(iobj_))
       return error("--obj: строка \"" + arg(o_.obj) +
                    "\" не свободная (тип N): целевой быть не может");
-    obj_typed_ = o_.obj;
+    obj_typed_ = typed(trimmed(packaged(mpsread::NameKind::row, o_.obj)));
   } else {
     // The converter's objective row, or the first free row.
     for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
@@ -631,29 +655,36 @@ int Run::validate_choices() {
   }
   struct Kind {
     const std::string& given;
+    mpsread::NameKind kind;
     int count;
     int base;
     const char* option;
     const char* what;
     int* chosen;
+    std::string* typed;
   };
   int rng = 0, bnd = 0;
   Kind kinds[] = {
-      {o_.rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей", &rhs_},
-      {o_.rng, model_.hdr.NRNGV, 4, "--rng", "векторов диапазонов (RANGES)", &rng},
-      {o_.bounds, model_.hdr.NBNDV, 8, "--bounds", "наборов границ (BOUNDS)", &bnd},
+      {o_.rhs, mpsread::NameKind::rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей",
+       &rhs_, &rhs_typed_},
+      {o_.rng, mpsread::NameKind::range, model_.hdr.NRNGV, 4, "--rng",
+       "векторов диапазонов (RANGES)", &rng, &rng_typed_},
+      {o_.bounds, mpsread::NameKind::bounds, model_.hdr.NBNDV, 8, "--bounds",
+       "наборов границ (BOUNDS)", &bnd, &bnd_typed_},
   };
   for (Kind& k : kinds) {
     if (k.given.empty()) continue;
     if (k.count <= 0) return error(std::string(k.option) + ": в модели нет " + k.what);
     *k.chosen = 0;
+    const std::string want = packaged(k.kind, k.given);
     for (int v = 1; v <= k.count; ++v)
-      if (model_.vecname(k.base + v) == pad8(model_bytes(k.given))) *k.chosen = v;
+      if (model_.vecname(k.base + v) == want) *k.chosen = v;
     if (*k.chosen == 0)
       return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
+    *k.typed = typed(trimmed(want));
   }
   if (o_.param_rhs) {
-    const std::string want = pad8(model_bytes(o_.param_rhs->what));
+    const std::string want = packaged(mpsread::NameKind::rhs, o_.param_rhs->what);
     int v = 0;
     for (int k = 1; k <= model_.hdr.NRHSV; ++k)
       if (model_.vecname(k) == want) v = k;
@@ -663,6 +694,7 @@ int Run::validate_choices() {
     if (v == rhs_)
       return error("--param-rhs: \"" + arg(o_.param_rhs->what) +
                    "\" - это сам вектор правых частей задачи; нужен другой");
+    param_rhs_typed_ = typed(trimmed(want));
   }
   if (o_.param_obj) {
     const std::string& w = o_.param_obj->what;
@@ -687,9 +719,9 @@ int Run::make_start() {
   c.rhs_vectors = model_.hdr.NRHSV;
   c.range_vectors = model_.hdr.NRNGV;
   c.bound_sets = model_.hdr.NBNDV;
-  c.rhs = o_.rhs;
-  c.range = o_.rng;
-  c.bounds = o_.bounds;
+  c.rhs = rhs_typed_;
+  c.range = rng_typed_;
+  c.bounds = bnd_typed_;
   c.dual = o_.dual;
   std::copy(std::begin(o_.tol), std::end(o_.tol), c.tolerances.begin());
   c.log = o_.log;
@@ -795,7 +827,7 @@ int Run::parametric(bool rhs) {
   if (rhs) {
     faces::RhsChoices c;
     values(c);
-    c.vector = p.what;
+    c.vector = param_rhs_typed_;
     r = faces::run_rhs(c);
   } else {
     faces::ObjChoices c;
@@ -866,7 +898,11 @@ int Run::ranges(int status) {
   ranging::Outcome o = ranging::Outcome::inconsistent;
   const std::string file = model_bytes(o_.ranges);
   ProgramRun p = run_in_process(
-      {}, [&] { o = ranging::write_ranges(file, r); }, "");
+      {},
+      [&] {
+        o = ranging::write_ranges(file, r, [this](ranging::Ranging& g) { original_names(g); });
+      },
+      "");
   if (p.status != 0) {
     show_console("lprun", p, true);
     return error("--ranges: отчет не записан", p.status == 2 ? kExitBadInput : kExitOtherStop);
@@ -914,7 +950,7 @@ void Run::summary(int status) {
   } else {
     s += model + ": " + outcome_text(outcome_) + "\n";
     if (objective_known_) {
-      s += "целевая функция " + from_model(trimmed(model_.rownames[iobj_ - 1])) +
+      s += "целевая функция " + original(model_.rownames[iobj_ - 1]) +
            (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
     }
     s += "итераций: " + std::to_string(iterations_) + "\n";
@@ -1020,6 +1056,7 @@ void Run::rebuild_solution() {
     ProgramRun b = run_in_process(
         {}, [this] { post::rebuild_solution(solution_, &model_); }, "");
     if (b.status == 0) {
+      original_names(solution_);
       solution_.outcome = outcome_word(outcome_);
       solution_.iterations = iterations_;
       objective_ = solution_.objective;
@@ -1033,6 +1070,46 @@ void Run::rebuild_solution() {
         {}, [&objective] { objective = post::rebuild_objective(); }, "");
     if (b.status == 0) objective_ = objective;
   }
+}
+
+// The names of the solution as lprun shows them: the originals of
+// aliases, and the table of the aliases.
+void Run::original_names(Solution& s) const {
+  if (conv_.aliases.empty()) return;
+  auto put = [this](std::string& name) { name = original(to_cp866(name)); };
+  for (auto* entries : {&s.rows, &s.columns})
+    for (SolutionEntry& e : *entries) put(e.name);
+  put(s.objective_row);
+  static const char* const kKinds[] = {"row", "column", "rhs", "range", "bounds"};
+  for (const mpsread::Alias& a : conv_.aliases.entries())
+    s.aliases.push_back(
+        {kKinds[static_cast<int>(a.kind)], from_cp866(a.alias), from_cp866(a.original)});
+}
+
+// The names of a ranging as lprun shows them: the originals of aliases
+// (code page 866, as the report is written).
+void Run::original_names(ranging::Ranging& r) const {
+  if (conv_.aliases.empty()) return;
+  // Padded to 8 as the report pads the names it reads (a blank name, the
+  // limit of an infinite end, stays blank).
+  auto put = [this](std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos) return;
+    name = conv_.aliases.original(name);
+    if (name.size() < 8) name.resize(8, ' ');
+  };
+  for (auto* lines : {&r.rows, &r.columns})
+    for (ranging::RangeLine& l : *lines)
+      for (std::string* n : {&l.name, &l.lower.limit, &l.upper.limit}) put(*n);
+  put(r.objective_row);
+}
+
+// The alias file beside the model file: "alias original" a line, code
+// page 866 as the package's files, written whole.
+int Run::write_alias_file() {
+  if (alias_file_.empty()) return 0;
+  if (!write_whole(fs::path(from_cp866(alias_file_)), conv_.aliases.text()))
+    return error("файл " + from_cp866(alias_file_) + " не пишется");
+  return 0;
 }
 
 // The solution file, when asked; a solution that is missing or not
@@ -1071,6 +1148,7 @@ int Run::go() {
   if (int st = write_lpread_input(); st != 0) return st;
   maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
   if (int st = translate(); st != 0) return st;
+  if (int st = write_alias_file(); st != 0) return st;
   if (o_.check) {
     summary(kExitOptimal);
     return kExitOptimal;

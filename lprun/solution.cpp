@@ -88,6 +88,11 @@ std::string solution_csv(const Solution& s) {
   };
   entries(s.rows, true);
   entries(s.columns, false);
+  if (!s.aliases.empty()) {
+    t += "\nkind,alias,original\n";
+    for (const SolutionAlias& a : s.aliases)
+      t += a.kind + "," + csv_field(a.alias) + "," + csv_field(a.original) + "\n";
+  }
   return t;
 }
 
@@ -121,6 +126,16 @@ std::string solution_json(const Solution& s) {
   entries("rows", s.rows, true);
   t += ",\n";
   entries("columns", s.columns, false);
+  if (!s.aliases.empty()) {
+    t += ",\n  \"aliases\": [";
+    for (std::size_t n = 0; n < s.aliases.size(); ++n) {
+      const SolutionAlias& a = s.aliases[n];
+      t += n == 0 ? "\n" : ",\n";
+      t += "    {\"kind\": " + json_string(a.kind) + ", \"alias\": " + json_string(a.alias) +
+           ", \"original\": " + json_string(a.original) + "}";
+    }
+    t += "\n  ]";
+  }
   t += "\n}\n";
   return t;
 }

@@ -9,6 +9,7 @@
 namespace lp::lprun {
 
 using post::Solution;
+using post::SolutionAlias;
 using post::SolutionEntry;
 
 // The two forms of the file.

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "common/cp866.h"
+#include "mpsread/aliases.h"
 #include "mpsread/mps_lines.h"
 #include "mpsread/mps_value.h"
 
@@ -38,7 +39,9 @@ constexpr std::size_t kMaxCols = 250;
 constexpr std::size_t kMaxVectors = 250;  // columns and the vectors of every kind
 constexpr std::size_t kMaxKind = 4;       // right-hand sides, ranges, bound sets
 constexpr long kMaxStore = 1500;          // stored entries
-constexpr std::size_t kNameWidth = 8;
+constexpr std::size_t kNameWidth = kPackageNameWidth;
+// The longest name read: longer ones get an alias of kNameWidth characters.
+constexpr std::size_t kMaxNameWidth = 255;
 
 struct Refusal {
   long line;
@@ -67,16 +70,22 @@ enum class Warn {
   up_zero,
   objective_rhs,
   digits,
+  long_names,
   kinds
 };
 
 // The rows or the columns by name: an open-addressed table of the names
 // (1 to 8 bytes, none of them NUL) packed into 8-byte keys, with room for
-// twice the package's columns.
+// twice the package's columns; longer names, which files of modelling
+// tools carry, in a map beside it.
 class NameIndex {
  public:
   // The index given to the name, or -1.
   int find(std::string_view name) const {
+    if (name.size() > kNameWidth) {
+      const auto it = long_names_.find(name);
+      return it == long_names_.end() ? -1 : it->second;
+    }
     const std::uint64_t k = key(name);
     if (k == 0) return -1;
     for (std::size_t s = slot(k);; s = (s + 1) & (kSlots - 1)) {
@@ -86,6 +95,10 @@ class NameIndex {
   }
   // Enters a name that is not there yet.
   void insert(std::string_view name, int value) {
+    if (name.size() > kNameWidth) {
+      long_names_.emplace(std::string(name), value);
+      return;
+    }
     const std::uint64_t k = key(name);
     std::size_t s = slot(k);
     while (keys_[s] != 0) s = (s + 1) & (kSlots - 1);
@@ -108,6 +121,7 @@ class NameIndex {
   }
   std::vector<std::uint64_t> keys_ = std::vector<std::uint64_t>(kSlots, 0);
   std::vector<int> values_ = std::vector<int>(kSlots, 0);
+  std::map<std::string, int, std::less<>> long_names_;
 };
 
 enum class Section { none, name, objsense, objname, rows, columns, rhs, ranges, bounds, endata };
@@ -124,6 +138,7 @@ struct WarnCount {
   long first_line = 0;
   long count = 0;
   std::string text;
+  bool counted = false;  // the count is said also when it is 1
 };
 
 class Reader {
@@ -140,9 +155,15 @@ class Reader {
       const std::string_view t = l.text;
       if (!printable_card(t))
         refuse("строка содержит управляющий символ (допустимы печатные символы и табуляция)");
+      if (!t.empty() && t[0] == '*' && (sect_ == Section::none || sect_ == Section::name))
+        sense_comment(t);
       if (t.empty() || t[0] == '*') continue;
       if (t[0] != ' ' && t[0] != '\t') {
-        if (header(t)) return;
+        if (header(t)) {
+          // The sense of a comment holds only where no OBJSENSE says otherwise.
+          if (!sense_given_ && comment_sense_ != 0) m_.maximize = comment_sense_ > 0;
+          return;
+        }
         continue;
       }
       // A card of blanks and tabs alone says nothing.
@@ -165,6 +186,10 @@ class Reader {
       c.first_line = line;
       c.text = text;
     }
+  }
+  // A warning of `count` cases at once, the first at `line`.
+  void warn_all(Warn w, long line, const std::string& text, long count) {
+    warn_[static_cast<std::size_t>(w)] = {line, count, text, true};
   }
 
  private:
@@ -207,14 +232,14 @@ class Reader {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   }
 
-  // True when name_of takes the field as it stands (1 to 8 bytes, ASCII or
-  // not read as UTF-8).
+  // True when name_of takes the field as it stands (1 to 255 bytes, ASCII
+  // or not read as UTF-8).
   bool keeps_name(std::string_view field) const {
-    return !field.empty() && field.size() <= kNameWidth && (!utf8_ || ascii(field));
+    return !field.empty() && field.size() <= kMaxNameWidth && (!utf8_ || ascii(field));
   }
 
-  // A name of the file as the package holds it: code page 866 bytes, at
-  // most 8 of them.
+  // A name of the file in code page 866 bytes: at most 255 of them (names
+  // longer than 8 get an alias where the package's form is written).
   std::string name_of(std::string_view field, const char* what) const {
     if (field.empty()) refuse(std::string("пустое имя: ") + what);
     std::string name(field);
@@ -225,10 +250,10 @@ class Reader {
         refuse(std::string("имя ") + what + " " + shown(field) +
                " содержит символ, которого нет в кодовой странице 866");
     }
-    if (name.size() > kNameWidth)
-      refuse(std::string("имя ") + what + " " + quoted(name) + " длиннее 8 символов (" +
-             count_text(static_cast<long>(name.size())) +
-             "); программа хранит имена только из 8 символов");
+    if (name.size() > kMaxNameWidth)
+      refuse(std::string("имя ") + what + " " + quoted(name.substr(0, 16)) + "... длиннее " +
+             count_text(static_cast<long>(kMaxNameWidth)) + " символов (" +
+             count_text(static_cast<long>(name.size())) + ")");
     return name;
   }
 
@@ -275,9 +300,7 @@ class Reader {
     switch (s) {
       case Section::name:
         if (sect_ != Section::none) refuse("карта NAME должна стоять в начале файла");
-        if (f.size() > 1) {
-          m_.name = name_of(f[1], "модели");
-        }
+        if (f.size() > 1) m_.name = model_name(f[1]);
         if (f.size() > 2)
           warn(Warn::name_words, line_,
                "карта NAME: имя модели " + quoted(m_.name) + ", остальные слова не учтены");
@@ -310,6 +333,39 @@ class Reader {
     sect_ = s;
     prev_col_.reset();
     return s == Section::endata;
+  }
+
+  // The model name of a NAME card. A name longer than 8 characters is cut
+  // to its first 8 characters that a file name may hold (not a blank, a
+  // control character or a slash), with a warning; a cut name that would
+  // still make no file of its own (nothing left, or dots alone) is refused.
+  std::string model_name(std::string_view field) {
+    std::string name = name_of(field, "модели");
+    if (name.size() <= kNameWidth) return name;
+    std::string cut;
+    for (char c : name) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '/' || c == '\\' || u < 0x21 || u == 0x7F) continue;
+      if (cut.size() == kNameWidth) break;
+      cut.push_back(c);
+    }
+    if (cut.find_first_not_of('.') == std::string::npos)
+      refuse("имя модели " + quoted(name) + " не годится для имени файла");
+    warn(Warn::model_name_cut, line_,
+         "имя модели " + quoted(name) + " длиннее 8 символов: модель названа " + quoted(cut));
+    return cut;
+  }
+
+  // PuLP's comment "*SENSE:Maximize" or "*SENSE:Minimize" before the ROWS
+  // section (PuLP writes it first): the sense when no OBJSENSE gives one.
+  void sense_comment(std::string_view t) {
+    const std::string w = upper(t);
+    std::string_view v(w);
+    if (v.substr(0, 7) != "*SENSE:") return;
+    v.remove_prefix(7);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    if (v == "MAXIMIZE" || v == "MAXIMISE" || v == "MAX") comment_sense_ = 1;
+    if (v == "MINIMIZE" || v == "MINIMISE" || v == "MIN") comment_sense_ = -1;
   }
 
   void objsense(std::string_view word) {
@@ -683,6 +739,7 @@ class Reader {
   Section sect_ = Section::none;
   bool seen_[10] = {};
   bool sense_given_ = false;
+  int comment_sense_ = 0;  // of a *SENSE comment: 1 maximise, -1 minimise
   bool in_integer_ = false;
   std::optional<std::size_t> prev_col_;
   long marker_line_ = 0;
@@ -759,9 +816,28 @@ class ValueFields {
   std::size_t count_ = 0;
 };
 
+// The package's form of the model. Every name longer than 8 characters is
+// written as its alias (aliases.h), whichever reader filled the model; one
+// warning tells how many.
 class Writer {
  public:
-  Writer(const Model& m, Reader& r) : m_(m), r_(r) {}
+  Writer(const Model& m, Reader& r) : m_(m), r_(r), aliases_(AliasTable::of(m)) {
+    rows_.reserve(m.rows.size());
+    for (const Row& row : m.rows) rows_.push_back(&aliases_.packaged(NameKind::row, row.name));
+    cols_.reserve(m.cols.size());
+    for (const Column& c : m.cols) cols_.push_back(&aliases_.packaged(NameKind::column, c.name));
+    if (aliases_.empty()) return;
+    long first = aliases_.entries().front().line;
+    for (const Alias& a : aliases_.entries()) first = std::min(first, a.line);
+    r_.warn_all(Warn::long_names, first,
+                "имена длиннее 8 символов заменены в файлах пакета псевдонимами из 8 символов, "
+                "таблица псевдонимов - в файле " +
+                    from_cp866(alias_file_name(m.name)),
+                static_cast<long>(aliases_.size()));
+  }
+
+  // The aliases, once the text is written.
+  AliasTable take_aliases() { return std::move(aliases_); }
 
   std::string text() {
     // Room for the cards at once: a line of at most 36 bytes and its end for
@@ -772,12 +848,15 @@ class Writer {
       for (const Vector& v : *vecs) cards += v.entries.size();
     out_.reserve(cards * 37 + m_.name.size());
     out_ = m_.name + "\n\nROWS\n";
-    for (const Row& row : m_.rows) line(std::string(" ") + row.type + "  " + row.name);
+    for (std::size_t i = 0; i < m_.rows.size(); ++i)
+      line(std::string(" ") + m_.rows[i].type + "  " + *rows_[i]);
     out_ += "COLUMNS\n";
-    for (const Column& c : m_.cols)
-      for (std::size_t k = c.first; k < c.first + c.count; ++k) pair_card(c.name, m_.entries[k]);
-    vectors("RHS", m_.rhs);
-    vectors("RANGES", m_.ranges);
+    for (std::size_t j = 0; j < m_.cols.size(); ++j) {
+      const Column& c = m_.cols[j];
+      for (std::size_t k = c.first; k < c.first + c.count; ++k) pair_card(*cols_[j], m_.entries[k]);
+    }
+    vectors("RHS", NameKind::rhs, m_.rhs);
+    vectors("RANGES", NameKind::range, m_.ranges);
     bounds();
     out_ += "ENDATA\n";
     return std::move(out_);
@@ -812,7 +891,7 @@ class Writer {
 
   // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
-    const std::string& row = m_.rows[e.row].name;
+    const std::string& row = *rows_[e.row];
     const std::string_view field = value(e.value, e.line, e.digits);
     ++nz_;
     if (vec.size() <= 8 && row.size() <= 8 && field.size() <= 12) {
@@ -844,11 +923,11 @@ class Writer {
     if (s.size() < w) out_.append(w - s.size(), ' ');
   }
 
-  void vectors(const char* header, const std::vector<Vector>& vecs) {
+  void vectors(const char* header, NameKind kind, const std::vector<Vector>& vecs) {
     if (vecs.empty()) return;
     out_ += std::string(header) + "\n";
     for (const Vector& v : vecs)
-      for (const Entry& e : v.entries) pair_card(v.name, e);
+      for (const Entry& e : v.entries) pair_card(aliases_.packaged(kind, v.name), e);
   }
 
   void bound(const char* type, const std::string& set, const std::string& col, long at,
@@ -879,6 +958,7 @@ class Writer {
     if (sets.empty()) return;
     out_ += "BOUNDS\n";
     for (const BoundSet& s : sets) {
+      const std::string& set = aliases_.packaged(NameKind::bounds, s.name);
       bool written = false;
       for (std::size_t j = 0; j < m_.cols.size(); ++j) {
         Limits L;
@@ -893,7 +973,7 @@ class Writer {
         } else {
           continue;
         }
-        written = column_bounds(s.name, m_.cols[j].name, L) || written;
+        written = column_bounds(set, j, L) || written;
       }
       if (!written) {
         // A set whose every column keeps 0 <= x: one neutral card makes it
@@ -901,17 +981,19 @@ class Writer {
         const std::size_t j = s.cols.empty() ? 0 : s.cols.begin()->first;
         const double zero = 0.0;
         first_card_ = true;
-        bound("LO", s.name, m_.cols[j].name, s.line, &zero);
+        bound("LO", set, *cols_[j], s.line, &zero);
       }
     }
   }
 
   // The cards for one column's limits; false when the limits are the
   // default 0 <= x and need no card.
-  bool column_bounds(const std::string& set, const std::string& col, const Limits& L) {
+  bool column_bounds(const std::string& set, std::size_t j, const Limits& L) {
     const double lo = L.lo, hi = L.hi;
     if (lo == kInf || hi == -kInf || lo > hi)
-      throw Refusal{L.line, "нижняя граница столбца " + quoted(col) + " больше верхней"};
+      throw Refusal{L.line,
+                    "нижняя граница столбца " + quoted(m_.cols[j].name) + " больше верхней"};
+    const std::string& col = *cols_[j];
     first_card_ = true;
     if (lo == -kInf) {
       if (hi == kInf) {
@@ -948,6 +1030,8 @@ class Writer {
 
   const Model& m_;
   Reader& r_;
+  AliasTable aliases_;
+  std::vector<const std::string*> rows_, cols_;  // the names as written (into aliases_)
   std::string out_;
   long nz_ = 0;
   bool first_card_ = true;
@@ -1073,6 +1157,7 @@ struct Attempt {
   // the last line for a refusal of the whole model.
   long reached = 0;
   Model model;
+  AliasTable aliases;
   std::vector<WarnCount> warnings;
   std::string text;
 };
@@ -1109,6 +1194,7 @@ void write_package(Model&& m, std::optional<std::size_t> obj, Reader& r, Attempt
   Writer w(m, r);
   a.text = w.text();
   if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
+  a.aliases = w.take_aliases();
   std::string objective = obj ? m.rows[*obj].name : std::string();
   a.model = std::move(m);
   if (obj) {
@@ -1174,12 +1260,13 @@ void fill_conversion(Attempt& a, Conversion& out) {
   out.model_name = a.model.name;
   out.text = std::move(a.text);
   out.maximize = a.model.maximize;
-  out.objective_row = a.model.objname;
+  out.objective_row = a.aliases.packaged(NameKind::row, a.model.objname);
   out.model = std::move(a.model);
+  out.aliases = std::move(a.aliases);
   for (const WarnCount& w : a.warnings) {
     if (w.count == 0) continue;
     std::string text = w.text;
-    if (w.count > 1) text += " (всего " + std::to_string(w.count) + ")";
+    if (w.count > 1 || w.counted) text += " (всего " + std::to_string(w.count) + ")";
     out.warnings.push_back({w.first_line, text, w.count});
   }
   // In the order of the file.

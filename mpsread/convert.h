@@ -17,7 +17,9 @@
 // columns when names hold blanks; LF, CR LF or CR line ends; section, type
 // and sense words in any case; sections NAME, OBJSENSE (MAX, MAXIMIZE, MIN,
 // MINIMIZE, on the header or the next card), OBJNAME, ROWS, COLUMNS, RHS,
-// RANGES, BOUNDS, ENDATA. The cards mean what they mean to clp and HiGHS:
+// RANGES, BOUNDS, ENDATA; PuLP's comment "*SENSE:Maximize" (or Minimize)
+// before the ROWS section gives the sense when no OBJSENSE section does.
+// The cards mean what they mean to clp and HiGHS:
 // MI sets the lower limit to minus infinity and keeps the upper; UP with a
 // negative value and no lower bound makes the lower limit minus infinity;
 // UP 0 with no lower bound fixes the column at 0; PL removes the upper
@@ -25,9 +27,13 @@
 // MARKER block without a bound card is 0 <= x <= 1 (a bound card replaces
 // that default); bound values of 1e30 or more are infinite; an RHS entry of
 // the objective row is the objective constant with the opposite sign (the
-// package reports c'x - rhs, which is the same). SC, other sections, names
-// longer than 8 characters, split columns, repeated entries, inconsistent
-// bounds and models beyond the package's limits are refused. RHS and
+// package reports c'x - rhs, which is the same). Names of rows, columns,
+// vectors and bound sets longer than 8 characters (up to 255) are written
+// as their aliases of 8 characters (aliases.h), with one warning; a model
+// name longer than 8 is cut to its first 8 characters that a file name may
+// hold, with a warning. SC, other sections, split columns, repeated
+// entries, inconsistent bounds and models beyond the package's limits are
+// refused. RHS and
 // RANGES cards of one vector name are gathered into one vector. Bounds are
 // written afresh, one pair of cards per column, and values with a decimal
 // point in their 12 columns.
@@ -37,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mpsread/aliases.h"
 #include "mpsread/model.h"
 
 namespace lp::mpsread {
@@ -61,18 +68,24 @@ struct Conversion {
   std::string model_name;
   // The file lpread reads, bytes in code page 866.
   std::string text;
-  // OBJSENSE MAX (or MAXIMIZE) was given: the objective is to be maximised.
+  // OBJSENSE MAX (or MAXIMIZE) was given, or else a comment *SENSE:Maximize:
+  // the objective is to be maximised.
   bool maximize = false;
   // The name of the objective row (the row of an OBJNAME section, else the
-  // first free row), code page 866, empty when none.
+  // first free row) as the package's files hold it (its alias when it is
+  // long), code page 866, empty when none.
   std::string objective_row;
   // The conventions applied and the information lost (integrality, digits),
   // each kind once with its first line and a count, in the order of their
   // lines (line 0, the file as a whole, first).
   std::vector<ConvertNote> warnings;
-  // The model as read from an ordinary file, with the file's own values
-  // and the integrality of its columns (empty for the package's own form).
+  // The model as read from an ordinary file, with the file's own values,
+  // the integrality of its columns and the original names (empty for the
+  // package's own form).
   Model model;
+  // The aliases that stand for the model's long names in the package's
+  // files (empty when every name has at most 8 characters).
+  AliasTable aliases;
 };
 
 // Why an input was refused: the line (0: the file as a whole) and the text,

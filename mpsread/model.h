@@ -2,7 +2,8 @@
 //
 // Every number is the file's own 8-byte value, before it is written into
 // the 12 columns and 4-byte reals of the package's form; names are code
-// page 866 bytes, at most 8 of them. The reader fills it while it reads
+// page 866 bytes as the file has them, up to 255 (the converter writes
+// aliases of 8 characters for the longer ones, aliases.h). The reader fills it while it reads
 // (convert.h) and the converter writes the package's form from it; callers
 // that need what that form loses (the full values, the integrality of the
 // columns) read it here instead of the file.
@@ -76,8 +77,8 @@ struct BoundSet {
 };
 
 struct Model {
-  std::string name;
-  bool maximize = false;  // OBJSENSE MAX (or MAXIMIZE)
+  std::string name;       // at most 8 characters: a longer NAME card is cut
+  bool maximize = false;  // OBJSENSE MAX (or MAXIMIZE), else a comment *SENSE:Maximize
   // The objective row: the row of OBJNAME, else the first free row; empty
   // and -1 when the model has none.
   std::string objname;

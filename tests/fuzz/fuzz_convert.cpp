@@ -1,19 +1,52 @@
 // Fuzz harness for the converter of ordinary MPS files: any bytes in, a
 // clean refusal (a line within the file and a text) or a text that lpread
 // translates without an error, whose model file lpstart takes (blank
-// answers). The package's own form must come back unchanged.
+// answers). The package's own form must come back unchanged. The aliases of
+// long names: one for every long name, of 8 characters, each leading back
+// to its own original, none equal to another name of the model.
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpread/run.h"
-#include "mpsread/convert.h"
 #include "lpstart/dialogue.h"
+#include "mpsread/convert.h"
 #include "tests/fuzz/fuzz_harnesses.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
+namespace {
+
+void check_aliases(const mpsread::Conversion& out) {
+  const mpsread::Model& m = out.model;
+  const mpsread::AliasTable& t = out.aliases;
+  std::set<std::string> names;
+  std::size_t long_names = 0;
+  auto add = [&](const std::string& n) {
+    if (n.size() > 8)
+      ++long_names;
+    else if (!n.empty())
+      names.insert(n);
+  };
+  for (const auto& r : m.rows) add(r.name);
+  for (const auto& c : m.cols) add(c.name);
+  for (const auto* vecs : {&m.rhs, &m.ranges})
+    for (const auto& v : *vecs) add(v.name);
+  for (const auto& s : m.sets) add(s.name);
+  if (t.size() != long_names) fault("an alias table without an alias for every long name");
+  for (const auto& a : t.entries()) {
+    if (a.alias.size() != 8) fault("an alias not of 8 characters");
+    if (!names.insert(a.alias).second) fault("an alias equal to another name of the model");
+    if (t.original(a.alias) != a.original || t.packaged(a.kind, a.original) != a.alias)
+      fault("an alias that does not lead back to its original");
+  }
+  if (!m.objname.empty() && out.objective_row != t.packaged(mpsread::NameKind::row, m.objname))
+    fault("an objective row that is not the alias of the model's");
+}
+
+}  // namespace
 
 int fuzz_convert(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -38,6 +71,7 @@ void fuzz_converted(const mpsread::Conversion& out) {
   for (const auto& w : out.warnings)
     if (w.text.empty() || w.count < 1) fault("a warning without text or count");
   if (out.model_name.empty() || out.model_name.size() > 8) fault("a model name of a bad length");
+  check_aliases(out);
   put_file("FUZZ.LPM", out.text);
   int status = run_quiet(lpread::run_translator, "FUZZ.LPM\n80\n", {"30"});
   expect_clean_status(status);

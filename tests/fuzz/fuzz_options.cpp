@@ -1,13 +1,15 @@
 // Fuzz harness for lprun's command line: the input is the argument list,
 // split at NUL bytes. A refusal must name something and leave the options
 // untouched; an accepted list must hold only validated values, and lprun
-// then runs with it on the example model in the private directory, where
+// then runs with it on the example model in the private directory (or on
+// the same model with long names when the input named is LONG.MPS), where
 // it must end with one of its exit statuses.
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/cp866.h"
 #include "lprun/options.h"
 #include "lprun/pipeline.h"
 #include "tests/fuzz/fuzz_harnesses.h"
@@ -37,13 +39,39 @@ constexpr const char* kModel =
     " UP BND       X2                  4.\n"
     "ENDATA\n";
 
+// The same model as a modelling tool writes it, every name long and the
+// vectors alike in their first 8 characters: run when the arguments name
+// LONG.MPS, so that the names of the options go through the aliases.
+constexpr const char* kLongModel =
+    "*SENSE:Maximize\n"
+    "NAME long_named_plan\n"
+    "ROWS\n"
+    " N total_profit\n"
+    " N second_cost_row\n"
+    " L labour_hours_available\n"
+    " G demand_at_least\n"
+    "COLUMNS\n"
+    " product_x1 total_profit 5 second_cost_row 1\n"
+    " product_x1 labour_hours_available 2 demand_at_least 1\n"
+    " product_x2 total_profit 4 second_cost_row 2\n"
+    " product_x2 labour_hours_available 3 demand_at_least 1\n"
+    "RHS\n"
+    " right_hand_side_1 labour_hours_available 5 demand_at_least 1\n"
+    " right_hand_side_2 labour_hours_available 1\n"
+    "BOUNDS\n"
+    " UP bounds_of_columns product_x2 4\n"
+    "ENDATA\n";
+
 bool is_number(const std::string& s) {
   double v = 0.0;
   return lprun::parse_number(s, v);
 }
 
+// A name as the options take it: up to 255 characters (a long one is the
+// original of an alias), without blanks.
 bool name_ok(const std::string& s) {
-  return s.size() <= 8 && s.find(' ') == std::string::npos;
+  const std::size_t chars = lprun::console_utf8() ? to_cp866(s).size() : s.size();
+  return chars <= 255 && s.find(' ') == std::string::npos;
 }
 
 }  // namespace
@@ -69,7 +97,7 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   }
   if (o.help || o.version) return 0;
   if (!name_ok(o.obj) || !name_ok(o.rhs) || !name_ok(o.rng) || !name_ok(o.bounds))
-    fault("a name longer than 8 characters accepted");
+    fault("a name longer than 255 characters accepted");
   for (const auto& t : o.tol)
     if (t && !is_number(*t)) fault("a tolerance that is no number accepted");
   for (const auto* p : {&o.param_rhs, &o.param_obj})
@@ -81,14 +109,16 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   if (o.plot && !o.param_rhs && !o.param_obj) fault("--plot accepted without a parametric run");
   // The run itself, on the example model; files stay in the private directory.
   if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
-  put_file("PLAN.MPS", kModel);
-  o.input = "PLAN.MPS";
+  const bool long_names = o.input == "LONG.MPS";
+  const char* const model = long_names ? kLongModel : kModel;
+  o.input = long_names ? "LONG.MPS" : "PLAN.MPS";
+  put_file(o.input, model);
   std::ostringstream out, err;
   const int status = lprun::run_lprun(o, out, err);
   ::unsetenv("LP_POOL_WORDS");
   if (!(status == 0 || status == 1 || status == 2 || (status >= 10 && status <= 13)))
     fault("lprun ended with a status it does not document");
-  if (get_file("PLAN.MPS") != kModel) fault("lprun changed its input");
+  if (get_file(o.input) != model) fault("lprun changed its input");
   clear_dir();
   return 0;
 }

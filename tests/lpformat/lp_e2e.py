@@ -242,18 +242,29 @@ def case_write_refuses_with_solving(d):
 
 
 def case_long_names(d):
-    # The package refuses names longer than 8 characters (with the line);
-    # the files written keep them as they are.
+    # Names longer than 8 characters get the package's aliases (the table
+    # beside the model file); the files written keep them as they are.
     put(d, "long.lp", "min\n cost: 2 tables_made + chairs\nst\n capacity_total: tables_made + chairs >= 3\n")
     expect("solve", lprun(d, "long.lp"),
-           (2, "", "lprun: long.lp:4: имя ограничения \"capacity_total\" длиннее 8 символов (14); "
-                   "программа хранит имена только из 8 символов\n"))
+           (0, "long: оптимальное решение\n"
+               "целевая функция cost (минимум): 3\n"
+               "итераций: 2\n"
+               "файлы: long.LSM INP.LOG long.DAT LPTEMP.DAT LPOUT.DAT BASIS.DAT long.LPM long.ALS\n",
+            "lprun: long.lp:2: предупреждение: имена длиннее 8 символов заменены в файлах пакета "
+            "псевдонимами из 8 символов, таблица псевдонимов - в файле long.ALS (всего 2)\n"))
+    expect("alias table", read(d, "long.ALS"),
+           b"capacity capacity_total\ntables_m tables_made\n")
     expect("write", lprun(d, "long.lp", "-q", "--write-mps", "long.mps"), (0, "", ""))
     expect("MPS file", read(d, "long.mps").decode(),
            "NAME long\nROWS\n N  cost\n G  capacity_total\nCOLUMNS\n"
            "    tables_made cost    2\n    tables_made capacity_total 1\n"
            "    chairs    cost      1\n    chairs    capacity_total 1\n"
            "RHS\n    RHS       capacity_total 3\nENDATA\n")
+    # Read back, the MPS file keeps the long names: the same aliases.
+    os.remove(os.path.join(d, "long.ALS"))
+    expect("solve the MPS file", lprun(d, "long.mps")[0], 0)
+    expect("alias table of the MPS file", read(d, "long.ALS"),
+           b"capacity capacity_total\ntables_m tables_made\n")
 
 
 CASES = {

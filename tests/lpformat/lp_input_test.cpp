@@ -98,6 +98,42 @@ const std::string kRows101 = [] {
 }();
 const char* const ROWS_101 = kRows101.c_str();
 
+// A constraint with a variable of 256 characters on line 4.
+const std::string kLong256 = "min\n x\nst\n c: x + " + std::string(256, 'x') + " >= 1\n";
+const char* const LONG_256 = kLong256.c_str();
+
+// Names longer than 8 characters get the package's aliases, made by the
+// converter's writer as for an MPS file; the model keeps the originals.
+TEST(LpInput, LongNamesGetAliases) {
+  lp::mpsread::Conversion out;
+  lp::mpsread::ConvertError error;
+  ASSERT_TRUE(lp::lprun::convert_lp(
+      lp_model("min\n total_cost: 2 tables_made + chairs\nst\n capacity_total: tables_made + "
+               "chairs >= 3\n capacity_totals: chairs <= 9\n"),
+      false, "long.lp", out, error))
+      << error.line << ": " << error.text;
+  EXPECT_EQ(out.text,
+            "long\n"
+            "\n"
+            "ROWS\n"
+            " N  total_co\n"
+            " G  capaci~1\n"
+            " L  capaci~2\n"
+            "COLUMNS\n"
+            "    tables_m  total_co            2.\n"
+            "    tables_m  capaci~1            1.\n"
+            "    chairs    total_co            1.\n"
+            "    chairs    capaci~1            1.\n"
+            "    chairs    capaci~2            1.\n"
+            "RHS\n"
+            "    RHS       capaci~1            3.\n"
+            "    RHS       capaci~2            9.\n"
+            "ENDATA\n");
+  EXPECT_EQ(out.objective_row, "total_co");
+  EXPECT_EQ(out.model.cols[0].name, "tables_made");
+  EXPECT_EQ(out.aliases.size(), 4u);
+}
+
 struct Refusal {
   const char* name;
   const char* lp;
@@ -107,15 +143,8 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"long_column_name", "min\n x\nst\n c: x + longname9 >= 1\n", false, 4,
-     "имя переменной \"longname9\" длиннее 8 символов (9); программа хранит имена только из 8 "
-     "символов"},
-    {"long_row_name", "min\n x\nst\n\n row_is_long: x >= 1\n", false, 5,
-     "имя ограничения \"row_is_long\" длиннее 8 символов (11); программа хранит имена только из 8 "
-     "символов"},
-    {"long_objective_name", "min\n objective_row: x\nst\n c: x >= 1\n", false, 2,
-     "имя целевой функции \"objective_row\" длиннее 8 символов (13); программа хранит имена только "
-     "из 8 символов"},
+    {"name_beyond_255_characters", LONG_256, false, 4,
+     "имя переменной \"xxxxxxxxxxxxxxxx...\" длиннее 255 символов (256)"},
     {"coefficient_beyond_4_byte_reals", "min\n x\nst\n c: 3e40 x >= 1\n", false, 4,
      "значение коэффициента \"3e+40\" слишком велико: программа хранит 4-байтовые числа"},
     {"right_hand_side_beyond_4_byte_reals", "min\n x\nst\n c: x\n = -1e30\n", false, 4,

@@ -36,6 +36,14 @@ const Accepted kAccepted[] = {
     {"primal_after_dual",
      {"--dual", "--primal", "M.MPS"},
      [](const Options& o) { return !o.dual; }},
+    {"long_names_of_modelling_tools",
+     {"--obj", "total_profit", "--rhs", "RHS_vector_1", "--bounds", std::string(255, 'B'),
+      "--param-rhs", "workshop_hours_rhs", "0", "1", ".5", "M.MPS"},
+     [](const Options& o) {
+       return o.obj == "total_profit" && o.rhs == "RHS_vector_1" &&
+              o.bounds == std::string(255, 'B') && o.param_rhs &&
+              o.param_rhs->what == "workshop_hours_rhs";
+     }},
     {"vectors_by_name",
      {"--obj", "COST", "--rhs", "RHS1", "--rng", "R", "--bounds", "BND", "M.MPS"},
      [](const Options& o) {
@@ -133,7 +141,7 @@ const Refused kRefused[] = {
     {"param_missing_values", {"M.MPS", "--param-rhs", "D", "0", "1"}, "--param-rhs"},
     {"no_file", {"--max"}, "MPS или LP"},
     {"two_files", {"A.MPS", "B.MPS"}, "B.MPS"},
-    {"name_too_long", {"--rhs", "NINECHARS", "M.MPS"}, "NINECHARS"},
+    {"name_too_long", {"--rhs", std::string(256, 'N'), "M.MPS"}, "от 1 до 255 знаков"},
     {"name_with_blank", {"--obj", "A B", "M.MPS"}, "A B"},
     {"log_zero", {"--log", "0", "M.MPS"}, "--log"},
     {"log_not_a_number", {"--log", "5x", "M.MPS"}, "5x"},

@@ -44,6 +44,8 @@ struct Case {
   bool maximize = false;
   const char* model = "";
   const char* objective = "";
+  // The alias table, as the alias file holds it.
+  std::string aliases = "";
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -351,6 +353,118 @@ const Case kCases[] = {
      false,
      "\x8F\x8B\x80\x8D",
      "\x96\x85\x8D\x80"},
+    // Files of modelling tools: PuLP's sense comment, a long NAME, long
+    // names of rows, columns, vectors and bound sets; two names equal in
+    // their first 8 characters, and a short name equal to them.
+    {"PulpLongNamesAndSenseComment",
+     lines({"*SENSE:Maximize", "NAME          furniture_plan", "ROWS", " N  profit",
+            " L  workshop_hours", " L  workshop_days", " L  workshop", " G  paint_capacity_1",
+            "COLUMNS", "    chairs_made  profit  3.0  workshop_hours   1.000000000000e+00",
+            "    chairs_made  workshop_days  1.0  workshop  1.0",
+            "    tables_made  profit  5.0  workshop_hours   2.0",
+            "    tables_made  paint_capacity_1 1.0", "RHS",
+            "    RHS_long_vector  workshop_hours  10.0  workshop_days 8.0",
+            "    RHS_long_vector  workshop  6.0", "BOUNDS", " UP BOUNDSET_LONG chairs_made 4",
+            "ENDATA"}),
+     "furniture.mps",
+     lines({"furnitur",
+            "",
+            "ROWS",
+            " N  profit",
+            " L  worksh~1",
+            " L  worksh~2",
+            " L  workshop",
+            " G  paint_ca",
+            "COLUMNS",
+            "    chairs_m  profit              3.",
+            "    chairs_m  worksh~1            1.",
+            "    chairs_m  worksh~2            1.",
+            "    chairs_m  workshop            1.",
+            "    tables_m  profit              5.",
+            "    tables_m  worksh~1            2.",
+            "    tables_m  paint_ca            1.",
+            "RHS",
+            "    RHS_long  worksh~1           10.",
+            "    RHS_long  worksh~2            8.",
+            "    RHS_long  workshop            6.",
+            "BOUNDS",
+            " UP BOUNDSET  chairs_m            4.",
+            "ENDATA"}),
+     {{2, "имя модели \"furniture_plan\" длиннее 8 символов: модель названа \"furnitur\""},
+      {5, "псевдонимами из 8 символов, таблица псевдонимов - в файле furnitur.ALS", 7}},
+     true,
+     "furnitur",
+     "profit",
+     lines({"worksh~1 workshop_hours", "worksh~2 workshop_days", "paint_ca paint_capacity_1",
+            "chairs_m chairs_made", "tables_m tables_made", "RHS_long RHS_long_vector",
+            "BOUNDSET BOUNDSET_LONG"})},
+    // An alias never equals another name: "abcdef~1" is a row of the file.
+    {"AliasPassesANameOfTheFile",
+     lines({"NAME T", "ROWS", " N COST", " L abcdefgh_1", " L abcdefgh_2", " G abcdef~1", "COLUMNS",
+            " x COST 1 abcdefgh_1 1", " x abcdefgh_2 1 abcdef~1 1", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " L  abcdef~2", " L  abcdef~3", " G  abcdef~1", "COLUMNS",
+            "    x         COST                1.", "    x         abcdef~2            1.",
+            "    x         abcdef~3            1.", "    x         abcdef~1            1.",
+            "ENDATA"}),
+     {{4, "таблица псевдонимов - в файле T.ALS", 2}},
+     false,
+     "T",
+     "COST",
+     lines({"abcdef~2 abcdefgh_1", "abcdef~3 abcdefgh_2"})},
+    // The sense comment after the NAME card still counts; OBJNAME names a
+    // long row, which the objective row is the alias of; an integer column
+    // with a long name in the bound set the converter adds.
+    {"LongObjnameAndIntegerColumn",
+     lines({"NAME T", "*SENSE:Maximize", "OBJNAME", "    total_profit", "ROWS", " N other",
+            " N total_profit", "COLUMNS", " MARKER 'MARKER' 'INTORG'",
+            " long_integer_x total_profit 1 other 1", " MARKER 'MARKER' 'INTEND'", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  other", " N  total_pr", "COLUMNS",
+            "    long_int  total_pr            1.", "    long_int  other               1.",
+            "BOUNDS", " UP BND       long_int            1.", "ENDATA"}),
+     {{7, "псевдонимами из 8 символов", 2},
+      {9, "карты MARKER отброшены"},
+      {10, "целочисленный столбец без границ"}},
+     true,
+     "T",
+     "total_pr",
+     lines({"total_pr total_profit", "long_int long_integer_x"})},
+    // UTF-8 names are cut by their characters in code page 866.
+    {"LongUtf8NamesCutByCharacters",
+     "NAME \xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD_\xD0\xB7\xD0\xB0\xD0\xB2\xD0\xBE\xD0\xB4\xD0\xB0\n"
+     "ROWS\n N \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB1\xD1\x8B\xD0\xBB\xD1\x8C_\xD0\xB2\xD1\x81\xD0\xB5"
+     "\xD0\xB3\xD0\xBE\nCOLUMNS\n x1 \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB1\xD1\x8B\xD0\xBB\xD1\x8C_"
+     "\xD0\xB2\xD1\x81\xD0\xB5\xD0\xB3\xD0\xBE 1\nENDATA\n",
+     "t.mps",
+     "\x8F\xAB\xA0\xAD_\xA7\xA0\xA2\n\nROWS\n N  \xAF\xE0\xA8\xA1\xEB\xAB\xEC_\nCOLUMNS\n"
+     "    x1        \xAF\xE0\xA8\xA1\xEB\xAB\xEC_            1.\nENDATA\n",
+     {{1, "длиннее 8 символов: модель названа"}, {3, "псевдонимами из 8 символов", 1}},
+     false,
+     "\x8F\xAB\xA0\xAD_\xA7\xA0\xA2",
+     "\xAF\xE0\xA8\xA1\xEB\xAB\xEC_",
+     "\xAF\xE0\xA8\xA1\xEB\xAB\xEC_ \xAF\xE0\xA8\xA1\xEB\xAB\xEC_\xA2\xE1\xA5\xA3\xAE\n"},
+    // OBJSENSE says otherwise than the comment, and a comment after ROWS
+    // is only a comment.
+    {"ObjsenseOverSenseComment",
+     lines({"*SENSE:Maximize", "NAME T", "OBJSENSE", "    MIN", "ROWS", " N COST", "COLUMNS",
+            " x COST 1", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    x         COST                1.",
+            "ENDATA"}),
+     {},
+     false,
+     "T",
+     "COST"},
+    {"SenseCommentInsideRowsIgnored",
+     lines({"NAME T", "ROWS", "*SENSE:Maximize", " N COST", "COLUMNS", " x COST 1", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", "COLUMNS", "    x         COST                1.",
+            "ENDATA"}),
+     {},
+     false,
+     "T",
+     "COST"},
 };
 
 class ConvertCase : public ::testing::TestWithParam<Case> {};
@@ -365,6 +479,7 @@ TEST_P(ConvertCase, WritesThePackageForm) {
   EXPECT_EQ(out.maximize, c.maximize);
   EXPECT_EQ(out.model_name, c.model);
   EXPECT_EQ(out.objective_row, c.objective);
+  EXPECT_EQ(out.aliases.text(), c.aliases);
   ASSERT_EQ(out.warnings.size(), c.warnings.size());
   for (std::size_t k = 0; k < c.warnings.size(); ++k) {
     SCOPED_TRACE(k);
@@ -452,14 +567,20 @@ std::string store_full_at_bounds(int extra_rhs) {
 
 const Refused kRefused[] = {
     {"EmptyFile", "", 0, "файл пуст"},
-    {"LongColumnName",
-     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " COLUMN123 COST 1", "ENDATA"}), 5,
-     "имя столбца \"COLUMN123\" длиннее 8 символов"},
-    {"LongRowNameInRows", lines({"NAME T", "ROWS", " N OBJECTIVE", "COLUMNS", "ENDATA"}), 3,
-     "имя строки \"OBJECTIVE\" длиннее 8 символов"},
-    {"LongModelName",
-     lines({"NAME VERYLONGNAME", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 1,
-     "имя модели \"VERYLONGNAME\" длиннее 8 символов"},
+    {"ColumnNameOver255",
+     "NAME T\nROWS\n N COST\nCOLUMNS\n " + std::string(256, 'x') + " COST 1\nENDATA\n", 5,
+     "имя столбца \"xxxxxxxxxxxxxxxx\"... длиннее 255 символов (256)"},
+    {"RowNameOver255InRows", "NAME T\nROWS\n N " + std::string(300, 'r') + "\nENDATA\n", 3,
+     "имя строки \"rrrrrrrrrrrrrrrr\"... длиннее 255 символов (300)"},
+    {"LongModelNameOfDotsOnly",
+     lines({"NAME .........", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 1,
+     "имя модели \".........\" не годится для имени файла"},
+    {"LongModelNameOfSlashesOnly",
+     lines({"NAME /////////", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 1,
+     "имя модели \"/////////\" не годится для имени файла"},
+    {"LongModelNameCutToAReservedName",
+     lines({"NAME LPOUT/////", "ROWS", " N COST", "COLUMNS", " X COST 1", "ENDATA"}), 0,
+     "имя модели \"LPOUT\" дало бы файл модели LPOUT.DAT"},
     {"DuplicateRow", lines({"NAME T", "ROWS", " N COST", " L R1", " G R1", "COLUMNS", "ENDATA"}), 5,
      "строка \"R1\" уже определена в строке 4"},
     {"SplitColumn",

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "mpsread/convert.h"
 
@@ -126,3 +128,65 @@ TEST(ReaderModel, IsEmptyForThePackagesOwnForm) {
 }
 
 }  // namespace
+
+// ---- long names: the model keeps them, the package's files hold aliases ----
+
+using lp::mpsread::AliasTable;
+using lp::mpsread::NameKind;
+
+TEST(LongNames, TheModelKeepsTheOriginals) {
+  const std::string file =
+      "NAME furniture_plan\nROWS\n N total_profit\n L workshop_hours\nCOLUMNS\n"
+      " chairs_made total_profit 3 workshop_hours 1\nRHS\n RHS_vector_1 workshop_hours 10\n"
+      "BOUNDS\n UP bound_set_one chairs_made 4\nENDATA\n";
+  Conversion c;
+  ConvertError e;
+  ASSERT_TRUE(convert_mps(file, "f.mps", c, e)) << e.text;
+  EXPECT_EQ(c.model.name, "furnitur");
+  EXPECT_EQ(c.model.rows[0].name, "total_profit");
+  EXPECT_EQ(c.model.rows[1].name, "workshop_hours");
+  EXPECT_EQ(c.model.cols[0].name, "chairs_made");
+  EXPECT_EQ(c.model.rhs[0].name, "RHS_vector_1");
+  EXPECT_EQ(c.model.sets[0].name, "bound_set_one");
+  EXPECT_EQ(c.model.objname, "total_profit");
+  EXPECT_EQ(c.objective_row, "total_pr");
+  EXPECT_EQ(c.objective_row, c.aliases.packaged(NameKind::row, "total_profit"));
+  EXPECT_EQ(c.aliases.original("total_pr   "), "total_profit");
+  EXPECT_EQ(c.aliases.original("LIM     "), "LIM");
+}
+
+// The most names the package holds, all alike in their first 8 characters
+// and beside short names made to stand in the aliases' way: every alias has
+// 8 characters, names no other name of the model, and leads back to its
+// own original.
+TEST(LongNames, AliasesAreUniqueAmongAllNames) {
+  lp::mpsread::Model m;
+  std::vector<std::string> shorts = {"constr~1", "constr~2", "variab~7", "variab~1", "RHS_vect"};
+  for (int i = 0; i < 96; ++i) m.rows.push_back({"constraint_" + std::to_string(i), 'L', 0});
+  for (std::size_t k = 0; k < 4; ++k) m.rows.push_back({shorts[k], 'L', 0});
+  for (int j = 0; j < 249; ++j) {
+    lp::mpsread::Column c;
+    c.name = "variable_" + std::to_string(j);
+    m.cols.push_back(c);
+  }
+  m.cols.push_back({});
+  m.cols.back().name = "variable_";  // 9 characters: long too
+  m.rhs.push_back({"RHS_vector_1", 0, {}});
+  m.rhs.push_back({"RHS_vect", 0, {}});
+  m.ranges.push_back({"constraint_0", 0, {}});  // a range vector named like a row
+  const AliasTable t = AliasTable::of(m);
+  ASSERT_EQ(t.size(), 96u + 250u + 2u);
+  std::set<std::string> seen(shorts.begin(), shorts.end());
+  for (const auto& a : t.entries()) {
+    SCOPED_TRACE(a.original);
+    EXPECT_EQ(a.alias.size(), 8u);
+    EXPECT_TRUE(seen.insert(a.alias).second) << a.alias;
+    EXPECT_EQ(t.original(a.alias), a.original);
+    EXPECT_EQ(t.packaged(a.kind, a.original), a.alias);
+  }
+  EXPECT_EQ(t.packaged(NameKind::row, "constraint_0"), "constr~3");
+  EXPECT_EQ(t.packaged(NameKind::range, "constraint_0"), "const~99");
+  EXPECT_EQ(t.packaged(NameKind::rhs, "RHS_vector_1"), "RHS_ve~1");
+  EXPECT_EQ(t.packaged(NameKind::column, "variable_"), "vari~252");
+  EXPECT_EQ(t.packaged(NameKind::row, "LIM"), "LIM");
+}

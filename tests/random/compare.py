@@ -36,10 +36,15 @@ form (--lprun-form own: LPOUT.DAT and BASIS.DAT must be the bytes of the
 interactive run) or as the free MPS file that glpsol reads (--lprun-form
 free: converted first); lprun's exit status must tell the outcome, and the
 solution file it writes must hold glpsol's objective and values within
-every row's and column's limits.
+every row's and column's limits. --lprun-form free-long gives lprun and
+glpsol the free MPS file with every name made long, as modelling tools write
+them (rows, columns, vectors and bound sets of 12 to 24 characters, alike
+in their first 8), and lprun the long names of the objective and the
+vectors in its options: its solution file must carry the long names in
+order, and the alias file one line for each.
 
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
-             [--lprun P [--lprun-form own|free]]
+             [--lprun P [--lprun-form own|free|free-long]]
              [--seeds 1-300] [--jobs N] [--keep DIR] [--pool WORDS]
              [--room-required] [--verbose]
 
@@ -50,6 +55,7 @@ and keeps the files.
 
 import argparse
 import concurrent.futures
+import copy
 import json
 import math
 import os
@@ -492,8 +498,68 @@ def lprun_options(model, form):
     return opts
 
 
+# The vector names of the free MPS file and their long names.
+LONG_VECTORS = {' RHS ': ' right_hand_side_vector ', ' RNG ': ' ranges_of_the_rows ',
+                ' BND ': ' bound_set_of_the_columns '}
+
+
+def long_named(model):
+    """The model with long names, alike in their first 8 characters, whose
+    free MPS file names its vectors and bound set long too."""
+    m = copy.deepcopy(model)
+    m.rows = [('capacity_limit_%d' % i if i != m.obj else 'total_objective_value', t)
+              for i, (_, t) in enumerate(m.rows)]
+    m.cols = ['amount_of_product_%d' % j for j in range(len(m.cols))]
+    plain = m.glpk_mps
+
+    def glpk_mps():
+        lines = []
+        for line in plain().split('\n'):
+            for short, long in LONG_VECTORS.items():
+                k = line.find(short)
+                if 0 <= k <= 3:
+                    line = line[:k] + long + line[k + len(short):]
+            lines.append(line)
+        return '\n'.join(lines)
+    m.glpk_mps = glpk_mps
+    return m
+
+
+def long_names_options(model, text):
+    """The long names of the objective and of the vectors the file has."""
+    opts = ['--obj', model.rows[model.obj][0]]
+    lines = text.split('\n')
+    for opt, long in zip(('--rhs', '--rng', '--bounds'), LONG_VECTORS.values()):
+        if any(line.startswith(long) or line[3:].startswith(long) for line in lines):
+            opts += [opt, long.strip()]
+    return opts
+
+
+def check_long_names(model, sub, sol, res):
+    """The solution file's names are the long ones in order, and the alias
+    file beside the model file has a line for each long name."""
+    rows = [e['name'] for e in sol['rows']]
+    cols = [e['name'] for e in sol['columns']]
+    # The free file holds the objective row first, then the rows that are not free.
+    want = [model.rows[model.obj][0]] + [n for n, t in model.rows if t != 'N']
+    if rows != want or cols != model.cols:
+        res.status = 'DISAGREE'
+        res.notes.append('lprun: the solution file does not carry the long names: %r %r' %
+                         (rows[:3], cols[:3]))
+        return
+    aliases = {a['alias']: a['original'] for a in sol.get('aliases', [])}
+    with open(os.path.join(sub, model.name + '.ALS'), encoding='cp866') as f:
+        table = dict(line.split(' ', 1) for line in f.read().splitlines())
+    if table != aliases or len(set(aliases)) != len(aliases) or not all(
+            len(a) == 8 for a in aliases):
+        res.status = 'DISAGREE'
+        res.notes.append('lprun: the alias file is not the solution file\'s table')
+
+
 def _compare_lprun(model, bins, work, res):
     form = bins['lprun_form']
+    if form == 'free-long':
+        model = long_named(model)
     opts = lprun_options(model, form)
     if opts is None:
         res.notes.append('lprun: a name that the command line cannot give')
@@ -507,6 +573,8 @@ def _compare_lprun(model, bins, work, res):
         path = 'model.mps'
         with open(os.path.join(sub, path), 'w') as f:
             f.write(model.glpk_mps())
+        if form == 'free-long':
+            opts += long_names_options(model, model.glpk_mps())
     p = subprocess.run([bins['lprun'], *opts, '--solution', 'sol.json', path], cwd=sub,
                        capture_output=True, timeout=180, stdin=subprocess.DEVNULL,
                        env=dict(ENV, LP_CONSOLE_CHARSET='UTF-8'))
@@ -517,7 +585,7 @@ def _compare_lprun(model, bins, work, res):
     note = 'lprun: %s' % outcome
     package = 'noroom' if res.package == 'model does not fit the pool' else res.package
     want = {package}
-    if form == 'free':
+    if form in ('free', 'free-long'):
         # The converted file states the model another way (E rows with
         # ranges, the bounds afresh), so the method takes another path: it
         # may end with no room, at the question or with failed accuracy
@@ -544,10 +612,15 @@ def _compare_lprun(model, bins, work, res):
         return
     with open(os.path.join(sub, 'sol.json')) as f:
         sol = json.load(f)
-    _, glpk_obj = glpsol_outcome(work, model)
+    if form == 'free-long':
+        check_long_names(model, sub, sol, res)
+        if res.status == 'DISAGREE':
+            return
+    # glpsol on the file lprun read (with its long names, when so).
+    _, glpk_obj = glpsol_outcome(sub if form == 'free-long' else work, model)
     # The free form's other path ends at the optimum within what the
     # package's 4-byte data and absolute tolerances allow: 1e-5 relative.
-    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (10 if model.klass == 'scaled' or form == 'free' else 1)
+    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (10 if model.klass == 'scaled' or form != 'own' else 1)
     if sol['outcome'] != 'optimal' or abs(sol['objective'] - glpk_obj) > max(tol, abs(
             getattr(res, 'objective', glpk_obj) - glpk_obj) + tol):
         res.status = 'DISAGREE'
@@ -606,7 +679,7 @@ def main():
                     help='no room for the inverse, or a model that does not fit, is a disagreement')
     ap.add_argument('--verbose', action='store_true')
     ap.add_argument('--lprun', help='also run every model through lprun')
-    ap.add_argument('--lprun-form', choices=('own', 'free'), default='own')
+    ap.add_argument('--lprun-form', choices=('own', 'free', 'free-long'), default='own')
     args = ap.parse_args()
     if args.pool is not None:
         ENV['LP_POOL_WORDS'] = str(args.pool)
