@@ -161,4 +161,16 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
+std::string quoted_echo(std::string_view utf8) {
+  // Characters are counted by their first bytes (no continuation byte).
+  std::size_t chars = 0, cut = utf8.size();
+  for (std::size_t k = 0; k < utf8.size(); ++k) {
+    if ((static_cast<unsigned char>(utf8[k]) & 0xC0) == 0x80) continue;
+    if (chars == kEchoChars) cut = k;
+    ++chars;
+  }
+  if (chars <= kEchoChars) return "\"" + std::string(utf8) + "\"";
+  return "\"" + std::string(utf8.substr(0, cut)) + "…\" (" + std::to_string(chars) + " знаков)";
+}
+
 }  // namespace lp

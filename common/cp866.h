@@ -21,4 +21,11 @@ std::string from_cp866(std::string_view cp866);
 // taken as UTF-8 rather than as code page 866).
 bool valid_utf8(std::string_view s);
 
+// A piece of input shown in a message (UTF-8), in quotation marks: whole up
+// to kEchoChars characters; a longer one cut there, with "…" and its whole
+// length in characters after the marks ("AB…" (1048576 знаков)), so that
+// no message grows with its input.
+inline constexpr std::size_t kEchoChars = 64;
+std::string quoted_echo(std::string_view utf8);
+
 }  // namespace lp

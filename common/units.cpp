@@ -19,6 +19,7 @@
 #include <set>
 
 #include "common/cp866.h"
+#include "common/newfile.h"
 
 namespace lp {
 namespace {
@@ -68,10 +69,9 @@ bool read_all(int fd, std::size_t expected, std::unique_ptr<char[]>& buf, std::s
 // opened and served from memory; a new file collects its bytes in memory
 // and writes them out in large pieces, the rest when it is closed.
 struct Unit {
-  std::string name;    // as the program gave it, code page 866, without trailing blanks
-  fs::path path;       // the file's own path
-  fs::path temp;       // where a new file is written until it is closed and kept
-  int temp_slot = -1;  // its entry in the table of temporary files (signals)
+  std::string name;  // as the program gave it, code page 866, without trailing blanks
+  fs::path path;     // the file's own path
+  NewFile out;       // writing: the file under its temporary name until it is kept
   FileKind kind = FileKind::text;
   bool writing = false;
   long lines_read = 0;
@@ -79,7 +79,6 @@ struct Unit {
   std::string_view in;           // reading: the bytes of file
   std::size_t pos = 0;           // reading: the next byte
   std::string data;              // writing: bytes not yet written
-  int fd = -1;                   // writing: the temporary file
   bool failed = false;           // writing: a write failed
   int error = 0;                 // writing: errno of the failed write
 
@@ -117,16 +116,14 @@ struct Unit {
   void write_out(std::string_view bytes) {
     if (failed) return;
     errno = 0;
-    if (!write_all(fd, bytes)) {
+    if (!write_all(out.fd, bytes)) {
       failed = true;
       error = errno;
     }
   }
-  void close_file() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  ~Unit() { close_file(); }
+  // Closes and removes the temporary file of a unit being written.
+  void discard() { discard_file(out); }
+  ~Unit() { discard(); }
 
   static constexpr std::size_t kBufferSize = 1 << 16;
 };
@@ -301,83 +298,12 @@ fs::path path_of(std::string_view name) {
   return fs::path(from_cp866(name));
 }
 
-// A temporary name beside the file, unique to this process and unit.
-fs::path temp_path(const fs::path& p, int unit) {
-  fs::path t = p;
-  t += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(unit);
-  return t;
-}
-
-// The temporary files being written, in a fixed table that a signal handler
-// may read: an interrupted run (SIGINT, SIGTERM, SIGHUP) removes them and
-// leaves every older file as it was. A slot's path is written before it is
-// marked used and the mark is taken away before the path changes.
-struct TempSlot {
-  volatile std::sig_atomic_t used = 0;
-  char path[4096] = {};
-};
-constexpr int kTempSlots = 32;
-TempSlot temp_slots[kTempSlots];
-
-int register_temp(const fs::path& temp) {
-  // The absolute path as fs::absolute gives it (the working directory, a
-  // separator unless it ends with one, the relative path), put together in
-  // place instead of as a path of parsed components.
-  const std::string& name = temp.native();
-  char abs[sizeof(TempSlot::path)];
-  std::size_t n = 0;
-  if (name.empty() || name.front() != '/') {
-    if (::getcwd(abs, sizeof abs) == nullptr) return -1;
-    n = std::strlen(abs);
-    if (n == 0 || abs[n - 1] != '/') {
-      if (n + 1 >= sizeof abs) return -1;
-      abs[n++] = '/';
-    }
-  }
-  if (n + name.size() >= sizeof abs) return -1;
-  std::memcpy(abs + n, name.data(), name.size());
-  abs[n + name.size()] = '\0';
-  for (int k = 0; k < kTempSlots; ++k) {
-    TempSlot& t = temp_slots[k];
-    if (t.used) continue;
-    std::memcpy(t.path, abs, n + name.size() + 1);
-    t.used = 1;
-    return k;
-  }
-  return -1;
-}
-
-void release_temp(int slot) {
-  if (slot >= 0 && slot < kTempSlots) temp_slots[slot].used = 0;
-}
-
-extern "C" void on_interrupt(int sig) {
-  // Only async-signal-safe calls: unlink and _exit.
-  for (auto& t : temp_slots)
-    if (t.used) ::unlink(t.path);
-  ::_exit(128 + sig);
-}
-
-void catch_interrupts() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  struct sigaction sa {};
-  sa.sa_handler = on_interrupt;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    sigaddset(&sa.sa_mask, sig);
-  }
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &sa, nullptr);
-}
-
 // The file error report after a failed write: the cause when the system
 // names one that the user can act on.
 [[noreturn]] void write_failed(const std::string& name, int err) {
-  if (err == ENOSPC)
-    file_error("the disk is full (no space left on the device): file could not be written", name);
-  if (err == EDQUOT) file_error("the disk quota is exhausted: file could not be written", name);
-  file_error("file could not be written", name);
+  const std::string cause = write_cause(err);
+  file_error(cause.empty() ? "file could not be written" : cause + ": file could not be written",
+             name);
 }
 
 Unit* find_unit(int unit) {
@@ -563,6 +489,7 @@ void set_normal_end(std::initializer_list<std::string_view> codes) {
 }
 
 int run_program(const std::function<void()>& body) {
+  // Installed before main already; again here for a host that has changed them.
   catch_interrupts();
   int status = 0;
   try {
@@ -632,19 +559,15 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   auto u = std::make_unique<Unit>();
   u->name = n;
   u->path = path_of(n);
-  u->temp = temp_path(u->path, unit);
   u->kind = kind;
   u->writing = true;
-  u->temp_slot = register_temp(u->temp);
-  u->data.reserve(Unit::kBufferSize);
-  errno = 0;
-  u->fd = ::open(u->temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (u->fd < 0) {
-    int err = errno;
-    release_temp(u->temp_slot);
+  // A file the user could not open for writing is not replaced either.
+  if (replace_refusal(u->path) != 0) file_error("file is write-protected and is not replaced", n);
+  if (const int err = create_beside(u->path, u->out); err != 0) {
     if (err == ENOSPC || err == EDQUOT) write_failed(n, err);
     file_error("file cannot be created", n);
   }
+  u->data.reserve(Unit::kBufferSize);
   forget_line_unit();
   state().units[unit] = std::move(u);
 }
@@ -664,33 +587,18 @@ void close_unit(int unit, bool keep) {
     }
     return;
   }
-  std::error_code ec;
   if (!keep) {
-    u->close_file();
-    fs::remove(u->temp, ec);
-    release_temp(u->temp_slot);
+    u->discard();
     return;
   }
   // A text file ends with a line end, which suits every tool.
   if (u->kind == FileKind::text) u->put("\r\n");
   u->flush();
-  bool ok = !u->failed;
-  int err = u->error;
-  errno = 0;
-  if (::close(u->fd) != 0 && ok) ok = false, err = errno;
-  u->fd = -1;
-  if (!ok) {
-    fs::remove(u->temp, ec);
-    release_temp(u->temp_slot);
-    write_failed(u->name, err);
+  if (u->failed) {
+    u->discard();
+    write_failed(u->name, u->error);
   }
-  fs::rename(u->temp, u->path, ec);
-  if (ec) {
-    fs::remove(u->temp, ec);
-    release_temp(u->temp_slot);
-    file_error("file could not be written", u->name);
-  }
-  release_temp(u->temp_slot);
+  if (const int err = keep_file(u->out); err != 0) write_failed(u->name, err);
 }
 
 bool unit_open(int unit) {
@@ -1082,14 +990,7 @@ void set_console(std::istream* in, std::ostream* out) {
 
 void reset_units() {
   auto& units = state().units;
-  for (auto& [k, u] : units) {
-    u->close_file();
-    if (u->writing) {
-      std::error_code ec;
-      fs::remove(u->temp, ec);
-      release_temp(u->temp_slot);
-    }
-  }
+  for (auto& [k, u] : units) u->discard();
   forget_line_unit();
   units.clear();
   state().console.fresh = true;

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
+#include <set>
 
 #include "common/cp866.h"
 
@@ -153,6 +156,15 @@ constexpr double kLegendBelow = 88;     // the first legend row below the axis
 constexpr double kLegendColumn = 410;   // the second legend entry of a row
 constexpr double kLegendRow = 26;
 
+// Up to this many log lines every point is drawn. Above it, the picture
+// draws in each pixel column of the plot (for feasible and infeasible
+// points apart) only the first point, the first basis change and the first
+// point of an event other than a scheduled report, and the curve only
+// through the first, lowest, highest and last point of each column: all
+// that the picture can show, so that its size no longer grows with the
+// log. Every event text stays (they are drawn once per place anyway).
+constexpr std::size_t kThinAbove = 2000;
+
 // The objective in the user's sense; a sum of infeasibilities as it is.
 double shown_value(const LogPoint& p, const Captions& c) {
   return c.flip && p.ninf == 0 ? -p.value : p.value;
@@ -165,9 +177,17 @@ struct Picture {
   Scale sx;
   Scale sy;
   std::vector<std::string>& out;
+  std::vector<std::size_t> drawn = {};  // the points drawn, in the order of the log
 
   double y_of(const LogPoint& p) const { return sy(shown_value(p, captions)); }
+  // The pixel column of a point, with its feasibility: the key of thinning.
+  long column(const LogPoint& p) const {
+    return 2 * static_cast<long>(std::floor(sx(p.param))) + (p.ninf != 0 ? 1 : 0);
+  }
 
+  std::vector<std::size_t> drawn_points() const;
+  void thin_piece(const std::vector<std::size_t>& order, std::size_t s, std::size_t e,
+                  std::vector<std::size_t>& keep) const;
   void frame();
   void events();
   void curve();
@@ -175,6 +195,45 @@ struct Picture {
   void changes();
   void legend(bool any_change, bool any_infeasible, bool any_event);
 };
+
+// The points drawn: every one, or above kThinAbove those that add to what
+// their pixel column shows (see there).
+std::vector<std::size_t> Picture::drawn_points() const {
+  std::vector<std::size_t> keep;
+  if (pts.size() <= kThinAbove) {
+    for (std::size_t i = 0; i < pts.size(); ++i) keep.push_back(i);
+    return keep;
+  }
+  // What each column has shown: 1 a point, 2 a basis change, 4 an event.
+  std::map<long, int> shown;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const int kind = 1 | (basis_change(pts, i) ? 2 : 0) | (pts[i].event > 1 ? 4 : 0);
+    int& seen = shown[column(pts[i])];
+    if ((kind & ~seen) == 0) continue;
+    seen |= kind;
+    keep.push_back(i);
+  }
+  return keep;
+}
+
+// The points of one piece of the curve (order[s..e), in parameter order)
+// that the curve goes through above kThinAbove: in each pixel column the
+// first, the lowest, the highest and the last, in their order.
+void Picture::thin_piece(const std::vector<std::size_t>& order, std::size_t s, std::size_t e,
+                         std::vector<std::size_t>& keep) const {
+  for (std::size_t a = s; a < e;) {
+    const long col = column(pts[order[a]]);
+    std::size_t b = a, low = a, high = a;
+    for (; b < e && column(pts[order[b]]) == col; ++b) {
+      if (y_of(pts[order[b]]) < y_of(pts[order[low]])) low = b;
+      if (y_of(pts[order[b]]) > y_of(pts[order[high]])) high = b;
+    }
+    std::size_t marks[4] = {a, std::min(low, high), std::max(low, high), b - 1};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (k == 0 || marks[k] != marks[k - 1]) keep.push_back(order[marks[k]]);
+    a = b;
+  }
+}
 
 // The page, the title and the line below it; grid, frame, ticks and their
 // labels; the labels of both axes.
@@ -217,19 +276,48 @@ void Picture::frame() {
 
 // The event texts at the report points: a dashed line across the plot and
 // the text along it; texts of points that fall together share one line.
+// An event is drawn unless an earlier one (in the order of the log; above
+// kThinAbove an earlier one drawn) lies within kEventsApart of it; its text
+// names every event from it on that lies so near. The near ones are found among the events sorted
+// by place, so that the work grows with the number of events times its logarithm.
 void Picture::events() {
   out.push_back("<g id=\"events\" font-size=\"11\" fill=\"" + std::string(kEventColour) + "\">");
+  struct Placed {
+    double x;
+    std::size_t i;  // the point's place in the log
+  };
+  std::vector<Placed> by_x;
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    if (pts[i].event != 0) by_x.push_back({sx(pts[i].param), i});
+  std::sort(by_x.begin(), by_x.end(), [](const Placed& a, const Placed& b) {
+    return a.x < b.x || (a.x == b.x && a.i < b.i);
+  });
+  // The places of the events met so far in the log.
+  std::multiset<double> earlier;
+  std::vector<std::size_t> near;
   for (std::size_t i = 0; i < pts.size(); ++i) {
     if (pts[i].event == 0) continue;
     const double x = sx(pts[i].param);
+    // The nearest earlier places on either side decide.
     bool drawn_before = false;
-    for (std::size_t k = 0; k < i; ++k)
-      if (pts[k].event != 0 && std::fabs(sx(pts[k].param) - x) < kEventsApart) drawn_before = true;
+    const auto up = earlier.lower_bound(x);
+    if (up != earlier.end() && std::fabs(*up - x) < kEventsApart) drawn_before = true;
+    if (up != earlier.begin() && std::fabs(*std::prev(up) - x) < kEventsApart) drawn_before = true;
+    // Above kThinAbove only the lines drawn count, so that dense events
+    // (a report point at every step) still give a line every kEventsApart
+    // and no event is left without one within kEventsApart.
+    if (pts.size() <= kThinAbove || !drawn_before) earlier.insert(x);
     if (drawn_before) continue;
+    // The events near it, from it on, in the order of the log.
+    near.clear();
+    auto k = std::lower_bound(by_x.begin(), by_x.end(), x - 2 * kEventsApart,
+                              [](const Placed& a, double v) { return a.x < v; });
+    for (; k != by_x.end() && k->x < x + 2 * kEventsApart; ++k)
+      if (k->i >= i && std::fabs(k->x - x) < kEventsApart) near.push_back(k->i);
+    std::sort(near.begin(), near.end());
     std::string text;
-    for (std::size_t k = i; k < pts.size(); ++k) {
-      if (pts[k].event == 0 || std::fabs(sx(pts[k].param) - x) >= kEventsApart) continue;
-      const std::string name = utf8(event_name(pts[k].event));
+    for (const std::size_t n : near) {
+      const std::string name = utf8(event_name(pts[n].event));
       if (text.find(name) != std::string::npos) continue;
       text += (text.empty() ? "" : "; ") + name;
     }
@@ -259,14 +347,19 @@ void Picture::curve() {
     const bool infeasible = pts[order[s]].ninf != 0;
     std::size_t e = s;
     while (e < order.size() && (pts[order[e]].ninf != 0) == infeasible) ++e;
+    std::vector<std::size_t> piece;
+    if (pts.size() > kThinAbove) thin_piece(order, s, e, piece);
     if (e - s >= 2) {
+      if (pts.size() <= kThinAbove)
+        piece.assign(order.begin() + static_cast<std::ptrdiff_t>(s),
+                     order.begin() + static_cast<std::ptrdiff_t>(e));
       std::string line = infeasible ? "<polyline class=\"infeasible\" stroke=\"" +
                                           std::string(kInfeasibleColour) +
                                           "\" stroke-dasharray=\"6 4\" points=\""
                                     : "<polyline class=\"objective\" stroke=\"" +
                                           std::string(kCurveColour) + "\" points=\"";
-      for (std::size_t k = s; k < e; ++k)
-        line += (k == s ? "" : " ") + num(sx(pts[order[k]].param)) + "," + num(y_of(pts[order[k]]));
+      for (std::size_t k = 0; k < piece.size(); ++k)
+        line += (k == 0 ? "" : " ") + num(sx(pts[piece[k]].param)) + "," + num(y_of(pts[piece[k]]));
       out.push_back(line + "\"/>");
     }
     s = e;
@@ -278,7 +371,7 @@ void Picture::curve() {
 // change, a square where the basis was infeasible.
 void Picture::points() {
   out.push_back("<g id=\"points\" stroke-width=\"1.5\">");
-  for (std::size_t i = 0; i < pts.size(); ++i) {
+  for (const std::size_t i : drawn) {
     const LogPoint& p = pts[i];
     const double x = sx(p.param), y = y_of(p);
     const bool change = basis_change(pts, i);
@@ -304,7 +397,7 @@ void Picture::points() {
 // at the same place does not hide them, and their iteration numbers.
 void Picture::changes() {
   out.push_back("<g id=\"changes\" stroke-width=\"1.5\">");
-  for (std::size_t i = 0; i < pts.size(); ++i) {
+  for (const std::size_t i : drawn) {
     if (!basis_change(pts, i)) continue;
     const double x = sx(pts[i].param), y = y_of(pts[i]);
     const std::string colour = pts[i].ninf != 0 ? kInfeasibleColour : kCurveColour;
@@ -316,7 +409,7 @@ void Picture::changes() {
   }
   out.push_back("</g>");
   out.push_back("<g id=\"iterations\" font-size=\"10\" text-anchor=\"middle\">");
-  for (std::size_t i = 0; i < pts.size(); ++i) {
+  for (const std::size_t i : drawn) {
     if (!basis_change(pts, i)) continue;
     out.push_back("<text class=\"iteration\" x=\"" + num(sx(pts[i].param)) + "\" y=\"" +
                   num(y_of(pts[i]) - 9) + "\">" + std::to_string(pts[i].iter) + "</text>");
@@ -390,6 +483,7 @@ std::vector<std::string> svg_document(const Report& report, const Captions& capt
   const double ypad = (ymax - ymin) * 0.04;
   Picture pic{pts, captions, Scale{nice_axis(xmin, xmax), kLeft, kRight},
               Scale{nice_axis(ymin - ypad, ymax + ypad), kBottom, kTop}, out};
+  pic.drawn = pic.drawn_points();
   pic.frame();
   pic.events();
   pic.curve();

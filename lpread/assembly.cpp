@@ -24,7 +24,9 @@
 
 #include "common/cp866.h"
 #include "common/layout.h"
+#include "common/modelfile.h"
 #include "common/units.h"
+#include "lpread/cards.h"
 #include "lpread/messages.h"
 
 namespace lp::lpread {
@@ -455,6 +457,13 @@ lp::ModelFile assemble_model(const Translation& t) {
   return m;
 }
 
+void note_stale_model(const Translation& t) {
+  if (!model_name_ok(t.NAME) || model_name_reserved(t.NAME) || model_name_dots(t.NAME)) return;
+  if (lp::file_exists(t.model_name) && !lp::same_file(t.model_name, t.mps_name) &&
+      lp::is_model_file(t.model_name))
+    lp::write(kListing, msg::kStaleModel, {t.model_name});
+}
+
 void end_of_reading(Translation& t) {
   // Statistics; the density is 0 when there is no row or no column.
   float density = 0.0f;
@@ -467,6 +476,7 @@ void end_of_reading(Translation& t) {
   // Errors: their count, and no model file.
   if (t.NERR != 0) {
     lp::write(kListing, msg::kErrorCount, {t.NERR});
+    note_stale_model(t);
     finish("0");
   }
   // Totals, and the end marker of the store.
@@ -479,6 +489,7 @@ void end_of_reading(Translation& t) {
   if (int bad = recode_row_types(t); bad != 0) {
     char letter = t.ROWTYPE[static_cast<std::size_t>(bad - 1)];
     lp::write(kListing, msg::kBadTypeLetter, {bad, 5, std::string(1, letter == 0 ? ' ' : letter)});
+    note_stale_model(t);
     finish("999");
   }
   // The model file, unless only the listing is wanted.

@@ -104,6 +104,7 @@ FieldValue read_value_field(std::string_view card, int col) {
   if (read_plain_value(columns, v, point)) {
     fv.value = static_cast<float>(v);
     fv.without_point = !point && !is_blank(columns);
+    fv.vanished = v != 0.0 && std::fabs(fv.value) < FLT_MIN;
     return fv;
   }
   const std::string typed = card_field(card, col, kWidth);
@@ -122,6 +123,7 @@ FieldValue read_value_field(std::string_view card, int col) {
     throw lp::FieldError("number does not fit a 4-byte real: " + typed);
   fv.value = static_cast<float>(v);
   fv.without_point = !is_blank(typed) && typed.find('.') == std::string::npos;
+  fv.vanished = v != 0.0 && std::fabs(fv.value) < FLT_MIN;
   return fv;
 }
 
@@ -162,6 +164,12 @@ bool model_name_reserved(std::string_view name8) {
   for (auto own : kOwn)
     if (used == own) return true;
   return false;
+}
+
+bool model_name_dots(std::string_view name8) {
+  const std::size_t last = name8.find_last_not_of(' ');
+  return last != std::string_view::npos &&
+         name8.substr(0, last + 1).find_first_not_of('.') == std::string_view::npos;
 }
 
 int bound_type(std::string_view letters) {

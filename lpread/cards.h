@@ -53,6 +53,8 @@ CardValue read_card_value(std::string_view card, int col);
 struct FieldValue {
   float value = 0.0f;
   bool without_point = false;
+  // Not 0, yet held by a 4-byte real only as 0 or as a subnormal number.
+  bool vanished = false;
 };
 FieldValue read_value_field(std::string_view card, int col);
 
@@ -76,6 +78,9 @@ bool model_name_ok(std::string_view name8);
 std::string model_file_for(std::string_view name8);
 // Model names whose file belongs to the package's own files.
 bool model_name_reserved(std::string_view name8);
+// True for a model name of dots only, whose model file would be hidden
+// (".." writes "...DAT").
+bool model_name_dots(std::string_view name8);
 
 // Bound codes of a pair and the rules for one or two consecutive cards.
 enum BoundType : int { kLO = 1, kUP, kFX, kFR, kMI, kZO, kPL };

@@ -29,6 +29,11 @@ inline constexpr std::string_view kModelNotWritable =
 // Why (the second item of kModelNotWritable).
 inline constexpr std::string_view kOwnFile = "это файл самого пакета";
 inline constexpr std::string_view kNotModelFile = "это не файл модели, записанный lpread";
+inline constexpr std::string_view kDotsOnly = "имя из одних точек дало бы скрытый файл";
+// The last line of a listing with errors when a model file of the model's
+// name exists: it is an older translation's.
+inline constexpr std::string_view kStaleModel =
+    "('  *** Файл модели ',A,' остался от прежней трансляции: в нем не модель этого файла ***')";
 
 // Sections and cards.
 inline constexpr std::string_view kBadSection =
@@ -62,6 +67,9 @@ inline constexpr std::string_view kBoundLine = "(4X,A2,2X,A8,2X,F10.5/)";
 inline constexpr std::string_view kEarlyEnd =
     "('0 ***Преждеврeменный конец файла в секции ',A8,' ***')";
 inline constexpr std::string_view kNoPoint = "('  ** Число без десятичной точки: ',A12,' =',F14.5)";
+// A nonzero number that a 4-byte real holds only as 0 or as a subnormal number.
+inline constexpr std::string_view kTooSmall =
+    "('  ** Число ',A12,' слишком мало для 4-байтового числа: 0 или денормализованное')";
 inline constexpr std::string_view kUpZero =
     "('  ** UP 0 для ',A8,' означает MI (x <= 0); x = 0: FX 0')";
 

@@ -113,6 +113,7 @@ class Reader {
     // No row defined: the translation cannot go on at all.
     if (t_.SECT == kRows && t_.M == 0) {
       lp::write(kListing, msg::kNoRow);
+      note_stale_model(t_);
       lp::close_unit(kListing, true);
       lp::close_unit(kInput, true);
       lp::stop();
@@ -251,6 +252,7 @@ class Reader {
     const FieldValue fv = read_value_field(card, col);
     if (warn && fv.without_point)
       lp::write(kListing, msg::kNoPoint, {card_field(card, col, 12), fv.value});
+    if (warn && fv.vanished) lp::write(kListing, msg::kTooSmall, {card_field(card, col, 12)});
     return fv;
   }
 
@@ -370,6 +372,8 @@ class Reader {
     }
     if (fv.without_point && (type == kLO || type == kUP || type == kFX))
       lp::write(kListing, msg::kNoPoint, {card_field(card, 25, 12), v});
+    if (fv.vanished && (type == kLO || type == kUP || type == kFX))
+      lp::write(kListing, msg::kTooSmall, {card_field(card, 25, 12)});
     // Room for the two entries of a new column.
     if (t_.NZ > kMaxNz - 2) fatal(msg::kStoreFull, {sect_name()});
     prev_col_ = col_key;

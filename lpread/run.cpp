@@ -106,6 +106,8 @@ void run_translator() {
   if (model_ok && !t.list_only()) {
     if (model_name_reserved(t.NAME))
       count_error(t, msg::kModelNotWritable, {t.model_name, lp::to_cp866(msg::kOwnFile)});
+    else if (model_name_dots(t.NAME))
+      count_error(t, msg::kModelNotWritable, {t.model_name, lp::to_cp866(msg::kDotsOnly)});
     else if (lp::file_exists(t.model_name) && !lp::is_model_file(t.model_name))
       count_error(t, msg::kModelNotWritable, {t.model_name, lp::to_cp866(msg::kNotModelFile)});
   }

@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -30,7 +32,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
-    {"format", 0, 1},    {"write-lp", 0, 1},   {"write-mps", 0, 1},
+    {"force", 0, 0},     {"format", 0, 1},     {"write-lp", 0, 1},  {"write-mps", 0, 1},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -52,7 +54,7 @@ bool fail(OptionError& e, std::string message) {
 
 // A value from the command line, quoted, as UTF-8 text for the message.
 std::string quoted(const std::string& s) {
-  return "\"" + (console_utf8() ? s : from_cp866(s)) + "\"";
+  return quoted_echo(console_utf8() ? s : from_cp866(s));
 }
 
 // A name of a row or vector: 1 to 255 characters without blanks (a name
@@ -190,6 +192,8 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
   } else if (n == "plot")
     o.plot = true;
+  else if (n == "force")
+    o.force = true;
   else if (n == "solution") {
     if (v[0].empty()) return fail(e, "--solution: пустое имя файла");
     o.solution = v[0];
@@ -223,6 +227,29 @@ bool lower_ext(const std::string& file, const char* ext) {
   for (char& c : e)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return e == ext;
+}
+
+// A parametric run refused for the number of its report points (each one a
+// full solution report), unless --force.
+bool few_report_points(const Options& o, OptionError& e) {
+  for (const auto* p : {&o.param_rhs, &o.param_obj}) {
+    if (!*p) continue;
+    double from = 0.0, to = 0.0, step = 0.0;
+    parse_number((*p)->from, from);
+    parse_number((*p)->to, to);
+    parse_number((*p)->step, step);
+    const double n = report_points(from, to, step);
+    if (n > kMaxReportPoints) {
+      char count[32];
+      std::snprintf(count, sizeof count, "%.0f", n);
+      return fail(e, std::string(p == &o.param_rhs ? "--param-rhs" : "--param-obj") + ": от " +
+                         (*p)->from + " до " + (*p)->to + " с шагом " + (*p)->step + " - " + count +
+                         " точек отчета, больше " +
+                         std::to_string(static_cast<int>(kMaxReportPoints)) +
+                         " (каждая - полный отчет о решении); увеличьте шаг или добавьте --force");
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -345,8 +372,16 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
                 "решением и с --check");
   if (!o.write_lp.empty() && o.write_lp == o.write_mps)
     return fail(error, "--write-lp и --write-mps: один и тот же файл " + quoted(o.write_lp));
+  if (!o.force && !few_report_points(o, error)) return false;
   out = o;
   return true;
+}
+
+double report_points(double from, double to, double step) {
+  if (!(to > from) || step == 0.0) return 1.0;
+  // A multiple that falls (all but) on the end is the end's report.
+  const double q = (to - from) / step;
+  return std::max(1.0, std::ceil(q - 1e-9 * std::max(1.0, q)));
 }
 
 std::string usage_line() {
@@ -407,6 +442,9 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
   --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
   --param-obj СТРОКА ОТ ДО ШАГ   целевая функция движется вдоль свободной
                          строки, по имени или номеру (lpobj)
+                         (не больше 1000 точек отчета, каждая - полный
+                         отчет о решении; больше - только с --force)
+  --force                параметрический прогон и с большим числом точек
   --plot                 рисунок параметрического прогона (lpplot)
   --solution ФАЙЛ        решение в файл .csv или .json
   --ranges ФАЙЛ          анализ чувствительности по окончательному базису:

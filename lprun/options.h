@@ -19,6 +19,15 @@ struct ParamRun {
 // The five tolerances of the start file, in this order.
 inline constexpr const char* kToleranceNames[5] = {"TOLP", "TOLD", "TOLPIV", "TOLCHK", "TOLZ"};
 
+// The most report points a parametric run may have unless --force is
+// given: each is a full solution report in RLPOUT.DAT or PLPOUT.DAT.
+inline constexpr double kMaxReportPoints = 1000;
+
+// The report points of a parametric run from `from` to `to` by `step`: one
+// at every multiple of the step before the end and one at the end (a step
+// of 0 gives only the end).
+double report_points(double from, double to, double step);
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -39,6 +48,7 @@ struct Options {
 
   std::optional<ParamRun> param_rhs, param_obj;
   bool plot = false;
+  bool force = false;  // a parametric run with more report points than kMaxReportPoints
 
   std::string solution;  // CSV or JSON by its extension
   std::string ranges;    // the sensitivity-ranging report

@@ -37,6 +37,7 @@
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
+#include "common/newfile.h"
 #include "common/outcome.h"
 #include "common/pool.h"
 #include "common/startfile.h"
@@ -94,24 +95,6 @@ bool read_file(const std::string& path, FileBytes& bytes) {
   }
   ::close(fd);
   return true;
-}
-
-// Writes the bytes as the whole of a new file (or one cut to nothing);
-// false when it cannot be made, a write fails or its closing reports an
-// error.
-bool write_whole(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && ok;
 }
 
 // A file's state before the run, to tell which files the run wrote.
@@ -278,6 +261,7 @@ class Run {
   int translate();
   void listing_messages();
   void listing_warnings_shown();
+  bool writable_outputs(const std::vector<std::string>& names);
   int read_model();
   int validate_choices();
   int make_start();
@@ -324,7 +308,8 @@ class Run {
   std::string alias_file_;  // beside the model file, when the model has long names
   int rhs_ = 1;             // the chosen right-hand-side vector (1..4), when the model has one
   int param_row_ = 0;       // --param-obj: the row's number
-  std::string basis_typed_, basis_scratch_;
+  std::string basis_typed_;
+  NewFile basis_scratch_;  // the old basis copied where lpsolve can be given its name
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
 
   Outcome outcome_ = Outcome::none;
@@ -530,7 +515,8 @@ int Run::read_input(std::string_view text, const std::string& name_source) {
 }
 
 // --write-lp and --write-mps: the model as read, each file written whole
-// under a temporary name and renamed; the input itself is never replaced.
+// under a temporary name and renamed (replace_file); neither the input nor
+// a write-protected file is replaced.
 int Run::write_model() {
   // The sense lprun would solve for: the file's, unless --max or --min says.
   if (o_.maximize) written_->maximize = true;
@@ -544,23 +530,26 @@ int Run::write_model() {
       model_name.erase(0, slash + 1);
     model_name = model_name.substr(0, model_name.find('.'));
   }
+  // Every file checked and made before the first is written, so that a
+  // refusal replaces none.
+  std::vector<std::pair<std::string, std::string>> files;
   for (const auto& [file, lp] : {std::pair{o_.write_lp, true}, std::pair{o_.write_mps, false}}) {
     if (file.empty()) continue;
     if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && is_input(st))
       return error("файл " + arg(file) + " - сам входной файл: он не перезаписывается");
+    if (replace_refusal(file) != 0)
+      return error("файл " + arg(file) + " защищён от записи и не заменяется");
     std::string text, why;
     const bool ok = lp ? lpformat::write_lp(*written_, model_name, text, why)
                        : lpformat::write_mps(*written_, model_name, text, why);
     if (!ok) return error(arg(file) + ": " + why);
-    const fs::path path(file);
-    fs::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    std::error_code ec;
-    if (!write_whole(tmp, text) || (fs::rename(tmp, path, ec), ec)) {
-      fs::remove(tmp, ec);
-      return error("файл " + arg(file) + " не пишется");
-    }
-    note("модель записана в " + arg(file) + (lp ? " (формат LP)" : " (свободный MPS)"));
+    files.emplace_back(file, std::move(text));
+  }
+  for (const auto& [file, text] : files) {
+    if (const int err = replace_file(fs::path(file), text); err != 0)
+      return error(with_cause_ru("файл " + arg(file) + " не пишется", err));
+    note("модель записана в " + arg(file) +
+         (file == o_.write_lp ? " (формат LP)" : " (свободный MPS)"));
   }
   return kExitOptimal;
 }
@@ -620,7 +609,24 @@ bool Run::safe_outputs() {
       return false;
     }
   }
+  if (!writable_outputs(names)) return false;
   for (std::size_t k = 0; k < names.size(); ++k) candidates_.emplace_back(names[k], stamps[k]);
+  return true;
+}
+
+// An existing output that the user could not open for writing is refused
+// before anything runs, as each program would refuse it.
+bool Run::writable_outputs(const std::vector<std::string>& names) {
+  std::vector<std::string> shown_names;
+  for (const std::string& n : names) shown_names.push_back(from_cp866(n));
+  if (!o_.solution.empty()) shown_names.push_back(o_.solution);
+  if (!o_.ranges.empty()) shown_names.push_back(from_cp866(model_bytes(o_.ranges)));
+  for (const std::string& n : shown_names) {
+    if (replace_refusal(n) != 0) {
+      error("файл " + n + " защищён от записи и не заменяется");
+      return false;
+    }
+  }
   return true;
 }
 
@@ -755,14 +761,17 @@ int Run::solve() {
     if (plain) {
       basis_typed_ = o_.basis;
     } else {
-      for (int k = 0; k < 100 && basis_scratch_.empty(); ++k) {
-        std::string n = "LPB" + std::to_string((::getpid() + k) % 100000) + ".TMP";
-        if (!fs::exists(n, ec)) basis_scratch_ = n;
+      // A new scratch file of a name that can be typed (LPB?????.TMP).
+      FileBytes bytes;
+      int err = read_file(o_.basis, bytes) ? 0 : EIO;
+      if (err == 0) err = create_scratch(".", "LPB", 5, ".TMP", basis_scratch_);
+      if (err == 0) err = write_bytes(basis_scratch_, bytes.view());
+      if (err == 0) err = close_file(basis_scratch_);
+      if (err != 0) {
+        discard_file(basis_scratch_);
+        return error(with_cause_ru("--basis: файл " + arg(o_.basis) + " не копируется", err));
       }
-      fs::copy_file(o_.basis, basis_scratch_, ec);
-      if (ec || basis_scratch_.empty())
-        return error("--basis: файл " + arg(o_.basis) + " не копируется");
-      basis_typed_ = basis_scratch_;
+      basis_typed_ = basis_scratch_.temp.filename().string();
     }
   }
   faces::SolveChoices c;
@@ -781,10 +790,7 @@ int Run::solve() {
                        identity_of(kStartFileName) == start_made_;
   const faces::SolveResult r = faces::solve(c);
   show_console("lpsolve", r, r.status != 0);
-  if (!basis_scratch_.empty()) {
-    std::error_code ec;
-    fs::remove(basis_scratch_, ec);
-  }
+  discard_file(basis_scratch_);
   outcome_ = r.outcome;
   iterations_ = r.iterations;
   if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
@@ -985,19 +991,8 @@ int Run::pool_size() {
 // under a temporary name, then renamed.
 int Run::write_lpread_input() {
   if (!lpm_written_) return 0;
-  const fs::path lpm(from_cp866(lpread_in_));
-  fs::path tmp = lpm;
-  tmp += ".tmp" + std::to_string(::getpid());
-  std::error_code ec;
-  if (!write_whole(tmp, conv_.text)) {
-    fs::remove(tmp, ec);
-    return error("файл " + from_cp866(lpread_in_) + " не пишется");
-  }
-  fs::rename(tmp, lpm, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return error("файл " + from_cp866(lpread_in_) + " не пишется");
-  }
+  if (const int err = replace_file(from_cp866(lpread_in_), conv_.text); err != 0)
+    return error(with_cause_ru("файл " + from_cp866(lpread_in_) + " не пишется", err));
   return 0;
 }
 
@@ -1104,11 +1099,13 @@ void Run::original_names(ranging::Ranging& r) const {
 }
 
 // The alias file beside the model file: "alias original" a line, code
-// page 866 as the package's files, written whole.
+// page 866 as the package's files, written whole under a temporary name,
+// then renamed.
 int Run::write_alias_file() {
   if (alias_file_.empty()) return 0;
-  if (!write_whole(fs::path(from_cp866(alias_file_)), conv_.aliases.text()))
-    return error("файл " + from_cp866(alias_file_) + " не пишется");
+  if (const int err = replace_file(fs::path(from_cp866(alias_file_)), conv_.aliases.text());
+      err != 0)
+    return error(with_cause_ru("файл " + from_cp866(alias_file_) + " не пишется", err));
   return 0;
 }
 

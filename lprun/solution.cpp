@@ -1,15 +1,13 @@
 // The machine-readable solution.
 #include "lprun/solution.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
+#include "common/newfile.h"
 #include "common/startfile.h"
 #include "common/units.h"
 #include "lpcore/guard.h"
@@ -146,24 +144,8 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
-  fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      why = "файл " + path + " не пишется";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    why = "файл " + path + " не пишется: " + ec.message();
+  if (const int err = replace_file(path, text); err != 0) {
+    why = with_cause_ru("файл " + path + " не пишется", err);
     return false;
   }
   return true;

@@ -32,6 +32,9 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // Bound values of this magnitude or more stand for no bound, as in clp.
 constexpr double kInfBound = 1e30;
+// Why a value that vanishes in a 4-byte real is refused.
+constexpr const char* kTooSmall =
+    " слишком мало: 4-байтовое число хранит его только как 0 или денормализованное число";
 
 // The package's limits.
 constexpr std::size_t kMaxRows = 100;
@@ -50,7 +53,16 @@ struct Refusal {
 
 std::string quoted(const std::string& s) {
   // Names are code page 866 bytes; the messages are UTF-8.
-  return "\"" + from_cp866(s) + "\"";
+  return quoted_echo(from_cp866(s));
+}
+
+// A nonzero value that a 4-byte real holds only as 0 or as a subnormal
+// number (below about 1.18E-38 in magnitude): the programs would read it as
+// 0 or with most of its digits gone.
+bool vanishes(double v) {
+  if (v == 0.0) return false;
+  const float f = static_cast<float>(v);
+  return f == 0.0f || std::fpclassify(f) == FP_SUBNORMAL;
 }
 
 std::string count_text(long n) {
@@ -69,6 +81,7 @@ enum class Warn {
   up_negative,
   up_zero,
   objective_rhs,
+  tiny_coefficient,
   digits,
   long_names,
   kinds
@@ -198,7 +211,7 @@ class Reader {
   // A field of the file as a message shows it: UTF-8 as it is, other bytes
   // taken as code page 866.
   std::string shown(std::string_view field) const {
-    return "\"" + (utf8_ ? std::string(field) : from_cp866(field)) + "\"";
+    return quoted_echo(utf8_ ? std::string(field) : from_cp866(field));
   }
 
   static std::string section_word(Section s) {
@@ -590,7 +603,17 @@ class Reader {
     }
     const auto row = static_cast<std::size_t>(at);
     FieldDigits digits;
-    const double v = finite_value(value_field, "коэффициента", digits);
+    double v = finite_value(value_field, "коэффициента", digits);
+    if (vanishes(v)) {
+      // A coefficient so small is dropped (its entry stays, with 0); a
+      // right-hand side or a range of it is refused.
+      if (where != std::string_view("столбце"))
+        refuse("значение " + shown(value_field) + " в " + where + " " + quoted(vec) + kTooSmall);
+      warn(Warn::tiny_coefficient, line_,
+           "коэффициент меньше наименьшего нормального 4-байтового числа (1.2E-38) взят как 0");
+      v = 0.0;
+      digits = FieldDigits{};
+    }
     for (std::size_t k = first; k < entries.size(); ++k)
       if (const Entry& e = entries[k]; e.row == row)
         refuse("второе значение для строки " + quoted(name_of(row_field, "строки")) + " в " +
@@ -671,6 +694,7 @@ class Reader {
     double v = 0.0;
     if (has_value) v = number_of(value, "границы");
     if (std::fabs(v) >= kInfBound) v = v > 0 ? kInf : -kInf;
+    if (vanishes(v)) refuse("значение границы " + shown(value) + kTooSmall);
     const bool needs_value =
         type == "UP" || type == "LO" || type == "FX" || type == "LI" || type == "UI";
     if (needs_value && !has_value) refuse("нет значения границы " + type);

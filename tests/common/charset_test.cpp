@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/cp866.h"
 #include "common/units.h"
 
 namespace {
@@ -68,3 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+// A piece of input in a message: whole up to 64 characters (a Cyrillic
+// letter counts once), cut there with "…" and its length beyond.
+TEST(QuotedEcho, CutsAtSixtyFourCharacters) {
+  std::string zh64, zh65;
+  for (int k = 0; k < 64; ++k) zh64 += "Ж";
+  zh65 = zh64 + "Ж";
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", "\"\""},
+      {"AB", "\"AB\""},
+      {std::string(64, 'A'), "\"" + std::string(64, 'A') + "\""},
+      {std::string(65, 'A'), "\"" + std::string(64, 'A') + "…\" (65 знаков)"},
+      {zh64, "\"" + zh64 + "\""},
+      {zh65, "\"" + zh64 + "…\" (65 знаков)"},
+      {std::string(1 << 20, 'x'), "\"" + std::string(64, 'x') + "…\" (1048576 знаков)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lp::quoted_echo(c.in), c.out) << c.in.size();
+}

@@ -385,3 +385,87 @@ TEST(LpplotRun, RealProgram) {
 
 }  // namespace
 }  // namespace lp::plot
+
+namespace lp::plot {
+namespace {
+
+// A long parametric log made up: a report point (event 1) at every line, a
+// basis change every `every` lines, an infeasible stretch in the middle
+// and the end at the boundary (event 6).
+Report long_log(std::size_t n, std::size_t every) {
+  Report r;
+  r.title = "T";
+  for (std::size_t i = 0; i < n; ++i) {
+    LogPoint p;
+    p.iter = static_cast<long>(i / every);
+    p.param = static_cast<double>(i) / static_cast<double>(n - 1) * 10.0;
+    p.value = -p.param * p.param;
+    p.ninf = i > n / 2 && i < n / 2 + n / 10 ? 1 : 0;
+    p.param_text = "p" + std::to_string(i);
+    p.value_text = "v";
+    p.event = i + 1 == n ? 6 : i % 7 == 3 ? 3 : 1;
+    r.points.push_back(p);
+  }
+  return r;
+}
+
+std::size_t occurrences(const std::string& s, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// Up to 2000 log lines every point is drawn, as always.
+TEST(LpplotThinning, UpToTwoThousandPointsEveryPointIsDrawn) {
+  const std::string svg = joined(svg_document(long_log(2000, 100)));
+  EXPECT_EQ(occurrences(svg, "class=\"point"), 2000U);
+  EXPECT_EQ(occurrences(svg, "<text class=\"iteration\""), 19U);
+}
+
+// Above that the picture draws what it can show: a few points per pixel
+// column, the curve through the first, lowest, highest and last point of a
+// column, an event line at least every 14 pixels and every event named; the
+// work grows with the points (a million would not end if it grew faster).
+TEST(LpplotThinning, ALongLogDrawsWhatThePictureShows) {
+  const std::size_t n = 300000;
+  const std::string svg = joined(svg_document(long_log(n, 1000)));
+  const std::size_t columns = static_cast<std::size_t>(kRight - kLeft) + 1;
+  const std::size_t points = occurrences(svg, "class=\"point");
+  EXPECT_GE(points, columns);
+  EXPECT_LE(points, 3 * 2 * columns);
+  EXPECT_LT(svg.size(), 2000000U);
+  // The first and the last log line are drawn.
+  EXPECT_NE(svg.find("data-param=\"p0\""), std::string::npos);
+  EXPECT_NE(svg.find("data-param=\"p" + std::to_string(n - 1) + "\""), std::string::npos);
+  // Event lines every 14 pixels or so across the whole width, the last at
+  // the end with the boundary named, and every kind of event named.
+  const std::size_t lines = occurrences(svg, "<line class=\"event\"");
+  EXPECT_GE(lines, 50U);
+  EXPECT_LE(lines, 60U);
+  const std::size_t last = svg.rfind("<text class=\"event\"");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(svg.find("параметр на границе", last), std::string::npos);
+  for (const char* name : {"(предусмотренный вывод)", "приращение параметра"})
+    EXPECT_NE(svg.find(name), std::string::npos) << name;
+  // Both curves, thinned to at most four points per column.
+  EXPECT_EQ(occurrences(svg, "<polyline class=\"objective\""), 2U);
+  EXPECT_EQ(occurrences(svg, "<polyline class=\"infeasible\""), 1U);
+  std::size_t curve_points = 0;
+  for (std::size_t p = svg.find("points=\""); p != std::string::npos;
+       p = svg.find("points=\"", p + 1))
+    curve_points += 1 + static_cast<std::size_t>(std::count(
+                            svg.begin() + static_cast<std::ptrdiff_t>(p),
+                            svg.begin() + static_cast<std::ptrdiff_t>(svg.find('"', p + 8)), ' '));
+  EXPECT_LE(curve_points, 4 * 2 * columns);
+  // Every basis change falls in a column that shows one.
+  EXPECT_GE(occurrences(svg, "<text class=\"iteration\""), 250U);
+}
+
+}  // namespace
+}  // namespace lp::plot

@@ -584,6 +584,13 @@ TEST_F(Lpread, BoundPairs) {
        {"   FX  X5            .00003",
         " ** Число без десятичной точки:            3 =        .00003"},
        0},
+      {"value too small for a 4-byte real: a warning, no error",
+       bcard("UP", "B", "X5", "1.E-46") + bcard("LO", "B", "X6", "-1.E-39"),
+       {5, 4, 6, 13},  // an UP of 0: x <= 0, as lpread has always read it
+       {0.0f, 0.0f, -1.E-39f, 0.0f},
+       {" ** Число       1.E-46 слишком мало для 4-байтового числа: 0 или денормализованное",
+        " ** Число      -1.E-39 слишком мало для 4-байтового числа: 0 или денормализованное"},
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -595,6 +602,25 @@ TEST_F(Lpread, BoundPairs) {
     EXPECT_EQ(std::vector<lp::int16>(m.rowno.begin() + first, m.rowno.end()), c.rowno);
     EXPECT_EQ(std::vector<float>(m.elem.begin() + first, m.elem.end()), c.elem);
   }
+}
+
+// A nonzero coefficient or right-hand side that a 4-byte real holds only as
+// 0 or as a subnormal number is read as before, with a warning after its card.
+TEST_F(Lpread, ValuesTooSmallForAFourByteRealAreWarned) {
+  Outcome r = translate(mps("T", "",
+                            "ROWS\n" + rcard("N", "COST") + rcard("L", "LIM") + "COLUMNS\n" +
+                                vcard("X1", "COST", "1.", "LIM", "1.E-45") +
+                                vcard("X2", "COST", "1.2E-38") + "RHS\n" +
+                                vcard("RHS", "LIM", ".1E-50") + "ENDATA\n"));
+  EXPECT_EQ(r.status, 0) << r.console;
+  const std::vector<std::string> want = {
+      " ** Число       1.E-45 слишком мало для 4-байтового числа: 0 или денормализованное",
+      " ** Число       .1E-50 слишком мало для 4-байтового числа: 0 или денормализованное"};
+  int warned = 0;
+  for (const auto& l : lines("T.LSS")) warned += l.find("слишком мало") != std::string::npos;
+  EXPECT_EQ(warned, 2) << listing_dump();
+  for (const auto& w : want) EXPECT_TRUE(listing_has(w)) << listing_dump();
+  EXPECT_TRUE(has("T.DAT"));
 }
 
 TEST_F(Lpread, BadBoundCards) {
@@ -897,6 +923,13 @@ TEST_F(Lpread, ModelFileNameChecks) {
        " *** Файл модели LPTEMP.DAT нельзя записать: это файл самого пакета ***"},
       {"own file", "T.MPS", "BASIS",
        " *** Файл модели BASIS.DAT нельзя записать: это файл самого пакета ***"},
+      {"two dots", "T.MPS", "..",
+       " *** Файл модели ...DAT нельзя записать: имя из одних точек дало бы скрытый файл ***"},
+      {"one dot", "T.MPS", ".",
+       " *** Файл модели ..DAT нельзя записать: имя из одних точек дало бы скрытый файл ***"},
+      {"eight dots", "T.MPS", "........",
+       " *** Файл модели .........DAT нельзя записать: имя из одних точек дало бы скрытый файл "
+       "***"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -911,7 +944,61 @@ TEST_F(Lpread, ModelFileNameChecks) {
     EXPECT_FALSE(has("LPTEMP.DAT"));
     EXPECT_FALSE(has("BASIS.DAT"));
     fs::remove(dir_ / c.mps_name);
+    // Nothing besides the input's listing and the log is written.
+    EXPECT_EQ(files(), (std::vector<std::string>{"INP.LOG", listing}));
+    fs::remove(dir_ / listing);
   }
+}
+
+// A translation with errors leaves an older model file of its name as it
+// was, and its listing ends with a line that says so; the line stands only
+// where such a model file exists, on every way of ending with errors.
+TEST_F(Lpread, ListingWithErrorsTellsOfAnOlderModelFile) {
+  put("EX.MPS", kExample);
+  ASSERT_EQ(run("EX.MPS\n80\n").status, 0);
+  const std::string older = get("EXAMPLE.DAT");
+  const std::string stale =
+      " *** Файл модели EXAMPLE.DAT остался от прежней трансляции: в нем не модель этого файла ***";
+  std::string bad_number(kExample);
+  bad_number.replace(bad_number.find("4.0"), 3, "4.Q");
+  std::string no_row =
+      mps("EXAMPLE", "", "ROWS\nCOLUMNS\n" + vcard("X1", "COST", "1.") + "ENDATA\n");
+  std::string bad_row(kExample);
+  bad_row.replace(bad_row.find("LIM1\n"), 5, "LIM1\n    X9        NOROW              1.0\n");
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+    const char* last;  // the line before the note
+  };
+  const Case cases[] = {
+      {"undefined row", bad_row, 1, " *** О Ш И Б К И      - -    1"},
+      {"no row", no_row, 1, " *** Определена не строка. редактирование закончено ***"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("EX.MPS", c.text);
+    Outcome r = run("EX.MPS\n80\n");
+    EXPECT_EQ(r.status, c.status) << r.console;
+    std::vector<std::string> l = lines("EX.LSS");
+    while (!l.empty() && l.back().empty()) l.pop_back();
+    ASSERT_GE(l.size(), 2U) << listing_dump("EX.LSS");
+    EXPECT_EQ(l[l.size() - 1], stale) << listing_dump("EX.LSS");
+    EXPECT_EQ(l[l.size() - 2], c.last) << listing_dump("EX.LSS");
+    EXPECT_EQ(get("EXAMPLE.DAT"), older);
+    EXPECT_EQ(files(), (std::vector<std::string>{"EX.LSS", "EX.MPS", "EXAMPLE.DAT", "INP.LOG"}));
+    // Without the older model file the listing has no such line.
+    fs::remove(dir_ / "EXAMPLE.DAT");
+    r = run("EX.MPS\n80\n");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_FALSE(listing_has(stale, "EX.LSS")) << listing_dump("EX.LSS");
+    EXPECT_FALSE(has("EXAMPLE.DAT"));
+    put("EXAMPLE.DAT", older);
+  }
+  // A number that is no number ends with a file error, which replaces no file.
+  put("EX.MPS", bad_number);
+  EXPECT_EQ(run("EX.MPS\n80\n").status, 2);
+  EXPECT_EQ(get("EXAMPLE.DAT"), older);
 }
 
 TEST_F(Lpread, ModelFileReplacesOnlyModelFiles) {

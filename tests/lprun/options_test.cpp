@@ -202,3 +202,70 @@ TEST(Options, NumbersAsTheDialoguesReadThem) {
 }
 
 }  // namespace
+
+// A value of the command line shown in a message is cut to 64 characters,
+// with "…" and its whole length in characters.
+TEST(Options, LongValuesAreCutInMessages) {
+  struct Echo {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string mega(1 << 20, 'Z');
+  const Echo cases[] = {
+      {"Unknown",
+       {"--" + mega, "M.MPS"},
+       "неизвестный параметр \"--" + std::string(62, 'Z') + "…\" (1048578 знаков)"},
+      {"Log",
+       {"--log", std::string(70, '9'), "M.MPS"},
+       "--log: значение \"" + std::string(64, '9') +
+           "…\" (70 знаков) должно быть целым от 1 до 32767"},
+      {"Name",
+       {"--rhs", std::string(300, 'N'), "M.MPS"},
+       "--rhs: имя \"" + std::string(64, 'N') +
+           "…\" (300 знаков) должно иметь от 1 до 255 знаков без пробелов"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    OptionError e;
+    ASSERT_FALSE(parse_options(c.args, o, e));
+    EXPECT_EQ(e.message, c.message);
+  }
+}
+
+// A parametric run of more than 1000 report points (each a full solution
+// report) is refused unless --force; the limit stands in --help.
+TEST(Options, ReportPointsAreLimitedUnlessForced) {
+  struct PointCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool accepted;
+  };
+  const PointCase cases[] = {
+      {"ThousandPoints", {"--param-rhs", "D", "0", "1000", "1", "M.MPS"}, true},
+      {"StepZeroOnePoint", {"--param-rhs", "D", "0", "1E9", "0", "M.MPS"}, true},
+      {"EndBelowStart", {"--param-obj", "2", "10", "0", "1E-5", "M.MPS"}, true},
+      {"ThousandAndOne", {"--param-rhs", "D", "0", "1000.5", "1", "M.MPS"}, false},
+      {"ObjectiveTinyStep", {"--param-obj", "2", "0", "10", "1E-5", "M.MPS"}, false},
+      {"Forced", {"--param-rhs", "D", "0", "10", "1E-5", "--force", "M.MPS"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    OptionError e;
+    EXPECT_EQ(parse_options(c.args, o, e), c.accepted) << e.message;
+  }
+  Options o;
+  OptionError e;
+  ASSERT_FALSE(parse_options({"--param-rhs", "D", "0", "10", "1E-5", "M.MPS"}, o, e));
+  EXPECT_EQ(e.message,
+            "--param-rhs: от 0 до 10 с шагом 1E-5 - 1000000 точек отчета, больше 1000 (каждая - "
+            "полный отчет о решении); увеличьте шаг или добавьте --force");
+  // At 4 and 8 and at the end 10; at 4 and at the end 8.
+  EXPECT_EQ(lp::lprun::report_points(0, 10, 4), 3.0);
+  EXPECT_EQ(lp::lprun::report_points(0, 8, 4), 2.0);
+  const std::string help = lp::lprun::help_text();
+  EXPECT_NE(help.find("не больше 1000 точек отчета"), std::string::npos);
+  EXPECT_NE(help.find("--force"), std::string::npos);
+}

@@ -353,6 +353,21 @@ const Case kCases[] = {
      false,
      "\x8F\x8B\x80\x8D",
      "\x96\x85\x8D\x80"},
+    // A coefficient that a 4-byte real holds only as 0 or subnormal is
+    // taken as 0 (the entry stays), with a warning for the first and a count.
+    {"CoefficientTooSmallForFourBytesIsZero",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " X COST -1 LIM 1E-46",
+            " Y COST 1e-39", " Z COST -1.4E-45 LIM 1.2E-38", "RHS", " RHS LIM 4", "ENDATA"}),
+     "t.mps",
+     lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
+            "    X         COST               -1.", "    X         LIM                 0.",
+            "    Y         COST                0.", "    Z         COST                0.",
+            "    Z         LIM            1.2E-38", "RHS", "    RHS       LIM                 4.",
+            "ENDATA"}),
+     {{6, "коэффициент меньше наименьшего нормального 4-байтового числа (1.2E-38) взят как 0", 3}},
+     false,
+     "T",
+     "COST"},
     // Files of modelling tools: PuLP's sense comment, a long NAME, long
     // names of rows, columns, vectors and bound sets; two names equal in
     // their first 8 characters, and a short name equal to them.
@@ -657,6 +672,25 @@ const Refused kRefused[] = {
      "в секции ROWS нет ни одной строки"},
     {"NameNotInCodePage866", "NAME T\nROWS\n N \xE2\x82\xAC\nCOLUMNS\nENDATA\n", 3,
      "нет в кодовой странице 866"},
+    // Values that a 4-byte real holds only as 0 or subnormal: refused.
+    {"BoundTooSmallForFourBytes",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " UP BND X 1E-46",
+            "ENDATA"}),
+     7,
+     "значение границы \"1E-46\" слишком мало: 4-байтовое число хранит его только как 0 или "
+     "денормализованное число"},
+    {"SubnormalBound",
+     lines({"NAME T", "ROWS", " N COST", "COLUMNS", " X COST 1", "BOUNDS", " LO BND X -1e-39",
+            "ENDATA"}),
+     7, "значение границы \"-1e-39\" слишком мало"},
+    {"RhsTooSmallForFourBytes",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " X COST 1 LIM 1", "RHS",
+            " RHS LIM 1E-40", "ENDATA"}),
+     8, "значение \"1E-40\" в векторе \"RHS\" слишком мало: 4-байтовое число"},
+    {"RangeTooSmallForFourBytes",
+     lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " X COST 1 LIM 1", "RANGES",
+            " RNG LIM 1E-300", "ENDATA"}),
+     8, "значение \"1E-300\" в векторе \"RNG\" слишком мало"},
 };
 
 class ConvertRefused : public ::testing::TestWithParam<Refused> {};
@@ -808,3 +842,37 @@ TEST(ParseNumber, ReadsWhatOtherToolsWrite) {
 }
 
 }  // namespace
+
+// Every piece of input a message shows is cut to a readable length, with
+// "…" and its whole length: a word of a megabyte gives a short message.
+TEST(ConvertEcho, LongPiecesOfInputAreCut) {
+  struct Echo {
+    const char* name;
+    std::string input;
+    std::string text;  // the message, whole
+  };
+  const std::string mega(1 << 20, 'Q');
+  const std::string cut64 = std::string(64, 'Q') + "…\" (1048576 знаков)";
+  const Echo cases[] = {
+      {"SectionWord", "NAME T\nROWS\n N COST\n" + mega + "\nENDATA\n",
+       "секция \"" + cut64 +
+           " не поддерживается (известны NAME, OBJSENSE, OBJNAME, ROWS, COLUMNS, RHS, RANGES, "
+           "BOUNDS, ENDATA)"},
+      {"UndefinedRow",
+       "NAME T\nROWS\n N COST\nCOLUMNS\n X " + std::string(200, 'R') + " 1\nENDATA\n",
+       "строка \"" + std::string(64, 'R') + "…\" (200 знаков) не определена в секции ROWS"},
+      {"SixtyFourCharactersStayWhole",
+       "NAME T\nROWS\n N COST\n" + std::string(64, 'W') + "\nENDATA\n",
+       "секция \"" + std::string(64, 'W') +
+           "\" не поддерживается (известны NAME, OBJSENSE, OBJNAME, ROWS, COLUMNS, RHS, RANGES, "
+           "BOUNDS, ENDATA)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Conversion out;
+    ConvertError err;
+    ASSERT_FALSE(convert_mps(c.input, "t.mps", out, err));
+    EXPECT_EQ(err.text.substr(0, c.text.size()), c.text);
+    EXPECT_LT(err.text.size(), 400U);
+  }
+}

@@ -68,12 +68,13 @@ class Dir : public ::testing::Test {
     return f;
   }
 
-  // Runs a program in the directory with the typed lines on standard input.
-  Outcome run(const char* exe, const std::vector<std::string>& lines,
-              const std::string& env = "") const {
+  // Runs a program in the directory with the typed lines on standard input
+  // (and arguments for the shell after its name).
+  Outcome run(const char* exe, const std::vector<std::string>& lines, const std::string& env = "",
+              const std::string& args = "") const {
     spit(path("typed.in"), typed(lines));
-    std::string cmd =
-        "cd '" + dir_.string() + "' && " + env + " '" + exe + "' < typed.in > console.out 2>&1";
+    std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + exe + "' " + args +
+                      " < typed.in > console.out 2>&1";
     int rc = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
