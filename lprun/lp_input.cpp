@@ -223,7 +223,7 @@ bool convert_lp(const lpformat::LpModel& m, bool utf8, std::string_view file_nam
     out.warnings.push_back(
         {first,
          "целочисленные переменные (" + std::to_string(integers) + ") решаются как непрерывные",
-         integers});
+         integers, true});
     std::stable_sort(out.warnings.begin(), out.warnings.end(),
                      [](const auto& x, const auto& y) { return x.line < y.line; });
   }

@@ -32,7 +32,9 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
-    {"force", 0, 0},     {"format", 0, 1},     {"write-lp", 0, 1},  {"write-mps", 0, 1},
+    {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
+    {"int-tol", 0, 1},   {"force", 0, 0},      {"format", 0, 1},    {"write-lp", 0, 1},
+    {"write-mps", 0, 1},
 };
 
 const OptionKind* find_long(const std::string& name) {
@@ -80,12 +82,31 @@ bool take_int(const std::string& opt, const std::string& v, long lo, long hi, in
   return true;
 }
 
+std::string shown_real(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 bool take_number(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
   double value = 0.0;
   if (!parse_number(v, value))
     return fail(e, "--" + opt + ": " + quoted(v) +
                        " не число (не более 12 знаков: цифры, точка, порядок E)");
   out = v;
+  return true;
+}
+
+// A number of the search's options (the dialogues' form of a number)
+// within lo..hi (hi excluded when `below`).
+bool take_real(const std::string& opt, const std::string& v, double lo, double hi, bool below,
+               std::optional<double>& out, OptionError& e) {
+  double value = 0.0;
+  const bool ok = parse_number(v, value) && value >= lo && (below ? value < hi : value <= hi);
+  if (!ok)
+    return fail(e, "--" + opt + ": " + quoted(v) + " должно быть числом от " + shown_real(lo) +
+                       " до " + shown_real(hi) + (below ? " (не включая)" : ""));
+  out = value;
   return true;
 }
 
@@ -210,6 +231,18 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   } else if (n == "write-lp" || n == "write-mps") {
     if (v[0].empty()) return fail(e, "--" + n + ": пустое имя файла");
     (n == "write-lp" ? o.write_lp : o.write_mps) = v[0];
+  } else if (n == "relax") {
+    o.relax = true;
+  } else if (n == "gap") {
+    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
+  } else if (n == "nodes") {
+    int k = 0;
+    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
+    o.nodes = k;
+  } else if (n == "time") {
+    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
+  } else if (n == "int-tol") {
+    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
   } else if (n == "check")
     o.check = true;
   else if (n == "quiet")
@@ -354,8 +387,15 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (files.empty()) return fail(error, "не указан файл модели (MPS или LP)");
   if (files.size() > 1) return fail(error, "лишний аргумент " + quoted(files[1]));
   o.input = files[0];
-  if (o.plot && !o.param_rhs && !o.param_obj)
+  // Without a parametric run --plot draws the search of an integer
+  // program, which the model itself tells (the run refuses it for a
+  // linear program); with --relax there is none.
+  if (o.plot && !o.param_rhs && !o.param_obj && o.relax)
     return fail(error, "--plot рисует параметрический прогон: нужен --param-rhs или --param-obj");
+  if (o.relax && (o.gap || o.nodes || o.seconds || o.int_tol))
+    return fail(error, std::string("--") +
+                           (o.gap ? "gap" : o.nodes ? "nodes" : o.seconds ? "time" : "int-tol") +
+                           " относится к поиску целочисленного решения: он не сочетается с --relax");
   if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
     return fail(error, "--solution: имя файла " + quoted(o.solution) +
                            " должно оканчиваться на .csv или .json");
@@ -438,6 +478,22 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
                          через каждые 50 итераций), потом HET
   --pool СЛОВА           рабочая память 7000..32767 слов (LP_POOL_WORDS)
   --width N              ширина листинга 16..175 (по умолчанию 80)
+Целочисленная задача (столбцы между метками MARKER 'INTORG' и 'INTEND',
+границы BV, UI, LI): решается методом ветвей и границ; без карты границ
+целочисленный столбец равен 0 или 1. Ход поиска - в поток ошибок.
+  --relax                решить непрерывную релаксацию (целочисленность
+                         отброшена), как линейную задачу
+  --gap ОТН              закончить, когда относительный разрыв между лучшим
+                         целочисленным решением и лучшей границей не больше
+                         ОТН (по умолчанию 0: доказанный оптимум)
+  --nodes N              не более N узлов
+  --time СЕКУНДЫ         не более стольких секунд поиска
+  --int-tol ДОПУСК       значение ближе к целому, чем ДОПУСК, считается
+                         целым (по умолчанию 1E-5)
+  Первое Ctrl-C заканчивает поиск, как предел, с записью лучшего решения;
+  второе прерывает прогон. --ranges, --param-rhs и --param-obj только с
+  --relax; --plot без параметрического прогона рисует ход поиска
+  (SEARCH.SVG).
 После решения:
   --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
   --param-obj СТРОКА ОТ ДО ШАГ   целевая функция движется вдоль свободной
@@ -481,6 +537,10 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
 нечитаемый или ошибочный файл MPS или LP).
+Целочисленная задача: 0 оптимум доказан (или достигнут разрыв --gap);
+10 целочисленного решения нет (релаксация или каждый узел недопустимы);
+11 релаксация не ограничена; 12 и 13 как выше; 14 поиск остановлен
+пределом (--nodes, --time, Ctrl-C) с целочисленным решением; 15 без него.
 )";
 }
 

@@ -53,6 +53,14 @@ struct Options {
   std::string solution;  // CSV or JSON by its extension
   std::string ranges;    // the sensitivity-ranging report
 
+  // An integer program: the relaxation instead (integrality dropped), or
+  // the search's limits and its integrality tolerance.
+  bool relax = false;
+  std::optional<double> gap;      // relative gap at which the search ends
+  std::optional<long> nodes;      // at most this many nodes
+  std::optional<double> seconds;  // at most this long
+  std::optional<double> int_tol;  // a value this close to a whole one is whole
+
   bool check = false;
   // The input's format: "lp" or "mps" as given by --format, empty to
   // choose by the name (.lp or .lp.gz: the LP format, else MPS).

@@ -17,6 +17,10 @@ inline constexpr int kExitInfeasible = 10;
 inline constexpr int kExitUnbounded = 11;
 inline constexpr int kExitNoRoom = 12;
 inline constexpr int kExitDeclined = 13;
+// An integer program's search ended by a limit (--nodes, --time, Ctrl-C)
+// with an integer solution, and without one.
+inline constexpr int kExitLimitSolution = 14;
+inline constexpr int kExitLimitNoSolution = 15;
 
 // The whole run in the current directory. The summary goes to `out`,
 // messages to `err`, both in the console's character set. Returns the exit

@@ -712,7 +712,7 @@ class Reader {
     // integer column included.
     Limits& L = bs->cols[j];
     L.line = line_;
-    L.integer = L.integer || type == "BV" || type == "LI" || type == "UI";
+    if (type == "UI" || type == "LI" || type == "BV") L.integer = true;
     if (type == "UP" || type == "UI") {
       if (type == "UI")
         warn(Warn::integer_bound, line_,
@@ -1012,6 +1012,10 @@ class Writer {
 
   // The cards for one column's limits; false when the limits are the
   // default 0 <= x and need no card.
+  bool integer_column(std::size_t j, const Limits& L) const {
+    return m_.cols[j].integer || L.integer;
+  }
+
   bool column_bounds(const std::string& set, std::size_t j, const Limits& L) {
     const double lo = L.lo, hi = L.hi;
     if (lo == kInf || hi == -kInf || lo > hi)
@@ -1038,7 +1042,9 @@ class Writer {
       return true;
     }
     if (hi == kInf) {
-      if (lo == 0.0) return false;
+      // An integer column keeps a card all the same: the integer search
+      // narrows its limits in the bound entry that the card makes.
+      if (lo == 0.0 && !integer_column(j, L)) return false;
       bound("LO", set, col, L.line, &lo);
       return true;
     }
@@ -1287,11 +1293,17 @@ void fill_conversion(Attempt& a, Conversion& out) {
   out.objective_row = a.aliases.packaged(NameKind::row, a.model.objname);
   out.model = std::move(a.model);
   out.aliases = std::move(a.aliases);
-  for (const WarnCount& w : a.warnings) {
+  for (std::size_t k = 0; k < a.warnings.size(); ++k) {
+    const WarnCount& w = a.warnings[k];
     if (w.count == 0) continue;
     std::string text = w.text;
     if (w.count > 1 || w.counted) text += " (всего " + std::to_string(w.count) + ")";
-    out.warnings.push_back({w.first_line, text, w.count});
+    // The warnings that integrality is dropped are true of the relaxation
+    // only.
+    const auto kind = static_cast<Warn>(k);
+    const bool integrality =
+        kind == Warn::marker || kind == Warn::binary || kind == Warn::integer_bound;
+    out.warnings.push_back({w.first_line, text, w.count, integrality});
   }
   // In the order of the file.
   std::stable_sort(out.warnings.begin(), out.warnings.end(),

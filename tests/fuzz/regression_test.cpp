@@ -27,6 +27,9 @@ const Harness kHarnesses[] = {
 #ifdef LP_FUZZ_OPTIONS
     {"options", lp::fuzz::fuzz_options},
 #endif
+#ifdef LP_FUZZ_INTEGER
+    {"integer", lp::fuzz::fuzz_integer},
+#endif
 #ifdef LP_FUZZ_LP
     {"lp", lp::fuzz::fuzz_lp},         {"gzip", lp::fuzz::fuzz_gzip},
 #endif

@@ -103,11 +103,36 @@ def objective_line(out):
 
 
 def case_solve_first(d):
+    # The relaxation (--relax): a linear program, the integrality dropped
+    # with a warning.
     put(d, "first.lp", lp_model("first.lp"))
-    expect("run", lprun(d, "first.lp"), (0, FIRST_SUMMARY, FIRST_NOTE))
+    expect("run", lprun(d, "first.lp", "--relax"), (0, FIRST_SUMMARY, FIRST_NOTE))
     expect("files", sorted(os.listdir(d)),
            sorted(["first.lp", "first.LSM", "INP.LOG", "first.DAT", "LPTEMP.DAT", "LPOUT.DAT",
                    "BASIS.DAT", "first.LPM"]))
+
+
+def case_solve_first_integer(d):
+    # The General section's column goes to the integer search.
+    put(d, "first.lp", lp_model("first.lp"))
+    st, out, err = lprun(d, "first.lp")
+    expect("run", (st, out, err.splitlines()[0]),
+           (0, "first: целочисленный оптимум\n"
+               "целевая функция profit (максимум): 170\n"
+               "граница: 170, разрыв 0%\n"
+               "узлов: 1, итераций: 3\n"
+               "решение: узел 1, глубина 0 (корень)\n"
+               "файлы: first.LSM INP.LOG first.DAT LPTEMP.DAT LPOUT.DAT BASIS.DAT first.LPM\n",
+            "lprun: first.lp: целочисленная задача, целочисленных столбцов 1 из 2: поиск ветвей и "
+            "границ (--relax: непрерывная релаксация)"))
+    if "решаются как непрерывные" in err:
+        fail("the relaxation's warning in an integer search:\n" + err)
+    # A column with no upper limit, as LP files mostly have them: the
+    # search narrows it in the bound entry its card makes.
+    put(d, "wide.lp", "max\n x + y\nst\n c: 2 x + y <= 5\nbounds\n y <= 0.5\ngeneral\n x\n")
+    st, out, err = lprun(d, "wide.lp")
+    expect("wide", (st, out.splitlines()[:2]),
+           (0, ["wide: целочисленный оптимум", "целевая функция OBJ (максимум): 2.5"]))
 
 
 def case_double_bounded_row(d):
@@ -136,7 +161,7 @@ def case_error_place(d):
 
 def case_gzip_lp(d):
     put(d, "first.lp.gz", gzip.compress(lp_model("first.lp")))
-    st, out, err = lprun(d, "first.lp.gz")
+    st, out, err = lprun(d, "first.lp.gz", "--relax")
     expect("run", (st, out, err), (0, FIRST_SUMMARY, FIRST_NOTE.replace("first.lp:", "first.lp.gz:")))
 
 
@@ -173,7 +198,7 @@ def case_gzip_two_members(d):
     text = lp_model("first.lp")
     half = text.index(b"Subject To")
     put(d, "first.lp.gz", gzip.compress(text[:half]) + gzip.compress(text[half:]))
-    expect("run", lprun(d, "first.lp.gz")[0:2], (0, FIRST_SUMMARY))
+    expect("run", lprun(d, "first.lp.gz", "--relax")[0:2], (0, FIRST_SUMMARY))
 
 
 def case_gzip_refused(d):
@@ -270,6 +295,7 @@ def case_long_names(d):
 CASES = {
     "long_names": case_long_names,
     "solve_first": case_solve_first,
+    "solve_first_integer": case_solve_first_integer,
     "double_bounded_row": case_double_bounded_row,
     "error_place": case_error_place,
     "gzip_lp": case_gzip_lp,

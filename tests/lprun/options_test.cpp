@@ -114,6 +114,15 @@ const Accepted kAccepted[] = {
     {"help_needs_no_file", {"--help"}, [](const Options& o) { return o.help; }},
     {"version_needs_no_file", {"--version"}, [](const Options& o) { return o.version; }},
     {"check", {"--check", "M.MPS"}, [](const Options& o) { return o.check; }},
+    {"search_limits",
+     {"--gap", "0.01", "--nodes", "500", "--time=2.5", "--int-tol", "1E-6", "M.MPS"},
+     [](const Options& o) {
+       return o.gap == 0.01 && o.nodes == 500 && o.seconds == 2.5 && o.int_tol == 1E-6 &&
+              !o.relax;
+     }},
+    {"relax", {"--relax", "M.MPS"}, [](const Options& o) { return o.relax && !o.gap; }},
+    {"plot_alone_for_a_search", {"--plot", "M.MPS"}, [](const Options& o) { return o.plot; }},
+    {"gap_zero", {"--gap", "0", "M.MPS"}, [](const Options& o) { return o.gap == 0.0; }},
 };
 
 class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
@@ -159,7 +168,20 @@ const Refused kRefused[] = {
     {"number_not_a_number", {"--param-obj", "2", "0", "ten", "1", "M.MPS"}, "ten"},
     {"number_bare_exponent", {"--param-obj", "2", "0", "E5", "1", "M.MPS"}, "E5"},
     {"step_negative", {"--param-rhs", "D", "0", "1", "-1", "M.MPS"}, "-1"},
-    {"plot_alone", {"--plot", "M.MPS"}, "--plot"},
+    // Without --relax the model may be an integer program, whose search
+    // --plot draws: the run refuses it for a linear program (tests/mip).
+    {"plot_alone", {"--plot", "--relax", "M.MPS"}, "--plot"},
+    {"gap_negative", {"--gap", "-0.1", "M.MPS"}, "-0.1"},
+    {"gap_not_a_number", {"--gap", "1%", "M.MPS"}, "1%"},
+    {"nodes_zero", {"--nodes", "0", "M.MPS"}, "--nodes"},
+    {"nodes_fraction", {"--nodes", "1.5", "M.MPS"}, "1.5"},
+    {"time_negative", {"--time", "-1", "M.MPS"}, "--time"},
+    {"int_tol_half", {"--int-tol", "0.5", "M.MPS"}, "--int-tol"},
+    {"int_tol_zero", {"--int-tol", "0", "M.MPS"}, "--int-tol"},
+    {"gap_with_relax", {"--relax", "--gap", "0.01", "M.MPS"}, "--relax"},
+    {"nodes_with_relax", {"--nodes", "5", "--relax", "M.MPS"}, "--nodes"},
+    {"time_with_relax", {"--time", "5", "--relax", "M.MPS"}, "--time"},
+    {"int_tol_with_relax", {"--int-tol", "1E-6", "--relax", "M.MPS"}, "--int-tol"},
     {"solution_extension", {"--solution", "x.txt", "M.MPS"}, "x.txt"},
     {"flag_with_value", {"--max=1", "M.MPS"}, "--max"},
     {"check_with_solution", {"--check", "--solution", "x.csv", "M.MPS"}, "--check"},
@@ -185,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionsRefused, ::testing::ValuesIn(kRefused),
 TEST(Options, HelpTellsExitStatusesAndSigns) {
   const std::string h = lp::lprun::help_text();
   for (const char* want : {"--param-rhs", "--solution", "--rng", "--pool", "10 ", "11 ", "12 ",
-                           "13 ", "d = c - A'y", "текущий каталог"})
+                           "13 ", "14 ", "15 ", "--relax", "--gap", "--nodes", "--time",
+                           "--int-tol", "Ctrl-C", "d = c - A'y", "текущий каталог"})
     EXPECT_NE(h.find(want), std::string::npos) << want;
 }
 

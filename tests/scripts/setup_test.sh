@@ -38,7 +38,7 @@ args=()
 case "$case_name" in
   nothing_there)
     user 1000; args=(--check); expect_status=1
-    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, zlib (lprun reads gzip-compressed models), python3, glpsol, rsvg-convert, clp, cbc (the LP-format and MPS round trips)"
+    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, zlib (lprun reads gzip-compressed models), python3, glpsol, rsvg-convert, clp, cbc"
                 "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin zlib1g-dev python3 glpk-utils librsvg2-bin coinor-clp coinor-cbc") ;;
   nothing_there_for_the_build)
     user 1000; args=(--check build); expect_status=1
