@@ -33,9 +33,16 @@ constexpr OptionKind kOptionKinds[] = {
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
     {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
-    {"int-tol", 0, 1},   {"force", 0, 0},      {"format", 0, 1},    {"write-lp", 0, 1},
+    {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
+    {"jobs", 'j', 1},    {"summary", 0, 1},    {"format", 0, 1},    {"write-lp", 0, 1},
     {"write-mps", 0, 1},
 };
+
+// Options of the batch itself, which its runs are not given as they stand.
+bool batch_own(const std::string& name) {
+  return name == "jobs" || name == "summary" || name == "dir" || name == "solution" ||
+         name == "ranges";
+}
 
 const OptionKind* find_long(const std::string& name) {
   for (const OptionKind& s : kOptionKinds)
@@ -156,6 +163,26 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
   return true;
 }
 
+bool lower_ext(const std::string& file, const char* ext) {
+  std::size_t dot = file.find_last_of('.');
+  std::size_t slash = file.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string e = file.substr(dot + 1);
+  for (char& c : e)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return e == ext;
+}
+
+// In a batch every run writes its solution and ranging report into its own
+// subdirectory: the names are names of files there.
+bool batch_paths_ok(const Options& o, OptionError& e) {
+  for (const auto& [opt, file] : {std::pair{"--solution", &o.solution}, {"--ranges", &o.ranges}})
+    if (file->find('/') != std::string::npos || *file == "." || *file == "..")
+      return fail(e, std::string(opt) + ": в пакете прогонов - имя файла без каталога (" +
+                         quoted(*file) + "), его пишет каждый прогон в свой подкаталог");
+  return true;
+}
+
 bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
   const std::string n = s.name;
   if (n == "help")
@@ -243,6 +270,22 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
   } else if (n == "int-tol") {
     return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
+  } else if (n == "dir") {
+    if (v[0].empty()) return fail(e, "--dir: пустое имя каталога");
+    o.dir = v[0];
+  } else if (n == "wait") {
+    int w = 0;
+    if (!take_int(n, v[0], 0, 1000000, w, e)) return false;
+    o.wait = w;
+  } else if (n == "jobs") {
+    int j = 0;
+    if (!take_int(n, v[0], 1, 1024, j, e)) return false;
+    o.jobs = j;
+  } else if (n == "summary") {
+    if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
+      return fail(
+          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
+    o.summary = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "quiet")
@@ -250,16 +293,6 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   else if (n == "verbose")
     o.verbose = true, o.quiet = false;
   return true;
-}
-
-bool lower_ext(const std::string& file, const char* ext) {
-  std::size_t dot = file.find_last_of('.');
-  std::size_t slash = file.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  std::string e = file.substr(dot + 1);
-  for (char& c : e)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return e == ext;
 }
 
 // A parametric run refused for the number of its report points (each one a
@@ -379,23 +412,32 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       values.push_back(args[k]);
     }
     if (!apply(*s, values, o, error)) return false;
+    if (!batch_own(s->name)) {
+      o.run_args.push_back(std::string("--") + s->name);
+      o.run_args.insert(o.run_args.end(), values.begin(), values.end());
+    }
   }
   if (o.help || o.version) {
     out = o;
     return true;
   }
   if (files.empty()) return fail(error, "не указан файл модели (MPS или LP)");
-  if (files.size() > 1) return fail(error, "лишний аргумент " + quoted(files[1]));
   o.input = files[0];
+  o.inputs = files;
+  if (o.batch() && !batch_paths_ok(o, error)) return false;
   // Without a parametric run --plot draws the search of an integer
   // program, which the model itself tells (the run refuses it for a
   // linear program); with --relax there is none.
   if (o.plot && !o.param_rhs && !o.param_obj && o.relax)
     return fail(error, "--plot рисует параметрический прогон: нужен --param-rhs или --param-obj");
   if (o.relax && (o.gap || o.nodes || o.seconds || o.int_tol))
-    return fail(error, std::string("--") +
-                           (o.gap ? "gap" : o.nodes ? "nodes" : o.seconds ? "time" : "int-tol") +
-                           " относится к поиску целочисленного решения: он не сочетается с --relax");
+    return fail(error,
+                std::string("--") +
+                    (o.gap       ? "gap"
+                     : o.nodes   ? "nodes"
+                     : o.seconds ? "time"
+                                 : "int-tol") +
+                    " относится к поиску целочисленного решения: он не сочетается с --relax");
   if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
     return fail(error, "--solution: имя файла " + quoted(o.solution) +
                            " должно оканчиваться на .csv или .json");
@@ -410,6 +452,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
     return fail(error,
                 "--write-lp и --write-mps только записывают модель: они не сочетаются с "
                 "решением и с --check");
+  if (writes && o.batch())
+    return fail(error,
+                "--write-lp и --write-mps записывают одну модель: пакет прогонов их не "
+                "принимает");
   if (!o.write_lp.empty() && o.write_lp == o.write_mps)
     return fail(error, "--write-lp и --write-mps: один и тот же файл " + quoted(o.write_lp));
   if (!o.force && !few_report_points(o, error)) return false;
@@ -430,6 +476,7 @@ std::string usage_line() {
 
 std::string help_text() {
   return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS|МОДЕЛЬ.LP
+       lprun [параметры] МОДЕЛЬ... (пакет прогонов)
 
 Решает линейную задачу из файла MPS или LP одной командой: переводит модель
 (lpread), готовит файл старта (lpstart), решает (lpsolve), по желанию
@@ -514,6 +561,15 @@ PLPOUT.DAT, рисунки .SVG и ИМЯ.LPM. Входной файл нико�
   --write-mps ФАЙЛ       то же в свободном MPS (границы, диапазоны,
                          постоянная целевой функции, целочисленность, имена
                          файла); с ними lprun только записывает и не решает
+Каталог и пакет прогонов:
+  --dir КАТАЛОГ          файлы пакета пишутся в КАТАЛОГ (создается, если
+                         его нет); вход, --basis, --solution и --ranges
+                         берутся как указаны; в пакете - каталог подкаталогов
+  --wait СЕКУНДЫ         ждать другой прогон пакета в том же каталоге не
+                         дольше (потом код 2); по умолчанию без предела
+  -j, --jobs N           прогонов пакета одновременно (по умолчанию по
+                         числу процессоров)
+  --summary ФАЙЛ         итоги пакета в файл .csv или .json
 Прочее:
   --check                только перевести модель (листинг и файл модели)
   -q, --quiet            печатать только ошибки
@@ -541,6 +597,15 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 10 целочисленного решения нет (релаксация или каждый узел недопустимы);
 11 релаксация не ограничена; 12 и 13 как выше; 14 поиск остановлен
 пределом (--nodes, --time, Ctrl-C) с целочисленным решением; 15 без него.
+
+Пакет прогонов (несколько файлов, --jobs или --summary): каждый вход
+решается отдельным прогоном в своем подкаталоге, названном по имени файла
+(PLAN.MPS - PLAN, при повторе имени PLAN-2, ...), с теми же параметрами;
+--solution и --ranges - имена файлов в этом подкаталоге. В поток ошибок -
+строка хода (готово, идет, с ошибкой, время), в конце таблица итогов.
+Код выхода пакета: 0, если все прогоны кончились с кодом 0, иначе код
+первого по порядку аргументов входа, кончившегося иначе; 128 + номер
+сигнала после прерывания (Ctrl-C прерывает все прогоны).
 )";
 }
 

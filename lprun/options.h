@@ -1,6 +1,7 @@
 // The command line of lprun: options in the usual Unix form (long names,
 // short ones where customary, "--name=value" or "--name value", "--" ends
-// the options) and one model file (MPS or LP, compressed by gzip or not).
+// the options) and one model file (MPS or LP, compressed by gzip or not), or
+// several for a batch.
 #pragma once
 
 #include <optional>
@@ -70,6 +71,19 @@ struct Options {
   std::string write_lp, write_mps;
   bool quiet = false;
   bool verbose = false;
+
+  // Where and how many runs.
+  std::vector<std::string> inputs;  // every MPS file, in the order given
+  std::string dir;                  // --dir: the package files go there (made when missing)
+  std::optional<int> wait;          // --wait SECONDS: the bound of the wait for the directory
+  std::optional<int> jobs;          // --jobs N: runs of a batch at a time
+  std::string summary;              // --summary: the batch's results as .csv or .json
+  // The options as every run of a batch takes them: all but the inputs,
+  // --jobs, --summary, --dir, --solution and --ranges, each in its long form.
+  std::vector<std::string> run_args;
+  // Several inputs, --jobs or --summary: each input is solved in its own
+  // subdirectory by a run of its own.
+  bool batch() const { return inputs.size() > 1 || jobs.has_value() || !summary.empty(); }
 };
 
 // A refused command line: the message (UTF-8) names the option and the value.

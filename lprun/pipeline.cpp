@@ -214,9 +214,10 @@ constexpr const char* kSearchPicture = "SEARCH.SVG";
 
 class Run {
  public:
-  Run(const Options& o, std::ostream& out, std::ostream& err)
-      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+  Run(const Options& o, std::ostream& out, std::ostream& err, bool facts_wanted)
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()), facts_wanted_(facts_wanted) {}
   int go();
+  void tell(RunFacts& f) const;
 
  private:
   // Messages: UTF-8 texts shown in the console's character set.
@@ -292,6 +293,7 @@ class Run {
   std::ostream& out_;
   std::ostream& err_;
   bool utf8_;
+  bool facts_wanted_;  // the objective is told even when the summary is not shown
 
   // The input's device and inode: a file under another name that has them
   // is the input itself.
@@ -1109,7 +1111,7 @@ void Run::rebuild_solution() {
     } else {
       show_console("lprun", b, true);
     }
-  } else if (objective_known_ && !o_.quiet) {
+  } else if (objective_known_ && (!o_.quiet || facts_wanted_)) {
     double objective = 0.0;
     ProgramRun b = run_in_process(
         {}, [&objective] { objective = post::rebuild_objective(); }, "");
@@ -1368,9 +1370,30 @@ int Run::go() {
 
 }  // namespace
 
+void Run::tell(RunFacts& f) const {
+  f.model = from_model(trimmed(name8_));
+  f.outcome.clear();
+  if (o_.check)
+    f.outcome = "translated";
+  else if (outcome_ != Outcome::none)
+    f.outcome = outcome_word(outcome_);
+  f.objective.reset();
+  if (objective_known_) f.objective = objective_;
+  f.iterations = iterations_;
+}
+
 int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
-  Run r(options, out, err);
+  Run r(options, out, err, false);
   int status = r.go();
+  reset_units();
+  return status;
+}
+
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts) {
+  Run r(options, out, err, true);
+  int status = r.go();
+  r.tell(facts);
+  if (options.check && status != kExitOptimal) facts.outcome.clear();
   reset_units();
   return status;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
+#include <string>
 
 #include "lprun/options.h"
 
@@ -26,5 +28,18 @@ inline constexpr int kExitLimitNoSolution = 15;
 // messages to `err`, both in the console's character set. Returns the exit
 // status.
 int run_lprun(const Options& options, std::ostream& out, std::ostream& err);
+
+// What a run came to, for the table of a batch.
+struct RunFacts {
+  std::string model;                // the model name (UTF-8); empty when not read
+  std::string outcome;              // as in the solution file; "translated" after --check;
+                                    // empty when no solve ended
+  std::optional<double> objective;  // in the problem's own sense, after an optimal solve
+  int iterations = 0;
+  std::optional<double> gap;  // the relative integer gap, for an integer program
+};
+
+// The same run, telling what it came to in `facts`.
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts);
 
 }  // namespace lp::lprun

@@ -15,7 +15,6 @@
 #include "lpcore/storage.h"
 
 namespace lp::lprun {
-namespace {
 
 std::string number(double v) {
   if (v == 0.0) return "0";  // also for -0.0
@@ -34,11 +33,6 @@ std::string csv_field(const std::string& s) {
   return q + "\"";
 }
 
-std::string csv_limit(const std::optional<double>& v, bool lower) {
-  if (!v) return lower ? "-inf" : "inf";
-  return number(*v);
-}
-
 std::string json_string(const std::string& s) {
   std::string q = "\"";
   for (unsigned char c : s) {
@@ -54,6 +48,13 @@ std::string json_string(const std::string& s) {
     }
   }
   return q + "\"";
+}
+
+namespace {
+
+std::string csv_limit(const std::optional<double>& v, bool lower) {
+  if (!v) return lower ? "-inf" : "inf";
+  return number(*v);
 }
 
 std::string json_number(const std::optional<double>& v) {
@@ -158,7 +159,10 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
+  return write_text_file(path, ext == ".json" ? solution_json(s) : solution_csv(s), why);
+}
+
+bool write_text_file(const std::string& path, const std::string& text, std::string& why) {
   if (const int err = replace_file(path, text); err != 0) {
     why = with_cause_ru("файл " + path + " не пишется", err);
     return false;

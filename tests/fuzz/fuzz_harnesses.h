@@ -19,6 +19,7 @@ int fuzz_solver(const std::uint8_t* data, std::size_t size);
 int fuzz_convert(const std::uint8_t* data, std::size_t size);
 int fuzz_options(const std::uint8_t* data, std::size_t size);
 int fuzz_integer(const std::uint8_t* data, std::size_t size);
+int fuzz_batch(const std::uint8_t* data, std::size_t size);
 int fuzz_lp(const std::uint8_t* data, std::size_t size);
 int fuzz_gzip(const std::uint8_t* data, std::size_t size);
 

@@ -133,6 +133,13 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
     fault("a limit of the search out of range accepted");
   if (o.relax && (o.gap || o.nodes || o.seconds || o.int_tol))
     fault("a limit of the search accepted with --relax");
+  if ((o.jobs && (*o.jobs < 1 || *o.jobs > 1024)) || (o.wait && (*o.wait < 0 || *o.wait > 1000000)))
+    fault("a count of the batch out of range accepted");
+  if (o.inputs.empty() || o.inputs[0] != o.input || (o.inputs.size() > 1 && !o.batch()))
+    fault("inputs that make no batch");
+  if (o.batch() &&
+      (o.solution.find('/') != std::string::npos || o.ranges.find('/') != std::string::npos))
+    fault("a batch's solution or ranging file in another directory accepted");
   // The run itself, on the example model; files stay in the private directory.
   if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
   const bool long_names = o.input == "LONG.MPS";

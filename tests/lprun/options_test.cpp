@@ -123,6 +123,34 @@ const Accepted kAccepted[] = {
     {"relax", {"--relax", "M.MPS"}, [](const Options& o) { return o.relax && !o.gap; }},
     {"plot_alone_for_a_search", {"--plot", "M.MPS"}, [](const Options& o) { return o.plot; }},
     {"gap_zero", {"--gap", "0", "M.MPS"}, [](const Options& o) { return o.gap == 0.0; }},
+    {"dir_and_wait",
+     {"--dir", "out/a", "--wait=5", "M.MPS"},
+     [](const Options& o) { return o.dir == "out/a" && o.wait == 5 && !o.batch(); }},
+    {"wait_zero", {"--wait", "0", "M.MPS"}, [](const Options& o) { return o.wait == 0; }},
+    {"two_files_make_a_batch",
+     {"A.MPS", "--max", "B.MPS"},
+     [](const Options& o) {
+       return o.batch() && o.input == "A.MPS" &&
+              o.inputs == std::vector<std::string>{"A.MPS", "B.MPS"} && !o.jobs;
+     }},
+    {"one_file_with_jobs_is_a_batch",
+     {"-j", "3", "A.MPS"},
+     [](const Options& o) { return o.batch() && o.jobs == 3 && o.inputs.size() == 1; }},
+    {"one_file_with_summary_is_a_batch",
+     {"--summary", "runs.JSON", "A.MPS"},
+     [](const Options& o) { return o.batch() && o.summary == "runs.JSON"; }},
+    // What every run of a batch is given: the options in their long form,
+    // without the inputs and the batch's own options.
+    {"run_args",
+     {"-q", "--jobs=2",   "--rhs=B", "--summary",   "s.csv", "A.MPS", "--dir",
+      "D",  "--solution", "x.json",  "--param-rhs", "D",     "0",     "1",
+      "1",  "--wait",     "3",       "B.MPS",       "--",    "-C.MPS"},
+     [](const Options& o) {
+       return o.run_args == std::vector<std::string>{"--quiet", "--rhs", "B", "--param-rhs", "D",
+                                                     "0",       "1",     "1", "--wait",      "3"} &&
+              o.inputs == std::vector<std::string>{"A.MPS", "B.MPS", "-C.MPS"} && o.dir == "D" &&
+              o.solution == "x.json";
+     }},
 };
 
 class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
@@ -149,7 +177,6 @@ const Refused kRefused[] = {
     {"missing_value", {"M.MPS", "--rhs"}, "--rhs"},
     {"param_missing_values", {"M.MPS", "--param-rhs", "D", "0", "1"}, "--param-rhs"},
     {"no_file", {"--max"}, "MPS или LP"},
-    {"two_files", {"A.MPS", "B.MPS"}, "B.MPS"},
     {"name_too_long", {"--rhs", std::string(256, 'N'), "M.MPS"}, "от 1 до 255 знаков"},
     {"name_with_blank", {"--obj", "A B", "M.MPS"}, "A B"},
     {"log_zero", {"--log", "0", "M.MPS"}, "--log"},
@@ -185,7 +212,16 @@ const Refused kRefused[] = {
     {"solution_extension", {"--solution", "x.txt", "M.MPS"}, "x.txt"},
     {"flag_with_value", {"--max=1", "M.MPS"}, "--max"},
     {"check_with_solution", {"--check", "--solution", "x.csv", "M.MPS"}, "--check"},
+    {"dir_empty", {"--dir", "", "M.MPS"}, "--dir"},
+    {"wait_negative", {"--wait", "-1", "M.MPS"}, "-1"},
+    {"wait_not_whole", {"--wait", "1.5", "M.MPS"}, "1.5"},
+    {"jobs_zero", {"--jobs", "0", "A.MPS", "B.MPS"}, "--jobs"},
+    {"jobs_too_many", {"-j", "1025", "A.MPS", "B.MPS"}, "1025"},
+    {"summary_extension", {"--summary", "runs.txt", "A.MPS", "B.MPS"}, "runs.txt"},
+    {"batch_solution_in_a_directory", {"--solution", "out/x.csv", "A.MPS", "B.MPS"}, "out/x.csv"},
+    {"batch_ranges_in_a_directory", {"--ranges", "../r.txt", "A.MPS", "B.MPS"}, "../r.txt"},
     {"format_unknown", {"--format", "xml", "M.MPS"}, "xml"},
+    {"write_in_a_batch", {"--write-lp", "a.lp", "A.MPS", "B.LP"}, "--write-lp"},
     {"write_empty_name", {"--write-lp=", "M.MPS"}, "--write-lp"},
     {"write_with_solution", {"--write-mps", "a.mps", "--ranges", "r.txt", "M.MPS"}, "--write-mps"},
     {"write_with_check", {"--write-lp", "a.lp", "--check", "M.MPS"}, "--write-lp"},
