@@ -63,6 +63,10 @@ struct Options {
   std::optional<double> int_tol;  // a value this close to a whole one is whole
 
   bool check = false;
+  // A value without a decimal point in a file of the package's own form is
+  // read with five implied decimals, as lpread reads it; otherwise such a
+  // value stops the run before it solves.
+  bool implied_decimals = false;
   // The input's format: "lp" or "mps" as given by --format, empty to
   // choose by the name (.lp or .lp.gz: the LP format, else MPS).
   std::string format;
@@ -103,9 +107,16 @@ std::string help_text();
 // and a name ending in .lp or .lp.gz (in any case).
 bool lp_input(const Options& o);
 
-// True when the console speaks UTF-8 (LP_CONSOLE_CHARSET), as the programs
-// take it; otherwise code page 866, in which arguments are taken too.
+// True when lprun's own streams speak UTF-8: LP_CONSOLE_CHARSET when set,
+// else the locale (the first of LC_ALL, LC_CTYPE and LANG that is set names
+// UTF-8), terminal or not; otherwise code page 866, in which arguments are
+// taken too.
 bool console_utf8();
+
+// True when the programs lprun runs in-process speak UTF-8 on their
+// console: their own rule, LP_CONSOLE_CHARSET alone, since their console is
+// no terminal there.
+bool programs_utf8();
 
 // True for a number as the dialogues read it: an optional sign, digits
 // with an optional decimal point, an optional exponent (E or D), at most 12

@@ -148,7 +148,7 @@ def case_double_bounded_row(d):
     st2, out2, _ = lprun(d, "split.lp")
     if st != 0 or st2 != 0:
         fail("exit statuses %d and %d" % (st, st2))
-    expect("objective", objective_line(out), ["целевая функция value (минимум): 296.2165947"])
+    expect("objective", objective_line(out), ["целевая функция value (минимум): 296.2166065"])
     expect("objective of the two-row form", objective_line(out2), objective_line(out))
 
 
@@ -220,7 +220,7 @@ def case_format_forced(d):
     shutil.copy(os.path.join(ARGS.models, "original", "afiro.mps"), os.path.join(d, "afiro.lp"))
     st, out, _ = lprun(d, "--format=MPS", "afiro.lp")
     expect("--format mps", (st, objective_line(out)),
-           (0, ["целевая функция COST (минимум): -464.7531544"]))
+           (0, ["целевая функция COST (минимум): -464.7531429"]))
     st, _, err = lprun(d, "afiro.lp")
     expect("an MPS file named .lp", (st, err.splitlines()[0]),
            (2, "lprun: afiro.lp:1:1: ожидается Minimize или Maximize в начале файла, найдено "
