@@ -54,6 +54,9 @@ struct Options {
   std::string ranges;    // the sensitivity-ranging report
 
   bool check = false;
+  // Leave every file of the dialogues (listing, INP.LOG, model file, start
+  // file, converted model, alias file); without it they stay in memory.
+  bool keep = false;
   bool quiet = false;
   bool verbose = false;
 };

@@ -354,7 +354,8 @@ TEST_P(AgainstGlpsol, ThroughLprun) {
   TempDir dir;
   const std::string fixed = slurp(std::string(MODELS_DIR) + "/" + GetParam().file);
   spit("MODEL.MPS", fixed);
-  std::string cmd = std::string(LPRUN_EXE) + " -q --tol ,1E-9 --ranges ranges.txt";
+  // --keep: the files the run leaves are ranged again below.
+  std::string cmd = std::string(LPRUN_EXE) + " -q --keep --tol ,1E-9 --ranges ranges.txt";
   if (GetParam().pool != 0) cmd += " --pool " + std::to_string(GetParam().pool);
   PoolWords pool(GetParam().pool);
   Prog p = run(cmd + " MODEL.MPS", "");
