@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/dirlock.h"
+
 namespace lp {
 namespace {
 
@@ -34,6 +36,7 @@ extern "C" void on_interrupt(int sig) {
   // Only async-signal-safe calls: unlink and _exit.
   for (auto& t : temp_slots)
     if (t.used) ::unlink(t.path);
+  release_lock_at_signal();
   ::_exit(128 + sig);
 }
 

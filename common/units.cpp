@@ -19,6 +19,7 @@
 #include <set>
 
 #include "common/cp866.h"
+#include "common/dirlock.h"
 #include "common/newfile.h"
 
 namespace lp {
@@ -535,7 +536,14 @@ int run_program(const std::function<void()>& body) {
 
 int run_main(const std::function<void()>& body) {
   state().exit_at_end = true;
-  return run_program(body);
+  // The program holds the lock on the directory's package files from
+  // before it reads or writes the first of them to its end; while another
+  // run holds it, the program says so once on standard error and waits
+  // (an interrupt ends the wait).
+  return run_program([&body] {
+    lock_directory(program_invocation_short_name, -1.0, state().console.utf8, 2);
+    body();
+  });
 }
 
 void open_old(int unit, std::string_view name, FileKind kind) {

@@ -60,13 +60,17 @@ void load_start_file(Session& s) {
   open_old(kStartUnit, kStartFileName, FileKind::record);
   const std::unique_ptr<StartFile> start = read_start_file(kStartUnit);
   close_unit(kStartUnit, true);
+  load_start_records(s, std::move(*start));
+}
+
+void load_start_records(Session& s, StartFile&& start) {
   // Fill the working storage.
-  s.hdr = start->hdr;
-  CTL = start->ctl;
-  s.dir = start->dir;
-  TYP.assign(start->typ);
-  s.vecnames = start->vecnames;
-  s.kore = std::move(start->kore);
+  s.hdr = start.hdr;
+  CTL = start.ctl;
+  s.dir = start.dir;
+  TYP.assign(start.typ);
+  s.vecnames = start.vecnames;
+  s.kore = std::move(start.kore);
   build_views(s);
   s.start_basis = copy_basis(s);
   s.after_load = BasisCopy{};

@@ -16,6 +16,7 @@
 
 #include "common/pool.h"
 #include "common/records.h"
+#include "common/startfile.h"
 #include "lpcore/eta.h"
 #include "lpcore/storage.h"
 
@@ -88,6 +89,9 @@ struct Session {
 // Loads the start file "LPTEMP.DAT" (unit 1, closed and kept) into the
 // header, CTL, KOREDIR, TYP and the pool, and builds the array views.
 void load_start_file(Session& s);
+// The same from the six records already in memory (a start file read or
+// translated in-process), which are moved into the session.
+void load_start_records(Session& s, StartFile&& start);
 
 // Lays out the eta file from word S of the pool (normally KOREDIR word 11):
 // ETAROW, ETAVAL, MAXEL, NETEL = 0, and the report's work area.

@@ -82,8 +82,6 @@ double rebuild_objective() {
 void rebuild_solution(Solution& out, const ModelFile* names) {
   Session s;
   invert_final_basis(s);
-  // The prices of the objective row alone.
-  call_BTRAN(s, 1);
 
   // The names: the model file, unless the caller holds it already.
   ModelFile read;
@@ -99,8 +97,12 @@ void rebuild_solution(Solution& out, const ModelFile* names) {
     file_error("the model file does not belong to this model (other M or N)",
                model_file_name(s.hdr.NAME));
   }
-  const ModelFile& model = *names;
+  solution_of_session(s, *names, out);
+}
 
+void solution_of_session(Session& s, const ModelFile& model, Solution& out) {
+  // The prices of the objective row alone.
+  call_BTRAN(s, 1);
   const double big = CTL.BIG;
   const double sign = CTL.OBJSGN < 0.0F ? -1.0 : 1.0;  // -1: maximised
   const int IOBJ = CTL.IOBJ;

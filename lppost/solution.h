@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/modelfile.h"
+#include "lpcore/session.h"
 
 namespace lp::post {
 
@@ -34,6 +35,7 @@ struct SolutionEntry {
   // texts (Solution::text_fields, UTF-8).
   std::vector<std::optional<double>> extra;
   std::vector<std::string> text;
+  bool integer = false;  // a column of an integer program that must be whole
 };
 
 // A name of the package's files that stands for a longer original name
@@ -50,6 +52,14 @@ struct Solution {
   double objective = 0.0;  // the objective row's value in the problem's sense
   int iterations = 0;
   std::vector<SolutionEntry> rows, columns;
+  // An integer program's search: the head tells the nodes, the best bound
+  // and the relative gap (none: no node solved, no integer solution), the
+  // table each column's integrality; without an integer solution the
+  // table is empty and the objective none.
+  bool integer_program = false;
+  bool has_solution = true;
+  long nodes = 0;
+  std::optional<double> bound, gap;
   // Names of further figures that each entry carries in `extra`, and of
   // further texts in `text`.
   std::vector<std::string> extra_fields;
@@ -65,6 +75,10 @@ struct Solution {
 // damaged or missing file ends with the file error report; a basis that no
 // longer inverts to itself stops with "399".
 void rebuild_solution(Solution& out, const ModelFile* model = nullptr);
+
+// The same from a session whose basis is inverted and whose values are
+// in BETA (after FIXVEC and FTRAN), with the names of `model`.
+void solution_of_session(Session& s, const ModelFile& model, Solution& out);
 
 // The objective alone, as rebuild_solution finds it (Solution::objective):
 // from the same inversion of the final basis, without the names, the

@@ -1,18 +1,69 @@
 // lprun: one command from an MPS file to the answer.
+#include <unistd.h>
+
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/cp866.h"
+#include "common/dirlock.h"
+#include "lprun/batch.h"
 #include "lprun/options.h"
 #include "lprun/pipeline.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Texts of lprun are UTF-8; the console speaks code page 866 unless
 // LP_CONSOLE_CHARSET says UTF-8.
 std::string shown(const std::string& utf8) {
   return lp::lprun::console_utf8() ? utf8 : lp::to_cp866(utf8);
+}
+
+// A path given on the command line, as UTF-8 text for a message.
+std::string arg(const std::string& a) {
+  return lp::lprun::console_utf8() ? a : lp::from_cp866(a);
+}
+
+// --dir: the directory is made when missing and becomes the current one;
+// the paths of the command line keep meaning what they meant where lprun
+// was started (they are made absolute first).
+bool enter_directory(lp::lprun::Options& o) {
+  std::error_code ec;
+  fs::create_directories(o.dir, ec);
+  if (ec || !fs::is_directory(o.dir, ec)) {
+    std::cerr << shown("lprun: --dir: каталог " + arg(o.dir) + " не создается" +
+                       (ec ? ": " + ec.message() : std::string()) + "\n");
+    return false;
+  }
+  for (std::string* p : {&o.input, &o.basis, &o.solution, &o.ranges})
+    if (!p->empty() && (*p)[0] != '/') *p = fs::absolute(*p, ec).string();
+  if (::chdir(o.dir.c_str()) != 0) {
+    std::cerr << shown("lprun: --dir: в каталог " + arg(o.dir) + " не перейти\n");
+    return false;
+  }
+  return true;
+}
+
+// One run: in its directory, under the directory's lock, which it holds to
+// its end.
+int run_one(lp::lprun::Options o) {
+  if (!o.dir.empty() && !enter_directory(o)) return lp::lprun::kExitBadInput;
+  const double bound = o.wait ? static_cast<double>(*o.wait) : -1.0;
+  // --quiet: only the end of a wait that came to its bound is told.
+  if (lp::lock_directory("lprun", bound, lp::lprun::console_utf8(), o.quiet ? -1 : 2) ==
+      lp::LockResult::timed_out) {
+    std::cerr << shown("lprun: " + lp::lock_wait_gave_up(bound) + "\n");
+    return lp::lprun::kExitBadInput;
+  }
+  if (!lp::lprun::in_batch()) return lp::lprun::run_lprun(o, std::cout, std::cerr);
+  lp::lprun::RunFacts facts;
+  const int status = lp::lprun::run_lprun(o, std::cout, std::cerr, facts);
+  lp::lprun::tell_batch(facts);
+  return status;
 }
 
 }  // namespace
@@ -33,5 +84,6 @@ int main(int argc, char** argv) {
     std::cout << "lprun " LP_VERSION "\n";
     return 0;
   }
-  return lp::lprun::run_lprun(options, std::cout, std::cerr);
+  if (options.batch()) return lp::lprun::run_batch(options, std::cout, std::cerr);
+  return run_one(options);
 }

@@ -32,8 +32,16 @@ constexpr OptionKind kOptionKinds[] = {
     {"basis", 0, 1},     {"iterations", 0, 1}, {"width", 0, 1},     {"pool", 0, 1},
     {"param-rhs", 0, 4}, {"param-obj", 0, 4},  {"plot", 0, 0},      {"solution", 0, 1},
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
-    {"force", 0, 0},     {"keep", 0, 0},
+    {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
+    {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
+    {"jobs", 'j', 1},    {"summary", 0, 1},   {"keep", 0, 0},
 };
+
+// Options of the batch itself, which its runs are not given as they stand.
+bool batch_own(const std::string& name) {
+  return name == "jobs" || name == "summary" || name == "dir" || name == "solution" ||
+         name == "ranges";
+}
 
 const OptionKind* find_long(const std::string& name) {
   for (const OptionKind& s : kOptionKinds)
@@ -80,12 +88,31 @@ bool take_int(const std::string& opt, const std::string& v, long lo, long hi, in
   return true;
 }
 
+std::string shown_real(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 bool take_number(const std::string& opt, const std::string& v, std::string& out, OptionError& e) {
   double value = 0.0;
   if (!parse_number(v, value))
     return fail(e, "--" + opt + ": " + quoted(v) +
                        " не число (не более 12 знаков: цифры, точка, порядок E)");
   out = v;
+  return true;
+}
+
+// A number of the search's options (the dialogues' form of a number)
+// within lo..hi (hi excluded when `below`).
+bool take_real(const std::string& opt, const std::string& v, double lo, double hi, bool below,
+               std::optional<double>& out, OptionError& e) {
+  double value = 0.0;
+  const bool ok = parse_number(v, value) && value >= lo && (below ? value < hi : value <= hi);
+  if (!ok)
+    return fail(e, "--" + opt + ": " + quoted(v) + " должно быть числом от " + shown_real(lo) +
+                       " до " + shown_real(hi) + (below ? " (не включая)" : ""));
+  out = value;
   return true;
 }
 
@@ -132,6 +159,26 @@ bool take_tolerances(const std::string& v, Options& o, OptionError& e) {
                          " должен быть положительным числом (не более 12 знаков)");
     o.tol[slot] = item;
   }
+  return true;
+}
+
+bool lower_ext(const std::string& file, const char* ext) {
+  std::size_t dot = file.find_last_of('.');
+  std::size_t slash = file.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string e = file.substr(dot + 1);
+  for (char& c : e)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return e == ext;
+}
+
+// In a batch every run writes its solution and ranging report into its own
+// subdirectory: the names are names of files there.
+bool batch_paths_ok(const Options& o, OptionError& e) {
+  for (const auto& [opt, file] : {std::pair{"--solution", &o.solution}, {"--ranges", &o.ranges}})
+    if (file->find('/') != std::string::npos || *file == "." || *file == "..")
+      return fail(e, std::string(opt) + ": в пакете прогонов - имя файла без каталога (" +
+                         quoted(*file) + "), его пишет каждый прогон в свой подкаталог");
   return true;
 }
 
@@ -200,6 +247,34 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   } else if (n == "ranges") {
     if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
     o.ranges = v[0];
+  } else if (n == "relax") {
+    o.relax = true;
+  } else if (n == "gap") {
+    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
+  } else if (n == "nodes") {
+    int k = 0;
+    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
+    o.nodes = k;
+  } else if (n == "time") {
+    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
+  } else if (n == "int-tol") {
+    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
+  } else if (n == "dir") {
+    if (v[0].empty()) return fail(e, "--dir: пустое имя каталога");
+    o.dir = v[0];
+  } else if (n == "wait") {
+    int w = 0;
+    if (!take_int(n, v[0], 0, 1000000, w, e)) return false;
+    o.wait = w;
+  } else if (n == "jobs") {
+    int j = 0;
+    if (!take_int(n, v[0], 1, 1024, j, e)) return false;
+    o.jobs = j;
+  } else if (n == "summary") {
+    if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
+      return fail(
+          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
+    o.summary = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "keep")
@@ -209,16 +284,6 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   else if (n == "verbose")
     o.verbose = true, o.quiet = false;
   return true;
-}
-
-bool lower_ext(const std::string& file, const char* ext) {
-  std::size_t dot = file.find_last_of('.');
-  std::size_t slash = file.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  std::string e = file.substr(dot + 1);
-  for (char& c : e)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return e == ext;
 }
 
 // A parametric run refused for the number of its report points (each one a
@@ -326,16 +391,32 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
       values.push_back(args[k]);
     }
     if (!apply(*s, values, o, error)) return false;
+    if (!batch_own(s->name)) {
+      o.run_args.push_back(std::string("--") + s->name);
+      o.run_args.insert(o.run_args.end(), values.begin(), values.end());
+    }
   }
   if (o.help || o.version) {
     out = o;
     return true;
   }
   if (files.empty()) return fail(error, "не указан файл MPS");
-  if (files.size() > 1) return fail(error, "лишний аргумент " + quoted(files[1]));
   o.input = files[0];
-  if (o.plot && !o.param_rhs && !o.param_obj)
+  o.inputs = files;
+  if (o.batch() && !batch_paths_ok(o, error)) return false;
+  // Without a parametric run --plot draws the search of an integer
+  // program, which the model itself tells (the run refuses it for a
+  // linear program); with --relax there is none.
+  if (o.plot && !o.param_rhs && !o.param_obj && o.relax)
     return fail(error, "--plot рисует параметрический прогон: нужен --param-rhs или --param-obj");
+  if (o.relax && (o.gap || o.nodes || o.seconds || o.int_tol))
+    return fail(error,
+                std::string("--") +
+                    (o.gap       ? "gap"
+                     : o.nodes   ? "nodes"
+                     : o.seconds ? "time"
+                                 : "int-tol") +
+                    " относится к поиску целочисленного решения: он не сочетается с --relax");
   if (!o.solution.empty() && !lower_ext(o.solution, "csv") && !lower_ext(o.solution, "json"))
     return fail(error, "--solution: имя файла " + quoted(o.solution) +
                            " должно оканчиваться на .csv или .json");
@@ -362,6 +443,7 @@ std::string usage_line() {
 
 std::string help_text() {
   return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS
+       lprun [параметры] МОДЕЛЬ.MPS... (пакет прогонов)
 
 Решает линейную задачу из файла MPS одной командой: переводит модель
 (lpread), готовит файл старта (lpstart), решает (lpsolve), по желанию
@@ -413,6 +495,22 @@ INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) �
                          через каждые 50 итераций), потом HET
   --pool СЛОВА           рабочая память 7000..32767 слов (LP_POOL_WORDS)
   --width N              ширина листинга 16..175 (по умолчанию 80)
+Целочисленная задача (столбцы между метками MARKER 'INTORG' и 'INTEND',
+границы BV, UI, LI): решается методом ветвей и границ; без карты границ
+целочисленный столбец равен 0 или 1. Ход поиска - в поток ошибок.
+  --relax                решить непрерывную релаксацию (целочисленность
+                         отброшена), как линейную задачу
+  --gap ОТН              закончить, когда относительный разрыв между лучшим
+                         целочисленным решением и лучшей границей не больше
+                         ОТН (по умолчанию 0: доказанный оптимум)
+  --nodes N              не более N узлов
+  --time СЕКУНДЫ         не более стольких секунд поиска
+  --int-tol ДОПУСК       значение ближе к целому, чем ДОПУСК, считается
+                         целым (по умолчанию 1E-5)
+  Первое Ctrl-C заканчивает поиск, как предел, с записью лучшего решения;
+  второе прерывает прогон. --ranges, --param-rhs и --param-obj только с
+  --relax; --plot без параметрического прогона рисует ход поиска
+  (SEARCH.SVG).
 После решения:
   --param-rhs ВЕКТОР ОТ ДО ШАГ   правая часть движется вдоль вектора (lprhs)
   --param-obj СТРОКА ОТ ДО ШАГ   целевая функция движется вдоль свободной
@@ -426,6 +524,15 @@ INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) �
                          диапазоны правых частей строк и цен столбцов, ЦФ
                          в их концах и ограничивающие переменные (только
                          при оптимуме; с --solution - и в файле решения)
+Каталог и пакет прогонов:
+  --dir КАТАЛОГ          файлы пакета пишутся в КАТАЛОГ (создается, если
+                         его нет); вход, --basis, --solution и --ranges
+                         берутся как указаны; в пакете - каталог подкаталогов
+  --wait СЕКУНДЫ         ждать другой прогон пакета в том же каталоге не
+                         дольше (потом код 2); по умолчанию без предела
+  -j, --jobs N           прогонов пакета одновременно (по умолчанию по
+                         числу процессоров)
+  --summary ФАЙЛ         итоги пакета в файл .csv или .json
 Прочее:
   --check                только перевести модель (листинг и файл модели)
   --keep                 оставить все файлы диалогов (листинг, INP.LOG,
@@ -451,6 +558,19 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
 нечитаемый или ошибочный файл MPS).
+Целочисленная задача: 0 оптимум доказан (или достигнут разрыв --gap);
+10 целочисленного решения нет (релаксация или каждый узел недопустимы);
+11 релаксация не ограничена; 12 и 13 как выше; 14 поиск остановлен
+пределом (--nodes, --time, Ctrl-C) с целочисленным решением; 15 без него.
+
+Пакет прогонов (несколько файлов, --jobs или --summary): каждый вход
+решается отдельным прогоном в своем подкаталоге, названном по имени файла
+(PLAN.MPS - PLAN, при повторе имени PLAN-2, ...), с теми же параметрами;
+--solution и --ranges - имена файлов в этом подкаталоге. В поток ошибок -
+строка хода (готово, идет, с ошибкой, время), в конце таблица итогов.
+Код выхода пакета: 0, если все прогоны кончились с кодом 0, иначе код
+первого по порядку аргументов входа, кончившегося иначе; 128 + номер
+сигнала после прерывания (Ctrl-C прерывает все прогоны).
 )";
 }
 

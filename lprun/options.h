@@ -1,6 +1,6 @@
 // The command line of lprun: options in the usual Unix form (long names,
 // short ones where customary, "--name=value" or "--name value", "--" ends
-// the options) and one MPS file.
+// the options) and one MPS file, or several for a batch.
 #pragma once
 
 #include <optional>
@@ -53,12 +53,33 @@ struct Options {
   std::string solution;  // CSV or JSON by its extension
   std::string ranges;    // the sensitivity-ranging report
 
+  // An integer program: the relaxation instead (integrality dropped), or
+  // the search's limits and its integrality tolerance.
+  bool relax = false;
+  std::optional<double> gap;      // relative gap at which the search ends
+  std::optional<long> nodes;      // at most this many nodes
+  std::optional<double> seconds;  // at most this long
+  std::optional<double> int_tol;  // a value this close to a whole one is whole
+
   bool check = false;
   // Leave every file of the dialogues (listing, INP.LOG, model file, start
   // file, converted model, alias file); without it they stay in memory.
   bool keep = false;
   bool quiet = false;
   bool verbose = false;
+
+  // Where and how many runs.
+  std::vector<std::string> inputs;  // every MPS file, in the order given
+  std::string dir;                  // --dir: the package files go there (made when missing)
+  std::optional<int> wait;          // --wait SECONDS: the bound of the wait for the directory
+  std::optional<int> jobs;          // --jobs N: runs of a batch at a time
+  std::string summary;              // --summary: the batch's results as .csv or .json
+  // The options as every run of a batch takes them: all but the inputs,
+  // --jobs, --summary, --dir, --solution and --ranges, each in its long form.
+  std::vector<std::string> run_args;
+  // Several inputs, --jobs or --summary: each input is solved in its own
+  // subdirectory by a run of its own.
+  bool batch() const { return inputs.size() > 1 || jobs.has_value() || !summary.empty(); }
 };
 
 // A refused command line: the message (UTF-8) names the option and the value.

@@ -44,8 +44,10 @@
 #include "faces/faces.h"
 #include "lpcore/storage.h"
 #include "lpparam/param.h"
+#include "lpplot/search_svg.h"
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
+#include "lprun/integer.h"
 #include "lprun/listing.h"
 #include "lprun/solution.h"
 #include "mpsread/convert.h"
@@ -202,11 +204,15 @@ const char* outcome_text(Outcome o) {
   }
 }
 
+// The picture of an integer program's search (--plot).
+constexpr const char* kSearchPicture = "SEARCH.SVG";
+
 class Run {
  public:
-  Run(const Options& o, std::ostream& out, std::ostream& err)
-      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+  Run(const Options& o, std::ostream& out, std::ostream& err, bool facts_wanted)
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()), facts_wanted_(facts_wanted) {}
   int go();
+  void tell(RunFacts& f) const;
 
  private:
   // Messages: UTF-8 texts shown in the console's character set.
@@ -274,11 +280,19 @@ class Run {
   int parametric_runs(int status);
   int parametric(bool rhs);
   void summary(int status);
+  // An integer program: its integer columns, the options it refuses, the
+  // search after the root's solve, its picture and its summary lines.
+  void integer_columns();
+  int integer_refusals();
+  int search(int status);
+  int search_picture();
+  void integer_summary(std::string& s);
 
   const Options& o_;
   std::ostream& out_;
   std::ostream& err_;
   bool utf8_;
+  bool facts_wanted_;  // the objective is told even when the summary is not shown
 
   // The input's device and inode: a file under another name that has them
   // is the input itself.
@@ -316,6 +330,12 @@ class Run {
   std::vector<std::string> param_lines_;
   Solution solution_;
   bool solution_known_ = false;
+  // The names (code page 866, 8 characters) of the integer columns, and
+  // whether the model is solved as an integer program (not --relax).
+  std::vector<std::string> integer_names_;
+  bool mip_ = false;
+  IntegerRun search_;
+  bool searched_ = false;
   bool ranges_written_ = false;
 
   // True when this run wrote BASIS.DAT.
@@ -436,9 +456,16 @@ int Run::prepare_input() {
   if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
-  for (const mpsread::ConvertNote& w : conv_.warnings)
+  integer_columns();
+  for (const mpsread::ConvertNote& w : conv_.warnings) {
+    if (mip_ && w.integrality) continue;
     note(arg(o_.input) + (w.line > 0 ? ":" + std::to_string(w.line) : std::string()) +
          ": предупреждение: " + w.text);
+  }
+  if (mip_)
+    note(arg(o_.input) + ": целочисленная задача, целочисленных столбцов " +
+         std::to_string(integer_names_.size()) + " из " + std::to_string(conv_.model.cols.size()) +
+         ": поиск ветвей и границ (--relax: непрерывная релаксация)");
 
   // The model name: columns 1 to 8 of the first line lpread reads.
   std::string first = conv_.text.substr(0, conv_.text.find('\n'));
@@ -489,6 +516,7 @@ bool Run::safe_outputs() {
   if (o_.param_obj) names.push_back("PLPOUT.DAT");
   if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
   if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
+  if (o_.plot && mip_) names.push_back(kSearchPicture);
   if (lpm_written_) names.push_back(lpread_in_);
   if (!alias_file_.empty()) names.push_back(alias_file_);
   std::error_code ec;
@@ -887,12 +915,36 @@ void Run::summary(int status) {
   if (o_.check) {
     s += model + ": модель переведена без ошибок\n";
   } else {
-    s += model + ": " + outcome_text(outcome_) + "\n";
+    if (mip_) {
+      integer_summary(s);
+    } else {
+      s += model + ": " + outcome_text(outcome_) + "\n";
+    }
     if (objective_known_) {
       s += "целевая функция " + original(model_.rownames[iobj_ - 1]) +
            (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
     }
-    s += "итераций: " + std::to_string(iterations_) + "\n";
+    if (mip_ && searched_) {
+      const mip::Result& r = search_.result;
+      if (r.nodes > 0 && r.status != mip::Status::infeasible)
+        s += "граница: " + number_text(r.bound) +
+             (r.has_solution ? ", разрыв " + number_text(100.0 * r.gap) + "%" : std::string()) +
+             "\n";
+      s += "узлов: " + std::to_string(r.nodes) + ", итераций: " + std::to_string(r.iterations) +
+           "\n";
+      if (r.has_solution)
+        s += "решение: узел " + std::to_string(r.answer_node) + ", глубина " +
+             std::to_string(r.answer_depth) +
+             (r.answer_bounds.empty() ? std::string(" (корень)")
+                                      : "; границы ветвления: " +
+                                            branching_text(r, model_, 8,
+                                                           [this](const std::string& n) {
+                                                             return original(n);
+                                                           })) +
+             "\n";
+    } else {
+      s += "итераций: " + std::to_string(iterations_) + "\n";
+    }
     for (const std::string& l : param_lines_) s += l + "\n";
   }
   std::string files;
@@ -998,7 +1050,7 @@ void Run::rebuild_solution() {
     } else {
       show_console("lprun", b, true);
     }
-  } else if (objective_known_ && !o_.quiet) {
+  } else if (objective_known_ && (!o_.quiet || facts_wanted_)) {
     double objective = 0.0;
     ProgramRun b = run_in_process(
         {}, [&objective] { objective = post::rebuild_objective(); }, "");
@@ -1076,9 +1128,160 @@ int Run::parametric_runs(int status) {
   return status;
 }
 
+// The integer columns of an ordinary file: those of its MARKER blocks and
+// those of BV, LI and UI cards in the bound set the run takes (--bounds,
+// else the first). The model is an integer program unless --relax.
+void Run::integer_columns() {
+  integer_names_.clear();
+  if (!conv_.ordinary) return;
+  const mpsread::Model& m = conv_.model;
+  const mpsread::BoundSet* set = nullptr;
+  for (const mpsread::BoundSet& b : m.sets)
+    if (o_.bounds.empty() ? set == nullptr : b.name == model_bytes(o_.bounds)) set = &b;
+  for (std::size_t j = 0; j < m.cols.size(); ++j) {
+    bool integer = m.cols[j].integer;
+    if (set != nullptr) {
+      const auto it = set->cols.find(j);
+      integer = integer || (it != set->cols.end() && it->second.integer);
+    }
+    if (integer)
+      integer_names_.push_back(pad8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
+  }
+  mip_ = !integer_names_.empty() && !o_.relax;
+}
+
+// What makes no sense for an integer program is refused unless --relax;
+// --plot alone draws an integer program's search and nothing else.
+int Run::integer_refusals() {
+  if (!mip_) {
+    if (o_.plot && !o_.param_rhs && !o_.param_obj)
+      return error("--plot рисует параметрический прогон или поиск целочисленной задачи: нужен "
+                   "--param-rhs или --param-obj");
+    return 0;
+  }
+  const char* refused = !o_.ranges.empty() ? "--ranges"
+                        : o_.param_rhs     ? "--param-rhs"
+                        : o_.param_obj     ? "--param-obj"
+                                           : nullptr;
+  if (refused == nullptr) return 0;
+  return error(std::string(refused) +
+               " относится к линейной задаче, а в модели есть целочисленные столбцы (" +
+               std::to_string(integer_names_.size()) +
+               "): добавьте --relax, чтобы решить непрерывную релаксацию");
+}
+
+// The search from the root's solve. When the root is not optimal the
+// relaxation decides (10 infeasible, 11 unbounded, 12, 13 as for a linear
+// program) and the solution file holds no solution.
+int Run::search(int status) {
+  objective_known_ = false;
+  Solution& sol = solution_;
+  sol = Solution{};
+  sol.model = from_model(trimmed(name8_));
+  sol.maximize = maximize_;
+  sol.objective_row = original(model_.rownames[static_cast<std::size_t>(iobj_ - 1)]);
+  sol.integer_program = true;
+  sol.has_solution = false;
+  sol.iterations = iterations_;
+  sol.outcome = outcome_ == Outcome::infeasible ? "integer_infeasible" : outcome_word(outcome_);
+  solution_known_ = true;
+  if (status != kExitOptimal) return status;
+
+  IntegerRun& run = search_;
+  run.integer.assign(static_cast<std::size_t>(model_.hdr.N), 0);
+  for (int j = 0; j < model_.hdr.N; ++j)
+    for (const std::string& n : integer_names_)
+      if (model_.colnames[static_cast<std::size_t>(j)] == n) run.integer[static_cast<std::size_t>(j)] = 1;
+  mip::Settings& set = run.settings;
+  if (o_.gap) set.gap = *o_.gap;
+  if (o_.nodes) set.nodes = *o_.nodes;
+  if (o_.seconds) set.seconds = *o_.seconds;
+  if (o_.int_tol) set.int_tol = *o_.int_tol;
+  set.progress = [this](const mip::Progress& p) { note(progress_line(p)); };
+  run.root_iterations = iterations_;
+  run.want_solution = !o_.solution.empty();
+  const ProgramRun p = run_in_process({}, [this] { search_integer(search_, model_); }, "");
+  if (p.status != 0) {
+    show_console("lprun", p, true);
+    solution_known_ = false;
+    return error("поиск целочисленного решения не закончен",
+                 p.status == 2 ? kExitBadInput : kExitOtherStop);
+  }
+  if (!run.refusal.empty())
+    return error("поиск целочисленного решения не начат: " + run.refusal, kExitOtherStop);
+  searched_ = true;
+  const mip::Result& r = run.result;
+  objective_known_ = r.has_solution;
+  objective_ = r.objective;
+  iterations_ = static_cast<int>(r.iterations);
+  if (run.want_solution) {
+    sol = std::move(run.solution);
+    original_names(sol);
+  }
+  switch (r.status) {
+    case mip::Status::optimal:
+      status = kExitOptimal;
+      break;
+    case mip::Status::infeasible:
+      status = kExitInfeasible;
+      break;
+    case mip::Status::unbounded:
+      status = kExitUnbounded;
+      break;
+    case mip::Status::limit:
+      status = r.has_solution ? kExitLimitSolution : kExitLimitNoSolution;
+      break;
+    case mip::Status::no_room:
+      status = kExitNoRoom;
+      break;
+    default:
+      status = kExitOtherStop;
+  }
+  if (o_.plot)
+    if (int st = search_picture(); st != 0) return st;
+  return status;
+}
+
+// SEARCH.SVG: the best bound and the best integer solution against the
+// nodes, replacing an older one whole.
+int Run::search_picture() {
+  const mip::Result& r = search_.result;
+  std::vector<plot::SearchPoint> points;
+  for (const mip::TracePoint& t : r.trace)
+    points.push_back({t.nodes, t.seconds, t.has_solution, t.solution, t.bound});
+  if (points.empty()) return 0;
+  plot::Captions c;
+  c.title = "Поиск ветвей и границ: " + from_model(trimmed(name8_));
+  c.subtitle = std::string(maximize_ ? "максимизация" : "минимизация") + "; узлов " +
+               std::to_string(r.nodes) + ", итераций " + std::to_string(r.iterations) + "; " +
+               integer_outcome_text(r) +
+               (r.has_solution ? " " + number_text(r.objective) : std::string());
+  std::string text;
+  for (const std::string& l : plot::search_document(points, c)) text += l + "\n";
+  if (const int err = replace_file(fs::path(kSearchPicture), text); err != 0)
+    return error(with_cause_ru(std::string("файл ") + kSearchPicture + " не пишется", err));
+  return 0;
+}
+
+// The first line of an integer program's summary: what the search found,
+// or what the relaxation said.
+void Run::integer_summary(std::string& s) {
+  const std::string model = from_model(trimmed(name8_));
+  if (searched_) {
+    s += model + ": " + integer_outcome_text(search_.result) + "\n";
+  } else if (outcome_ == Outcome::infeasible) {
+    s += model + ": целочисленного решения нет: релаксация недопустима\n";
+  } else if (outcome_ == Outcome::unbounded) {
+    s += model + ": релаксация не ограничена\n";
+  } else {
+    s += model + ": " + outcome_text(outcome_) + "\n";
+  }
+}
+
 int Run::go() {
   if (int st = pool_size(); st != 0) return st;
   if (int st = prepare_input(); st != 0) return st;
+  if (int st = integer_refusals(); st != 0) return st;
   hold_intermediates();
   if (!safe_outputs()) return kExitBadInput;
   if (int st = write_lpread_input(); st != 0) return st;
@@ -1093,7 +1296,10 @@ int Run::go() {
   if (int st = validate_choices(); st != 0) return st;
   if (int st = make_start(); st != 0) return st;
   int status = solve();
-  rebuild_solution();
+  if (mip_)
+    status = search(status);
+  else
+    rebuild_solution();
   status = ranges(status);
   status = write_solution(status);
   status = parametric_runs(status);
@@ -1103,9 +1309,31 @@ int Run::go() {
 
 }  // namespace
 
+void Run::tell(RunFacts& f) const {
+  f.model = from_model(trimmed(name8_));
+  f.outcome.clear();
+  if (o_.check)
+    f.outcome = "translated";
+  else if (outcome_ != Outcome::none)
+    f.outcome = outcome_word(outcome_);
+  f.objective.reset();
+  if (objective_known_) f.objective = objective_;
+  f.iterations = iterations_;
+}
+
 int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
-  Run r(options, out, err);
+  Run r(options, out, err, false);
   int status = r.go();
+  reset_units();
+  forget_memory_files();
+  return status;
+}
+
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts) {
+  Run r(options, out, err, true);
+  int status = r.go();
+  r.tell(facts);
+  if (options.check && status != kExitOptimal) facts.outcome.clear();
   reset_units();
   forget_memory_files();
   return status;

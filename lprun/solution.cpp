@@ -15,7 +15,6 @@
 #include "lpcore/storage.h"
 
 namespace lp::lprun {
-namespace {
 
 std::string number(double v) {
   if (v == 0.0) return "0";  // also for -0.0
@@ -32,11 +31,6 @@ std::string csv_field(const std::string& s) {
     q += c;
   }
   return q + "\"";
-}
-
-std::string csv_limit(const std::optional<double>& v, bool lower) {
-  if (!v) return lower ? "-inf" : "inf";
-  return number(*v);
 }
 
 std::string json_string(const std::string& s) {
@@ -56,6 +50,13 @@ std::string json_string(const std::string& s) {
   return q + "\"";
 }
 
+namespace {
+
+std::string csv_limit(const std::optional<double>& v, bool lower) {
+  if (!v) return lower ? "-inf" : "inf";
+  return number(*v);
+}
+
 std::string json_number(const std::optional<double>& v) {
   return v ? number(*v) : std::string("null");
 }
@@ -63,11 +64,18 @@ std::string json_number(const std::optional<double>& v) {
 }  // namespace
 
 std::string solution_csv(const Solution& s) {
-  std::string t = "model,outcome,sense,objective_row,objective,iterations\n";
+  const bool mip = s.integer_program;
+  std::string t = "model,outcome,sense,objective_row,objective,iterations";
+  t += mip ? ",nodes,bound,gap\n" : "\n";
   t += csv_field(s.model) + "," + s.outcome + "," + (s.maximize ? "max" : "min") + "," +
-       csv_field(s.objective_row) + "," + number(s.objective) + "," + std::to_string(s.iterations) +
-       "\n\n";
+       csv_field(s.objective_row) + "," + (s.has_solution ? number(s.objective) : std::string()) +
+       "," + std::to_string(s.iterations);
+  if (mip)
+    t += "," + std::to_string(s.nodes) + "," + (s.bound ? number(*s.bound) : std::string()) + "," +
+         (s.gap ? number(*s.gap) : std::string());
+  t += "\n\n";
   t += "kind,number,name,state,value,lower,upper,dual,reduced_cost";
+  if (mip) t += ",integer";
   for (const std::string& f : s.extra_fields) t += "," + csv_field(f);
   for (const std::string& f : s.text_fields) t += "," + csv_field(f);
   t += "\n";
@@ -77,6 +85,7 @@ std::string solution_csv(const Solution& s) {
            csv_field(e.name) + "," + e.state + "," + number(e.value) + "," +
            csv_limit(e.lower, true) + "," + csv_limit(e.upper, false) + ",";
       t += row ? number(e.marginal) + "," : "," + number(e.marginal);
+      if (mip) t += row ? "," : e.integer ? ",1" : ",0";
       for (std::size_t k = 0; k < s.extra_fields.size(); ++k)
         t += "," + (k < e.extra.size() && e.extra[k] ? number(*e.extra[k]) : std::string());
       for (std::size_t k = 0; k < s.text_fields.size(); ++k)
@@ -100,8 +109,13 @@ std::string solution_json(const Solution& s) {
   t += "  \"outcome\": " + json_string(s.outcome) + ",\n";
   t += std::string("  \"sense\": \"") + (s.maximize ? "max" : "min") + "\",\n";
   t += "  \"objective_row\": " + json_string(s.objective_row) + ",\n";
-  t += "  \"objective\": " + number(s.objective) + ",\n";
+  t += "  \"objective\": " + (s.has_solution ? number(s.objective) : std::string("null")) + ",\n";
   t += "  \"iterations\": " + std::to_string(s.iterations) + ",\n";
+  if (s.integer_program) {
+    t += "  \"nodes\": " + std::to_string(s.nodes) + ",\n";
+    t += "  \"bound\": " + json_number(s.bound) + ",\n";
+    t += "  \"gap\": " + json_number(s.gap) + ",\n";
+  }
   auto entries = [&](const char* key, const std::vector<SolutionEntry>& list, bool row) {
     t += std::string("  \"") + key + "\": [";
     for (std::size_t n = 0; n < list.size(); ++n) {
@@ -111,6 +125,8 @@ std::string solution_json(const Solution& s) {
            ", \"state\": \"" + e.state + "\", \"value\": " + number(e.value) +
            ", \"lower\": " + json_number(e.lower) + ", \"upper\": " + json_number(e.upper) +
            (row ? ", \"dual\": " : ", \"reduced_cost\": ") + number(e.marginal);
+      if (s.integer_program && !row)
+        t += std::string(", \"integer\": ") + (e.integer ? "true" : "false");
       for (std::size_t k = 0; k < s.extra_fields.size(); ++k)
         t += ", " + json_string(s.extra_fields[k]) + ": " +
              json_number(k < e.extra.size() ? e.extra[k] : std::nullopt);
@@ -143,7 +159,10 @@ bool write_solution_file(const std::string& path, const Solution& s, std::string
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  const std::string text = ext == ".json" ? solution_json(s) : solution_csv(s);
+  return write_text_file(path, ext == ".json" ? solution_json(s) : solution_csv(s), why);
+}
+
+bool write_text_file(const std::string& path, const std::string& text, std::string& why) {
   if (const int err = replace_file(path, text); err != 0) {
     why = with_cause_ru("файл " + path + " не пишется", err);
     return false;

@@ -20,4 +20,14 @@ std::string solution_json(const Solution& s);
 // name, then renamed. False with the reason when it cannot be written.
 bool write_solution_file(const std::string& path, const Solution& s, std::string& why);
 
+// The same for any text, the batch's summary among them.
+bool write_text_file(const std::string& path, const std::string& text, std::string& why);
+
+// The pieces of both forms: a number in its shortest form that reads back
+// as the same double ("0" for either zero), a CSV field (quoted when it
+// must be) and a JSON string.
+std::string number(double v);
+std::string csv_field(const std::string& s);
+std::string json_string(const std::string& s);
+
 }  // namespace lp::lprun

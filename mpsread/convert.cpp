@@ -712,6 +712,7 @@ class Reader {
     // integer column included.
     Limits& L = bs->cols[j];
     L.line = line_;
+    if (type == "UI" || type == "LI" || type == "BV") L.integer = true;
     if (type == "UP" || type == "UI") {
       if (type == "UI")
         warn(Warn::integer_bound, line_,
@@ -1343,11 +1344,17 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
   out.objective_row = a.aliases.packaged(NameKind::row, a.model.objname);
   out.model = std::move(a.model);
   out.aliases = std::move(a.aliases);
-  for (const WarnCount& w : a.warnings) {
+  for (std::size_t k = 0; k < a.warnings.size(); ++k) {
+    const WarnCount& w = a.warnings[k];
     if (w.count == 0) continue;
     std::string text = w.text;
     if (w.count > 1 || w.counted) text += " (всего " + std::to_string(w.count) + ")";
-    out.warnings.push_back({w.first_line, text, w.count});
+    // The warnings that integrality is dropped are true of the relaxation
+    // only.
+    const auto kind = static_cast<Warn>(k);
+    const bool integrality =
+        kind == Warn::marker || kind == Warn::binary || kind == Warn::integer_bound;
+    out.warnings.push_back({w.first_line, text, w.count, integrality});
   }
   // In the order of the file.
   std::stable_sort(out.warnings.begin(), out.warnings.end(),

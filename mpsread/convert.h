@@ -57,6 +57,9 @@ struct ConvertNote {
   // How many times the note applied (a warning of one kind is given once,
   // with the line of its first case; the text says the count when above 1).
   long count = 1;
+  // The note says that integrality is dropped (MARKER blocks, BV, LI and
+  // UI cards): true when the model is solved as its relaxation.
+  bool integrality = false;
 };
 
 struct Conversion {

@@ -61,6 +61,7 @@ struct Limits {
   double lo = 0.0;
   double hi = std::numeric_limits<double>::infinity();
   bool lo_given = false;
+  bool integer = false;  // a BV, LI or UI card: the column is an integer column
   long line = 0;  // the last card for the column
 };
 

@@ -1,9 +1,10 @@
 // Fuzz harness for lprun's command line: the input is the argument list,
 // split at NUL bytes. A refusal must name something and leave the options
 // untouched; an accepted list must hold only validated values, and lprun
-// then runs with it on the example model in the private directory (or on
-// the same model with long names when the input named is LONG.MPS), where
-// it must end with one of its exit statuses.
+// then runs with it on the example model in the private directory (on
+// the same model with long names when the input named is LONG.MPS, on a
+// small integer program when it is KNAP.MPS), where it must end with one
+// of its exit statuses.
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -37,6 +38,25 @@ constexpr const char* kModel =
     "    DELTA     LABOUR              1.\n"
     "BOUNDS\n"
     " UP BND       X2                  4.\n"
+    "ENDATA\n";
+
+// A small integer program, an ordinary MPS file: a knapsack with a
+// general integer column; run when the arguments name KNAP.MPS.
+constexpr const char* kIntegerModel =
+    "NAME          KNAP\n"
+    "ROWS\n"
+    " N  PROFIT\n"
+    " L  CAP\n"
+    "COLUMNS\n"
+    "    M1        'MARKER'                 'INTORG'\n"
+    "    X1        PROFIT             -5.   CAP                 2.\n"
+    "    X2        PROFIT             -4.   CAP                 3.\n"
+    "    X3        PROFIT             -3.   CAP                 1.\n"
+    "    M2        'MARKER'                 'INTEND'\n"
+    "RHS\n"
+    "    RHS1      CAP                5.5\n"
+    "BOUNDS\n"
+    " UI BND       X3                  4.\n"
     "ENDATA\n";
 
 // The same model as a modelling tool writes it, every name long and the
@@ -106,17 +126,33 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   if (o.iterations < 1 || o.width < 16 || o.width > 175 || (o.log && *o.log < 1) ||
       (o.pool && (*o.pool < 7000 || *o.pool > 32767)))
     fault("a count out of range accepted");
-  if (o.plot && !o.param_rhs && !o.param_obj) fault("--plot accepted without a parametric run");
+  if (o.plot && !o.param_rhs && !o.param_obj && o.relax)
+    fault("--plot accepted with --relax without a parametric run");
+  if ((o.gap && !(*o.gap >= 0.0)) || (o.nodes && *o.nodes < 1) ||
+      (o.seconds && !(*o.seconds >= 0.0)) || (o.int_tol && !(*o.int_tol > 0.0 && *o.int_tol < 0.5)))
+    fault("a limit of the search out of range accepted");
+  if (o.relax && (o.gap || o.nodes || o.seconds || o.int_tol))
+    fault("a limit of the search accepted with --relax");
+  if ((o.jobs && (*o.jobs < 1 || *o.jobs > 1024)) || (o.wait && (*o.wait < 0 || *o.wait > 1000000)))
+    fault("a count of the batch out of range accepted");
+  if (o.inputs.empty() || o.inputs[0] != o.input || (o.inputs.size() > 1 && !o.batch()))
+    fault("inputs that make no batch");
+  if (o.batch() &&
+      (o.solution.find('/') != std::string::npos || o.ranges.find('/') != std::string::npos))
+    fault("a batch's solution or ranging file in another directory accepted");
   // The run itself, on the example model; files stay in the private directory.
   if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
   const bool long_names = o.input == "LONG.MPS";
-  const char* const model = long_names ? kLongModel : kModel;
-  o.input = long_names ? "LONG.MPS" : "PLAN.MPS";
+  const bool integer = o.input == "KNAP.MPS";
+  const char* const model = long_names ? kLongModel : integer ? kIntegerModel : kModel;
+  o.input = long_names ? "LONG.MPS" : integer ? "KNAP.MPS" : "PLAN.MPS";
   put_file(o.input, model);
+  // The search, unless the options limit it otherwise, for a few nodes.
+  if (integer && !o.nodes && !o.seconds) o.nodes = 20;
   std::ostringstream out, err;
   const int status = lprun::run_lprun(o, out, err);
   ::unsetenv("LP_POOL_WORDS");
-  if (!(status == 0 || status == 1 || status == 2 || (status >= 10 && status <= 13)))
+  if (!(status == 0 || status == 1 || status == 2 || (status >= 10 && status <= 15)))
     fault("lprun ended with a status it does not document");
   if (get_file(o.input) != model) fault("lprun changed its input");
   clear_dir();

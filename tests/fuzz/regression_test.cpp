@@ -26,6 +26,10 @@ const Harness kHarnesses[] = {
     {"convert", lp::fuzz::fuzz_convert},
 #ifdef LP_FUZZ_OPTIONS
     {"options", lp::fuzz::fuzz_options},
+    {"batch", lp::fuzz::fuzz_batch},
+#endif
+#ifdef LP_FUZZ_INTEGER
+    {"integer", lp::fuzz::fuzz_integer},
 #endif
 };
 

@@ -96,6 +96,43 @@ const Accepted kAccepted[] = {
     {"help_needs_no_file", {"--help"}, [](const Options& o) { return o.help; }},
     {"version_needs_no_file", {"--version"}, [](const Options& o) { return o.version; }},
     {"check", {"--check", "M.MPS"}, [](const Options& o) { return o.check; }},
+    {"search_limits",
+     {"--gap", "0.01", "--nodes", "500", "--time=2.5", "--int-tol", "1E-6", "M.MPS"},
+     [](const Options& o) {
+       return o.gap == 0.01 && o.nodes == 500 && o.seconds == 2.5 && o.int_tol == 1E-6 &&
+              !o.relax;
+     }},
+    {"relax", {"--relax", "M.MPS"}, [](const Options& o) { return o.relax && !o.gap; }},
+    {"plot_alone_for_a_search", {"--plot", "M.MPS"}, [](const Options& o) { return o.plot; }},
+    {"gap_zero", {"--gap", "0", "M.MPS"}, [](const Options& o) { return o.gap == 0.0; }},
+    {"dir_and_wait",
+     {"--dir", "out/a", "--wait=5", "M.MPS"},
+     [](const Options& o) { return o.dir == "out/a" && o.wait == 5 && !o.batch(); }},
+    {"wait_zero", {"--wait", "0", "M.MPS"}, [](const Options& o) { return o.wait == 0; }},
+    {"two_files_make_a_batch",
+     {"A.MPS", "--max", "B.MPS"},
+     [](const Options& o) {
+       return o.batch() && o.input == "A.MPS" &&
+              o.inputs == std::vector<std::string>{"A.MPS", "B.MPS"} && !o.jobs;
+     }},
+    {"one_file_with_jobs_is_a_batch",
+     {"-j", "3", "A.MPS"},
+     [](const Options& o) { return o.batch() && o.jobs == 3 && o.inputs.size() == 1; }},
+    {"one_file_with_summary_is_a_batch",
+     {"--summary", "runs.JSON", "A.MPS"},
+     [](const Options& o) { return o.batch() && o.summary == "runs.JSON"; }},
+    // What every run of a batch is given: the options in their long form,
+    // without the inputs and the batch's own options.
+    {"run_args",
+     {"-q", "--jobs=2",   "--rhs=B", "--summary",   "s.csv", "A.MPS", "--dir",
+      "D",  "--solution", "x.json",  "--param-rhs", "D",     "0",     "1",
+      "1",  "--wait",     "3",       "B.MPS",       "--",    "-C.MPS"},
+     [](const Options& o) {
+       return o.run_args == std::vector<std::string>{"--quiet", "--rhs", "B", "--param-rhs", "D",
+                                                     "0",       "1",     "1", "--wait",      "3"} &&
+              o.inputs == std::vector<std::string>{"A.MPS", "B.MPS", "-C.MPS"} && o.dir == "D" &&
+              o.solution == "x.json";
+     }},
 };
 
 class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
@@ -122,7 +159,6 @@ const Refused kRefused[] = {
     {"missing_value", {"M.MPS", "--rhs"}, "--rhs"},
     {"param_missing_values", {"M.MPS", "--param-rhs", "D", "0", "1"}, "--param-rhs"},
     {"no_file", {"--max"}, "MPS"},
-    {"two_files", {"A.MPS", "B.MPS"}, "B.MPS"},
     {"name_too_long", {"--rhs", std::string(256, 'N'), "M.MPS"}, "от 1 до 255 знаков"},
     {"name_with_blank", {"--obj", "A B", "M.MPS"}, "A B"},
     {"log_zero", {"--log", "0", "M.MPS"}, "--log"},
@@ -141,10 +177,31 @@ const Refused kRefused[] = {
     {"number_not_a_number", {"--param-obj", "2", "0", "ten", "1", "M.MPS"}, "ten"},
     {"number_bare_exponent", {"--param-obj", "2", "0", "E5", "1", "M.MPS"}, "E5"},
     {"step_negative", {"--param-rhs", "D", "0", "1", "-1", "M.MPS"}, "-1"},
-    {"plot_alone", {"--plot", "M.MPS"}, "--plot"},
+    // Without --relax the model may be an integer program, whose search
+    // --plot draws: the run refuses it for a linear program (tests/mip).
+    {"plot_alone", {"--plot", "--relax", "M.MPS"}, "--plot"},
+    {"gap_negative", {"--gap", "-0.1", "M.MPS"}, "-0.1"},
+    {"gap_not_a_number", {"--gap", "1%", "M.MPS"}, "1%"},
+    {"nodes_zero", {"--nodes", "0", "M.MPS"}, "--nodes"},
+    {"nodes_fraction", {"--nodes", "1.5", "M.MPS"}, "1.5"},
+    {"time_negative", {"--time", "-1", "M.MPS"}, "--time"},
+    {"int_tol_half", {"--int-tol", "0.5", "M.MPS"}, "--int-tol"},
+    {"int_tol_zero", {"--int-tol", "0", "M.MPS"}, "--int-tol"},
+    {"gap_with_relax", {"--relax", "--gap", "0.01", "M.MPS"}, "--relax"},
+    {"nodes_with_relax", {"--nodes", "5", "--relax", "M.MPS"}, "--nodes"},
+    {"time_with_relax", {"--time", "5", "--relax", "M.MPS"}, "--time"},
+    {"int_tol_with_relax", {"--int-tol", "1E-6", "--relax", "M.MPS"}, "--int-tol"},
     {"solution_extension", {"--solution", "x.txt", "M.MPS"}, "x.txt"},
     {"flag_with_value", {"--max=1", "M.MPS"}, "--max"},
     {"check_with_solution", {"--check", "--solution", "x.csv", "M.MPS"}, "--check"},
+    {"dir_empty", {"--dir", "", "M.MPS"}, "--dir"},
+    {"wait_negative", {"--wait", "-1", "M.MPS"}, "-1"},
+    {"wait_not_whole", {"--wait", "1.5", "M.MPS"}, "1.5"},
+    {"jobs_zero", {"--jobs", "0", "A.MPS", "B.MPS"}, "--jobs"},
+    {"jobs_too_many", {"-j", "1025", "A.MPS", "B.MPS"}, "1025"},
+    {"summary_extension", {"--summary", "runs.txt", "A.MPS", "B.MPS"}, "runs.txt"},
+    {"batch_solution_in_a_directory", {"--solution", "out/x.csv", "A.MPS", "B.MPS"}, "out/x.csv"},
+    {"batch_ranges_in_a_directory", {"--ranges", "../r.txt", "A.MPS", "B.MPS"}, "../r.txt"},
 };
 
 class OptionsRefused : public ::testing::TestWithParam<Refused> {};
@@ -162,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionsRefused, ::testing::ValuesIn(kRefused),
 TEST(Options, HelpTellsExitStatusesAndSigns) {
   const std::string h = lp::lprun::help_text();
   for (const char* want : {"--param-rhs", "--solution", "--rng", "--pool", "10 ", "11 ", "12 ",
-                           "13 ", "d = c - A'y", "текущий каталог"})
+                           "13 ", "14 ", "15 ", "--relax", "--gap", "--nodes", "--time",
+                           "--int-tol", "Ctrl-C", "d = c - A'y", "текущий каталог"})
     EXPECT_NE(h.find(want), std::string::npos) << want;
 }
 

@@ -1,0 +1,150 @@
+// The linear program of one node, solved in the working storage.
+#include "lpmip/node_lp.h"
+
+#include "common/codes.h"
+#include "lpcore/cycling.h"
+#include "lpcore/guard.h"
+#include "lpcore/storage.h"
+
+namespace lp::mip {
+namespace {
+
+enum class Fix { ok, no_room, trouble };
+
+// After a new inverse or new limits: the non-basic variables at their
+// values, the values of the basic ones, their feasibility and the method:
+// dual while the basis is infeasible (it ends at once when the basis is
+// not dual feasible either, and the primal method goes on).
+Fix values_after_change(Session& s) {
+  CTL.ITER = 0;
+  call_FIXVEC(s);
+  if (CTL.ITER == -1) return Fix::trouble;
+  if (CTL.NETA < 0) {
+    // A basic fixed column was handed to its row's logical.
+    if (!invert(s)) return Fix::no_room;
+    call_FIXVEC(s);
+    if (CTL.ITER == -1 || CTL.NETA < 0) return Fix::trouble;
+  }
+  if (CTL.NETA > 0) call_FTRAN(s, s.BETA);
+  call_CHKFEZ(s);
+  if (CTL.NINF == -1) CTL.NINF = 0;
+  s.hdr.MODE = CTL.NINF > 0 ? kModeDual : kModePrimal;
+  return Fix::ok;
+}
+
+LpEnd end_of(Fix f) {
+  return f == Fix::no_room ? LpEnd::no_room : LpEnd::trouble;
+}
+
+// A fresh inverse and the values after it.
+Fix reinvert(Session& s) {
+  if (!invert(s)) return Fix::no_room;
+  return values_after_change(s);
+}
+
+}  // namespace
+
+double objective_value(const Session& s) {
+  return -s.BETA.get(CTL.IOBJ);
+}
+
+double solver_objective(const Session& s) {
+  return static_cast<double>(CTL.OBJSGN) * objective_value(s);
+}
+
+void column_values(const Session& s, std::vector<double>& x) {
+  const int M = s.M;
+  x.assign(static_cast<std::size_t>(s.N), 0.0);
+  // Basic columns first, by their positions.
+  std::vector<int> pos(static_cast<std::size_t>(s.N) + 1, 0);
+  for (int i = 1; i <= M; ++i) {
+    const int k = s.BASIS.get(i);
+    if (k > M && k <= s.MN) pos[static_cast<std::size_t>(k - M)] = i;
+  }
+  const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
+  for (int j = 1; j <= s.N; ++j) {
+    const core::ColumnLimits c = core::column_limits(lists, CTL.BIG, j, "493");
+    const int16 code = s.MAP.get(M + j);
+    double v = c.x0;
+    if (code == kMapBasic) {
+      const int p = pos[static_cast<std::size_t>(j)];
+      if (p > 0) v = c.x0 + s.BETA.get(p);
+    } else if (code == kMapUpper && c.upper < CTL.BIG) {
+      v = c.upper;
+    }
+    if (TYP(j) == 'M') v = -v;
+    x[static_cast<std::size_t>(j - 1)] = v == 0.0 ? 0.0 : v;
+  }
+}
+
+LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
+  Fix f = fresh_inverse ? reinvert(s) : values_after_change(s);
+  if (f != Fix::ok) return end_of(f);
+  // A basis that comes back (a degenerate cycle) hands the choices to
+  // Bland's rule until the solve moves on, as in lpsolve.
+  CycleWatch cycle;
+  cycle.restart(s);
+  // CHKFEZ's choice of the leaving variable for the dual method.
+  int16 jout_kept = CTL.JOUT;
+  bool checked_again = false;
+  for (;;) {
+    if (run.iterations >= run.iteration_limit) return LpEnd::trouble;
+    CTL.JOUT = jout_kept;
+    if (cycle.active() && s.hdr.MODE == kModeDual) bland_dual_row(s);
+    call_BTRAN(s, s.hdr.MODE);
+    call_PRICE(s);
+    if (cycle.active()) bland_entering(s);
+    if (CTL.JIN <= 0) {
+      CTL.JIN = 0;
+      if (s.hdr.MODE != kModePrimal) {
+        // The dual method ends; the primal method goes on.
+        s.hdr.MODE = kModePrimal;
+        continue;
+      }
+      const LpEnd end = CTL.NINF != 0 ? LpEnd::infeasible : LpEnd::optimal;
+      if (accuracy_checks(s) == 0) return end;
+      // Accuracy errors: once more from a fresh inverse.
+      if (checked_again) return LpEnd::trouble;
+      checked_again = true;
+      if ((f = reinvert(s)) != Fix::ok) return end_of(f);
+      cycle.restart(s);
+      jout_kept = CTL.JOUT;
+      continue;
+    }
+    // The entering column through the inverse, and the ratio test of the
+    // primal method.
+    call_LDCOL(s);
+    if (CTL.NETA != 0) call_FTRAN(s, s.ALPHA);
+    if (s.hdr.MODE != kModeDual) {
+      call_PIVOT(s);
+      if (CTL.JOUT == 0) return CTL.NINF == 0 ? LpEnd::unbounded : LpEnd::trouble;
+      if (cycle.active()) bland_leaving(s);
+    }
+    call_UPDATE(s);
+    ++run.iterations;
+    // Feasibility of the new basis, and the next leaving variable.
+    const int16 left = CTL.JOUT;
+    call_CHKFEZ(s);
+    jout_kept = CTL.JOUT;
+    CTL.JOUT = left;
+    if (CTL.NINF <= 0 && s.hdr.MODE < 0) {
+      s.hdr.MODE = kModePrimal;
+      CTL.NINF = 0;
+    } else if (CTL.NINF == -1) {
+      CTL.NINF = 0;
+    }
+    cycle.after_iteration(s);
+    // A full eta file is built anew.
+    if (CTL.NETA < 0) {
+      if ((f = reinvert(s)) != Fix::ok) return end_of(f);
+      cycle.restart(s);
+      jout_kept = CTL.JOUT;
+    }
+    // The dual method only raises the objective: past the cut-off the node
+    // holds nothing better.
+    if (run.use_cutoff && s.hdr.MODE == kModeDual && solver_objective(s) > run.cutoff)
+      return LpEnd::cutoff;
+  }
+}
+
+}  // namespace lp::mip

@@ -1,0 +1,48 @@
+// The linear program of one node, solved in the working storage without
+// any file: the eta file inverted afresh when asked, the non-basic
+// variables at their values (FIXVEC), the values of the basic ones, and
+// simplex iterations with the core routines, by the dual method while the
+// basis is infeasible and dual feasible (a bound change of a node's
+// parent), by the primal method otherwise, as lpsolve's driver does. No
+// log lines and no questions: the search counts the iterations itself.
+#pragma once
+
+#include <vector>
+
+#include "lpcore/session.h"
+
+namespace lp::mip {
+
+enum class LpEnd {
+  optimal,
+  infeasible,
+  unbounded,
+  cutoff,        // the dual method passed the cut-off: no better node here
+  no_room,       // the inverse does not fit the working storage
+  trouble,       // accuracy errors after a fresh inversion, or no end in sight
+};
+
+struct NodeLp {
+  // Iterations of this solve.
+  long iterations = 0;
+  // The largest number of iterations before the solve gives up (trouble).
+  long iteration_limit = 20000;
+  // The objective (minimised, the solver's sense) at which the dual method
+  // may stop: no solution of the node can be better.
+  double cutoff = 0.0;
+  bool use_cutoff = false;
+};
+
+// Solves the node's program from the basis in the session (inverted
+// first when `fresh_inverse`, else the eta file must belong to it).
+LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run);
+
+// The objective in the solver's sense (always minimised: the problem's
+// own value times OBJSGN), and in the problem's own sense.
+double solver_objective(const Session& s);
+double objective_value(const Session& s);
+
+// The values of the columns 1..N in the problem's own terms (x[j - 1]).
+void column_values(const Session& s, std::vector<double>& x);
+
+}  // namespace lp::mip

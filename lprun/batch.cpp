@@ -1,0 +1,588 @@
+// Batches of lprun.
+//
+// Every input is solved by lprun itself run again (/proc/self/exe) as a
+// child process with --dir SUBDIRECTORY and the batch's other options, so
+// that each run keeps its own files and its own state. The child's
+// standard error goes into an anonymous file that the batch shows line by
+// line as it grows, each line marked with the run's directory; the child
+// tells what it came to (model, outcome, objective, iterations) in one
+// line written to the descriptor named by LPRUN_RESULT_FD. Signals: SIGINT, SIGTERM and
+// SIGHUP are taken by the batch in turn (sigtimedwait) and handed on to the
+// runs still going, which end as a run of their own ends at them; no run
+// is started after one.
+#include "lprun/batch.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <system_error>
+
+#include "common/cp866.h"
+#include "lprun/solution.h"
+
+extern char** environ;
+
+namespace lp::lprun {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kFactsVariable = "LPRUN_RESULT_FD";
+constexpr const char* kFactsMark = "LPRUN-FACTS";
+
+// One input of the batch and its run.
+struct BatchRun {
+  std::string input, directory;
+  enum class State { waiting, running, done } state = State::waiting;
+  pid_t pid = -1;
+  int err_fd = -1, facts_fd = -1;  // the run's standard error and its facts
+  off_t err_shown = 0;             // how much of its standard error is shown
+  Clock::time_point start;
+  double seconds = 0.0;
+  int status = 0;
+  bool signalled = false;  // ended by a signal, or by its own handler of one
+  bool facts_known = false;
+  RunFacts facts;
+};
+
+int processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+// The summary's %.10g, as the one-run summary shows an objective.
+std::string ten_digits(double v) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// The whole of an anonymous file from a place on.
+std::string read_all(int fd, off_t from = 0) {
+  std::string text;
+  char buf[8192];
+  for (off_t at = from;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+// The descriptor moved to 10 or above (or -1), out of the way of the
+// standard ones and 3, where a run is given its own.
+int high_fd(int fd) {
+  if (fd < 0 || fd >= 10) return fd;
+  const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  ::close(fd);
+  return high;
+}
+
+// In the child: standard input and output on /dev/null, standard error and
+// descriptor 3 on the run's anonymous files (all of them 10 or above, so
+// that none is in another's place), no signal blocked, lprun again.
+[[noreturn]] void exec_run(std::vector<char*>& argv, std::vector<char*>& envp, int null_fd,
+                           int err_fd, int facts_fd) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::dup2(null_fd, 0);
+  ::dup2(null_fd, 1);
+  ::dup2(err_fd, 2);
+  ::dup2(facts_fd, 3);
+  ::execve("/proc/self/exe", argv.data(), envp.data());
+  const char msg[] = "lprun: /proc/self/exe: the run is not started\n";
+  if (::write(2, msg, sizeof msg - 1) < 0) ::_exit(127);
+  ::_exit(127);
+}
+
+// The outcome word of a run for the summary file.
+std::string outcome_of(const BatchRun& r) {
+  if (r.state == BatchRun::State::waiting) return "not_run";
+  if (r.signalled) return "interrupted";
+  if (r.facts_known && !r.facts.outcome.empty()) return r.facts.outcome;
+  return r.status == 2 ? "error" : "stopped";
+}
+
+// The same in the table's words.
+std::string outcome_shown(const std::string& word) {
+  static const std::pair<const char*, const char*> kWords[] = {
+      {"optimal", "оптимум"},
+      {"infeasible", "недопустима"},
+      {"unbounded", "не ограничена"},
+      {"no_room", "нет памяти"},
+      {"iteration_limit", "предел итераций"},
+      {"accuracy_errors", "ошибки точности"},
+      {"translated", "переведена"},
+      {"error", "ошибка"},
+      {"interrupted", "прервана"},
+      {"not_run", "не начата"},
+  };
+  for (const auto& [w, text] : kWords)
+    if (word == w) return text;
+  return "остановлена";
+}
+
+// The characters of a UTF-8 text (for the table's columns).
+std::size_t width_of(const std::string& utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::string padded(const std::string& s, std::size_t width, bool right) {
+  const std::size_t w = width_of(s);
+  if (w >= width) return s;
+  const std::string fill(width - w, ' ');
+  return right ? fill + s : s + fill;
+}
+
+class Batch {
+ public:
+  Batch(const Options& o, std::ostream& out, std::ostream& err)
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+  int go();
+
+ private:
+  std::string shown(const std::string& utf8) const { return utf8_ ? utf8 : to_cp866(utf8); }
+  std::string arg(const std::string& a) const { return utf8_ ? a : from_cp866(a); }
+  int error(const std::string& text) {
+    err_ << shown("lprun: " + text) << '\n';
+    return kExitBadInput;
+  }
+  bool prepare();
+  bool start(BatchRun& r);
+  void finish(BatchRun& r, int wait_status);
+  void reap();
+  void show_messages(BatchRun& r, bool all);
+  void interrupt(int sig);
+  void progress(bool last);
+  std::vector<std::vector<std::string>> rows(bool table) const;
+  void table();
+  bool write_summary();
+  int exit_status() const;
+
+  const Options& o_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool utf8_;
+  std::vector<BatchRun> runs_;
+  std::vector<std::size_t> going_;  // the runs going, by their places in runs_
+  std::vector<std::string> env_;    // the runs' environment: this one, the facts' descriptor
+  int null_fd_ = -1;                // /dev/null, the runs' standard input and output
+  int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
+  int interrupted_ = 0;  // the signal that ended the batch
+  bool any_gap_ = false;
+  Clock::time_point start_ = Clock::now(), shown_at_;
+  bool progress_shown_ = false;
+};
+
+// The runs' directories, made in turn by the runs; the summary file must
+// not be one of the inputs.
+bool Batch::prepare() {
+  jobs_ = o_.jobs ? *o_.jobs : processors();
+  const fs::path base = o_.dir.empty() ? fs::path() : fs::path(o_.dir);
+  std::error_code ec;
+  if (!o_.dir.empty()) {
+    fs::create_directories(base, ec);
+    if (ec || !fs::is_directory(base, ec)) {
+      error("--dir: каталог " + arg(o_.dir) + " не создается");
+      return false;
+    }
+  }
+  const auto unusable = [&base](const std::string& name) {
+    std::error_code e;
+    const fs::path p = base / name;
+    return fs::exists(fs::symlink_status(p, e)) && !fs::is_directory(p, e);
+  };
+  const std::vector<std::string> dirs = run_directories(o_.inputs, unusable);
+  for (std::size_t k = 0; k < o_.inputs.size(); ++k) {
+    BatchRun r;
+    r.input = o_.inputs[k];
+    r.directory = (base / dirs[k]).string();
+    if (!o_.summary.empty() && fs::equivalent(r.input, o_.summary, ec) && !ec) {
+      error("--summary: файл " + arg(o_.summary) + " - это входной файл");
+      return false;
+    }
+    runs_.push_back(std::move(r));
+  }
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, kFactsVariable, std::strlen(kFactsVariable)) != 0 &&
+        std::strncmp(*e, "LP_CONSOLE_CHARSET=", 19) != 0)
+      env_.emplace_back(*e);
+  env_.push_back(std::string(kFactsVariable) + "=3");
+  null_fd_ = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  // The runs speak the batch's character set: their messages are shown here.
+  const char* charset = std::getenv("LP_CONSOLE_CHARSET");
+  if (charset == nullptr || *charset == '\0') charset = utf8_ ? "UTF-8" : "CP866";
+  env_.push_back(std::string("LP_CONSOLE_CHARSET=") + charset);
+  return true;
+}
+
+// Starts the run of one input: lprun again, with its directory.
+bool Batch::start(BatchRun& r) {
+  std::vector<std::string> args = {"lprun"};
+  args.insert(args.end(), o_.run_args.begin(), o_.run_args.end());
+  args.insert(args.end(), {"--dir", r.directory});
+  if (!o_.solution.empty())
+    args.insert(args.end(), {"--solution", r.directory + "/" + o_.solution});
+  if (!o_.ranges.empty()) args.insert(args.end(), {"--ranges", r.directory + "/" + o_.ranges});
+  args.insert(args.end(), {"--", r.input});
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env_) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  r.err_fd = high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC));
+  r.facts_fd = high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC));
+  int failed = errno;
+  if (r.err_fd >= 0 && r.facts_fd >= 0 && null_fd_ >= 0) {
+    // fork, not posix_spawn: a spawn waits for the run's exec, which would
+    // hold up the start of the next runs; the batch's own memory is small.
+    r.start = Clock::now();
+    r.pid = ::fork();
+    if (r.pid == 0) exec_run(argv, envp, null_fd_, r.err_fd, r.facts_fd);
+    failed = r.pid < 0 ? errno : 0;
+  }
+  if (failed != 0 || r.pid <= 0) {
+    error(r.directory + ": прогон не запускается: " + std::strerror(failed));
+    for (int fd : {r.err_fd, r.facts_fd})
+      if (fd >= 0) ::close(fd);
+    r.err_fd = r.facts_fd = -1;
+    r.state = BatchRun::State::done;
+    r.status = kExitOtherStop;
+    ++done_;
+    ++failed_;
+    return false;
+  }
+  r.state = BatchRun::State::running;
+  ++running_;
+  return true;
+}
+
+// A run has ended: its status, its facts and its messages.
+void Batch::finish(BatchRun& r, int wait_status) {
+  r.seconds = std::chrono::duration<double>(Clock::now() - r.start).count();
+  if (WIFEXITED(wait_status)) {
+    r.status = WEXITSTATUS(wait_status);
+    r.signalled = r.status > 128 && r.status < 160;
+  } else {
+    r.status = 128 + (WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0);
+    r.signalled = true;
+  }
+  r.facts_known = parse_facts_line(read_all(r.facts_fd), r.facts);
+  any_gap_ = any_gap_ || (r.facts_known && r.facts.gap.has_value());
+  show_messages(r, true);
+  ::close(r.facts_fd);
+  ::close(r.err_fd);
+  r.state = BatchRun::State::done;
+  --running_;
+  ++done_;
+  if (r.status != 0) ++failed_;
+}
+
+// What a run has written on its standard error since the last look, whole
+// lines (all of it at its end), each marked with the run's directory, above
+// the progress line.
+void Batch::show_messages(BatchRun& r, bool all) {
+  const std::string text = read_all(r.err_fd, r.err_shown);
+  const std::size_t end = all ? text.size() : text.rfind('\n') + 1;
+  if (end == 0 || text.empty()) return;
+  r.err_shown += static_cast<off_t>(end);
+  std::string block;
+  for (std::size_t from = 0; from < end;) {
+    std::size_t nl = text.find('\n', from);
+    if (nl == std::string::npos || nl > end) nl = end;
+    block += shown(arg(r.directory) + ": ") + text.substr(from, nl - from) + "\n";
+    from = nl + 1;
+  }
+  if (progress_shown_ && ::isatty(2) == 1) err_ << "\r\033[K";
+  err_ << block << std::flush;
+}
+
+void Batch::reap() {
+  for (;;) {
+    int ws = 0;
+    const pid_t pid = ::waitpid(-1, &ws, WNOHANG);
+    if (pid <= 0) return;
+    for (std::size_t k = 0; k < going_.size(); ++k) {
+      if (runs_[going_[k]].pid != pid) continue;
+      finish(runs_[going_[k]], ws);
+      going_.erase(going_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+  }
+}
+
+void Batch::interrupt(int sig) {
+  if (interrupted_ == 0) interrupted_ = sig;
+  for (std::size_t k : going_) ::kill(runs_[k].pid, sig);
+}
+
+// The progress line: rewritten in place on a terminal, else a line at most
+// every second (and the last one).
+void Batch::progress(bool last) {
+  if (o_.quiet) return;
+  const auto now = Clock::now();
+  const bool terminal = ::isatty(2) == 1;
+  if (!last && progress_shown_ &&
+      now - shown_at_ <
+          (terminal ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000)))
+    return;
+  char secs[32];
+  std::snprintf(secs, sizeof secs, "%.1f", std::chrono::duration<double>(now - start_).count());
+  const std::string line = "lprun: готово " + std::to_string(done_) + " из " +
+                           std::to_string(runs_.size()) + ", идет " + std::to_string(running_) +
+                           ", с ошибкой " + std::to_string(failed_) + ", прошло " + secs + " с";
+  if (terminal)
+    err_ << "\r" << shown(line) << "\033[K" << (last ? "\n" : "") << std::flush;
+  else
+    err_ << shown(line) << '\n' << std::flush;
+  shown_at_ = now;
+  progress_shown_ = true;
+}
+
+// The results, one row a run: for the table (the console's words) or the
+// summary file (the solution file's words, exact numbers).
+std::vector<std::vector<std::string>> Batch::rows(bool table) const {
+  std::vector<std::vector<std::string>> out;
+  for (const BatchRun& r : runs_) {
+    const std::string word = outcome_of(r);
+    const bool ran = r.state == BatchRun::State::done;
+    const bool solved =
+        r.facts_known && !r.facts.outcome.empty() && r.facts.outcome != "translated";
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%.3f", r.seconds);
+    std::vector<std::string> row = {
+        table ? arg(r.input) : r.input,
+        table ? arg(r.directory) : r.directory,
+        r.facts_known ? r.facts.model : std::string(),
+        table ? outcome_shown(word) : word,
+        r.facts_known && r.facts.objective
+            ? (table ? ten_digits(*r.facts.objective) : number(*r.facts.objective))
+            : std::string(),
+        solved ? std::to_string(r.facts.iterations) : std::string(),
+        ran ? std::string(secs) : std::string(),
+        ran ? std::to_string(r.status) : std::string()};
+    if (any_gap_)
+      row.push_back(r.facts_known && r.facts.gap ? number(*r.facts.gap) : std::string());
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+void Batch::table() {
+  if (o_.quiet) return;
+  std::vector<std::vector<std::string>> lines = {
+      {"вход", "каталог", "модель", "исход", "целевая функция", "итераций", "секунд", "код"}};
+  if (any_gap_) lines[0].push_back("разрыв");
+  for (auto& row : rows(true)) lines.push_back(std::move(row));
+  std::vector<std::size_t> widths(lines[0].size(), 0);
+  for (const auto& l : lines)
+    for (std::size_t c = 0; c < l.size(); ++c) widths[c] = std::max(widths[c], width_of(l[c]));
+  std::string text;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::string line;
+    for (std::size_t c = 0; c < lines[k].size(); ++c) {
+      const bool number = c >= 4 && k > 0;
+      line += (c > 0 ? "  " : "") + padded(lines[k][c], widths[c], number);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  out_ << shown(text) << std::flush;
+}
+
+int Batch::exit_status() const {
+  if (interrupted_ != 0) return 128 + interrupted_;
+  for (const BatchRun& r : runs_)
+    if (r.state != BatchRun::State::done || r.status != 0)
+      return r.state == BatchRun::State::done ? r.status : kExitOtherStop;
+  return 0;
+}
+
+// The summary file, by its extension: CSV (a head line, a line a run) or
+// JSON (the batch's exit status and its runs); written whole under a
+// temporary name, then renamed.
+bool Batch::write_summary() {
+  static const char* kFields[] = {"input",      "directory", "model",       "outcome", "objective",
+                                  "iterations", "seconds",   "exit_status", "gap"};
+  const std::size_t nfields = any_gap_ ? 9 : 8;
+  const std::string ext = fs::path(o_.summary).extension().string();
+  const bool json = ext.size() == 5 && (ext[1] | 0x20) == 'j';
+  std::string text;
+  if (json) {
+    text = "{\n  \"exit_status\": " + std::to_string(exit_status()) + ",\n  \"runs\": [";
+    bool first = true;
+    for (const auto& row : rows(false)) {
+      text += first ? "\n    {" : ",\n    {";
+      first = false;
+      for (std::size_t c = 0; c < nfields; ++c) {
+        const bool number = c >= 4;
+        const std::string v = row[c].empty() && number ? std::string("null")
+                                                       : (number ? row[c] : json_string(row[c]));
+        text += std::string(c > 0 ? ", " : "") + "\"" + kFields[c] + "\": " + v;
+      }
+      text += "}";
+    }
+    text += "\n  ]\n}\n";
+  } else {
+    for (std::size_t c = 0; c < nfields; ++c) text += std::string(c > 0 ? "," : "") + kFields[c];
+    text += "\n";
+    for (const auto& row : rows(false)) {
+      for (std::size_t c = 0; c < nfields; ++c) text += (c > 0 ? "," : "") + csv_field(row[c]);
+      text += "\n";
+    }
+  }
+  std::string why;
+  if (write_text_file(o_.summary, text, why)) return true;
+  error("--summary: " + why);
+  return false;
+}
+
+int Batch::go() {
+  if (!prepare()) return kExitBadInput;
+  sigset_t set, old;
+  sigemptyset(&set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, sig);
+  ::sigprocmask(SIG_BLOCK, &set, &old);
+  std::size_t next = 0;
+  for (;;) {
+    for (; interrupted_ == 0 && running_ < jobs_ && next < runs_.size(); ++next)
+      if (start(runs_[next])) going_.push_back(next);
+    if (running_ == 0 && (interrupted_ != 0 || next >= runs_.size())) break;
+    progress(false);
+    timespec tick{0, 200000000L};
+    siginfo_t info;
+    const int sig = ::sigtimedwait(&set, &info, &tick);
+    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) interrupt(sig);
+    reap();
+    for (std::size_t k : going_) show_messages(runs_[k], false);
+  }
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (null_fd_ >= 0) ::close(null_fd_);
+  progress(true);
+  table();
+  const bool summary_ok = o_.summary.empty() || write_summary();
+  const int status = exit_status();
+  return status == 0 && !summary_ok ? kExitBadInput : status;
+}
+
+}  // namespace
+
+std::vector<std::string> run_directories(const std::vector<std::string>& inputs,
+                                         const std::function<bool(const std::string&)>& unusable) {
+  std::vector<std::string> names;
+  std::set<std::string> used;
+  // For each base name, the last number tried (1: the name itself): a
+  // name tried once is used or unusable for the rest of the batch, so that
+  // the next input of that base name goes on from there.
+  std::map<std::string, int> tried;
+  for (const std::string& input : inputs) {
+    std::string stem = fs::path(input).filename().string();
+    const std::size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) stem.erase(dot);
+    if (stem.empty() || stem == "." || stem == "..") stem = "run";
+    int& k = tried[stem];
+    std::string name = k == 0 ? stem : stem + "-" + std::to_string(k + 1);
+    for (k = k == 0 ? 1 : k + 1; used.count(name) > 0 || unusable(name);)
+      name = stem + "-" + std::to_string(++k);
+    used.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string facts_line(const RunFacts& f) {
+  // A control character in a model name (a tab would part the fields)
+  // is told as a blank.
+  std::string model = f.model;
+  for (char& c : model)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return std::string(kFactsMark) + "\t" + model + "\t" + f.outcome + "\t" +
+         (f.objective ? number(*f.objective) : std::string()) + "\t" +
+         std::to_string(f.iterations) + "\t" + (f.gap ? number(*f.gap) : std::string()) + "\n";
+}
+
+bool parse_facts_line(const std::string& line, RunFacts& f) {
+  std::vector<std::string> fields;
+  std::size_t from = 0;
+  const std::size_t end = line.find('\n');
+  if (end == std::string::npos || end + 1 != line.size()) return false;
+  for (;;) {
+    const std::size_t tab = line.find('\t', from);
+    fields.push_back(line.substr(from, (tab == std::string::npos ? end : tab) - from));
+    if (tab == std::string::npos || fields.size() > 6) break;
+    from = tab + 1;
+  }
+  if (fields.size() != 6 || fields[0] != kFactsMark || fields[1].size() > 1024 ||
+      fields[2].size() > 32)
+    return false;
+  for (const std::string& field : fields)
+    for (char c : field)
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+  const auto take_number = [](const std::string& s, std::optional<double>& v) {
+    v.reset();
+    if (s.empty()) return true;
+    double d = 0.0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(d)) return false;
+    v = d;
+    return true;
+  };
+  RunFacts g;
+  g.model = fields[1];
+  g.outcome = fields[2];
+  const auto it =
+      std::from_chars(fields[4].data(), fields[4].data() + fields[4].size(), g.iterations);
+  if (it.ec != std::errc() || it.ptr != fields[4].data() + fields[4].size() || g.iterations < 0)
+    return false;
+  if (!take_number(fields[3], g.objective) || !take_number(fields[5], g.gap)) return false;
+  f = g;
+  return true;
+}
+
+bool in_batch() {
+  const char* v = std::getenv(kFactsVariable);
+  if (v == nullptr || std::strcmp(v, "3") != 0) return false;
+  // Only the anonymous file a batch made for it, never a file that happens
+  // to be open there.
+  char target[64] = {};
+  const ssize_t n = ::readlink("/proc/self/fd/3", target, sizeof target - 1);
+  return n > 0 && std::strncmp(target, "/memfd:lprun-facts", 18) == 0;
+}
+
+void tell_batch(const RunFacts& facts) {
+  if (!in_batch()) return;
+  const std::string line = facts_line(facts);
+  if (::pwrite(3, line.data(), line.size(), 0) < 0) return;
+}
+
+int run_batch(const Options& options, std::ostream& out, std::ostream& err) {
+  Batch b(options, out, err);
+  return b.go();
+}
+
+}  // namespace lp::lprun
