@@ -133,6 +133,7 @@ struct Unit {
   ~Unit() { discard(); }
 
   static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kMemoryRoom = 1 << 20;
 };
 
 // The screen and the keyboard: standard output and standard input through
@@ -590,7 +591,9 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->writing = true;
   if (state().memory.count(n) != 0) {
     u->memory = true;
-    u->data.reserve(Unit::kBufferSize);
+    // Room for a long listing at once (pages are taken only as it fills
+    // them), so that it is not copied over as it grows.
+    u->data.reserve(Unit::kMemoryRoom);
     forget_line_unit();
     state().units[unit] = std::move(u);
     return;
