@@ -6,6 +6,8 @@
 #include <istream>
 #include <sstream>
 #include <streambuf>
+#include <string_view>
+#include <vector>
 
 #include "common/startfile.h"
 #include "common/units.h"
@@ -28,6 +30,13 @@ class TypedAnswers : public std::streambuf {
  public:
   TypedAnswers(const std::string& answers, std::ostream& echo) : text_(answers), echo_(echo) {}
 
+  // The lines taken, and where on the screen the last two questions ended
+  // and their echoed answers did (positions in the screen's text).
+  int taken() const { return taken_; }
+  std::size_t before_last() const { return before_last_; }
+  std::size_t after_last() const { return after_last_; }
+  std::size_t after_previous() const { return after_previous_; }
+
  protected:
   int_type underflow() override {
     if (pos_ >= text_.size()) return traits_type::eof();
@@ -35,18 +44,76 @@ class TypedAnswers : public std::streambuf {
     const std::size_t end = nl == std::string::npos ? text_.size() : nl + 1;
     line_.assign(text_, pos_, end - pos_);
     pos_ = end;
+    ++taken_;
+    after_previous_ = after_last_;
+    before_last_ = screen_position();
     echo_ << line_;
     if (line_.back() != '\n') echo_ << '\n';
     setg(line_.data(), line_.data(), line_.data() + line_.size());
+    after_last_ = screen_position();
     return traits_type::to_int_type(line_[0]);
   }
 
  private:
+  std::size_t screen_position() {
+    const auto p = echo_.tellp();
+    return p < 0 ? 0 : static_cast<std::size_t>(p);
+  }
+
   std::string text_;
   std::ostream& echo_;
   std::size_t pos_ = 0;
   std::string line_;
+  int taken_ = 0;
+  std::size_t before_last_ = 0, after_last_ = 0, after_previous_ = 0;
 };
+
+// The lines of a piece of the screen that hold more than blanks, without
+// the carriage returns, form feeds and backspaces of the layout.
+std::vector<std::string> shown_lines(std::string_view screen) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto keep = [&] {
+    if (line.find_first_not_of(' ') != std::string::npos) {
+      const std::size_t from = line.find_first_not_of(' ');
+      lines.push_back(line.substr(from, line.find_last_not_of(' ') + 1 - from));
+    }
+    line.clear();
+  };
+  for (char c : screen) {
+    if (c == '\n')
+      keep();
+    else if (c != '\r' && c != '\f' && c != '\b')
+      line += c;
+  }
+  keep();
+  return lines;
+}
+
+// The stop code and the last message of a run (ProgramRun): what the
+// program wrote after its last answer, else what it wrote before its last
+// question.
+void read_end(ProgramRun& r, const TypedAnswers& typed) {
+  const std::string_view screen = r.console;
+  const std::size_t after = std::min(typed.after_last(), screen.size());
+  std::vector<std::string> lines = shown_lines(screen.substr(after));
+  // A stop prints its code as the last line; a file, setting or internal
+  // error ends with its report instead.
+  if ((r.status == 0 || r.status == 1) && !lines.empty()) {
+    r.stop_code = lines.back();
+    lines.pop_back();
+  }
+  if (lines.empty() && typed.taken() > 0) {
+    const std::size_t from = std::min(typed.after_previous(), screen.size());
+    const std::size_t to = std::min(std::max(typed.before_last(), from), screen.size());
+    lines = shown_lines(screen.substr(from, to - from));
+    if (!lines.empty()) lines.pop_back();  // the question itself
+  }
+  // At most the last three lines.
+  const std::size_t first = lines.size() > 3 ? lines.size() - 3 : 0;
+  for (std::size_t k = first; k < lines.size(); ++k)
+    r.message += (r.message.empty() ? "" : "\n") + lines[k];
+}
 
 std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
@@ -87,13 +154,17 @@ std::string param_answers(const ParamChoices& c) {
          fifty_answers(c.iterations);
 }
 
+// The typed lines before a parametric run's 50-iteration questions: the
+// vector or row, then the three values.
+constexpr int kParamLines = 4;
+
 ParamResult param_result(ProgramRun r) {
   ParamResult p;
   static_cast<ProgramRun&>(p) = std::move(r);
   p.outcome = last_outcome().outcome;
   p.event = last_outcome().event;
   p.parameter = static_cast<double>(PBLK.PVAL);
-  p.iterations = CTL.ITER;
+  p.iterations = full_iterations(CTL.ITER, std::max(0, p.answers_taken - kParamLines));
   return p;
 }
 
@@ -116,6 +187,8 @@ ProgramRun run_in_process(std::initializer_list<std::string_view> normal_end,
   r.status = run_program(body);
   set_console(nullptr, nullptr);
   r.console = std::move(screen).str();
+  r.answers_taken = typed.taken();
+  read_end(r, typed);
   return r;
 }
 
@@ -134,6 +207,16 @@ std::string fifty_answers(int iterations) {
   for (int k = 0; k < yes; ++k) a.append("DA\n", 3);
   for (int k = 0; k < 20; ++k) a.append("HET\n", 4);
   return a;
+}
+
+long full_iterations(int counted, int questions) {
+  // The questions leave at least 50 iterations each, and fewer than 65536
+  // more than that in any run; the 16-bit count gives the rest modulo
+  // 65536.
+  constexpr long kWrap = 65536;
+  const long low = 50L * std::max(0, questions);
+  const long rest = ((static_cast<long>(counted) - low) % kWrap + kWrap) % kWrap;
+  return low + rest;
 }
 
 ReadResult read_model(const ReadChoices& c) {
@@ -162,8 +245,14 @@ SolveResult solve(const SolveChoices& c) {
   static_cast<ProgramRun&>(r) = run_in_process({"2"}, lpsolve::run_solver, answers);
   r.outcome = last_outcome().outcome;
   r.other_basis = last_outcome().other_basis;
-  r.iterations = CTL.ITER > 0 ? CTL.ITER : 0;
+  // The three answers before the 50-iteration questions: go on, the old
+  // basis, no new threshold. A count of -1 before any question marks a
+  // basis that did not hold; after questions it is 65535 iterations, or
+  // more, counted round.
+  const int questions = std::max(0, r.answers_taken - 3);
+  r.iterations = CTL.ITER == -1 && questions == 0 ? 0 : full_iterations(CTL.ITER, questions);
   r.objective = static_cast<double>(CTL.OBJSGN) * static_cast<double>(CTL.OBJVAL);
+  r.entering = CTL.JIN;
   return r;
 }
 

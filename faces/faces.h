@@ -34,6 +34,16 @@ namespace lp::faces {
 struct ProgramRun {
   int status = 0;
   std::string console;
+  // The typed lines the program took.
+  int answers_taken = 0;
+  // How it ended, from what it wrote after its last question: the stop code
+  // it printed (empty after a file or setting error, whose report is the
+  // message), and its last message, the lines it wrote before the stop
+  // code since it took its last answer, or, when it wrote none there, the
+  // lines before the question it asked last. A question itself is never
+  // the message. Both in the console's character set.
+  std::string stop_code;
+  std::string message;
 };
 
 // Runs `body` under run_program with the console fed from `answers` (lines
@@ -50,6 +60,13 @@ std::string typed_number(const std::string& text);
 // `iterations` iterations are done, then no (and no again, should a run go
 // on).
 std::string fifty_answers(int iterations);
+
+// The iterations of a run in full from the solver's 16-bit count (which
+// wraps modulo 65536) and the number of 50-iteration questions it asked:
+// at least 50 iterations come before each question (the countdown starts
+// again at some events, so a few more may), so the count is the smallest
+// one from 50 per question on that the 16-bit count agrees with.
+long full_iterations(int counted, int questions);
 
 // ---- lpread: the MPS file translated into the model file and listing ----
 struct ReadChoices {
@@ -93,9 +110,15 @@ struct SolveChoices {
 };
 struct SolveResult : ProgramRun {
   Outcome outcome = Outcome::none;  // as the solver noted it
-  int iterations = 0;
+  // The iterations in full: the solver's 16-bit count, which wraps past
+  // 32767, taken with the 50-iteration questions it asked.
+  long iterations = 0;
   double objective = 0.0;    // in the problem's own sense
   bool other_basis = false;  // refused: the old basis is of another model
+  // The variable that was entering when the run ended (1..M the rows'
+  // logicals, M+1.. the columns): after an unbounded end, the one along
+  // which the objective is unbounded.
+  int entering = 0;
 };
 SolveResult solve(const SolveChoices& choices);
 
@@ -115,7 +138,7 @@ struct ParamResult : ProgramRun {
   Outcome outcome = Outcome::none;  // no_room or declined when the run ended so
   int event = 0;                    // the event code of the last stretch
   double parameter = 0.0;           // the parameter's last value
-  int iterations = 0;
+  long iterations = 0;              // in full, as SolveResult::iterations
 };
 ParamResult run_rhs(const RhsChoices& choices);
 ParamResult run_obj(const ObjChoices& choices);

@@ -38,6 +38,14 @@ struct SolutionEntry {
   bool integer = false;  // a column of an integer program that must be whole
 };
 
+// A further figure of the head of the file: a number when `number` holds
+// one, else the text.
+struct HeadField {
+  std::string key;
+  std::optional<double> number;
+  std::string text;
+};
+
 // A name of the package's files that stands for a longer original name
 // (UTF-8 both); kind is row, column, rhs, range or bounds.
 struct SolutionAlias {
@@ -50,7 +58,7 @@ struct Solution {
   bool maximize = false;
   std::string objective_row;
   double objective = 0.0;  // the objective row's value in the problem's sense
-  int iterations = 0;
+  long iterations = 0;
   std::vector<SolutionEntry> rows, columns;
   // An integer program's search: the head tells the nodes, the best bound
   // and the relative gap (none: no node solved, no integer solution), the
@@ -64,6 +72,8 @@ struct Solution {
   // further texts in `text`.
   std::vector<std::string> extra_fields;
   std::vector<std::string> text_fields;
+  // Further figures of the head, after the iterations.
+  std::vector<HeadField> head;
   // The aliases of the model's long names, whose originals the entries
   // carry (empty when every name has at most 8 characters).
   std::vector<SolutionAlias> aliases;

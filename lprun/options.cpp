@@ -1,8 +1,6 @@
 // The command line of lprun.
 #include "lprun/options.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -25,6 +23,9 @@ struct OptionKind {
   int values;
 };
 
+// A grid of four to a line (the long name of the last keeps the formatter
+// from laying it out so).
+// clang-format off
 constexpr OptionKind kOptionKinds[] = {
     {"help", 'h', 0},    {"version", 0, 0},    {"max", 0, 0},       {"min", 0, 0},
     {"obj", 0, 1},       {"rhs", 0, 1},        {"rng", 0, 1},       {"bounds", 0, 1},
@@ -34,8 +35,10 @@ constexpr OptionKind kOptionKinds[] = {
     {"check", 0, 0},     {"quiet", 'q', 0},    {"verbose", 'v', 0}, {"ranges", 0, 1},
     {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
     {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
-    {"jobs", 'j', 1},    {"summary", 0, 1},   {"keep", 0, 0},
+    {"jobs", 'j', 1},    {"summary", 0, 1},    {"implied-decimals", 0, 0},
+    {"keep", 0, 0},
 };
+// clang-format on
 
 // Options of the batch itself, which its runs are not given as they stand.
 bool batch_own(const std::string& name) {
@@ -277,6 +280,8 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     o.summary = v[0];
   } else if (n == "check")
     o.check = true;
+  else if (n == "implied-decimals")
+    o.implied_decimals = true;
   else if (n == "keep")
     o.keep = true;
   else if (n == "quiet")
@@ -312,11 +317,17 @@ bool few_report_points(const Options& o, OptionError& e) {
 }  // namespace
 
 bool console_utf8() {
-  // The rule of every program's console: LP_CONSOLE_CHARSET when set, else
-  // UTF-8 on a terminal whose locale names it, else code page 866.
-  const std::optional<Charset> cs = choose_charset(
-      std::getenv("LP_CONSOLE_CHARSET"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
-      std::getenv("LANG"), ::isatty(0) == 1 && ::isatty(1) == 1);
+  // A pipe or a file under a UTF-8 locale gets what the terminal would
+  // get: grep and an editor read the locale's characters.
+  const std::optional<Charset> cs =
+      choose_charset(std::getenv("LP_CONSOLE_CHARSET"), std::getenv("LC_ALL"),
+                     std::getenv("LC_CTYPE"), std::getenv("LANG"), true);
+  return cs == Charset::utf8;
+}
+
+bool programs_utf8() {
+  const std::optional<Charset> cs =
+      choose_charset(std::getenv("LP_CONSOLE_CHARSET"), nullptr, nullptr, nullptr, false);
   return cs == Charset::utf8;
 }
 
@@ -493,7 +504,10 @@ INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) �
   --iterations N         отвечать ДА на вопрос "50 ИТЕРАЦИЙ" до N итераций
                          (по умолчанию 10000; вопрос приходит
                          через каждые 50 итераций), потом HET
-  --pool СЛОВА           рабочая память 7000..32767 слов (LP_POOL_WORDS)
+  --pool СЛОВА           рабочая память ровно 7000..32767 слов (LP_POOL_WORDS);
+                         без нее при нехватке места для обратной матрицы
+                         задача решается заново с наименьшей достаточной
+                         памятью до 32767 слов
   --width N              ширина листинга 16..175 (по умолчанию 80)
 Целочисленная задача (столбцы между метками MARKER 'INTORG' и 'INTEND',
 границы BV, UI, LI): решается методом ветвей и границ; без карты границ
@@ -535,6 +549,9 @@ INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) �
   --summary ФАЙЛ         итоги пакета в файл .csv или .json
 Прочее:
   --check                только перевести модель (листинг и файл модели)
+  --implied-decimals     в файле в форме пакета читать число без десятичной
+                         точки с пятью подразумеваемыми знаками (5 = 0.00005),
+                         как lpread; без этого такое число - ошибка
   --keep                 оставить все файлы диалогов (листинг, INP.LOG,
                          ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS)
   -q, --quiet            печатать только ошибки
@@ -553,9 +570,17 @@ LPOUT.DAT те же числа стоят в знаках решателя, ко
 минимизирует: при минимуме двойственная оценка отчета = -y, приведенная
 стоимость та же; при максимуме оценка отчета = y, стоимость = -d, для строк
 и столбцов всех типов. Целевая строка не ограничение: ее оценка в файле 0.
+Файл пишется при любом исходе с базисом: при недопустимости с суммой
+недопустимостей (infeasibility), при неограниченности с переменной, вдоль
+которой ЦФ не ограничена (unbounded_variable). Для обычного файла MPS числа
+вычисляются заново по 8-байтовым значениям самого файла на окончательном
+базисе; file_digits говорит, оптимален ли базис для цифр файла (optimal,
+primal_infeasible, dual_infeasible; computed при другом исходе, not_computed
+для файла в форме пакета).
 
 Код выхода: 0 оптимум; 10 задача недопустима; 11 не ограничена;
-12 нет места для обратной матрицы (или модель не помещается в рабочую память); 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
+12 нет места для обратной матрицы (или модель не помещается) даже в 32767 словах
+или в памяти --pool; 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
 нечитаемый или ошибочный файл MPS).
 Целочисленная задача: 0 оптимум доказан (или достигнут разрыв --gap);

@@ -62,6 +62,10 @@ struct Options {
   std::optional<double> int_tol;  // a value this close to a whole one is whole
 
   bool check = false;
+  // A value without a decimal point in a file of the package's own form is
+  // read with five implied decimals, as lpread reads it; otherwise such a
+  // value stops the run before it solves.
+  bool implied_decimals = false;
   // Leave every file of the dialogues (listing, INP.LOG, model file, start
   // file, converted model, alias file); without it they stay in memory.
   bool keep = false;
@@ -95,9 +99,16 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
 std::string usage_line();
 std::string help_text();
 
-// True when the console speaks UTF-8 (LP_CONSOLE_CHARSET), as the programs
-// take it; otherwise code page 866, in which arguments are taken too.
+// True when lprun's own streams speak UTF-8: LP_CONSOLE_CHARSET when set,
+// else the locale (the first of LC_ALL, LC_CTYPE and LANG that is set names
+// UTF-8), terminal or not; otherwise code page 866, in which arguments are
+// taken too.
 bool console_utf8();
+
+// True when the programs lprun runs in-process speak UTF-8 on their
+// console: their own rule, LP_CONSOLE_CHARSET alone, since their console is
+// no terminal there.
+bool programs_utf8();
 
 // True for a number as the dialogues read it: an optional sign, digits
 // with an optional decimal point, an optional exponent (E or D), at most 12

@@ -47,9 +47,12 @@
 #include "lpplot/search_svg.h"
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
+#include "lprun/exact.h"
 #include "lprun/integer.h"
 #include "lprun/listing.h"
+#include "lprun/own_form.h"
 #include "lprun/solution.h"
+#include "lprun/stops.h"
 #include "mpsread/convert.h"
 
 namespace lp::lprun {
@@ -158,11 +161,15 @@ std::string trimmed(const std::string& s) {
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
-// A number with ten significant digits, as a stream shows it with
-// setprecision(10) and no other flags: printf's %.10g.
-std::string number_text(double v) {
+// A number with as many significant digits as are right: ten for a
+// figure computed from the file's own values in 8 bytes, six for one that
+// comes from the package's 4-byte reals (printf's %.10g, %.6g). The
+// integer search's figures keep ten.
+constexpr int kFileDigits = 10, kPackageDigits = 6;
+std::string number_text(double v, int digits = kFileDigits) {
   char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+  // A zero is shown without a sign.
+  const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v == 0.0 ? 0.0 : v);
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -194,7 +201,7 @@ const char* outcome_text(Outcome o) {
     case Outcome::unbounded:
       return "целевая функция не ограничена";
     case Outcome::no_room:
-      return "недостаточно памяти (попробуйте --pool)";
+      return "недостаточно памяти";
     case Outcome::declined:
       return "остановлено на вопросе \"50 ИТЕРАЦИЙ\" (попробуйте --iterations)";
     case Outcome::check_errors:
@@ -210,7 +217,12 @@ constexpr const char* kSearchPicture = "SEARCH.SVG";
 class Run {
  public:
   Run(const Options& o, std::ostream& out, std::ostream& err, bool facts_wanted)
-      : o_(o), out_(out), err_(err), utf8_(console_utf8()), facts_wanted_(facts_wanted) {}
+      : o_(o),
+        out_(out),
+        err_(err),
+        utf8_(console_utf8()),
+        programs_utf8_(programs_utf8()),
+        facts_wanted_(facts_wanted) {}
   int go();
   void tell(RunFacts& f) const;
 
@@ -225,8 +237,15 @@ class Run {
   std::string from_model(const std::string& bytes) const { return from_cp866(bytes); }
   // A command-line argument as UTF-8 text, for messages.
   std::string arg(const std::string& a) const { return utf8_ ? a : from_cp866(a); }
-  // Model bytes (a file or row name) as typed on the console.
-  std::string typed(const std::string& bytes) const { return utf8_ ? from_cp866(bytes) : bytes; }
+  // Model bytes (a file or row name) as typed on the programs' console.
+  std::string typed(const std::string& bytes) const {
+    return programs_utf8_ ? from_cp866(bytes) : bytes;
+  }
+  // What a program showed on its console, in lprun's character set.
+  std::string from_programs(const std::string& text) const {
+    if (utf8_ == programs_utf8_) return text;
+    return utf8_ ? from_cp866(text) : to_cp866(text);
+  }
   // A name given on the command line as the package's files hold it, 8
   // characters padded with blanks: the alias of a long name of the model,
   // else the name itself; empty for a long name that the model does not
@@ -243,6 +262,10 @@ class Run {
   int error(const std::string& text, int status = kExitBadInput) {
     err_ << shown("lprun: " + text) << '\n';
     return status;
+  }
+  // What to try after no room: a larger pool, unless the largest is spent.
+  const char* room_hint() const {
+    return room_exhausted_ ? " даже в 32767 словах" : " (попробуйте --pool)";
   }
   void note(const std::string& text) {
     if (!o_.quiet) err_ << shown("lprun: " + text) << '\n';
@@ -261,6 +284,7 @@ class Run {
   // (0: go on).
   int pool_size();
   int prepare_input();
+  int own_form_checks();
   bool safe_outputs();
   int write_lpread_input();
   int translate();
@@ -271,7 +295,13 @@ class Run {
   int validate_choices();
   int make_start();
   int solve();
+  int start_and_solve();
+  int solve_in_room();
+  void set_pool(int words);
   void rebuild_solution();
+  faces::ProgramRun rebuild_in_pool(int words);
+  void in_file_digits();
+  void outcome_figures();
   void original_names(ranging::Ranging& r) const;
   void original_names(Solution& s) const;
   int write_alias_file();
@@ -291,8 +321,9 @@ class Run {
   const Options& o_;
   std::ostream& out_;
   std::ostream& err_;
-  bool utf8_;
-  bool facts_wanted_;  // the objective is told even when the summary is not shown
+  bool utf8_;           // lprun's own streams and arguments
+  bool programs_utf8_;  // the console of the programs run in-process
+  bool facts_wanted_;   // the objective is told even when the summary is not shown
 
   // The input's device and inode: a file under another name that has them
   // is the input itself.
@@ -317,13 +348,16 @@ class Run {
   std::string rhs_typed_, rng_typed_, bnd_typed_, param_rhs_typed_;
   std::string alias_file_;  // beside the model file, when the model has long names
   int rhs_ = 1;             // the chosen right-hand-side vector (1..4), when the model has one
-  int param_row_ = 0;       // --param-obj: the row's number
+  int rng_ = 0, bnd_ = 0;   // the chosen RANGES vector and bound set (0: the first, if any)
+  int entering_ = 0;        // the solve's entering variable at its end
+  FileDigits digits_ = FileDigits::not_computed;
+  int param_row_ = 0;  // --param-obj: the row's number
   std::string basis_typed_;
   NewFile basis_scratch_;  // the old basis copied where lpsolve can be given its name
   std::vector<std::pair<std::string, Stamp>> candidates_;  // names in code page 866
 
   Outcome outcome_ = Outcome::none;
-  int iterations_ = 0;
+  long iterations_ = 0;
   double objective_ = 0.0;
   bool objective_known_ = false;
   FileIdentity model_before_start_, start_made_;
@@ -337,6 +371,13 @@ class Run {
   IntegerRun search_;
   bool searched_ = false;
   bool ranges_written_ = false;
+  // The pool: given (--pool or LP_POOL_WORDS, used exactly), or searched
+  // for when the package's 7000 words leave no room; while searching, the
+  // refusals of a probe are not told.
+  bool pool_given_ = false;
+  bool searching_ = false;
+  bool room_exhausted_ = false;  // not even the largest pool sufficed
+  bool start_failed_ = false;    // lpstart made no start file (in the last try)
 
   // True when this run wrote BASIS.DAT.
   bool basis_saved() const {
@@ -356,17 +397,17 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
     if (c != '\r' && c != '\f' && c != '\b') text += c;
   while (!text.empty() && text.front() == '\n') text.erase(0, 1);
   if (o_.verbose) {
-    err_ << shown(std::string("--- ") + program) << '\n' << text << '\n';
-    return;
+    err_ << shown(std::string("--- ") + program) << '\n' << from_programs(text) << '\n';
+    if (!failed) return;
   }
-  // The last lines carry the message and the stop code.
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.find_first_not_of(' ') != std::string::npos) lines.push_back(l);
-  std::size_t from = lines.size() > 2 ? lines.size() - 2 : 0;
-  for (std::size_t k = from; k < lines.size(); ++k)
-    err_ << shown(std::string(program) + ": ") << lines[k] << '\n';
+  // The program's last message, never a question, then how it ended in
+  // words.
+  if (!o_.verbose) {
+    std::istringstream in(r.message);
+    for (std::string l; std::getline(in, l);)
+      err_ << shown(std::string(program) + ": ") << from_programs(l) << '\n';
+  }
+  err_ << shown(std::string(program) + ": " + end_in_words(program, r)) << '\n';
 }
 
 std::string_view Run::listing_bytes() {
@@ -435,6 +476,25 @@ bool Run::listing_warnings_shown() {
   return count > 0;
 }
 
+// An input of the package's own form: section words that lpread would
+// not know, and values it would read with implied decimals unless asked
+// to, stop the run with the input's lines before anything is written.
+int Run::own_form_checks() {
+  const std::vector<OwnFormNote> words = section_word_mistakes(conv_.text);
+  const std::vector<OwnFormNote> values =
+      o_.implied_decimals ? std::vector<OwnFormNote>{} : values_without_point(conv_.text);
+  if (words.empty() && values.empty()) return 0;
+  for (const auto* list : {&words, &values}) {
+    const std::size_t shown_notes = std::min<std::size_t>(list->size(), 5);
+    for (std::size_t k = 0; k < shown_notes; ++k)
+      error(arg(o_.input) + ":" + std::to_string((*list)[k].line) + ": " + (*list)[k].text, 0);
+    if (list->size() > shown_notes)
+      error(arg(o_.input) + ": ещё таких мест: " + std::to_string(list->size() - shown_notes), 0);
+  }
+  return error(values.empty() ? "файл в форме пакета не переводится: задача не решалась"
+                              : "числа без десятичной точки: задача не решалась");
+}
+
 // Reads and converts the MPS file, and decides what lpread reads.
 int Run::prepare_input() {
   std::error_code ec;
@@ -466,6 +526,9 @@ int Run::prepare_input() {
     note(arg(o_.input) + ": целочисленная задача, целочисленных столбцов " +
          std::to_string(integer_names_.size()) + " из " + std::to_string(conv_.model.cols.size()) +
          ": поиск ветвей и границ (--relax: непрерывная релаксация)");
+
+  if (!conv_.ordinary)
+    if (int st = own_form_checks(); st != 0) return st;
 
   // The model name: columns 1 to 8 of the first line lpread reads.
   std::string first = conv_.text.substr(0, conv_.text.find('\n'));
@@ -627,14 +690,13 @@ int Run::validate_choices() {
     int* chosen;
     std::string* typed;
   };
-  int rng = 0, bnd = 0;
   Kind kinds[] = {
       {o_.rhs, mpsread::NameKind::rhs, model_.hdr.NRHSV, 0, "--rhs", "векторов правых частей",
        &rhs_, &rhs_typed_},
       {o_.rng, mpsread::NameKind::range, model_.hdr.NRNGV, 4, "--rng",
-       "векторов диапазонов (RANGES)", &rng, &rng_typed_},
+       "векторов диапазонов (RANGES)", &rng_, &rng_typed_},
       {o_.bounds, mpsread::NameKind::bounds, model_.hdr.NBNDV, 8, "--bounds",
-       "наборов границ (BOUNDS)", &bnd, &bnd_typed_},
+       "наборов границ (BOUNDS)", &bnd_, &bnd_typed_},
   };
   for (Kind& k : kinds) {
     if (k.given.empty()) continue;
@@ -695,13 +757,15 @@ int Run::make_start() {
   model_before_start_ = identity_of(from_cp866(model_file_));
   const faces::StartResult r = faces::make_start(c);
   start_made_ = identity_of(kStartFileName);
-  show_console("lpstart", r, r.status != 0);
+  start_failed_ = !r.made;
+  show_console("lpstart", r, r.status != 0 && !(searching_ && r.does_not_fit));
   if (r.made) return 0;
   // A model larger than the working storage: the remedy is that of no
   // room for the inverse.
   if (r.does_not_fit) {
     outcome_ = Outcome::no_room;
-    return error("модель не помещается в рабочую память (попробуйте --pool)", kExitNoRoom);
+    if (searching_) return kExitNoRoom;
+    return error(std::string("модель не помещается в рабочую память") + room_hint(), kExitNoRoom);
   }
   return error("файл старта не построен (lpstart)");
 }
@@ -754,6 +818,7 @@ int Run::solve() {
   discard_file(basis_scratch_);
   outcome_ = r.outcome;
   iterations_ = r.iterations;
+  entering_ = r.entering;
   if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
   if (r.status != 0) {
     outcome_ = Outcome::none;
@@ -778,6 +843,61 @@ int Run::solve() {
     default:
       return kExitOtherStop;
   }
+}
+
+int Run::start_and_solve() {
+  if (int st = make_start(); st != 0) return st;
+  return solve();
+}
+
+void Run::set_pool(int words) {
+  ::setenv(kPoolWordsVariable, std::to_string(words).c_str(), 1);
+}
+
+// lpstart and lpsolve with the package's pool; when that leaves no room
+// (for the model or for the inverse) and no pool was given, the smallest
+// pool that does, found by bisection: 32767 words are tried first (when
+// they do not suffice, nothing does), then the middle of the interval
+// between a pool known to fall short and one known to suffice, until the
+// two are neighbours. The files left are those of the run in the smallest
+// pool found.
+int Run::solve_in_room() {
+  searching_ = !pool_given_;
+  int status = start_and_solve();
+  if (status != kExitNoRoom || pool_given_) {
+    searching_ = false;
+    return status;
+  }
+  int short_of = kPoolWords, enough = kMaxPoolWords, last = kMaxPoolWords, probes = 1;
+  set_pool(kMaxPoolWords);
+  status = start_and_solve();
+  if (status == kExitNoRoom) {
+    searching_ = false;
+    room_exhausted_ = true;
+    if (start_failed_)
+      error(std::string("модель не помещается в рабочую память") + room_hint(), 0);
+    else
+      note("места для обратной матрицы нет и в наибольшей рабочей памяти, 32767 слов");
+    return status;
+  }
+  while (enough - short_of > 1) {
+    last = short_of + (enough - short_of) / 2;
+    set_pool(last);
+    ++probes;
+    status = start_and_solve();
+    (status == kExitNoRoom ? short_of : enough) = last;
+  }
+  searching_ = false;
+  if (last != enough) {
+    set_pool(enough);
+    status = start_and_solve();
+  }
+  note("в " + std::to_string(kPoolWords) +
+       " словах рабочей памяти не хватило места; решено заново в " + std::to_string(enough) +
+       " словах, наименьшей достаточной памяти (найдена делением пополам между " +
+       std::to_string(kPoolWords) + " и " + std::to_string(kMaxPoolWords) +
+       ", проб: " + std::to_string(probes) + "; --pool задает память точно)");
+  return status;
 }
 
 // lprhs or lpobj from the optimal basis, and its picture.
@@ -838,7 +958,8 @@ int Run::parametric(bool rhs) {
         status = kExitOtherStop;
         end = "ошибки точности";
     }
-    end += ", параметр " + number_text(r.parameter) + ", итераций " + std::to_string(r.iterations);
+    end += ", параметр " + number_text(r.parameter, kPackageDigits) + ", итераций " +
+           std::to_string(r.iterations);
   }
   param_lines_.push_back(std::string(program) + ": " + what + " от " + arg(p.from) + " до " +
                          arg(p.to) + " шаг " + arg(p.step) + ": " + end);
@@ -918,11 +1039,15 @@ void Run::summary(int status) {
     if (mip_) {
       integer_summary(s);
     } else {
-      s += model + ": " + outcome_text(outcome_) + "\n";
+      s += model + ": " + outcome_text(outcome_) +
+           (outcome_ == Outcome::no_room ? room_hint() : "") + "\n";
     }
     if (objective_known_) {
       s += "целевая функция " + original(model_.rownames[iobj_ - 1]) +
-           (maximize_ ? " (максимум): " : " (минимум): ") + number_text(objective_) + "\n";
+           (maximize_ ? " (максимум): " : " (минимум): ") +
+           number_text(objective_,
+                       digits_ == FileDigits::not_computed ? kPackageDigits : kFileDigits) +
+           "\n";
     }
     if (mip_ && searched_) {
       const mip::Result& r = search_.result;
@@ -961,6 +1086,7 @@ void Run::summary(int status) {
 
 // The working storage's size: --pool, else LP_POOL_WORDS when it is valid.
 int Run::pool_size() {
+  pool_given_ = o_.pool.has_value() || std::getenv(kPoolWordsVariable) != nullptr;
   if (o_.pool) {
     ::setenv(kPoolWordsVariable, std::to_string(*o_.pool).c_str(), 1);
   } else if (const char* words = std::getenv(kPoolWordsVariable);
@@ -1032,29 +1158,123 @@ int Run::read_model() {
   return error("файл модели " + from_cp866(model_file_) + " не читается");
 }
 
-// The solution from the final basis, when this run saved one: in full for
-// the solution file, else its objective alone for the summary, which shows
-// it after an optimal solve only (and not at all when quiet). Both take the
-// objective from the same inversion of the final basis.
+// The solution from the final basis, when this run saved one: for the
+// solution file, and for the summary's objective (after an optimal solve
+// only, and not at all when quiet). A basis whose inverse does not fit the
+// run's pool (a run that ended without room) is inverted in the largest.
+// The values are then computed again from the file's own digits when the
+// file is an ordinary one.
 void Run::rebuild_solution() {
   if (!basis_saved()) return;
-  if (!o_.solution.empty()) {
-    ProgramRun b = run_in_process(
-        {}, [this] { post::rebuild_solution(solution_, &model_); }, "");
-    if (b.status == 0) {
-      original_names(solution_);
-      solution_.outcome = outcome_word(outcome_);
-      solution_.iterations = iterations_;
-      objective_ = solution_.objective;
-      solution_known_ = true;
-    } else {
-      show_console("lprun", b, true);
-    }
-  } else if (objective_known_ && (!o_.quiet || facts_wanted_)) {
+  // The objective is wanted for the summary, or for a batch's table.
+  const bool objective_wanted = objective_known_ && (!o_.quiet || facts_wanted_);
+  if (o_.solution.empty() && !objective_wanted) return;
+  if (o_.solution.empty() && !conv_.ordinary) {
+    // The summary's objective alone, from the package's model.
     double objective = 0.0;
     ProgramRun b = run_in_process(
         {}, [&objective] { objective = post::rebuild_objective(); }, "");
     if (b.status == 0) objective_ = objective;
+    return;
+  }
+  ProgramRun b = rebuild_in_pool(0);
+  if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords);
+  if (b.status != 0) {
+    if (!o_.solution.empty()) show_console("lprun", b, true);
+    return;
+  }
+  original_names(solution_);
+  solution_.outcome = outcome_word(outcome_);
+  solution_.iterations = iterations_;
+  in_file_digits();
+  outcome_figures();
+  objective_ = solution_.objective;
+  solution_known_ = true;
+}
+
+// The rebuild in the run's pool (0) or in a pool of `words`, after which
+// the run's own pool is set again for the programs that follow.
+ProgramRun Run::rebuild_in_pool(int words) {
+  const char* set = std::getenv(kPoolWordsVariable);
+  const std::string before = set != nullptr ? set : "";
+  if (words != 0) set_pool(words);
+  ProgramRun b = run_in_process(
+      {},
+      [this, words] {
+        if (words != 0) configure_pool();
+        post::rebuild_solution(solution_, &model_);
+      },
+      "");
+  if (words != 0) {
+    if (set != nullptr)
+      ::setenv(kPoolWordsVariable, before.c_str(), 1);
+    else
+      ::unsetenv(kPoolWordsVariable);
+  }
+  return b;
+}
+
+// The final basis's values, prices and objective from the file's own
+// values, and whether the basis is optimal for them (the start file's
+// tolerances, as the rebuild loaded them).
+void Run::in_file_digits() {
+  digits_ = FileDigits::not_computed;
+  if (conv_.ordinary) {
+    const mpsread::Model& m = conv_.model;
+    // The package's vectors stand in the file's order; their names (the
+    // aliases of long ones) say so.
+    auto index = [&](const std::vector<std::string>& file_names, mpsread::NameKind kind, int count,
+                     int base, int chosen) {
+      const int k = count <= 0 ? 0 : chosen != 0 ? chosen : 1;
+      if (k == 0) return file_names.empty() ? -1 : -2;
+      if (k > count || static_cast<std::size_t>(count) != file_names.size()) return -2;
+      const std::string& name = file_names[static_cast<std::size_t>(k - 1)];
+      return pad8(conv_.aliases.packaged(kind, name)) == model_.vecname(base + k) ? k - 1 : -2;
+    };
+    auto names = [](const auto& list) {
+      std::vector<std::string> n;
+      for (const auto& v : list) n.push_back(v.name);
+      return n;
+    };
+    ExactChoices c;
+    c.model = &m;
+    c.rhs = index(names(m.rhs), mpsread::NameKind::rhs, model_.hdr.NRHSV, 0, rhs_);
+    c.range = index(names(m.ranges), mpsread::NameKind::range, model_.hdr.NRNGV, 4, rng_);
+    c.bounds = index(names(m.sets), mpsread::NameKind::bounds, model_.hdr.NBNDV, 8, bnd_);
+    c.objective_row = static_cast<std::size_t>(iobj_ - 1);
+    c.check_optimal = outcome_ == Outcome::optimal;
+    c.tolp = static_cast<double>(CTL.TOLP);
+    c.told = static_cast<double>(CTL.TOLD);
+    if (c.rhs != -2 && c.range != -2 && c.bounds != -2)
+      digits_ = recompute_in_file_digits(c, solution_);
+  }
+  solution_.head.push_back({"file_digits", std::nullopt, file_digits_word(digits_)});
+}
+
+// What the outcome leaves beside the values: the sum of infeasibilities
+// of an infeasible end, the variable along which the objective is
+// unbounded.
+void Run::outcome_figures() {
+  if (outcome_ == Outcome::infeasible) {
+    double sum = 0.0;
+    auto add = [&sum](const SolutionEntry& e) {
+      if (e.lower && e.value < *e.lower) sum += *e.lower - e.value;
+      if (e.upper && e.value > *e.upper) sum += e.value - *e.upper;
+    };
+    for (std::size_t i = 0; i < solution_.rows.size(); ++i)
+      if (static_cast<int>(i) + 1 != iobj_) add(solution_.rows[i]);
+    for (const SolutionEntry& e : solution_.columns) add(e);
+    solution_.head.push_back({"infeasibility", sum, ""});
+  }
+  if (outcome_ == Outcome::unbounded) {
+    const int M = static_cast<int>(solution_.rows.size());
+    const int N = static_cast<int>(solution_.columns.size());
+    const int k = entering_;
+    std::string name;
+    if (k >= 1 && k <= M) name = solution_.rows[static_cast<std::size_t>(k - 1)].name;
+    if (k > M && k <= M + N) name = solution_.columns[static_cast<std::size_t>(k - M - 1)].name;
+    solution_.head.push_back({"unbounded_variable", std::nullopt, name});
+    solution_.head.push_back({"unbounded_number", static_cast<double>(k), ""});
   }
 }
 
@@ -1294,8 +1514,8 @@ int Run::go() {
   }
   if (int st = read_model(); st != 0) return st;
   if (int st = validate_choices(); st != 0) return st;
-  if (int st = make_start(); st != 0) return st;
-  int status = solve();
+  int status = solve_in_room();
+  if (start_failed_) return status;
   if (mip_)
     status = search(status);
   else

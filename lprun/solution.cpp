@@ -66,13 +66,16 @@ std::string json_number(const std::optional<double>& v) {
 std::string solution_csv(const Solution& s) {
   const bool mip = s.integer_program;
   std::string t = "model,outcome,sense,objective_row,objective,iterations";
-  t += mip ? ",nodes,bound,gap\n" : "\n";
-  t += csv_field(s.model) + "," + s.outcome + "," + (s.maximize ? "max" : "min") + "," +
+  if (mip) t += ",nodes,bound,gap";
+  for (const post::HeadField& h : s.head) t += "," + csv_field(h.key);
+  t += "\n" + csv_field(s.model) + "," + s.outcome + "," + (s.maximize ? "max" : "min") + "," +
        csv_field(s.objective_row) + "," + (s.has_solution ? number(s.objective) : std::string()) +
        "," + std::to_string(s.iterations);
   if (mip)
     t += "," + std::to_string(s.nodes) + "," + (s.bound ? number(*s.bound) : std::string()) + "," +
          (s.gap ? number(*s.gap) : std::string());
+  for (const post::HeadField& h : s.head)
+    t += "," + (h.number ? number(*h.number) : csv_field(h.text));
   t += "\n\n";
   t += "kind,number,name,state,value,lower,upper,dual,reduced_cost";
   if (mip) t += ",integer";
@@ -116,6 +119,9 @@ std::string solution_json(const Solution& s) {
     t += "  \"bound\": " + json_number(s.bound) + ",\n";
     t += "  \"gap\": " + json_number(s.gap) + ",\n";
   }
+  for (const post::HeadField& h : s.head)
+    t += "  " + json_string(h.key) + ": " + (h.number ? number(*h.number) : json_string(h.text)) +
+         ",\n";
   auto entries = [&](const char* key, const std::vector<SolutionEntry>& list, bool row) {
     t += std::string("  \"") + key + "\": [";
     for (std::size_t n = 0; n < list.size(); ++n) {

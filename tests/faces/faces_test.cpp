@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "common/cp866.h"
 #include "common/startfile.h"
+#include "common/units.h"
 #include "lpparam/param.h"
 #include "lpstart/dialogue.h"
 #include "tests/common/test_util.h"
@@ -204,3 +207,72 @@ TEST(Faces, TellTheRefusalsApart) {
 }
 
 }  // namespace
+
+// How a run ended, as the faces read it from the program's own steps: the
+// stop code, and the last message, which is never a question (the
+// question's line holds the typed answer's echo too).
+TEST(Faces, TellTheStopCodeAndTheLastMessageNeverAQuestion) {
+  struct Case {
+    const char* title;
+    std::function<void()> body;
+    std::string answers;
+    int status;
+    const char* stop_code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"message after the answer",
+       [] {
+         lp::ask_file_name("(' ВВЕДИТЕ ИМЯ ФАЙЛА')");
+         lp::write(lp::kConsole, "(' *** Базис не для этой модели ***')");
+         lp::stop("399");
+       },
+       "LPOUT.DAT\n", 1, "399", "*** Базис не для этой модели ***"},
+      {"nothing after the answer: the lines before the question",
+       [] {
+         lp::write(lp::kConsole, "(' Несуществующее имя ***')");
+         lp::ask_file_name("(' ЕСЛИ ЕСТЬ СТАРЫЙ БАЗИС,ВВЕДИТЕ ИМЯ ФАЙЛА')");
+         lp::stop("80");
+       },
+       "LPOUT.DAT\n", 1, "80", "Несуществующее имя ***"},
+      {"a normal end", [] { lp::stop("2"); }, "", 0, "2", ""},
+      {"a file error report is the message",
+       [] {
+         lp::ask_file_name("(' ВВЕДИТЕ ИМЯ ФАЙЛА')");
+         lp::file_error("file does not exist", "NOFILE.DAT");
+       },
+       "NOFILE.DAT\n", 2, "", "File error: file does not exist - NOFILE.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const lp::faces::ProgramRun r = lp::faces::run_in_process({"2"}, c.body, c.answers);
+    EXPECT_EQ(r.status, c.status) << r.console;
+    EXPECT_EQ(r.stop_code, c.stop_code) << r.console;
+    // The console speaks code page 866.
+    EXPECT_EQ(r.message, lp::to_cp866(c.message)) << r.console;
+  }
+}
+
+// The solver's 16-bit count taken in full with the 50-iteration questions
+// it asked: at least 50 iterations before each question.
+TEST(Faces, CountIterationsPastSixteenBits) {
+  struct Case {
+    int counted, questions;
+    long full;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {3, 0, 3},
+      {1001, 20, 1001},
+      {32767, 655, 32767},
+      {-32768, 655, 32768},
+      {-1, 1310, 65535},
+      {-25525, 800, 40011},
+      {11, 1310, 65547},
+      {0, 1310, 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.counted) + " after " + std::to_string(c.questions));
+    EXPECT_EQ(lp::faces::full_iterations(c.counted, c.questions), c.full);
+  }
+}

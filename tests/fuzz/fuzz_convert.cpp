@@ -1,9 +1,10 @@
 // Fuzz harness for the converter of ordinary MPS files: any bytes in, a
 // clean refusal (a line within the file and a text) or a text that lpread
 // translates without an error, whose model file lpstart takes (blank
-// answers). The package's own form must come back unchanged. The aliases of
-// long names: one for every long name, of 8 characters, each leading back
-// to its own original, none equal to another name of the model.
+// answers). The package's own form must come back unchanged, and lprun's
+// checks of it must name lines of the file. The aliases of long names: one
+// for every long name, of 8 characters, each leading back to its own
+// original, none equal to another name of the model.
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpread/run.h"
+#if LP_FUZZ_OPTIONS
+#include "lprun/own_form.h"
+#endif
 #include "lpstart/dialogue.h"
 #include "mpsread/convert.h"
 #include "tests/fuzz/fuzz_harnesses.h"
@@ -61,6 +65,16 @@ int fuzz_convert(const std::uint8_t* data, std::size_t size) {
   }
   if (!out.ordinary) {
     if (out.text != bytes) fault("the package's own form did not pass through unchanged");
+#if LP_FUZZ_OPTIONS
+    // lprun's checks of the package's own form: each finding on a line of
+    // the file, with a text.
+    long lines = 1;
+    for (char c : bytes) lines += c == '\n';
+    for (const auto& n : lprun::section_word_mistakes(bytes))
+      if (n.line < 3 || n.line > lines || n.text.empty()) fault("a section word note off the file");
+    for (const auto& n : lprun::values_without_point(bytes))
+      if (n.line < 3 || n.line > lines || n.text.empty()) fault("a value note off the file");
+#endif
     return 0;
   }
   for (const auto& w : out.warnings)

@@ -73,8 +73,8 @@ PULP_WARNINGS = (
     "lprun: pulp.mps:5: предупреждение: имена длиннее 8 символов заменены в файлах пакета "
     "псевдонимами из 8 символов, таблица псевдонимов - в файле furnitur.ALS (всего 7)\n")
 
-PULP_CSV = """model,outcome,sense,objective_row,objective,iterations
-furnitur,optimal,max,profit,33,4
+PULP_CSV = """model,outcome,sense,objective_row,objective,iterations,file_digits
+furnitur,optimal,max,profit,33,4,optimal
 
 kind,number,name,state,value,lower,upper,dual,reduced_cost
 row,1,profit,basic,33,-inf,inf,0,

@@ -186,6 +186,11 @@ def equiv(model, options):
                 lp_opts = ["--basis", os.path.join(b, "OLD.BAS")]
             os.remove(os.path.join(a, "BASIS.DAT"))
         status = interactive(a, mps, start, basis)
+        # BLEND has no room in the package's 7000 words: lprun is held to
+        # exactly that pool, as the interactive run is (without it, lprun
+        # would solve again in a larger one).
+        if model == "BLEND":
+            lp_opts = [*lp_opts, "--pool", "7000"]
         if status != 0:
             fail("lpsolve: status %d" % status)
         # By default (b) and with --keep (c), which leaves every file of the
@@ -330,13 +335,63 @@ def wide_model():
     return s + "ENDATA\n"
 
 
+def klee_minty(n):
+    """The Klee-Minty cube of n dimensions as a free MPS file: from the
+    origin the most negative reduced cost visits all its 2**n corners,
+    2**n - 1 iterations (65535 for 16)."""
+    lines = ["NAME KM%d" % n, "ROWS", " N OBJ"] + [" L C%d" % i for i in range(1, n + 1)]
+    lines.append("COLUMNS")
+    for j in range(1, n + 1):
+        lines.append(" X%d OBJ %d" % (j, 2 ** (n - j)))
+        lines += [" X%d C%d %d" % (j, i, 1 if i == j else 2 ** (i - j + 1))
+                  for i in range(j, n + 1)]
+    lines.append("RHS")
+    lines += [" RHS C%d %d" % (i, 5 ** i) for i in range(1, n + 1)]
+    return "\n".join(lines + ["ENDATA"]) + "\n"
+
+
+# What a status case must show (out: standard output, err: standard
+# error), and what it must never show (a bare stop code, a question).
+STATUS_SHOWN = {
+    "no_room": [("out", "BLEND: недостаточно памяти (попробуйте --pool)")],
+    "pool_search": [("err", "lprun: в 7000 словах рабочей памяти не хватило места; решено "
+                            "заново в "), ("out", "BLEND: оптимальное решение")],
+    "start_too_large": [("err", "lprun: модель не помещается в рабочую память (попробуйте "
+                                "--pool)"),
+                        ("err", "lpstart: Модель не помещается в рабочую память ***"),
+                        ("err", "lpstart: остановлен с кодом 399: ответ или модель отвергнуты")],
+    "start_searched": [("err", "решено заново в "), ("out", "WIDE: оптимальное решение")],
+    "no_decimal_point_refused": [
+        ("err", "NOPOINT.MPS:21: число \"5\" без десятичной точки: в форме пакета оно читается "
+                "с пятью подразумеваемыми десятичными знаками, как 0.00005; напишите \"5.\", "
+                "если имелось в виду целое, или дайте --implied-decimals"),
+        ("err", "lprun: числа без десятичной точки: задача не решалась")],
+    "section_small_letters": [
+        ("err", "ROWS.MPS:3: слово раздела \"rows\" написано малыми буквами: в форме пакета "
+                "(первая строка - имя модели) lpread читает только ROWS заглавными буквами с "
+                "первой колонки, без табуляций; файл, первая строка которого - карта NAME, "
+                "читается как обычный файл MPS, где регистр слов и табуляции не важны")],
+    "section_tab": [("err", "TAB.MPS:10: слово раздела \"COLUMNS\\t\" написано с табуляцией")],
+    "long_run": [("out", "итераций: 65535\n"), ("out", "KM16: оптимальное решение")],
+    "basis_other_model": [
+        ("err", "lpsolve: *** Базис не для этой модели ***\n"
+                "lpsolve: остановлен с кодом 399: старый базис не для этой модели")],
+    "iteration_limit": [("out", "ADLITTLE: остановлено на вопросе")],
+    "digits_ordinary": [("out", "целевая функция OBJ (минимум): -70\n")],
+    "digits_own": [("out", "целевая функция OBJ (минимум): -70\n")],
+}
+NEVER_SHOWN = ["ВВЕДИТЕ", "ПРОДОЛЖАТЬ?", "lpsolve: 399", "lprun: 399", "lpread: 80"]
+
+
 STATUS_CASES = {
     # name: (fixture text or model, extra options, expected status)
     "optimal": ("PLAN", [], 0),
     "infeasible": (INFEASIBLE, [], 10),
     "unbounded": (UNBOUNDED, [], 11),
-    "no_room": ("BLEND", [], 12),
-    "start_too_large": (wide_model(), [], 12),
+    "no_room": ("BLEND", ["--pool", "7000"], 12),
+    "pool_search": ("BLEND", [], 0),
+    "start_too_large": (wide_model(), ["--pool", "7000"], 12),
+    "start_searched": (wide_model(), [], 0),
     "iteration_limit": ("ADLITTLE", ["--iterations", "50"], 13),
     "bad_option": ("PLAN", ["--bogus"], 2),
     "bad_value": ("PLAN", ["--log", "0"], 2),
@@ -352,9 +407,37 @@ STATUS_CASES = {
     "param_obj_by_number": ("PLAN", ["--param-obj", "2", "0", "3", "1"], 0),
     "param_obj_by_name": ("PLAN", ["--param-obj", "COST2", "0", "3", "1"], 0),
     "mps_errors": ("PLAN_BAD", [], 2),
-    "no_decimal_point": ("PLAN_NOPOINT", [], 10),
+    "no_decimal_point": ("PLAN_NOPOINT", ["--implied-decimals"], 10),
+    "no_decimal_point_refused": ("PLAN_NOPOINT", [], 2),
+    "section_small_letters": ("PLAN_ROWS_SMALL", [], 2),
+    "section_tab": ("PLAN_COLUMNS_TAB", [], 2),
+    "long_run": (klee_minty(16), ["--max", "--iterations", "100000"], 0),
+    # 0.3 is no 4-byte real: the package's optimum is -69.99999722; the
+    # summary shows the digits that are right, the solution file the
+    # file's own -70 when the file is an ordinary one.
+    "digits_ordinary": ("NAME SEVENTY\nROWS\n N OBJ\n L R\nCOLUMNS\n X OBJ -1 R 0.3\nRHS\n"
+                        " B R 21\nENDATA\n", ["--solution", "s.json"], 0),
+    "digits_own": ("SEVENTY\n\nROWS\n N  OBJ\n L  R\nCOLUMNS\n" +
+                   card("X", "OBJ", -1.0, "R", 0.3) + "\nRHS\n" + card("B", "R", 21.0) +
+                   "\nENDATA\n", ["--solution", "s.json"], 0),
+    "long_run_limit": (klee_minty(16), ["--max", "--iterations", "40000"], 13),
     "check_only": ("PLAN", ["--check"], 0),
 }
+
+
+kPoolWords = 7000
+
+
+def fixture_path(d, what):
+    """A fixture's text written to in/FIX.MPS under d, or a shared model's
+    path."""
+    if "\n" not in what:
+        return model_path(what)
+    path = os.path.join(d, "in", "FIX.MPS")
+    os.mkdir(os.path.dirname(path))
+    with open(path, "w") as f:
+        f.write(what)
+    return path
 
 
 def status(name):
@@ -370,6 +453,15 @@ def status(name):
             text = read(model_path("PLAN")).decode("cp866").replace("ROWS", "ROWZ")
             with open(path, "w", encoding="cp866") as f:
                 f.write(text)
+        elif what in ("PLAN_ROWS_SMALL", "PLAN_COLUMNS_TAB"):
+            # A section word in small letters, or followed by a tab.
+            path = os.path.join(d, "in", "ROWS.MPS" if what == "PLAN_ROWS_SMALL" else "TAB.MPS")
+            os.mkdir(os.path.dirname(path))
+            text = read(model_path("PLAN")).decode("cp866")
+            text = (text.replace("\nROWS", "\nrows", 1) if what == "PLAN_ROWS_SMALL" else
+                    text.replace("\nCOLUMNS", "\nCOLUMNS\t", 1))
+            with open(path, "w", encoding="cp866") as f:
+                f.write(text)
         elif what == "PLAN_NOPOINT":
             # LABOUR's right-hand side written "5" instead of "5.": lpread
             # reads it as 0.00005, the model becomes infeasible, and the
@@ -380,13 +472,8 @@ def status(name):
                 "LABOUR              5.", "LABOUR              5 ")
             with open(path, "w", encoding="cp866") as f:
                 f.write(text)
-        elif "\n" in what:
-            path = os.path.join(d, "in", "FIX.MPS")
-            os.mkdir(os.path.dirname(path))
-            with open(path, "w") as f:
-                f.write(what)
         else:
-            path = model_path(what)
+            path = fixture_path(d, what)
         # A basis file of a model of one row and one column.
         with open(os.path.join(d, "OTHER.BAS"), "wb") as f:
             f.write(struct.pack("<I4hI", 8, 1, 1, 0, -1, 8))
@@ -415,6 +502,38 @@ def status(name):
                 fail("--check wrote %s" % sorted(names))
         if name == "mps_errors" and "PLAN.LSM" not in err:
             fail("the message does not name the listing: " + err)
+        for stream, text in STATUS_SHOWN.get(name, ()):
+            if text not in (out if stream == "out" else err):
+                fail("%s lacks %r\nstdout:\n%s\nstderr:\n%s" % (stream, text, out, err))
+        for text in NEVER_SHOWN:
+            if text in out + err:
+                fail("%r shown:\n%s%s" % (text, out, err))
+        if want == 2 and name in ("no_decimal_point_refused", "section_small_letters",
+                                  "section_tab"):
+            # Refused before anything is written.
+            if [n for n in os.listdir(d) if n.endswith(".DAT")]:
+                fail("files written: %s" % sorted(os.listdir(d)))
+        if name.startswith("digits_"):
+            sol = json.load(open(os.path.join(d, "s.json")))
+            if name == "digits_ordinary" and (sol["objective"] != -70 or sol["file_digits"] !=
+                                              "optimal" or sol["columns"][0]["value"] != 70):
+                fail("the file's digits: %r" % sol)
+            if name == "digits_own" and not (abs(sol["objective"] + 70) < 1e-5 and
+                                             sol["file_digits"] == "not_computed"):
+                fail("the package's digits: %r" % sol)
+        if name == "long_run_limit":
+            count = int(out.split("итераций: ")[1].split()[0])
+            if not 40000 <= count < 40050:
+                fail("iterations %d after 40000 asked for" % count)
+        if name in ("pool_search", "start_searched"):
+            # The pool found is the smallest: one word less has no room.
+            words = int(err.split("решено заново в ")[1].split()[0])
+            if not kPoolWords < words <= 32767:
+                fail("pool of %d words" % words)
+            for pool, status_want in ((words - 1, 12), (words, 0)):
+                r = lprun(d, ["--pool", str(pool), path])
+                if r.returncode != status_want:
+                    fail("--pool %d: status %d, expected %d" % (pool, r.returncode, status_want))
         if name in ("mps_errors", "no_decimal_point"):
             # The listing has messages to show: it is left, the other
             # files of the dialogues are not (no --keep).
@@ -430,7 +549,7 @@ def status(name):
                          "           5  =        .00005")
             if want_line not in err.splitlines():
                 fail("no warning of the number without a point: %r" % err)
-            q = lprun(d, ["--quiet", path])
+            q = lprun(d, ["--quiet", *opts, path])
             if q.returncode != want or q.stderr:
                 fail("--quiet: status %d, stderr %r" % (q.returncode, q.stderr))
 
@@ -633,10 +752,139 @@ def optimum(model, form):
         want = OPTIMA[model]
         if abs(s["objective"] - want) > 1e-6 * abs(want):
             fail("objective %r, known optimum %r" % (s["objective"], want))
-        # The summary shows the same objective, to ten digits.
+        # The summary shows the same objective, to the digits that are
+        # right: ten from the file's own values, six from the package's
+        # 4-byte reals (a file of the package's own form).
         summary = r.stdout.decode()
-        if "оптимальное решение" not in summary or ("%.10g" % s["objective"]) not in summary:
+        shown = ("%.6g" if form == "own" else "%.10g") % s["objective"]
+        want_digits = "not_computed" if form == "own" else "optimal"
+        if s.get("file_digits") != want_digits:
+            fail("file_digits %r, expected %r" % (s.get("file_digits"), want_digits))
+        if "оптимальное решение" not in summary or shown not in summary:
             fail("summary: %s" % summary)
+
+
+# ---------------------------------------------------------------------------
+# The solution in the file's own digits against glpsol on the same basis
+
+SOLUTION_STATE = {"basic": "b", "lower": "l", "upper": "u", "free": "f", "fixed": "s"}
+
+
+def same_basis(model):
+    """A netlib original through lprun, then glpsol started from lprun's
+    final basis (--ini: glpsol's own solution file with lprun's states):
+    glpsol stays on that basis, and every value, dual value and reduced
+    cost agrees within 1e-9 relative (1e-9 absolute near zero)."""
+    if shutil.which("glpsol") is None:
+        sys.exit(77)
+    path = os.path.join(ARGS.models, "original", model.lower() + ".mps")
+    with tempfile.TemporaryDirectory() as d:
+        r = lprun(d, ["--solution", "s.json", path])
+        if r.returncode != 0:
+            fail("status %d: %s" % (r.returncode, r.stderr.decode()))
+        sol = json.load(open(os.path.join(d, "s.json")))
+        if sol["file_digits"] != "optimal":
+            fail("file_digits " + sol["file_digits"])
+        # glpsol keeps the objective row out of its rows.
+        entries = [e for e in sol["rows"] if e["name"] != sol["objective_row"]] + sol["columns"]
+        own, ini, again = (os.path.join(d, n) for n in ("glpk.sol", "lprun.ini", "again.sol"))
+        subprocess.run(["glpsol", "--mps", path, "--min", "-w", own], capture_output=True,
+                       check=True)
+        lines, k = [], 0
+        for line in open(own):
+            p = line.split()
+            if p and p[0] in ("i", "j"):
+                if k == len(entries):
+                    fail("glpsol has more rows and columns than lprun")
+                p[2] = SOLUTION_STATE[entries[k]["state"]]
+                k += 1
+                line = " ".join(p) + "\n"
+            lines.append(line)
+        if k != len(entries):
+            fail("glpsol has %d rows and columns, lprun %d" % (k, len(entries)))
+        with open(ini, "w") as f:
+            f.writelines(lines)
+        subprocess.run(["glpsol", "--mps", path, "--min", "--nopresol", "--ini", ini, "-w", again],
+                       capture_output=True, check=True)
+        got = [l.split() for l in open(again) if l.startswith(("i ", "j "))]
+        if [g[2] for g in got] != [SOLUTION_STATE[e["state"]] for e in entries]:
+            fail("glpsol left lprun's final basis")
+        for e, g in zip(entries, got):
+            mine = e["dual"] if "dual" in e else e["reduced_cost"]
+            for a, b, what in ((e["value"], float(g[3]), "value"), (mine, float(g[4]), "dual")):
+                if abs(a - b) > 1e-9 * max(1.0, abs(b)):
+                    fail("%s %s %.17g, glpsol %.17g" % (e["name"], what, a, b))
+
+
+# ---------------------------------------------------------------------------
+# The solution file after every outcome that ends with a basis
+
+UNBOUNDED_MAX = free_mps("UNBMAX", [("N", "OBJ"), ("L", "R1")],
+                         [("X", "OBJ", 1, "R1", 1), ("Y", "R1", -1)], [("RHS", "R1", 1)])
+
+# name: (fixture, options, exit status, the whole CSV file or, for a real
+# model, its head line and the count of table lines).
+OUTCOME_FILES = {
+    "infeasible": (INFEASIBLE, [], 10,
+                   "model,outcome,sense,objective_row,objective,iterations,file_digits,"
+                   "infeasibility\n"
+                   "INFEAS,infeasible,min,OBJ,1,1,not_computed,1\n\n"
+                   "kind,number,name,state,value,lower,upper,dual,reduced_cost\n"
+                   "row,1,OBJ,basic,1,-inf,inf,0,\n"
+                   "row,2,R1,upper,1,-inf,1,1,\n"
+                   "row,3,R2,basic,1,2,inf,0,\n"
+                   "column,4,X,basic,1,0,inf,,0\n"),
+    "unbounded": (UNBOUNDED, [], 11,
+                  "model,outcome,sense,objective_row,objective,iterations,file_digits,"
+                  "unbounded_variable,unbounded_number\n"
+                  "UNBND,unbounded,min,OBJ,-1,1,not_computed,Y,4\n\n"
+                  "kind,number,name,state,value,lower,upper,dual,reduced_cost\n"
+                  "row,1,OBJ,basic,-1,-inf,inf,0,\n"
+                  "row,2,R1,upper,1,-inf,1,-1,\n"
+                  "column,3,X,basic,1,0,inf,,0\n"
+                  "column,4,Y,lower,0,0,inf,,-1\n"),
+    "unbounded_max": (UNBOUNDED_MAX, ["--max"], 11,
+                      "model,outcome,sense,objective_row,objective,iterations,file_digits,"
+                      "unbounded_variable,unbounded_number\n"
+                      "UNBMAX,unbounded,max,OBJ,1,1,computed,Y,4\n\n"
+                      "kind,number,name,state,value,lower,upper,dual,reduced_cost\n"
+                      "row,1,OBJ,basic,1,-inf,inf,0,\n"
+                      "row,2,R1,upper,1,-inf,1,1,\n"
+                      "column,3,X,basic,1,0,inf,,0\n"
+                      "column,4,Y,lower,0,0,inf,,1\n"),
+    "iteration_limit": ("ADLITTLE", ["--iterations", "50"], 13,
+                        ("model,outcome,sense,objective_row,objective,iterations,file_digits\n"
+                         "ADLITTLE,iteration_limit,min,.Z....,", ",50,not_computed\n", 57 + 97)),
+    "no_room": ("BLEND", ["--pool", "7000"], 12,
+                ("model,outcome,sense,objective_row,objective,iterations,file_digits\n"
+                 "BLEND,no_room,min,C,", ",not_computed\n", 75 + 83)),
+}
+
+
+def outcome_file(name):
+    what, opts, want, expected = OUTCOME_FILES[name]
+    with tempfile.TemporaryDirectory() as d:
+        path = fixture_path(d, what)
+        r = lprun(d, [*opts, "--solution", "s.csv", path])
+        out, err = r.stdout.decode(), r.stderr.decode()
+        if r.returncode != want:
+            fail("status %d, expected %d\n%s%s" % (r.returncode, want, out, err))
+        if not os.path.exists(os.path.join(d, "s.csv")):
+            fail("no solution file:\n" + err)
+        got = read(os.path.join(d, "s.csv")).decode()
+        if isinstance(expected, str):
+            if got != expected:
+                fail("solution file:\n%s\nexpected:\n%s" % (got, expected))
+        else:
+            before, after, rows = expected
+            head = got.split("\n\n")[0] + "\n"
+            if not head.startswith(before) or not head.endswith(after):
+                fail("head %r" % head)
+            table = got.split("\n\n")[1].strip().split("\n")
+            if len(table) != rows + 1:
+                fail("%d table lines, expected %d" % (len(table) - 1, rows))
+        if "s.csv" not in out or "--solution" in err:
+            fail("summary %r, messages %r" % (out, err))
 
 
 # ---------------------------------------------------------------------------
@@ -704,9 +952,11 @@ def files(name):
             if r.returncode != 2 or not r.stderr:
                 fail("--quiet hid an error")
         elif name == "cp866":
-            # Without LP_CONSOLE_CHARSET the summary is code page 866.
-            e = dict(os.environ)
-            e.pop("LP_CONSOLE_CHARSET", None)
+            # Without LP_CONSOLE_CHARSET, in a locale that is not UTF-8, the
+            # summary is code page 866.
+            e = {k: v for k, v in os.environ.items()
+                 if k not in ("LP_CONSOLE_CHARSET", "LC_ALL", "LC_CTYPE")}
+            e["LANG"] = "C"
             r = subprocess.run([exe("lprun"), plan], cwd=d, capture_output=True, env=e)
             if "оптимальное решение".encode("cp866") not in r.stdout:
                 fail("summary not in code page 866: %r" % r.stdout)
@@ -779,12 +1029,14 @@ def files(name):
                             [("X1", "ЦЕЛЬ", -1.0, "ТРУД", 1.0)], [("ПРАВАЯ", "ТРУД", 5.0)])
             with open(os.path.join(d, "U.MPS"), "w", encoding="cp866") as f:
                 f.write(text)
-            for charset in ("UTF-8", None):
-                enc = "utf-8" if charset else "cp866"
-                e = dict(os.environ)
-                e.pop("LP_CONSOLE_CHARSET", None)
-                if charset:
-                    e["LP_CONSOLE_CHARSET"] = charset
+            # The override, a C locale (code page 866), and a UTF-8 locale
+            # on pipes: lprun takes the arguments in the locale's characters
+            # while the programs behind it keep code page 866.
+            for setting, enc in (({"LP_CONSOLE_CHARSET": "UTF-8"}, "utf-8"),
+                                 ({"LANG": "C"}, "cp866"), ({"LANG": "C.UTF-8"}, "utf-8")):
+                e = {k: v for k, v in os.environ.items()
+                     if k not in ("LP_CONSOLE_CHARSET", "LC_ALL", "LC_CTYPE", "LANG")}
+                e.update(setting)
                 args = [exe("lprun"), "U.MPS", "--obj", "ЦЕЛЬ", "--rhs", "ПРАВАЯ", "--solution",
                         "u.json"]
                 r = subprocess.run([a.encode(enc) for a in args], cwd=d, capture_output=True,
@@ -826,6 +1078,10 @@ def main():
         solution(name, form)
     elif kind == "files":
         files(rest)
+    elif kind == "outcome_file":
+        outcome_file(rest)
+    elif kind == "same_basis":
+        same_basis(rest)
     elif kind == "optimum":
         model, form = rest.split(":")
         optimum(model, form)

@@ -350,7 +350,10 @@ def check_against_alone(t, batch_dir, names, inputs, options, rows):
         m = OBJECTIVE_RE.search(r.stdout.decode())
         if (m is None) != (row["objective"] == ""):
             fail("%s: objective %r, the run alone %s" % (name, row["objective"], m))
-        if m and "%.10g" % float(row["objective"]) != m.group(1):
+        # The summary shows the digits that are right: ten from an ordinary
+        # file's own values, six from the package's 4-byte reals.
+        if m and m.group(1) not in ("%.10g" % float(row["objective"]),
+                                    "%.6g" % float(row["objective"])):
             fail("%s: objective %s, the run alone %s" % (name, row["objective"], m.group(1)))
         m = ITERATIONS_RE.search(r.stdout.decode())
         if m and row["iterations"] != m.group(1):
@@ -428,13 +431,15 @@ def batch_failing():
         blend = os.path.join(ARGS.models, "BLEND.MPS")
         inputs = [good, bad, blend, os.path.join(t, "MISSING.MPS"), good]
         r = lprun(t, ["-j", "2", "--summary", "runs.csv", *inputs])
-        # BAD's status (2) comes first in the order given, before BLEND's 12.
+        # BAD's status (2) comes first in the order given; BLEND, without
+        # room in 7000 words, is solved again in the smallest pool that has
+        # room.
         if r.returncode != 2:
             fail("status %d: %s" % (r.returncode, r.stderr.decode()))
         rows = summary_rows(os.path.join(t, "runs.csv"))
         got = [(x["directory"], x["model"], x["outcome"], x["exit_status"]) for x in rows]
         want = [("AFIRO", "AFIRO", "optimal", "0"), ("BAD", "BAD", "error", "2"),
-                ("BLEND", "BLEND", "no_room", "12"), ("MISSING", "", "error", "2"),
+                ("BLEND", "BLEND", "optimal", "0"), ("MISSING", "", "error", "2"),
                 ("AFIRO-2", "AFIRO", "optimal", "0")]
         if got != want:
             fail("the summary: %s" % got)

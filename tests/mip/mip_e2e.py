@@ -177,9 +177,10 @@ def case_relax(model):
     d = tempfile.mkdtemp(prefix='mipe2e')
     try:
         shutil.copy(os.path.join(ARGS.models, model + '.mps'), d)
-        env = dict(os.environ)
-        env.pop('LP_CONSOLE_CHARSET', None)
-        env.pop('LP_POOL_WORDS', None)
+        # A locale that names no UTF-8: lprun's streams in code page 866.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ('LP_CONSOLE_CHARSET', 'LP_POOL_WORDS', 'LC_ALL', 'LC_CTYPE')}
+        env['LANG'] = 'C'
         r = subprocess.run([ARGS.lprun, model + '.mps', '--relax', '--keep', '--solution',
                             'sol.csv'],
                            cwd=d, capture_output=True, env=env, timeout=300,

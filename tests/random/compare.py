@@ -36,12 +36,19 @@ form (--lprun-form own: LPOUT.DAT and BASIS.DAT must be the bytes of the
 interactive run) or as the free MPS file that glpsol reads (--lprun-form
 free: converted first); lprun's exit status must tell the outcome, and the
 solution file it writes must hold glpsol's objective and values within
-every row's and column's limits. --lprun-form free-long gives lprun and
-glpsol the free MPS file with every name made long, as modelling tools write
-them (rows, columns, vectors and bound sets of 12 to 24 characters, alike
-in their first 8), and lprun the long names of the objective and the
-vectors in its options: its solution file must carry the long names in
-order, and the alias file one line for each.
+every row's and column's limits. Where the package's 7000 words leave no
+room, lprun (given no pool) solves again in the smallest pool that has
+room and says so: its answer is then glpsol's, and its files are those of
+the other pool. For the free form, lprun's solution comes from the file's
+own digits: glpsol is started from lprun's final basis (--ini, its own
+solution file with lprun's states) and, when it stays there, every value,
+dual value and reduced cost must agree within 1e-9 relative.
+--lprun-form free-long gives lprun and glpsol the free MPS file with every
+name made long, as modelling tools write them (rows, columns, vectors and
+bound sets of 12 to 24 characters, alike in their first 8), and lprun the
+long names of the objective and the vectors in its options: its solution
+file must carry the long names in order, and the alias file one line for
+each.
 
   compare.py --bin-dir DIR | --lpread P --lpstart P --lpsolve P
              [--lprun P [--lprun-form own|free|free-long]]
@@ -586,6 +593,22 @@ def _compare_lprun(model, bins, work, res):
     note = 'lprun: %s' % outcome
     package = 'noroom' if res.package == 'model does not fit the pool' else res.package
     want = {package}
+    # Without a pool of its own, lprun solves again in the smallest pool
+    # that has room: its answer is then glpsol's, or no room when even the
+    # largest pool has none, and its files are another run's.
+    searched = package == 'noroom' and 'LP_POOL_WORDS' not in ENV
+    if searched:
+        want = {res.glpk, 'noroom'}
+        if form == 'own' and 'решено заново в' not in err and outcome != 'noroom':
+            res.status = 'DISAGREE'
+            res.notes.append(note + ': no line of the pool search: ' + err[-300:])
+            return
+        # In another pool the inversions come elsewhere and the method
+        # takes another path, which may end at the question or with failed
+        # accuracy checks, as a run of the free form may.
+        if outcome in ('stopped', 'checkfail'):
+            res.notes.append(note + ' (solved again in a larger pool)')
+            return
     if form in ('free', 'free-long'):
         # The converted file states the model another way (E rows with
         # ranges, the bounds afresh), so the method takes another path: it
@@ -600,7 +623,7 @@ def _compare_lprun(model, bins, work, res):
         res.status = 'DISAGREE'
         res.notes.append('%s, interactive run %s; %s' % (note, res.package, err[-400:]))
         return
-    if form == 'own':
+    if form == 'own' and not searched:
         for f in ('LPOUT.DAT', 'BASIS.DAT'):
             a, b = os.path.join(work, f), os.path.join(sub, f)
             same = os.path.exists(a) == os.path.exists(b) and (
@@ -621,7 +644,8 @@ def _compare_lprun(model, bins, work, res):
     _, glpk_obj = glpsol_outcome(sub if form == 'free-long' else work, model)
     # The free form's other path ends at the optimum within what the
     # package's 4-byte data and absolute tolerances allow: 1e-5 relative.
-    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (10 if model.klass == 'scaled' or form != 'own' else 1)
+    tol = 1e-6 * max(1.0, abs(glpk_obj)) * (
+        10 if model.klass == 'scaled' or form != 'own' or searched else 1)
     if sol['outcome'] != 'optimal' or abs(sol['objective'] - glpk_obj) > max(tol, abs(
             getattr(res, 'objective', glpk_obj) - glpk_obj) + tol):
         res.status = 'DISAGREE'
@@ -636,6 +660,63 @@ def _compare_lprun(model, bins, work, res):
             res.notes.append('lprun: %s = %r outside [%r, %r] in the solution' % (e['name'], v, lo,
                                                                                  hi))
             return
+    if form in ('free', 'free-long'):
+        same_basis_digits(model, sub if form == 'free-long' else work, sub, sol, res)
+
+
+GLPK_STATE = {'basic': 'b', 'lower': 'l', 'upper': 'u', 'free': 'f', 'fixed': 's'}
+
+
+def same_basis_digits(model, work, sub, sol, res):
+    """lprun's solution of a free MPS file, computed from the file's own
+    digits, against glpsol's on the same basis: glpsol starts from lprun's
+    final basis (its solution file with lprun's states, --ini) and must end
+    there at once; every value, dual value and reduced cost must then agree
+    within 1e-9 relative (1e-9 absolute near zero)."""
+    if sol.get('file_digits') != 'optimal':
+        res.status = 'DISAGREE'
+        res.notes.append('lprun: the basis is %s for the file\'s digits' % sol.get('file_digits'))
+        return
+    # glpsol keeps the objective row out of its rows.
+    rows = [e for e in sol['rows'] if e['name'] != sol['objective_row']]
+    entries = rows + sol['columns']
+    lines, k = [], 0
+    with open(os.path.join(work, 'glpk.sol')) as f:
+        for line in f:
+            p = line.split()
+            if p and p[0] in ('i', 'j'):
+                if k >= len(entries):
+                    break
+                p[2] = GLPK_STATE[entries[k]['state']]
+                k += 1
+                line = ' '.join(p) + '\n'
+            lines.append(line)
+    if k != len(entries):
+        res.notes.append('lprun: %d rows and columns, glpsol %d' % (len(entries), k))
+        return
+    ini, out = os.path.join(sub, 'lprun.ini'), os.path.join(sub, 'glpk-ini.sol')
+    with open(ini, 'w') as f:
+        f.writelines(lines)
+    subprocess.run(['glpsol', '--freemps', os.path.join(work, 'glpk.mps'),
+                    '--max' if model.maximize else '--min', '--nopresol', '--ini', ini, '-w', out],
+                   cwd=sub, capture_output=True, timeout=120)
+    got = []
+    with open(out) as f:
+        for line in f:
+            p = line.split()
+            if p and p[0] in ('i', 'j'):
+                got.append((p[2], float(p[3]), float(p[4])))
+    if [g[0] for g in got] != [GLPK_STATE[e['state']] for e in entries]:
+        res.notes.append('lprun: glpsol left the basis of lprun (degenerate or within tolerances)')
+        return
+    for e, (_, prim, dual) in zip(entries, got):
+        mine = (e['value'], e['dual'] if 'dual' in e else e['reduced_cost'])
+        for a, b, what in ((mine[0], prim, 'value'), (mine[1], dual, 'dual')):
+            if abs(a - b) > 1e-9 * max(1.0, abs(b)):
+                res.status = 'DISAGREE'
+                res.notes.append('lprun: %s %s %.17g, glpsol %.17g on the same basis' %
+                                 (e['name'], what, a, b))
+                return
 
 
 def same_basis(work, rows, cols):

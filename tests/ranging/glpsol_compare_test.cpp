@@ -348,23 +348,34 @@ TEST_P(AgainstGlpsol, EveryEndWhereBothDefineIt) {
 }
 
 // The same through lprun: `lprun --ranges ranges.txt` writes the report of
-// these ranges, and they agree with glpsol's (BLEND in the default pool
-// ends with no room for the inverse, exit status 12, and no report).
+// these ranges, and they agree with glpsol's (BLEND has no room for the
+// inverse in the default pool, so lprun solves it again in a larger one
+// and says so; the same model with --pool 7000 ends with exit status 12
+// and no report).
 TEST_P(AgainstGlpsol, ThroughLprun) {
   TempDir dir;
   const std::string fixed = slurp(std::string(MODELS_DIR) + "/" + GetParam().file);
   spit("MODEL.MPS", fixed);
   // --keep: the files the run leaves are ranged again below.
-  std::string cmd = std::string(LPRUN_EXE) + " -q --keep --tol ,1E-9 --ranges ranges.txt";
+  std::string cmd = "LP_CONSOLE_CHARSET=CP866 " + std::string(LPRUN_EXE) +
+                    " --keep --tol ,1E-9 --ranges ranges.txt";
   if (GetParam().pool != 0) cmd += " --pool " + std::to_string(GetParam().pool);
   PoolWords pool(GetParam().pool);
-  Prog p = run(cmd + " MODEL.MPS", "");
   if (!GetParam().fits) {
-    // No room for the inverse: exit status 12 and no report.
-    EXPECT_EQ(p.status, 12) << p.console;
+    // No room for the inverse in exactly 7000 words: exit status 12 and no
+    // report.
+    Prog exact = run(cmd + " --pool 7000 MODEL.MPS", "");
+    EXPECT_EQ(exact.status, 12) << exact.console;
     EXPECT_FALSE(fs::exists("ranges.txt"));
+    // Without --pool, the smallest pool that has room, told in one line.
+    Prog p = run(cmd + " MODEL.MPS", "");
+    ASSERT_EQ(p.status, 0) << p.console;
+    EXPECT_NE(p.console.find(to_cp866("решено заново в ")), std::string::npos) << p.console;
+    EXPECT_TRUE(fs::exists("ranges.txt"));
     return;
   }
+  cmd += " -q";
+  Prog p = run(cmd + " MODEL.MPS", "");
   ASSERT_EQ(p.status, 0) << p.console;
   Computed got = compute("again.txt");
   ASSERT_EQ(got.outcome, Outcome::ranged);

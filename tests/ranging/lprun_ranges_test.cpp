@@ -26,7 +26,9 @@ std::string two_products() {
 }
 
 Prog lprun(const std::string& args) {
-  const std::string cmd = std::string(LPRUN_EXE) + " " + args + " 2> stderr.txt";
+  // lprun follows the locale: its texts are read here in code page 866.
+  const std::string cmd =
+      "LP_CONSOLE_CHARSET=CP866 " + std::string(LPRUN_EXE) + " " + args + " 2> stderr.txt";
   Prog p = run(cmd, "");
   p.console += slurp("stderr.txt");
   return p;

@@ -69,12 +69,13 @@ class Dir : public ::testing::Test {
   }
 
   // Runs a program in the directory with the typed lines on standard input
-  // (and arguments for the shell after its name).
+  // (and arguments for the shell after its name). The console is read in
+  // code page 866, which lprun is told to speak whatever the locale.
   Outcome run(const char* exe, const std::vector<std::string>& lines, const std::string& env = "",
               const std::string& args = "") const {
     spit(path("typed.in"), typed(lines));
-    std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + exe + "' " + args +
-                      " < typed.in > console.out 2>&1";
+    std::string cmd = "cd '" + dir_.string() + "' && " + env + " env LP_CONSOLE_CHARSET=CP866 '" +
+                      exe + "' " + args + " < typed.in > console.out 2>&1";
     int rc = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

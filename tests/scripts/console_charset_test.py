@@ -44,6 +44,25 @@ CASES = {
 }
 
 
+# lprun's cases: (environment, on a terminal, arguments before the model,
+# a text it shows, its character set, exit status).
+LPRUN_CASES = {
+    'lprun_terminal_utf8_locale': ({'LANG': 'C.UTF-8'}, True, [], 'PLAN: оптимальное решение',
+                                   'utf-8', 0),
+    'lprun_pipes_utf8_locale': ({'LANG': 'C.UTF-8'}, False, [], 'PLAN: оптимальное решение',
+                                'utf-8', 0),
+    'lprun_pipes_lc_all_utf8': ({'LC_ALL': 'ru_RU.UTF-8', 'LANG': 'C'}, False, [],
+                                'целевая функция PROFIT (минимум): -13', 'utf-8', 0),
+    'lprun_pipes_c_locale': ({'LANG': 'C'}, False, [], 'PLAN: оптимальное решение', 'cp866', 0),
+    'lprun_pipes_override_cp866': ({'LANG': 'C.UTF-8', 'LP_CONSOLE_CHARSET': 'CP866'}, False, [],
+                                   'PLAN: оптимальное решение', 'cp866', 0),
+    'lprun_pipes_error_utf8': ({'LANG': 'C.UTF-8'}, False, ['--obj', 'NOPE'],
+                               'lprun: --obj: строки "NOPE" нет в модели', 'utf-8', 2),
+    'lprun_pipes_verbose_utf8': ({'LANG': 'C.UTF-8'}, False, ['-v'],
+                                 'PЕШАЕТСЯ ЗАДАЧА : PLAN    .  ПРОДОЛЖАТЬ? (DA/HET)DA', 'utf-8', 0),
+}
+
+
 def run(exe, env, tty_in, tty_out, typed, args=(), files=()):
     """Runs exe with its arguments and the typed bytes, in a fresh directory
     holding copies of the files; returns (exit status, console bytes)."""
@@ -91,15 +110,15 @@ def main():
     exe, case = sys.argv[1], sys.argv[2]
     failures = []
     if case.startswith('lprun_'):
-        # lprun's summary follows the same rule: sys.argv[3] is a model.
+        # lprun's own streams follow the locale, terminal or not (standard
+        # error merged into the pipe here): sys.argv[3] is a model.
         model = sys.argv[3]
-        terminal = case == 'lprun_terminal_utf8_locale'
-        status, shown = run(exe, {'LANG': 'C.UTF-8'}, terminal, terminal, b'',
-                            [os.path.basename(model)], [model])
-        charset = 'utf-8' if terminal else 'cp866'
-        want = 'PLAN: оптимальное решение'.encode(charset)
-        if status != 0 or want not in shown:
-            failures.append('status %d, shown %r' % (status, shown))
+        env, terminal, args, text, charset, want_status = LPRUN_CASES[case]
+        status, shown = run(exe, env, terminal, terminal, b'',
+                            args + [os.path.basename(model)], [model])
+        want = text.encode(charset)
+        if status != want_status or want not in shown:
+            failures.append('status %d, shown %r\n expected %r' % (status, shown, want))
     elif case == 'unknown_override':
         # Terminal or pipe, an unknown value is an error before any dialogue;
         # a value with control characters or a long one is not shown back.
