@@ -40,9 +40,16 @@
 #include <memory>
 
 #include "common/cp866.h"
+#include "common/fields.h"
 
 namespace lp {
 namespace {
+
+using fields::fits_digits;
+using fields::put_digits;
+using fields::put_scaled_digits;
+using fields::put_scaled_text;
+using fields::put_stars;
 
 // ---------------------------------------------------------------------------
 // The parsed layout.
@@ -450,17 +457,9 @@ bool scaled_digits(double a, int d, unsigned long long& n) {
   return true;
 }
 
-// The value with exactly d decimals, correctly rounded.
+// The value with exactly d decimals, correctly rounded, for a value that
+// scaled_digits cannot scale (the slow way).
 std::string fixed_digits(double a, int d) {
-  unsigned long long scaled = 0;
-  if (scaled_digits(a, d, scaled)) {
-    std::string digits = std::to_string(scaled);
-    if (digits.size() <= static_cast<std::size_t>(d))
-      digits.insert(0, static_cast<std::size_t>(d) + 1 - digits.size(), '0');
-    if (d == 0) return digits;
-    digits.insert(digits.size() - static_cast<std::size_t>(d), 1, '.');
-    return digits;
-  }
   // Away from a tie, the correctly rounded digits of the C library are the
   // digits rounded half away from zero; only a possible tie needs the
   // exact expansion.
@@ -469,106 +468,6 @@ std::string fixed_digits(double a, int d) {
   const int n = std::snprintf(buf, sizeof buf, "%.*f", d, a);
   if (n < 0 || n >= static_cast<int>(sizeof buf)) return exact_fixed(a, d + 1);
   return std::string(buf, static_cast<std::size_t>(n));
-}
-
-// A field of w columns whose text (n characters) ends at end: blanks in
-// front, or w stars when the text does not fit.
-std::string justified(const char* end, std::size_t n, int w) {
-  if (n > static_cast<std::size_t>(w)) return stars(w);
-  std::string out(static_cast<std::size_t>(w), ' ');
-  std::memcpy(out.data() + (static_cast<std::size_t>(w) - n), end - n, n);
-  return out;
-}
-
-// The two digits of every number below 100, side by side.
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
-    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
-    "949596979899";
-
-// Writes the two digits of r < 100 so that they end at p; returns their start.
-char* put_pair(char* p, unsigned long long r) {
-  p -= 2;
-  p[0] = kDigitPairs[2 * r];
-  p[1] = kDigitPairs[2 * r + 1];
-  return p;
-}
-
-// Writes the decimal digits of n > 0 backwards so that they end at p (no
-// digit for zero); returns where they begin.
-char* put_digits(char* p, unsigned long long n) {
-  while (n >= 100) {
-    const unsigned long long r = n % 100;
-    n /= 100;
-    p = put_pair(p, r);
-  }
-  if (n >= 10) return put_pair(p, n);
-  if (n != 0) *--p = static_cast<char>('0' + n);
-  return p;
-}
-
-// Writes n = |v| * 10^d backwards so that it ends at p: the d decimals two
-// at a time, the point, then the digits of the integer part (none when it
-// is zero); returns where the text begins.
-char* put_scaled_digits(char* p, unsigned long long n, int d) {
-  int k = d;
-  for (; k >= 2; k -= 2) {
-    const unsigned long long r = n % 100;
-    n /= 100;
-    p = put_pair(p, r);
-  }
-  if (k == 1) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  *--p = '.';
-  return put_digits(p, n);
-}
-
-// The text of an integer with at most 20 minimum digits, written backwards
-// so that it ends at end (room for 32 characters); returns its length.
-std::size_t int_text(long v, int min_digits, char* end) {
-  const bool neg = v < 0;
-  unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-  char* p = put_digits(end, mag);
-  // Zero has one digit unless a minimum of 0 digits is asked for.
-  if (p == end && min_digits != 0) *--p = '0';
-  while (end - p < min_digits) *--p = '0';
-  if (neg) *--p = '-';
-  return static_cast<std::size_t>(end - p);
-}
-
-std::string format_int(long v, int w, int min_digits) {
-  // Most integers: the digits written backwards into a buffer.
-  if (min_digits <= 20) {
-    char buf[32];
-    char* const end = buf + sizeof buf;
-    return justified(end, int_text(v, min_digits, end), w);
-  }
-  const bool neg = v < 0;
-  // Magnitude as unsigned so that the most negative value has one too.
-  unsigned long mag = neg ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-  std::string digits = mag == 0 && min_digits == 0 ? "" : std::to_string(mag);
-  if (min_digits > 0 && static_cast<int>(digits.size()) < min_digits) {
-    digits.insert(0, static_cast<std::size_t>(min_digits) - digits.size(), '0');
-  }
-  return right_justify((neg ? "-" : "") + digits, w);
-}
-
-// The text of most fixed-point values: the rounded digits of |v| * 10^d
-// written backwards so that they end at end (room for 48 characters), the
-// point d digits from the right, no leading zeros before it. False for a
-// value that needs the slow way; the caller has ruled out one too large.
-bool fixed_text(double v, double a, int d, char* end, std::size_t& length) {
-  unsigned long long n = 0;
-  if (!scaled_digits(a, d, n)) return false;
-  const bool nonzero = n != 0;
-  // The d decimals, two at a time, then the point and the integer digits.
-  char* p = put_scaled_digits(end, n, d);
-  if (d == 0 && p == end - 1) *--p = '0';
-  if (std::signbit(v) && nonzero) *--p = '-';
-  length = static_cast<std::size_t>(end - p);
-  return true;
 }
 
 // True when |v| (finite) has w or more integer digits and can never fit.
@@ -581,16 +480,17 @@ bool too_wide(double a, int w) {
   return w < 300 && a >= std::pow(10.0, w);
 }
 
-std::string format_fixed(double v, int w, int d) {
-  if (!std::isfinite(v)) return stars(w);
-  const double a = std::fabs(v);
-  if (too_wide(a, w)) return stars(w);
-  // Most values: the digits straight from the scaled value.
-  char buf[48];
-  char* const end = buf + sizeof buf;
-  std::size_t length = 0;
-  if (fixed_text(v, a, d, end, length)) return justified(end, length, w);
-  const std::string exact = fixed_digits(a, d);
+// The text of a field whose characters (n of them) stand at text, laid
+// right-justified into w blanks at out, or w stars when they do not fit.
+void put_justified(char* out, int w, const char* text, std::size_t n) {
+  if (n > static_cast<std::size_t>(w)) return put_stars(out, w);
+  std::memcpy(out + (static_cast<std::size_t>(w) - n), text, n);
+}
+
+// Fw.d the slow way, for a value that scaled_digits cannot scale: the
+// exact digits rounded half away from zero.
+void put_fixed_exact(char* out, double v, int w, int d) {
+  const std::string exact = fixed_digits(std::fabs(v), d);
   const std::size_t point = exact.find('.');
   std::string int_part = exact.substr(0, point);
   const std::string frac = point == std::string::npos ? std::string() : exact.substr(point + 1);
@@ -606,7 +506,56 @@ std::string format_fixed(double v, int w, int d) {
   // No digit before the point below magnitude 1, except when no digit at all would remain.
   if (int_part.empty() && d == 0) int_part = "0";
   const bool neg = std::signbit(v) && any_nonzero(digits);
-  return right_justify((neg ? "-" : "") + int_part + "." + frac_part, w);
+  const std::string text = (neg ? "-" : "") + int_part + "." + frac_part;
+  put_justified(out, w, text.data(), text.size());
+}
+
+}  // namespace
+
+// Iw.m: the integer v with at least m digits (m = min_digits; -1 for a
+// plain Iw, where zero still shows its one digit, and Iw.0 shows zero as
+// no digit at all), into w blanks at out: the digits, then the zeros that
+// make up m, then the sign; w stars when they do not fit.
+void put_int_into_blanks(char* out, long v, int w, int min_digits) {
+  const bool negative = v < 0;
+  // The magnitude as unsigned, so that the most negative value has one too.
+  const unsigned long mag =
+      negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  const int room = w - (negative ? 1 : 0);
+  if (!fits_digits(mag, room)) return put_stars(out, w);
+  char* p = put_digits(out + w, mag);
+  // The zeros that make up the least number of digits: one for a zero
+  // unless Iw.0, m of them for Iw.m.
+  if (min_digits > 0 || (mag == 0 && min_digits != 0)) {
+    const int least = std::max(min_digits, 1);
+    if (least > room) return put_stars(out, w);
+    char* const first = out + w - least;
+    while (p > first) *--p = '0';
+  }
+  if (negative) *--p = '-';
+}
+
+void put_fixed_into_blanks(char* out, double v, int w, int d) {
+  if (!std::isfinite(v)) return put_stars(out, w);
+  const double a = std::fabs(v);
+  if (too_wide(a, w)) return put_stars(out, w);
+  unsigned long long n = 0;
+  if (!scaled_digits(a, d, n)) return put_fixed_exact(out, v, w, d);
+  put_scaled_text(out, n, std::signbit(v) && n != 0, w, d);
+}
+
+namespace {
+
+std::string format_int(long v, int w, int min_digits) {
+  std::string out(static_cast<std::size_t>(w), ' ');
+  put_int_into_blanks(out.data(), v, w, min_digits);
+  return out;
+}
+
+std::string format_fixed(double v, int w, int d) {
+  std::string out(static_cast<std::size_t>(w), ' ');
+  put_fixed_into_blanks(out.data(), v, w, d);
+  return out;
 }
 
 std::string format_exp(double v, int w, int d, char letter) {
@@ -734,33 +683,24 @@ class LineWriter : public Walker {
   }
 
  private:
-  // Appends an integer (I) or a fixed-point value (F) of the usual kind at
-  // the end of the line, with the characters format_value gives; false for
-  // any other field or value, which takes the general way.
+  // Appends an integer (I) or a fixed-point value (F) at the end of the
+  // line, laid by the field writers into the field's blanks; false for any
+  // other field or value, which takes the general way.
   bool put_number(const Node& n, const Out& value) {
     const auto& v = value.value();
-    char buf[48];
-    char* const end = buf + sizeof buf;
-    std::size_t length = 0;
+    const auto w = static_cast<std::size_t>(n.w);
     if (n.kind == Kind::int_field) {
       const long* i = std::get_if<long>(&v);
-      if (i == nullptr || n.d > 20) return false;
-      length = int_text(*i, n.d, end);
+      if (i == nullptr) return false;
+      line_.append(w, ' ');
+      put_int_into_blanks(line_.data() + pos_, *i, n.w, n.d);
     } else if (n.kind == Kind::fixed_field) {
       const double* r = std::get_if<double>(&v);
-      if (r == nullptr || !std::isfinite(*r)) return false;
-      const double a = std::fabs(*r);
-      if (too_wide(a, n.w) || !fixed_text(*r, a, n.d, end, length)) return false;
+      if (r == nullptr) return false;
+      line_.append(w, ' ');
+      put_fixed_into_blanks(line_.data() + pos_, *r, n.w, n.d);
     } else {
       return false;
-    }
-    // Right-justified in the field, or stars when it does not fit.
-    const auto w = static_cast<std::size_t>(n.w);
-    if (length > w) {
-      line_.append(w, '*');
-    } else {
-      line_.append(w - length, ' ');
-      line_.append(end - length, length);
     }
     pos_ += w;
     return true;
@@ -1111,78 +1051,14 @@ std::string line_bytes(std::string_view line, bool console_fresh) {
   return bytes;
 }
 
-namespace {
-
-// The number of decimal digits of n (0 for zero).
-int decimal_digits(unsigned long long n) {
-  static constexpr unsigned long long kPow10[] = {1ULL,
-                                                  10ULL,
-                                                  100ULL,
-                                                  1000ULL,
-                                                  10000ULL,
-                                                  100000ULL,
-                                                  1000000ULL,
-                                                  10000000ULL,
-                                                  100000000ULL,
-                                                  1000000000ULL,
-                                                  10000000000ULL,
-                                                  100000000000ULL,
-                                                  1000000000000ULL,
-                                                  10000000000000ULL,
-                                                  100000000000000ULL,
-                                                  1000000000000000ULL,
-                                                  10000000000000000ULL,
-                                                  100000000000000000ULL,
-                                                  1000000000000000000ULL,
-                                                  10000000000000000000ULL};
-  // From the bit width, 1233/4096 being just above log10(2): the count or
-  // one too many, told apart by one compare.
-  const int guess = (std::bit_width(n) * 1233) >> 12;
-  return guess + (guess < 20 && n >= kPow10[guess] ? 1 : 0);
-}
-
-void put_stars(char* out, int w) {
-  for (int k = 0; k < w; ++k) out[k] = '*';
-}
-
-}  // namespace
-
-void put_fixed_into_blanks(char* out, double v, int w, int d) {
-  if (std::isfinite(v)) {
-    const double a = std::fabs(v);
-    unsigned long long n = 0;
-    if (!too_wide(a, w) && scaled_digits(a, d, n)) {
-      // The characters of fixed_text: the integer digits (one 0 when there
-      // are no decimals either), the point, d decimals and the sign of a
-      // value with a digit that is not zero.
-      const bool negative = std::signbit(v) && n != 0;
-      int whole = std::max(0, decimal_digits(n) - d);
-      if (whole == 0 && d == 0) whole = 1;
-      if (whole + 1 + d + (negative ? 1 : 0) > w) return put_stars(out, w);
-      char* p = put_scaled_digits(out + w, n, d);
-      if (d == 0 && n == 0) *--p = '0';
-      if (negative) *--p = '-';
-      return;
-    }
-  }
-  const std::string text = format_fixed(v, w, d);
-  std::memcpy(out, text.data(), static_cast<std::size_t>(w));
-}
-
-void put_int_into_blanks(char* out, long v, int w) {
-  const bool negative = v < 0;
-  const unsigned long mag =
-      negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-  const int length = std::max(1, decimal_digits(mag)) + (negative ? 1 : 0);
-  if (length > w) return put_stars(out, w);
-  char* p = put_digits(out + w, mag);
-  if (mag == 0) *--p = '0';
-  if (negative) *--p = '-';
-}
-
 void put_fixed_field(char* out, double v, int w, int d) {
   std::memset(out, ' ', static_cast<std::size_t>(w));
   put_fixed_into_blanks(out, v, w, d);
+}
+
+void put_real4_field(char* out, float v, int w, int d) {
+  std::memset(out, ' ', static_cast<std::size_t>(w));
+  if (!fields::put_real4(out, v, w, d)) put_fixed_into_blanks(out, v, w, d);
 }
 
 void put_int_field(char* out, long v, int w) {

@@ -126,9 +126,15 @@ void put_fixed_field(char* out, double v, int w, int d);
 // the descriptor Iw (the same as format_field gives).
 void put_int_field(char* out, long v, int w);
 // The same characters for a field that holds blanks already (a line laid
-// out blank first): only what follows the leading blanks is written.
+// out blank first): only what follows the leading blanks is written. These
+// two are the formatter's writers of F and I fields: every write of one
+// (format_lines, format_field and the functions above) lays its
+// characters through them. min_digits is the m of Iw.m (-1 for a plain Iw).
 void put_fixed_into_blanks(char* out, double v, int w, int d);
-void put_int_into_blanks(char* out, long v, int w);
+// Fw.d of a real4 value (the same characters as for the value as real8),
+// most values scaled by integer arithmetic alone (fields::put_real4).
+void put_real4_field(char* out, float v, int w, int d);
+void put_int_into_blanks(char* out, long v, int w, int min_digits = -1);
 
 // Reads one numeric field of w columns as a real. The field text is what
 // stands in the columns; blanks_are_zeros is true for a field that lies

@@ -85,14 +85,14 @@ ModelFile read_model_file(int unit, bool names_only) {
   const ProbHdr& h = m.hdr;
   if (h.M < 1 || h.M > kMaxRows) bad(unit, "row count " + std::to_string(h.M));
   if (h.N < 0 || h.N > kMaxCols) bad(unit, "column count " + std::to_string(h.N));
-  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors || h.NBNDV < 0 ||
-      h.NBNDV > kMaxVectors)
+  if (h.NRHSV < 0 || h.NRHSV > kMaxKind || h.NRNGV < 0 || h.NRNGV > kMaxKind || h.NBNDV < 0 ||
+      h.NBNDV > kMaxKind)
     bad(unit, "vector counts");
   if (h.NZ < 0 || h.NZ > kMaxEntries) bad(unit, "entry count " + std::to_string(h.NZ));
   if (h.NCOEF < 0 || h.NCOEF > h.NZ) bad(unit, "coefficient count");
   const int nvec = h.N + h.NRHSV + h.NRNGV + h.NBNDV;
   if (h.NCOLST != nvec + 1) bad(unit, "start position count");
-  for (int k = 1; k <= kMaxVectors; ++k) {
+  for (int k = 1; k <= kMaxKind; ++k) {
     auto slot = static_cast<std::size_t>(k - 1);
     if (h.RHSVEC[slot] != (k <= h.NRHSV ? h.N + k : 0) ||
         h.RNGVEC[slot] != (k <= h.NRNGV ? h.N + h.NRHSV + k : 0) ||

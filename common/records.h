@@ -19,10 +19,17 @@ using real4 = float;
 using real8 = double;
 using Bytes = std::vector<std::uint8_t>;
 
+// The limits of the package, each named once here: the programs, the
+// files and the messages that name a limit take it from these.
 inline constexpr int kMaxRows = 100;
 inline constexpr int kMaxCols = 250;
-inline constexpr int kMaxVectors = 4;     // right-hand sides, ranges, bound sets each
-inline constexpr int kMaxEntries = 1500;  // entries of a model file's store
+// Vectors of one kind: right-hand sides, ranges and bound sets, each.
+inline constexpr int kMaxKind = 4;
+// Vectors of the store together: the columns and the vectors of every kind.
+inline constexpr int kMaxStoreVectors = 250;
+// Entries of the store: the coefficients, the right-hand sides, the ranges
+// and two for each bounded column.
+inline constexpr int kMaxEntries = 1500;
 inline constexpr int kNameLen = 8;
 inline constexpr int kProbHdrBytes = 52;
 inline constexpr int kCtlBytes = 96;

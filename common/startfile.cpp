@@ -60,11 +60,12 @@ std::unique_ptr<StartFile> read_start_file(int unit) {
   return s;
 }
 
-void read_start_file(int unit, StartFile& s) {
-  // A start file begins with framed records of 52 and 84 bytes.
-  if (std::string f = record_fault(unit, {kProbHdrBytes, kCtlStoredBytes}); !f.empty())
-    file_error("not a start file written by lpstart (" + f + ")", unit_name(unit));
-  // Records 1 to 5: header, control block, directory, type letters, names.
+namespace {
+
+// Records 1 to 5 of a start file: header, control block, directory, type
+// letters, names; the counts, the mode, the objective row and the type
+// letters checked.
+void read_head_records(int unit, StartFile& s) {
   s.hdr = ProbHdr::decode(read_record_view(unit, kProbHdrBytes));
   s.ctl = Ctl::decode(read_record_view(unit, kCtlStoredBytes));
   s.dir = KoreDir::decode(read_record_view(unit, 2 * kDirWords));
@@ -78,8 +79,8 @@ void read_start_file(int unit, StartFile& s) {
   const int N = h.N;
   if (M < 1 || M > kMaxRows) bad(unit, "row count " + std::to_string(M));
   if (N < 0 || N > kMaxCols) bad(unit, "column count " + std::to_string(N));
-  if (h.NRHSV < 0 || h.NRHSV > kMaxVectors || h.NRNGV < 0 || h.NRNGV > kMaxVectors || h.NBNDV < 0 ||
-      h.NBNDV > kMaxVectors)
+  if (h.NRHSV < 0 || h.NRHSV > kMaxKind || h.NRNGV < 0 || h.NRNGV > kMaxKind || h.NBNDV < 0 ||
+      h.NBNDV > kMaxKind)
     bad(unit, "vector counts");
   if (h.NZ < 0) bad(unit, "entry count");
   if (h.NCOLST < N + 1) bad(unit, "start position count");
@@ -91,22 +92,28 @@ void read_start_file(int unit, StartFile& s) {
     if (used ? std::string_view("FXPMLZ").find(c) == std::string_view::npos : c != ' ')
       bad(unit, "type letter " + std::to_string(k));
   }
+}
 
-  // Record 6: the pool words, S of them.
-  const KoreDir& d = s.dir;
-  const int S = d(kDirETAROW);
+// Record 6: the pool words, S of them (words 1..S as loaded, the rest of
+// the pool zero).
+void read_pool_words(int unit, StartFile& s) {
+  const int S = s.dir(kDirETAROW);
   if (S < 1) bad(unit, "pool size " + std::to_string(S));
   // A start file made with a larger LP_POOL_WORDS than this run's.
   if (S > s.kore.size())
     bad(unit, "pool size " + std::to_string(S) + " beyond this run's pool of " +
                   std::to_string(s.kore.size()) + " words (" + kPoolWordsVariable + ")");
-  // Words 1..S as loaded, the rest of the pool zero.
   const auto words = read_record_view(unit, static_cast<std::size_t>(2 * S));
   std::uint8_t* const kore = s.kore.bytes(1, s.kore.size());
   std::memcpy(kore, words.data(), words.size());
   std::memset(kore + words.size(), 0, 2 * static_cast<std::size_t>(s.kore.size()) - words.size());
+}
 
-  // Every array the directory names lies inside what was loaded.
+// Every array the directory names lies inside what was loaded.
+void check_directory(int unit, const StartFile& s) {
+  const ProbHdr& h = s.hdr;
+  const KoreDir& d = s.dir;
+  const int M = h.M, N = h.N, S = d(kDirETAROW);
   const int NRHS = d(kDirNRHS), NRNG = d(kDirNRNG), NBND = d(kDirNBND);
   check_extent(unit, "LIMIT", d(kDirLIMIT), M, 2, S);
   check_extent(unit, "MAP", d(kDirMAP), M + N, 1, S);
@@ -126,9 +133,16 @@ void read_start_file(int unit, StartFile& s) {
   check_extent(unit, "BNDCOL", d(kDirBNDCOL), NBND, 1, S);
   if (NBND % 2 != 0) bad(unit, "bound list of odd length");
   if (eta_layout(S, s.kore.size()).MAXEL < 1) bad(unit, "no room left for the eta file");
+}
 
-  // The vector store: COLST rises from 1 to NZ+1; columns, right-hand sides
-  // and ranges hold row numbers 1..M.
+// The vector store: COLST rises from 1 to NZ+1; columns, right-hand sides
+// and ranges hold row numbers 1..M. Then the lists, and the basis: the MAP
+// codes and the variables named in BASIS.
+void check_store_and_basis(int unit, StartFile& s) {
+  const ProbHdr& h = s.hdr;
+  const KoreDir& d = s.dir;
+  const int M = h.M, N = h.N;
+  const int NRHS = d(kDirNRHS), NRNG = d(kDirNRNG), NBND = d(kDirNBND);
   I16Array colst(s.kore, d(kDirCOLST), h.NCOLST);
   I16Array rowno(s.kore, d(kDirROWNO), h.NZ);
   if (colst(1) != 1 || colst(h.NCOLST) != h.NZ + 1) bad(unit, "vector start positions");
@@ -138,7 +152,6 @@ void read_start_file(int unit, StartFile& s) {
   for (int e = 1; e < colst(nrowvec + 1); ++e)
     if (rowno(e) < 1 || rowno(e) > M) bad(unit, "row number of entry " + std::to_string(e));
 
-  // The lists.
   I16Array rhsrow(s.kore, d(kDirRHSROW), NRHS);
   for (int k = 1; k <= NRHS; ++k)
     if (rhsrow(k) < 1 || rhsrow(k) > M) bad(unit, "right-hand-side row");
@@ -151,13 +164,24 @@ void read_start_file(int unit, StartFile& s) {
     if (bndcol(2 * p) < 1 || bndcol(2 * p) > 6) bad(unit, "bound code");
   }
 
-  // The basis: MAP codes and the variables named in BASIS.
   I16Array map(s.kore, d(kDirMAP), M + N);
   for (int k = 1; k <= M + N; ++k)
     if (map(k) < -1 || map(k) > 2) bad(unit, "MAP code of variable " + std::to_string(k));
   I16Array basis(s.kore, d(kDirBASIS), M);
   for (int i = 1; i <= M; ++i)
     if (basis(i) < 1 || basis(i) > M + N) bad(unit, "BASIS entry " + std::to_string(i));
+}
+
+}  // namespace
+
+void read_start_file(int unit, StartFile& s) {
+  // A start file begins with framed records of 52 and 84 bytes.
+  if (std::string f = record_fault(unit, {kProbHdrBytes, kCtlStoredBytes}); !f.empty())
+    file_error("not a start file written by lpstart (" + f + ")", unit_name(unit));
+  read_head_records(unit, s);
+  read_pool_words(unit, s);
+  check_directory(unit, s);
+  check_store_and_basis(unit, s);
 }
 
 void write_basis_file(int unit, const BasisFile& b) {

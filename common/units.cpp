@@ -985,6 +985,19 @@ std::string trim_name(std::string_view buffer) {
   return e == std::string_view::npos ? std::string() : std::string(buffer.substr(0, e + 1));
 }
 
+bool read_file_whole(const std::string& path, FileBytes& bytes) {
+  bytes = FileBytes{};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const std::size_t expected =
+      ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 4095;
+  const bool read = read_all(fd, expected, bytes.data, bytes.size);
+  ::close(fd);
+  if (!read) bytes = FileBytes{};
+  return read;
+}
+
 void hold_in_memory(std::string_view name) {
   state().memory.emplace(trim_name(name), nullptr);
 }

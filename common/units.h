@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -142,6 +143,18 @@ bool same_file(std::string_view a, std::string_view b);
 
 // The name of a 13-character name buffer: the characters before trailing blanks.
 std::string trim_name(std::string_view buffer);
+
+// Files outside the units, by their paths as the system takes them (for
+// lprun, which reads its input and the listing whole; it writes its own
+// files by replace_file, common/newfile.h). The bytes of a file read
+// whole, in storage that is not cleared first.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+// False (and no bytes) when the file cannot be opened or read.
+bool read_file_whole(const std::string& path, FileBytes& bytes);
 
 // The character set of the console. Files are code page 866 always.
 enum class Charset { cp866, utf8 };

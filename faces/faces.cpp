@@ -119,11 +119,6 @@ std::string right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-std::string trimmed(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 std::string yes_no(bool yes) {
   return yes ? "DA\n" : "HET\n";
 }
@@ -143,7 +138,7 @@ std::string start_answers(const StartChoices& c) {
   a += yes_no(true);
   std::string line;
   for (const auto& t : c.tolerances) line += right(t ? typed_number(*t) : std::string(), 12);
-  a += trimmed(line) + "\n";
+  a += trim_name(line) + "\n";
   a += (c.log ? right(std::to_string(*c.log), 5) : std::string()) + "\n";
   return a;
 }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lpcore/eta_walk.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 
@@ -46,25 +47,23 @@ inline bool in_1_to(int v, int n) {
 
 namespace {
 
-// The eta vectors applied in file order (the loop of FTRAN). Checked: every
-// entry index is tested against the file size. Unchecked, for a file whose
-// end mark stands at NETEL within the file and whose arrays V does not
-// share: no walk can pass the end mark, whose own row 0 fails the position
-// test as a header, so that no entry index can leave the file.
-template <bool kChecked>
+// The eta vectors applied in file order, looking for each header: every
+// entry index is tested against the file size and every position against
+// the length of V. The walk for a file without an index that agrees (one
+// damaged, or not written by ADDETA).
 void apply_etas(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
                 const PoolSpan<int16>& ETAROW, int size, int neta, real8 big, real8 tolz) {
   const int rows = V.length();
   int k = 1;
   for (int e = 1; e <= neta; ++e) {
     // Take out the pivot component at the header (k >= 1 throughout).
-    if constexpr (kChecked) need(k <= size, "300");
+    need(k <= size, "300");
     const int p = ETAROW.get(k);
     need(in_1_to(p, rows), "300");
     const real8 x = V.get(p);
     V.set(p, 0.0);
     ++k;
-    if constexpr (kChecked) need(k <= size, "300");
+    need(k <= size, "300");
     if (std::abs(x) >= tolz) {
       // Add x times the eta column; the first entry after the header is
       // always an element.
@@ -73,50 +72,15 @@ void apply_etas(const PoolSpan<real8>& V, const PoolSpan<real8>& ETAVAL,
         need(in_1_to(i, rows), "300");
         V.set(i, V.get(i) + x * ETAVAL.get(k));
         ++k;
-        if constexpr (kChecked) need(k <= size, "300");
+        need(k <= size, "300");
       } while (std::abs(ETAVAL.get(k)) != big);
     } else {
       // A small pivot component is dropped: skip to the next marker.
       while (std::abs(ETAVAL.get(k)) != big) {
         ++k;
-        if constexpr (kChecked) need(k <= size, "300");
+        need(k <= size, "300");
       }
     }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The eta vectors applied in file order by the index: the same steps as
-// apply_etas, each vector's elements a counted loop from its header to the
-// next one. Every position read from the file is checked against V.
-void apply_indexed(const R8Array& V_, const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW,
-                   const EtaIndex& index, int neta, real8 tolz) {
-  const ByRow<real8> V(V_);
-  const auto rows = static_cast<unsigned>(V_.length());
-  for (int e = 1; e <= neta; ++e) {
-    const int h = index.header(e);
-    const int end = index.header(e + 1);
-    const unsigned p = row_offset(ETAROW.get(h), rows, "300");
-    const real8 x = V.get(p);
-    V.set(p, 0.0);
-    if (std::abs(x) < tolz) continue;
-    // Element k: its row checked, then x times its value added there.
-    const auto add = [&](int k) {
-      const unsigned i = row_offset(ETAROW.get(k), rows, "300");
-      V.set(i, V.get(i) + x * ETAVAL.get(k));
-    };
-    // Four elements a pass, in file order, then the rest.
-    int k = h + 1;
-    for (; k + 3 < end; k += 4) {
-      add(k);
-      add(k + 1);
-      add(k + 2);
-      add(k + 3);
-    }
-    for (; k < end; ++k) add(k);
   }
 }
 
@@ -140,16 +104,12 @@ void ftran(const R8Array& V_, const R8Array& ETAVAL_, const I16Array& ETAROW_, c
   // by the index while it holds this file and V shares no byte with it.
   const bool apart = disjoint(V, ETAVAL) && disjoint(V, ETAROW);
   if (index != nullptr && apart && index->agrees(ETAVAL, ETAROW, NETEL)) {
-    apply_indexed(V_, ETAVAL, ETAROW, *index, neta, tolz);
+    // Every position read from the file checked against V.
+    const core::CheckedRow<core::kForwardStop> at{static_cast<unsigned>(V_.length())};
+    core::forward_pass(ByRow<real8>(V_), ETAVAL, ETAROW, index->headers(), neta, tolz, at);
     return;
   }
-  const bool end_mark = big > 0.0 && within(NETEL, 1, size) && ETAROW.get(NETEL) == 0 &&
-                        ETAVAL.get(NETEL) == -big && apart;
-  if (end_mark) {
-    apply_etas<false>(V, ETAVAL, ETAROW, size, neta, big, tolz);
-  } else {
-    apply_etas<true>(V, ETAVAL, ETAROW, size, neta, big, tolz);
-  }
+  apply_etas(V, ETAVAL, ETAROW, size, neta, big, tolz);
 }
 
 }  // namespace
@@ -197,29 +157,6 @@ void btran_rhs(const PoolSpan<real8>& PI, const PoolSpan<int16>& ST, const PoolS
     }
     ALPHA.set(CTL.IPIV, s);
   }
-}
-
-// The inner products of one eta vector's stored elements with PI (s) and,
-// with kDual, with ALPHA (t), from entry k back to the vector's header,
-// where k ends. Checked: every step is tested against entry 1. Unchecked,
-// for a walk that cannot pass entry 1, a header.
-template <bool kChecked, bool kDual>
-void eta_products(const PoolSpan<real8>& PI, const PoolSpan<real8>& ALPHA,
-                  const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW, int rows, real8 big,
-                  int& k, real8& s, real8& t) {
-  do {
-    const int i = ETAROW.get(k);
-    need(in_1_to(i, rows), "200");
-    if constexpr (kDual) {
-      const real8 v = ETAVAL.get(k);
-      s += PI.get(i) * v;
-      t += ALPHA.get(i) * v;
-    } else {
-      s += PI.get(i) * ETAVAL.get(k);
-    }
-    --k;
-    if constexpr (kChecked) need(k >= 1, "200");
-  } while (ETAVAL.get(k) != big);
 }
 
 // The elements from..to of one range, each stored after entry netel when
@@ -286,46 +223,6 @@ bool store_elements(const PoolSpan<real8>& ALPHA, const PoolSpan<real8>& ETAVAL,
 
 namespace {
 
-// The inner products by the index: vector e's elements a counted loop from
-// the one before the next header down to the one after its own, the same
-// steps as eta_products; every position read is checked against rows.
-template <bool kDual>
-void btran_indexed(const R8Array& PI_, const R8Array& ALPHA_, const PoolSpan<real8>& ETAVAL,
-                   const PoolSpan<int16>& ETAROW, const EtaIndex& index, int neta, int M) {
-  const ByRow<real8> PI(PI_);
-  const ByRow<real8> ALPHA(ALPHA_);
-  const auto rows = static_cast<unsigned>(M);
-  for (int e = neta; e >= 1; --e) {
-    const int h = index.header(e);
-    real8 s = 0.0;
-    real8 t = 0.0;
-    // Element k: its row checked, then its products added.
-    const auto add = [&](int k) {
-      const unsigned i = row_offset(ETAROW.get(k), rows, "200");
-      if constexpr (kDual) {
-        const real8 v = ETAVAL.get(k);
-        s += PI.get(i) * v;
-        t += ALPHA.get(i) * v;
-      } else {
-        s += PI.get(i) * ETAVAL.get(k);
-      }
-    };
-    // From the last element down: the count's remainder by four one at a
-    // time, then four a pass.
-    int k = index.header(e + 1) - 1;
-    for (int r = (k - h) & 3; r > 0; --r) add(k--);
-    for (; k > h; k -= 4) {
-      add(k);
-      add(k - 1);
-      add(k - 2);
-      add(k - 3);
-    }
-    const unsigned p = row_offset(ETAROW.get(h), rows, "200");
-    PI.set(p, s);
-    if constexpr (kDual) ALPHA.set(p, t);
-  }
-}
-
 void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Array& ETAVAL_,
            const I16Array& ETAROW_, int16& NETEL, const int16& MODE, const R8Array& ALPHA_,
            const EtaIndex* index) {
@@ -358,41 +255,21 @@ void btran(const int16& M, const R8Array& PI_, const I16Array& ST_, const R8Arra
   if (index != nullptr && disjoint(PI, ETAVAL) && disjoint(PI, ETAROW) &&
       (!dual || (disjoint(ALPHA, ETAVAL) && disjoint(ALPHA, ETAROW))) &&
       index->agrees(ETAVAL, ETAROW, NETEL)) {
+    // Every position read from the file checked against M.
+    const core::CheckedRow<core::kBackwardStop> at{static_cast<unsigned>(M)};
+    const ByRow<real8> pi(PI_);
+    const ByRow<real8> alpha(ALPHA_);
     if (dual)
-      btran_indexed<true>(PI_, ALPHA_, ETAVAL, ETAROW, *index, neta, rows);
+      core::backward_pass<true>(pi, alpha, ETAVAL, ETAROW, index->headers(), neta, at);
     else
-      btran_indexed<false>(PI_, ALPHA_, ETAVAL, ETAROW, *index, neta, rows);
+      core::backward_pass<false>(pi, alpha, ETAVAL, ETAROW, index->headers(), neta, at);
     return;
   }
-  // Walk the eta vectors from the last back to the first; k only falls
-  // from NETEL, so only its lower end is checked. When entry 1 is a header
-  // (the first vector's) and PI and ALPHA share no byte with the values, a
-  // walk that starts above entry 1 stops at entry 1 at the latest, so that
-  // its steps need no check.
-  const bool header_first =
-      ETAVAL.get(1) == big && disjoint(PI, ETAVAL) && (!dual || disjoint(ALPHA, ETAVAL));
-  for (int e = 1; e <= neta; ++e) {
-    --k;
-    need(k >= 1, "200");
-    real8 s = 0.0;
-    real8 t = 0.0;
-    // Inner products over the stored elements, back to the header.
-    if (header_first && k > 1) {
-      if (dual)
-        eta_products<false, true>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
-      else
-        eta_products<false, false>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
-    } else if (dual) {
-      eta_products<true, true>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
-    } else {
-      eta_products<true, false>(PI, ALPHA, ETAVAL, ETAROW, rows, big, k, s, t);
-    }
-    // At the header: the pivot component takes the inner product.
-    const int p = ETAROW.get(k);
-    need(in_1_to(p, rows), "200");
-    PI.set(p, s);
-    if (dual) ALPHA.set(p, t);
-  }
+  // Otherwise the walk from the end mark back, every step checked.
+  if (dual)
+    core::backward_walk<true>(PI, ALPHA, ETAVAL, ETAROW, size, rows, neta, k, big, "200");
+  else
+    core::backward_walk<false>(PI, ALPHA, ETAVAL, ETAROW, size, rows, neta, k, big, "200");
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class EtaIndex {
   bool agrees(const PoolSpan<real8>& ETAVAL, const PoolSpan<int16>& ETAROW, int NETEL) const;
   // The header of vector e (1..NETA), and for e = NETA + 1 the end mark.
   int header(int e) const { return start_[static_cast<std::size_t>(e)]; }
+  // The same for every e at once, as the passes of eta_walk.h take them.
+  const int* headers() const { return start_.data(); }
 
   // Vectors an index holds at most: every vector takes two entries of a
   // file of at most kMaxPoolWords / 5 entries.

@@ -87,6 +87,7 @@ struct Fixer {
   void rows() const;
   void right_hand_side() const;
   bool column(int j) const;
+  void subtract_column(int j, real8 x) const;
   void replace_basic_fixed(int var, int pos) const;
 };
 
@@ -253,22 +254,25 @@ bool Fixer::column(int j) const {
       }
       break;
   }
-  // Subtract the column times its value from the right-hand side.
-  if (contributes && x != 0.0) {
-    // The column's elements lie in ROWNO and ELEM (checked by range), and
-    // every row read is checked against M before it reaches BETA.
-    int first, last;
-    store.range(j, first, last, kBad);
-    const PoolSpan<int16> ROWNO(store.ROWNO);
-    const PoolSpan<real4> ELEM(store.ELEM);
-    const PoolSpan<real8> beta(BETA);
-    for (int e = first; e <= last; ++e) {
-      const int r = ROWNO.get(e);
-      need(within(r, 1, M), kBad);
-      beta.set(r, beta.get(r) - static_cast<real8>(ELEM.get(e)) * x);
-    }
-  }
+  if (contributes && x != 0.0) subtract_column(j, x);
   return true;
+}
+
+// Step 3 for column j at its value x: the column times x subtracted from
+// the right-hand side.
+void Fixer::subtract_column(int j, real8 x) const {
+  // The column's elements lie in ROWNO and ELEM (checked by range), and
+  // every row read is checked against M before it reaches BETA.
+  int first, last;
+  store.range(j, first, last, kBad);
+  const PoolSpan<int16> ROWNO(store.ROWNO);
+  const PoolSpan<real4> ELEM(store.ELEM);
+  const PoolSpan<real8> beta(BETA);
+  for (int e = first; e <= last; ++e) {
+    const int r = ROWNO.get(e);
+    need(within(r, 1, M), kBad);
+    beta.set(r, beta.get(r) - static_cast<real8>(ELEM.get(e)) * x);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "common/codes.h"
 #include "common/units.h"
 #include "lpcore/core.h"
+#include "lpcore/eta_walk.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 
@@ -209,30 +210,17 @@ struct Inverter {
     for (int k = header + 1; k < NETEL; ++k)
       if (std::abs(ETAVAL.get(k)) == big) plain = false;
   }
-  // ALPHA := E_NETA ... E_1 ALPHA, exactly as FTRAN forms it (the same
-  // operations in the same order): each vector's pivot component is taken
-  // out and, unless it is below TOLZ, times the vector's elements added;
-  // a vector left out is stepped over by its noted header.
+  // ALPHA := E_NETA ... E_1 ALPHA by FTRAN's pass (the same operations in
+  // the same order), from the noted headers, so that a vector left out is
+  // stepped over at once; its rows are this inversion's own.
   void transform() {
     const int neta = CTL.NETA;
     if (!plain || neta > kMaxRows) {
       FTRAN(static_cast<int16>(M), ALPHA_, ETAVAL_, ETAROW_, NETEL);
       return;
     }
-    const real8 tolz = CTL.TOLZ;
-    for (int e = 1; e <= neta; ++e) {
-      const int header = eta_start[e];
-      const int end = e < neta ? eta_start[e + 1] : NETEL;
-      const int p = ETAROW.get(header);
-      const real8 x = ALPHA.get(p);
-      ALPHA.set(p, 0.0);
-      if (std::abs(x) < tolz) continue;
-#pragma GCC unroll 4
-      for (int k = header + 1; k < end; ++k) {
-        const int i = ETAROW.get(k);
-        ALPHA.set(i, ALPHA.get(i) + x * ETAVAL.get(k));
-      }
-    }
+    eta_start[neta + 1] = NETEL;
+    core::forward_pass(ALPHA, ETAVAL, ETAROW, eta_start, neta, CTL.TOLZ, core::OwnRow{});
   }
   bool run();
   void logicals();
@@ -241,7 +229,9 @@ struct Inverter {
   bool row_singletons();
   int bump_column(int& r5) const;
   int bump_pivot_row(int r5) const;
-  bool bump();
+  // Inlined into run, as the other steps are, so that the views stay in
+  // registers through the transformation of every bump column.
+  [[gnu::always_inline]] inline bool bump();
   bool deferred_singletons();
   void rows_left_to_logicals();
 };

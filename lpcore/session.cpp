@@ -137,6 +137,19 @@ void load_basis(Session& s, std::string_view file, std::string_view mismatch_lay
   CTL.NETA = -1;
 }
 
+double row_rhs(const Session& s, int i) {
+  double b = 0.0;
+  for (int k = 1; k <= s.NRHS; ++k)
+    if (s.RHSROW.get(k) == i) b += s.RHSVAL.get(k);
+  return b;
+}
+
+double row_range(const Session& s, int i) {
+  for (int k = 1; k <= s.NRNG; ++k)
+    if (s.RNGROW.get(k) == i) return s.RNGVAL.get(k);
+  return 0.0;
+}
+
 namespace {
 
 // Fills c with BASIS, MAP and PI; c keeps the room it already has, so

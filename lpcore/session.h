@@ -104,6 +104,12 @@ void lay_out_eta(Session& s, int S);
 // are kept aside for an inversion that finds no room.
 void load_basis(Session& s, std::string_view file, std::string_view mismatch_layout);
 
+// The right-hand side b'_i of row i as FIXVEC builds it (the sum of the
+// row's entries in the right-hand-side list), and its range r_i (the first
+// entry of the range list, 0.0 when it has none).
+double row_rhs(const Session& s, int i);
+double row_range(const Session& s, int i);
+
 // Copies of BASIS, MAP and PI, and putting them back.
 BasisCopy copy_basis(const Session& s);
 void restore_basis(Session& s, const BasisCopy& c);

@@ -11,13 +11,70 @@ namespace {
 
 enum class Fix { ok, no_room, trouble };
 
+// The basis positions and the limits by position around FIXVEC (kept from
+// node to node, so that a node's solve allocates nothing once they have
+// their size).
+struct Positions {
+  std::vector<int16> kept;
+  std::vector<int> old_position;  // by variable, 1..MN
+  std::vector<real4> limit;
+};
+thread_local Positions positions;
+
+// FIXVEC with the basis positions of the eta file kept. FIXVEC puts every
+// basic logical in its own row's position, as an inversion leaves it;
+// after simplex iterations one may stand elsewhere, and the eta file (the
+// parent's inverse) is by position. The positions are arranged for the
+// call, each basic logical swapped into its own row's, and put back after
+// it, LIMIT (by position) with them. The right-hand side FIXVEC leaves in
+// BETA is by row and needs no change.
+void fixvec_keeping_positions(Session& s) {
+  Positions& p = positions;
+  const int M = s.M;
+  p.kept.resize(static_cast<std::size_t>(M) + 1);
+  for (int i = 1; i <= M; ++i) p.kept[static_cast<std::size_t>(i)] = s.BASIS.get(i);
+  for (int i = 1; i <= M; ++i) {
+    for (int v = s.BASIS.get(i); v >= 1 && v <= M && v != i; v = s.BASIS.get(i)) {
+      s.BASIS.set(i, s.BASIS.get(v));
+      s.BASIS.set(v, static_cast<int16>(v));
+    }
+  }
+  call_FIXVEC(s);
+  // A basic fixed column handed to its row's logical (NETA = -1): the
+  // arranged basis is inverted afresh. MAP and BASIS at odds: trouble.
+  if (CTL.ITER == -1 || CTL.NETA < 0) return;
+  p.old_position.assign(static_cast<std::size_t>(s.MN) + 1, 0);
+  for (int i = 1; i <= M; ++i) {
+    const int v = p.kept[static_cast<std::size_t>(i)];
+    if (v >= 1 && v <= s.MN) p.old_position[static_cast<std::size_t>(v)] = i;
+  }
+  p.limit.assign(static_cast<std::size_t>(M) + 1, 0.0f);
+  for (int q = 1; q <= M; ++q) {
+    const int v = s.BASIS.get(q);
+    const int old = v >= 1 && v <= s.MN ? p.old_position[static_cast<std::size_t>(v)] : 0;
+    if (old == 0) {
+      CTL.ITER = -1;
+      return;
+    }
+    p.limit[static_cast<std::size_t>(old)] = s.LIMIT.get(q);
+  }
+  for (int i = 1; i <= M; ++i) {
+    s.BASIS.set(i, p.kept[static_cast<std::size_t>(i)]);
+    s.LIMIT.set(i, p.limit[static_cast<std::size_t>(i)]);
+  }
+}
+
 // After a new inverse or new limits: the non-basic variables at their
 // values, the values of the basic ones, their feasibility and the method:
 // dual while the basis is infeasible (it ends at once when the basis is
 // not dual feasible either, and the primal method goes on).
-Fix values_after_change(Session& s) {
+Fix values_after_change(Session& s, bool keep_positions) {
   CTL.ITER = 0;
-  call_FIXVEC(s);
+  if (keep_positions) {
+    fixvec_keeping_positions(s);
+  } else {
+    call_FIXVEC(s);
+  }
   if (CTL.ITER == -1) return Fix::trouble;
   if (CTL.NETA < 0) {
     // A basic fixed column was handed to its row's logical.
@@ -39,7 +96,7 @@ LpEnd end_of(Fix f) {
 // A fresh inverse and the values after it.
 Fix reinvert(Session& s) {
   if (!invert(s)) return Fix::no_room;
-  return values_after_change(s);
+  return values_after_change(s, false);
 }
 
 }  // namespace
@@ -78,7 +135,7 @@ void column_values(const Session& s, std::vector<double>& x) {
 }
 
 LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
-  Fix f = fresh_inverse ? reinvert(s) : values_after_change(s);
+  Fix f = fresh_inverse ? reinvert(s) : values_after_change(s, true);
   if (f != Fix::ok) return end_of(f);
   // A basis that comes back (a degenerate cycle) hands the choices to
   // Bland's rule until the solve moves on, as in lpsolve.

@@ -146,7 +146,7 @@ struct Search::Impl {
   Node take();
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
-  bool implied_limits();
+  bool implied_limits(bool& fresh);
   // The iterations a node's solve may take before it is taken for a cycle.
   long iteration_limit() const { return 100 + 4L * (s.M + s.N); }
   LpEnd solve(Node& n);
@@ -229,27 +229,34 @@ bool Search::Impl::apply(const Changes& c) {
 
 // The limits the rows imply under the node's boxes, written where they
 // are tighter, and the stronger coefficients they allow. False when the
-// node has no solution.
-bool Search::Impl::implied_limits() {
-  if (!tight->apply(s, implied)) return false;
+// node has no solution. While `fresh` is false the eta file belongs to the
+// basis and the basic columns' coefficients stay; it is set when a basic
+// column changes its sign.
+bool Search::Impl::implied_limits(bool& fresh) {
+  if (!tight->apply(s, implied, !fresh)) return false;
   for (int j = 1; j <= s.N; ++j) {
     if (!boxes.integer(j)) continue;
     const Box& b = boxes.current(j);
     const Box& i = implied[static_cast<std::size_t>(j)];
     const Box t{std::max(b.lo, i.lo), std::min(b.hi, i.hi)};
     if (t.lo > t.hi) return false;
-    if (t != b) boxes.set(s, j, t);
+    if (t != b) fresh = boxes.set(s, j, t) || fresh;
   }
   return true;
 }
 
 LpEnd Search::Impl::solve(Node& n) {
-  // The parent's final basis, inverted afresh: FIXVEC, which puts the
-  // non-basic columns at their new limits, takes every basic logical in
-  // its own row's position, as an inversion leaves it.
-  if (n.basis) restore_basis(s, *n.basis);
-  apply(n.changes);
-  if (tight && !implied_limits()) {
+  // A dive child goes on from its parent's final basis and eta file, which
+  // the session still holds: the bound change leaves the inverse as it is,
+  // and FIXVEC puts the non-basic columns at their new limits. Any other
+  // node takes its parent's final basis, inverted afresh: FIXVEC takes
+  // every basic logical in its own row's position, as an inversion leaves
+  // it.
+  const bool from_parent = n.parent != 0 && n.parent == last_solved;
+  if (n.basis && !from_parent) restore_basis(s, *n.basis);
+  bool fresh = !from_parent;
+  fresh = apply(n.changes) || fresh;
+  if (tight && !implied_limits(fresh)) {
     ++r.nodes;
     last_solved = n.id;
     return LpEnd::infeasible;
@@ -258,13 +265,14 @@ LpEnd Search::Impl::solve(Node& n) {
   lp.use_cutoff = have;
   lp.cutoff = cutoff();
   lp.iteration_limit = iteration_limit();
-  LpEnd e = solve_lp(s, true, lp);
+  LpEnd e = solve_lp(s, fresh, lp);
   if (e == LpEnd::trouble) {
     // A solve that does not end (a degenerate cycle) or ends with
     // accuracy errors: once more from the start file's basis.
     restore_basis(s, s.start_basis);
     apply(n.changes);
-    if (!tight || implied_limits()) {
+    bool ignored = true;
+    if (!tight || implied_limits(ignored)) {
       NodeLp again = lp;
       again.iterations = 0;
       again.iteration_limit = 1000 + 20L * (s.M + s.N);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/codes.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 
@@ -31,9 +32,16 @@ struct Tightener::Model {
   std::vector<RowLimits> rows;        // 1..M
   std::vector<double> lb, ub;         // 1..N, solver's form, now
   std::vector<double> lb0, ub0;       // the same as read
+  std::vector<double> lb_root, ub_root;  // the limits the rows imply at the root
+  std::vector<char> negated_root;     // the column was held negated at the root
   std::vector<char> whole;            // integer columns
   std::vector<real4> elem;            // the coefficients as read, 1..NZ
   std::vector<int> changed;           // element numbers changed now
+  std::vector<int> column_of;         // the column of element k, 1..NZ
+  bool keep_basic = false;            // the basic columns' coefficients stay
+  bool basic(const Session& t, int k) const {
+    return t.MAP.get(t.M + column_of[static_cast<std::size_t>(k)]) == kMapBasic;
+  }
   // The entries of row i: (element number, column), gathered once, and
   // the rows of column j.
   std::vector<std::vector<std::pair<int, int>>> entries;
@@ -97,8 +105,10 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
   for (int k = 1; k <= s.NZ; ++k) elem[static_cast<std::size_t>(k)] = s.ELEM.get(k);
   entries.assign(static_cast<std::size_t>(M) + 1, {});
   rows_of.assign(static_cast<std::size_t>(N) + 1, {});
+  column_of.assign(static_cast<std::size_t>(s.NZ) + 1, 0);
   for (int j = 1; j <= N; ++j)
     for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k) {
+      if (k >= 1 && k <= s.NZ) column_of[static_cast<std::size_t>(k)] = j;
       const int r = s.ROWNO.get(k);
       if (r >= 1 && r <= M && s.ELEM.get(k) != 0.0f) {
         entries[static_cast<std::size_t>(r)].push_back({k, j});
@@ -164,21 +174,34 @@ bool Tightener::Model::propagate_row(int i, const Activity& a) {
   return changed;
 }
 
-// The limits of the integer columns as the session holds them now (a
-// node's boxes), in the solver's form; the others' as read.
+// The limits of the columns at a node: those the rows imply at the root
+// (they hold for every node), the integer columns' within the node's boxes
+// as the session holds them now, in the solver's form. The rows of the
+// columns whose limits the node's boxes make tighter are the ones to look
+// at first. At the root (the first call) the limits as read, every row.
 void Tightener::Model::limits_now() {
-  lb = lb0;
-  ub = ub0;
+  dirty.assign(static_cast<std::size_t>(s.M) + 1, first ? 1 : 0);
+  next_dirty.assign(static_cast<std::size_t>(s.M) + 1, 0);
+  lb = first ? lb0 : lb_root;
+  ub = first ? ub0 : ub_root;
   for (int j = 1; j <= s.N; ++j) {
-    if (!whole[static_cast<std::size_t>(j)]) continue;
-    const Box& b = boxes.current(j);
     const auto uj = static_cast<std::size_t>(j);
+    if (!whole[uj]) continue;
+    // The root's limits in the problem's own terms, within the node's box.
+    Box r{lb[uj], ub[uj]};
+    if (!first && negated_root[uj]) r = {-ub[uj], -lb[uj]};
+    if (first) r = {-kInf, kInf};
+    const Box& b = boxes.current(j);
+    const Box t{std::max(r.lo, b.lo), std::min(r.hi, b.hi)};
+    if (!first && t != r) {
+      for (int i : rows_of[uj]) dirty[static_cast<std::size_t>(i)] = 1;
+    }
     if (TYP(j) == 'M') {
-      lb[uj] = -b.hi;
-      ub[uj] = -b.lo;
+      lb[uj] = -t.hi;
+      ub[uj] = -t.lo;
     } else {
-      lb[uj] = b.lo;
-      ub[uj] = b.hi;
+      lb[uj] = t.lo;
+      ub[uj] = t.hi;
     }
   }
 }
@@ -186,8 +209,6 @@ void Tightener::Model::limits_now() {
 // Passes over the rows while they find tighter limits. False when a
 // row's activity cannot meet its limits or a column's limits cross.
 bool Tightener::Model::propagate(int passes) {
-  dirty.assign(static_cast<std::size_t>(s.M) + 1, 1);
-  next_dirty.assign(static_cast<std::size_t>(s.M) + 1, 0);
   for (int pass = 0; pass < passes; ++pass) {
     bool tighter = false;
     for (int i = 1; i <= s.M; ++i) {
@@ -216,11 +237,20 @@ void Tightener::Model::stronger(Session& t) {
     const char typ = TYP(kTypRowBase + i);
     if (i == CTL.IOBJ || (typ != 'P' && typ != 'M')) continue;
     const double b = rows[static_cast<std::size_t>(i)].up;
+    // The row's largest activity, found at its first candidate: a stronger
+    // coefficient stays negative, and a 0-1 column's largest term is 0
+    // either way, so it holds for the whole row.
+    bool found = false;
+    Activity a;
     for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
       const auto uj = static_cast<std::size_t>(j);
       const double e = t.ELEM.get(k);
       if (e >= 0.0 || !whole[uj] || lb[uj] != 0.0 || ub[uj] != 1.0 || TYP(j) == 'M') continue;
-      const Activity a = activity(i);
+      if (keep_basic && basic(t, k)) continue;
+      if (!found) {
+        a = activity(i);
+        found = true;
+      }
       if (a.max_inf > 0) continue;
       const double h = a.max;  // y's own largest term is 0 (at y = 0)
       if (h <= b || h >= b - e) continue;
@@ -243,14 +273,37 @@ void Tightener::put_back(Session& s) const {
   m_->changed.clear();
 }
 
-bool Tightener::apply(Session& s, std::vector<Box>& implied) {
+bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
   Model& m = *m_;
-  put_back(s);
+  if (keep_basic) {
+    // The basic columns' coefficients stay as the eta file has them: they
+    // were valid for the parent's limits, and so are for the node's.
+    std::size_t kept = 0;
+    for (int k : m.changed) {
+      if (m.basic(s, k)) {
+        m.changed[kept++] = k;
+      } else {
+        s.ELEM.set(k, m.elem[static_cast<std::size_t>(k)]);
+      }
+    }
+    m.changed.resize(kept);
+  } else {
+    put_back(s);
+  }
+  m.keep_basic = keep_basic;
   m.limits_now();
   // Passes at the root (the first call) while they find tighter limits,
-  // at most 20; at a node at most 8 (measured: 4 leave egout 95 nodes
-  // instead of 82).
-  if (!m.propagate(m.first ? 20 : 8)) return false;
+  // at most 20; at a node, which starts from the root's implied limits, at
+  // most 4 (measured on the shared programs: 2 and 3 leave many more nodes
+  // on egout or flugpl, 5 to 8 cost more passes than they save nodes, but
+  // for flugpl at 5).
+  if (!m.propagate(m.first ? 20 : 4)) return false;
+  if (m.first) {
+    m.lb_root = m.lb;
+    m.ub_root = m.ub;
+    m.negated_root.assign(static_cast<std::size_t>(s.N) + 1, 0);
+    for (int j = 1; j <= s.N; ++j) m.negated_root[static_cast<std::size_t>(j)] = TYP(j) == 'M';
+  }
   m.first = false;
   implied.assign(static_cast<std::size_t>(s.N) + 1, Box{});
   for (int j = 1; j <= s.N; ++j) {

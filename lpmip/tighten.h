@@ -30,15 +30,19 @@ class Tightener {
   // Takes the session's coefficients as the model's (before any change).
   Tightener(const Session& s, const ColumnBoxes& boxes);
   ~Tightener();
-  // The coefficients as read again, then the limits the rows imply under
+  // The coefficients as read again (those of the basic columns kept, see
+  // below), then the limits the rows imply under
   // the limits the session holds now (a node's), and the stronger
   // coefficients from them. The integer columns' implied limits, rounded
   // inwards, are returned in `implied` (1..N, the problem's own terms) for
   // the caller to write. False when the rows cannot hold together under
-  // these limits: the node has no solution.
-  bool apply(Session& s, std::vector<Box>& implied);
+  // these limits: the node has no solution. With `keep_basic` the basic
+  // columns' coefficients are left as they are (the node goes on from its
+  // parent's inverse).
+  bool apply(Session& s, std::vector<Box>& implied, bool keep_basic);
   // The coefficients as read.
   void put_back(Session& s) const;
+
 
  private:
   struct Model;

@@ -53,16 +53,14 @@ constexpr std::string_view kNotOptimal =
 constexpr std::string_view kHeader1 = "(' Строка параметризации: ',I3)";
 constexpr std::string_view kHeader2 = "(' Параметры параметризации:',F9.4,'(',F9.4,')',F9.4)";
 
-// The prompts of the parameter values.
-constexpr ParamPrompts kPrompts = {
+// The prompts of the parameter values and the messages of the shared
+// blocks.
+constexpr ParamTexts kTexts = {
     .start = "(' УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')",
     .end = "(' УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')",
     .step = "(' УКАЖИТЕ ШАГ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)')",
     .field = "(F12.6)",
     .debug = "(' ОТЛАДКА ?')",
-};
-// The messages of the shared blocks.
-constexpr ParamTexts kTexts = {
     .no_room = "(' *** Недостаточное пространство для инверсии')",
     .infeasible = "(' Прямая недопустимостъ.Провести повторную оптимизацию')",
     .ask50 = "(' 50 ИТЕРАЦИЙ. ПРОДОЛЖАТЬ? (DA/HET)')",
@@ -118,7 +116,7 @@ void Obj::start_up() {
   // The saved basis; NETA = -1 asks for an inversion.
   load_basis(s, kBasisFileName, kOtherBasis);
   // Start value, end value and step; a negative step asks for the dump window.
-  read_parameter_values(kPrompts);
+  read_parameter_values(kTexts);
   // Objective prices only; a model with errors is refused now.
   s.hdr.MODE = kModePrices;
   if (s.hdr.NERR != 0) stop("1");
@@ -174,12 +172,7 @@ Block Obj::block_C() {
 namespace lpobj {
 
 void run_obj() {
-  // The pool size of this run, before anything is read or written.
-  configure_pool();
-  auto o = std::make_unique<Obj>();
-  PBLK = Pblk{};
-  o->start_up();
-  o->run();
+  run_parametric<Obj>();
 }
 
 }  // namespace lpobj

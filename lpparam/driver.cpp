@@ -9,7 +9,7 @@
 
 namespace lp {
 
-void read_parameter_values(const ParamPrompts& p) {
+void read_parameter_values(const ParamTexts& p) {
   // Start value, end value and step, each after its prompt.
   write(kConsole, p.start);
   read(kConsole, p.field, {PBLK.PVAL});

@@ -8,33 +8,34 @@
 // and the few rules in which the two differ come as Options.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "common/pool.h"
 #include "common/records.h"
 #include "lpcore/blocks.h"
 #include "lpcore/session.h"
+#include "lpparam/param.h"
 
 namespace lp {
 
-// The three values of the parameter: each prompt written on the console,
-// its value read with the field layout.
-struct ParamPrompts {
-  std::string_view start, end, step, field, debug;
-};
-// Reads PVAL, PEND and PSTEP, sets PINC = 0; a step of 0 becomes BIG; a
-// negative step is negated and the debug question reads the dump window
-// into CTL.DMPFROM and CTL.ITER with "(2I3)".
-void read_parameter_values(const ParamPrompts& p);
-
-// The messages in which the two programs differ (layouts).
+// The texts in which the two programs differ (layouts): the prompts of the
+// three values of the parameter, each written on the console before its
+// value is read with the field layout, and the messages of the shared
+// blocks.
 struct ParamTexts {
+  std::string_view start, end, step, field, debug;
   std::string_view no_room;       // INVERT finds no room
   std::string_view infeasible;    // the basis is primal infeasible
   std::string_view ask50;         // the question after 50 iterations
   std::string_view repeated;      // accuracy errors again
   std::string_view check_errors;  // accuracy errors after an inversion
 };
+// Reads PVAL, PEND and PSTEP, sets PINC = 0; a step of 0 becomes BIG; a
+// negative step is negated and the debug question reads the dump window
+// into CTL.DMPFROM and CTL.ITER with "(2I3)".
+void read_parameter_values(const ParamTexts& p);
 
 // A NETEL of 0 becomes 1 (before the calls that show or walk the eta file).
 inline void netel_at_least_one(Session& s) {
@@ -108,5 +109,17 @@ class ParamDriver : public SolverDriver {
   // The report of H follows the error exit G.
   bool after_error_exit = false;
 };
+
+// A parametric program's whole run: the pool size of the run before
+// anything is read or written, the program's driver, its start-up and the
+// blocks from the first inversion on.
+template <class Program>
+[[noreturn]] void run_parametric() {
+  configure_pool();
+  auto program = std::make_unique<Program>();
+  PBLK = Pblk{};
+  program->start_up();
+  program->run();
+}
 
 }  // namespace lp

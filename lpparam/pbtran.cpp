@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "common/units.h"
+#include "lpcore/eta_walk.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
 #include "lpparam/param.h"
@@ -28,68 +29,6 @@
 namespace lp {
 
 namespace {
-
-// One walk from the end mark back to the first eta vector: at each header
-// the pivot component of each vector becomes its inner product with the eta
-// column. second is null for the single pass.
-void backward_pass(int M, const R8Array& PI, const R8Array* second, const R8Array& ETAVAL,
-                   const I16Array& ETAROW, int NETEL) {
-  const real8 big = static_cast<real8>(CTL.BIG);
-  const int last = std::min(ETAVAL.length(), ETAROW.length());
-  int k = NETEL;
-  auto row_at = [&](int entry) {
-    if (entry < 1 || entry > last) stop("200");
-    const int r = ETAROW.get(entry);
-    if (r < 1 || r > M) stop("200");
-    return r;
-  };
-  for (int v = 0; v < CTL.NETA; ++v) {
-    // Step back to the last element of this eta vector.
-    --k;
-    real8 s = 0.0;
-    real8 t = 0.0;
-    // Sum over its elements until the header is met.
-    do {
-      const int r = row_at(k);
-      const real8 e = ETAVAL.get(k);
-      s += PI.get(r) * e;
-      if (second != nullptr) t += second->get(r) * e;
-      --k;
-      if (k < 1) stop("200");
-    } while (ETAVAL.get(k) != big);
-    // At the header: the pivot component takes the sums.
-    const int p = row_at(k);
-    PI.set(p, s);
-    if (second != nullptr) second->set(p, t);
-  }
-}
-
-// The same pass by the index: vector e's elements a counted loop from the
-// one before the next header down to the one after its own; every row read
-// is checked against M (rows) before it reaches PI or the second row.
-template <bool kTwice>
-void indexed_pass(int M, const R8Array& PI_, const R8Array& ALPHA_, const EtaIndex& index,
-                  const R8Array& ETAVAL_, const I16Array& ETAROW_) {
-  const core::ByRow<real8> PI(PI_);
-  const core::ByRow<real8> second(ALPHA_);
-  const PoolSpan<real8> ETAVAL(ETAVAL_);
-  const PoolSpan<int16> ETAROW(ETAROW_);
-  const auto rows = static_cast<unsigned>(M);
-  for (int e = CTL.NETA; e >= 1; --e) {
-    const int h = index.header(e);
-    real8 s = 0.0;
-    real8 t = 0.0;
-    for (int k = index.header(e + 1) - 1; k > h; --k) {
-      const unsigned r = core::row_offset(ETAROW.get(k), rows, "200");
-      const real8 v = ETAVAL.get(k);
-      s += PI.get(r) * v;
-      if constexpr (kTwice) t += second.get(r) * v;
-    }
-    const unsigned p = core::row_offset(ETAROW.get(h), rows, "200");
-    PI.set(p, s);
-    if constexpr (kTwice) second.set(p, t);
-  }
-}
 
 // True when the index describes this file and neither PI nor (for a double
 // pass) ALPHA shares a byte with it.
@@ -141,22 +80,30 @@ void pbtran(const int16& M, const R8Array& PI, const R8Array& ETAVAL, const I16A
   }
   // An all-logical basis needs no pass.
   if (CTL.NETA == 0) return;
+  const real8 big = static_cast<real8>(CTL.BIG);
+  const int size = std::min(ETAVAL.length(), ETAROW.length());
   // The single pass checks the end mark first.
-  if (!twice) {
-    const real8 big = static_cast<real8>(CTL.BIG);
-    const int last = std::min(ETAVAL.length(), ETAROW.length());
-    if (NETEL < 1 || NETEL > last || ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big)
-      stop("200");
-    if (by_index(index, PI, nullptr, ETAVAL, ETAROW, NETEL))
-      indexed_pass<false>(rows, PI, ALPHA, *index, ETAVAL, ETAROW);
+  if (!twice && (NETEL < 1 || NETEL > size || ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big))
+    stop("200");
+  if (twice && ALPHA.length() < rows) stop("200");
+  // By the index (every row read checked against rows), or by the walk
+  // from NETEL back, every entry and row checked: the passes of BTRAN.
+  const PoolSpan<real8> pi(PI);
+  const PoolSpan<real8> alpha(ALPHA);
+  const PoolSpan<real8> vals(ETAVAL);
+  const PoolSpan<int16> eta_rows(ETAROW);
+  if (by_index(index, PI, twice ? &ALPHA : nullptr, ETAVAL, ETAROW, NETEL)) {
+    const core::CheckedRow<core::kBackwardStop> at{static_cast<unsigned>(rows)};
+    const core::ByRow<real8> first(PI);
+    const core::ByRow<real8> second(ALPHA);
+    if (twice)
+      core::backward_pass<true>(first, second, vals, eta_rows, index->headers(), CTL.NETA, at);
     else
-      backward_pass(rows, PI, nullptr, ETAVAL, ETAROW, NETEL);
+      core::backward_pass<false>(first, second, vals, eta_rows, index->headers(), CTL.NETA, at);
+  } else if (twice) {
+    core::backward_walk<true>(pi, alpha, vals, eta_rows, size, rows, CTL.NETA, NETEL, big, "200");
   } else {
-    if (ALPHA.length() < rows) stop("200");
-    if (by_index(index, PI, &ALPHA, ETAVAL, ETAROW, NETEL))
-      indexed_pass<true>(rows, PI, ALPHA, *index, ETAVAL, ETAROW);
-    else
-      backward_pass(rows, PI, &ALPHA, ETAVAL, ETAROW, NETEL);
+    core::backward_walk<false>(pi, alpha, vals, eta_rows, size, rows, CTL.NETA, NETEL, big, "200");
   }
 }
 

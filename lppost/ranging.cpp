@@ -84,20 +84,6 @@ struct Work {
   char type_of(int k) const { return TYP.of_variable(k, s.M); }
 };
 
-// Right-hand side b'_i of row i as FIXVEC builds it.
-double rhs_of(const Session& s, int i) {
-  double b = 0.0;
-  for (int k = 1; k <= s.NRHS; ++k)
-    if (s.RHSROW.get(k) == i) b += s.RHSVAL.get(k);
-  return b;
-}
-
-double range_of(const Session& s, int i) {
-  for (int k = 1; k <= s.NRNG; ++k)
-    if (s.RNGROW.get(k) == i) return s.RNGVAL.get(k);
-  return 0.0;
-}
-
 // Lower value and value of column j in the user's terms, as the report
 // derives them from the bound entry and the basis.
 double column_value(const Work& w, int j) {
@@ -162,8 +148,8 @@ void range_row(Work& w, int i, RangeLine& line) {
   const char typ = TYP(kTypRowBase + i);
   const int code = s.MAP.get(i);
   const double sigma = typ == 'M' ? -1.0 : 1.0;
-  const double b = rhs_of(s, i);
-  const double r = typ == 'L' ? range_of(s, i) : 0.0;
+  const double b = row_rhs(s, i);
+  const double r = typ == 'L' ? row_range(s, i) : 0.0;
   // The logical's value and the activity, user's sign.
   double logical = 0.0;
   if (code == 0) {

@@ -71,6 +71,127 @@ double objective_of(const Session& s) {
   return -row_logical(s, CTL.IOBJ);
 }
 
+// The names: the model file, read into `read` unless the caller holds it
+// already (names); either must be of this model's size.
+const ModelFile& model_names(const Session& s, const ModelFile* names, ModelFile& read) {
+  if (names == nullptr) {
+    const std::string model_file = model_file_name(s.hdr.NAME);
+    open_old(kBasisUnit, model_file, FileKind::record);
+    read = read_model_file(kBasisUnit, true);
+    close_unit(kBasisUnit, true);
+    if (read.hdr.M != s.M || read.hdr.N != s.N)
+      file_error("the model file does not belong to this model (other M or N)", model_file);
+    return read;
+  }
+  if (names->hdr.M != s.M || names->hdr.N != s.N)
+    file_error("the model file does not belong to this model (other M or N)",
+               model_file_name(s.hdr.NAME));
+  return *names;
+}
+
+// Right-hand side by row, as the report takes it.
+std::vector<double> rhs_by_row(const Session& s) {
+  std::vector<double> rhs(static_cast<std::size_t>(s.M + 1), 0.0);
+  for (int k = 1; k <= s.NRHS; ++k) {
+    int r = s.RHSROW.get(k);
+    if (r >= 1 && r <= s.M) rhs[static_cast<std::size_t>(r)] = s.RHSVAL.get(k);
+  }
+  return rhs;
+}
+
+// The range of row i, none when it has none.
+std::optional<double> range_of(const Session& s, int i) {
+  for (int q = 1; q <= s.NRNG; ++q)
+    if (s.RNGROW.get(q) == i) return static_cast<double>(s.RNGVAL.get(q));
+  return std::nullopt;
+}
+
+// Row i in the problem's own terms; sign is -1 for a maximum.
+SolutionEntry row_entry(const Session& s, const ModelFile& model, const std::vector<double>& rhs,
+                        int i, double sign) {
+  const double big = CTL.BIG;
+  const char typ = TYP(kTypRowBase + i);
+  const bool flip = typ == 'M';
+  const int16 code = s.MAP.get(i);
+  const double logical = row_logical(s, i);
+  double upper = rhs[static_cast<std::size_t>(i)];
+  double lower = typ == 'X' ? upper : -big;
+  if (typ == 'F') {
+    upper = big;
+  } else if (auto r = range_of(s, i)) {
+    lower = upper - *r;
+  }
+  double activity = rhs[static_cast<std::size_t>(i)] - logical;
+  double pi = s.PI.get(i);
+  if (flip) {
+    double t = lower;
+    lower = -upper;
+    upper = -t;
+    activity = -activity;
+    pi = -pi;
+  }
+  SolutionEntry e;
+  e.name = name_of(model.rownames[static_cast<std::size_t>(i - 1)]);
+  e.number = i;
+  e.value = activity;
+  e.lower = limit(lower, big);
+  e.upper = limit(upper, big);
+  if (typ == 'F') e.lower = e.upper = std::nullopt;
+  // The logical at 0 leaves the activity at the right-hand side (the
+  // upper limit as shown unless the row is negated).
+  const bool at_upper = (code == -1) != flip;
+  e.state = state_of(code, e.lower, e.upper, at_upper);
+  // The objective row is no constraint: its dual value is 0.
+  e.marginal = i == CTL.IOBJ ? 0.0 : -sign * pi;
+  if (e.marginal == 0.0) e.marginal = 0.0;
+  return e;
+}
+
+// Column j in the problem's own terms; sign is -1 for a maximum.
+SolutionEntry column_entry(const Session& s, const ModelFile& model, const core::Lists& lists,
+                           int j, double sign) {
+  const double big = CTL.BIG;
+  const char typ = TYP(j);
+  const bool flip = typ == 'M';
+  const int16 code = s.MAP.get(s.M + j);
+  double d = 0.0;
+  for (int p = s.COLST.get(j); p < s.COLST.get(j + 1); ++p) {
+    int r = s.ROWNO.get(p);
+    if (r < 1 || r > s.M) stop("493");
+    d += static_cast<double>(s.ELEM.get(p)) * s.PI.get(r);
+  }
+  // The limits and base value from the column's first bound pair, as the
+  // report takes them.
+  const core::ColumnLimits limits = core::column_limits(lists, big, j, "493");
+  double lower = limits.lower;
+  double upper = limits.upper;
+  double x = limits.x0;
+  if (code == 1) {
+    x = upper;
+  } else if (code != -1 && code != 2) {
+    int k = position_of(s, s.M + j);
+    if (k == 0) stop("492");
+    x = limits.x0 + s.BETA.get(k);
+  }
+  if (flip) {
+    x = -x;
+    double t = lower;
+    lower = -upper;
+    upper = -t;
+    d = -d;
+  }
+  SolutionEntry e;
+  e.name = name_of(model.colnames[static_cast<std::size_t>(j - 1)]);
+  e.number = s.M + j;
+  e.value = x == 0.0 ? 0.0 : x;
+  e.lower = limit(lower, big);
+  e.upper = limit(upper, big);
+  e.state = state_of(code, e.lower, e.upper, (code == 1) != flip);
+  e.marginal = sign * d;
+  if (e.marginal == 0.0) e.marginal = 0.0;
+  return e;
+}
+
 }  // namespace
 
 double rebuild_objective() {
@@ -82,131 +203,30 @@ double rebuild_objective() {
 void rebuild_solution(Solution& out, const ModelFile* names) {
   Session s;
   invert_final_basis(s);
-
-  // The names: the model file, unless the caller holds it already.
   ModelFile read;
-  if (names == nullptr) {
-    const std::string model_file = model_file_name(s.hdr.NAME);
-    open_old(kBasisUnit, model_file, FileKind::record);
-    read = read_model_file(kBasisUnit, true);
-    close_unit(kBasisUnit, true);
-    if (read.hdr.M != s.M || read.hdr.N != s.N)
-      file_error("the model file does not belong to this model (other M or N)", model_file);
-    names = &read;
-  } else if (names->hdr.M != s.M || names->hdr.N != s.N) {
-    file_error("the model file does not belong to this model (other M or N)",
-               model_file_name(s.hdr.NAME));
-  }
-  solution_of_session(s, *names, out);
+  const ModelFile& model = model_names(s, names, read);
+  solution_of_session(s, model, out);
 }
 
 void solution_of_session(Session& s, const ModelFile& model, Solution& out) {
   // The prices of the objective row alone.
   call_BTRAN(s, 1);
-  const double big = CTL.BIG;
   const double sign = CTL.OBJSGN < 0.0F ? -1.0 : 1.0;  // -1: maximised
-  const int IOBJ = CTL.IOBJ;
   out.model = name_of(s.hdr.NAME);
   out.maximize = sign < 0.0;
-  out.objective_row = name_of(model.rownames[static_cast<std::size_t>(IOBJ - 1)]);
+  out.objective_row = name_of(model.rownames[static_cast<std::size_t>(CTL.IOBJ - 1)]);
   out.rows.clear();
   out.columns.clear();
-
-  // Right-hand side by row, as the report takes it.
-  std::vector<double> rhs(static_cast<std::size_t>(s.M + 1), 0.0);
-  for (int k = 1; k <= s.NRHS; ++k) {
-    int r = s.RHSROW.get(k);
-    if (r >= 1 && r <= s.M) rhs[static_cast<std::size_t>(r)] = s.RHSVAL.get(k);
-  }
-  auto range_of = [&](int i) -> std::optional<double> {
-    for (int q = 1; q <= s.NRNG; ++q)
-      if (s.RNGROW.get(q) == i) return static_cast<double>(s.RNGVAL.get(q));
-    return std::nullopt;
-  };
-
+  // Every row, the objective's value at its own.
+  const std::vector<double> rhs = rhs_by_row(s);
   for (int i = 1; i <= s.M; ++i) {
-    const char typ = TYP(kTypRowBase + i);
-    const bool flip = typ == 'M';
-    const int16 code = s.MAP.get(i);
-    const double logical = row_logical(s, i);
-    double upper = rhs[static_cast<std::size_t>(i)];
-    double lower = typ == 'X' ? upper : -big;
-    if (typ == 'F') {
-      upper = big;
-    } else if (auto r = range_of(i)) {
-      lower = upper - *r;
-    }
-    double activity = rhs[static_cast<std::size_t>(i)] - logical;
-    double pi = s.PI.get(i);
-    if (flip) {
-      double t = lower;
-      lower = -upper;
-      upper = -t;
-      activity = -activity;
-      pi = -pi;
-    }
-    SolutionEntry e;
-    e.name = name_of(model.rownames[static_cast<std::size_t>(i - 1)]);
-    e.number = i;
-    e.value = activity;
-    e.lower = limit(lower, big);
-    e.upper = limit(upper, big);
-    if (typ == 'F') e.lower = e.upper = std::nullopt;
-    // The logical at 0 leaves the activity at the right-hand side (the
-    // upper limit as shown unless the row is negated).
-    const bool at_upper = (code == -1) != flip;
-    e.state = state_of(code, e.lower, e.upper, at_upper);
-    // The objective row is no constraint: its dual value is 0.
-    e.marginal = i == IOBJ ? 0.0 : -sign * pi;
-    if (e.marginal == 0.0) e.marginal = 0.0;
-    if (i == IOBJ) out.objective = objective_of(s);
+    SolutionEntry e = row_entry(s, model, rhs, i, sign);
+    if (i == CTL.IOBJ) out.objective = objective_of(s);
     out.rows.push_back(std::move(e));
   }
-
+  // Every column.
   const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
-  for (int j = 1; j <= s.N; ++j) {
-    const char typ = TYP(j);
-    const bool flip = typ == 'M';
-    const int16 code = s.MAP.get(s.M + j);
-    double lower = 0.0, upper = big, x0 = 0.0;
-    double d = 0.0;
-    for (int p = s.COLST.get(j); p < s.COLST.get(j + 1); ++p) {
-      int r = s.ROWNO.get(p);
-      if (r < 1 || r > s.M) stop("493");
-      d += static_cast<double>(s.ELEM.get(p)) * s.PI.get(r);
-    }
-    // The limits and base value from the column's first bound pair, as the
-    // report takes them.
-    const core::ColumnLimits limits = core::column_limits(lists, big, j, "493");
-    lower = limits.lower;
-    upper = limits.upper;
-    x0 = limits.x0;
-    double x = x0;
-    if (code == 1) {
-      x = upper;
-    } else if (code != -1 && code != 2) {
-      int k = position_of(s, s.M + j);
-      if (k == 0) stop("492");
-      x = x0 + s.BETA.get(k);
-    }
-    if (flip) {
-      x = -x;
-      double t = lower;
-      lower = -upper;
-      upper = -t;
-      d = -d;
-    }
-    SolutionEntry e;
-    e.name = name_of(model.colnames[static_cast<std::size_t>(j - 1)]);
-    e.number = s.M + j;
-    e.value = x == 0.0 ? 0.0 : x;
-    e.lower = limit(lower, big);
-    e.upper = limit(upper, big);
-    e.state = state_of(code, e.lower, e.upper, (code == 1) != flip);
-    e.marginal = sign * d;
-    if (e.marginal == 0.0) e.marginal = 0.0;
-    out.columns.push_back(std::move(e));
-  }
+  for (int j = 1; j <= s.N; ++j) out.columns.push_back(column_entry(s, model, lists, j, sign));
 }
 
 }  // namespace lp::post

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "common/cp866.h"
+#include "common/fields.h"
 #include "common/layout.h"
 #include "common/modelfile.h"
 #include "common/units.h"
@@ -77,73 +78,8 @@ void ListingText::grow(std::size_t n) {
 }
 
 void put_value_cell(char* out, float v) {
-  constexpr int kWidth = 12;
-  constexpr int kDecimals = 5;
-  const float a = std::fabs(v);
-  // Beyond 10^6 (at most 6 digits before the point fit) and not finite: the
-  // general way, which writes stars.
-  if (!(a < 1e6f)) {
-    lp::put_fixed_field(out, v, kWidth, kDecimals);
-    return;
-  }
-  // |v| = m 2^e with an integer m < 2^24 from the bits of the real, so
-  // |v| 10^5 = m 5^5 2^(e+5), of which m 5^5 < 2^36 is exact; rounded half
-  // away from zero at the point, as the formatter rounds.
-  const auto bits = std::bit_cast<std::uint32_t>(a);
-  const std::uint32_t biased = bits >> 23;
-  const std::uint64_t m = biased == 0 ? bits : (bits & 0x7FFFFFu) | 0x800000u;
-  const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
-  const std::uint64_t scaled = m * 3125;
-  const int shift = e + 5;
-  std::uint64_t n = 0;
-  if (shift >= 0) {
-    n = scaled << shift;
-  } else if (shift > -64) {
-    const int k = -shift;
-    n = (scaled + (std::uint64_t{1} << (k - 1))) >> k;
-  }
-  // The digits backwards from the end of the blank cell: five decimals, the
-  // point, the integer part without leading zeros, the sign of a value not
-  // shown as 0.
-  std::memset(out, ' ', kWidth);
-  char* p = out + kWidth;
-  const bool nonzero = n != 0;
-  // Two digits at a time from a table of the pairs 00 to 99.
-  static constexpr auto kPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int k = 0; k < 100; ++k) {
-      pairs[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
-      pairs[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
-    }
-    return pairs;
-  }();
-  const auto put_pair = [&p](std::uint32_t k) {
-    p -= 2;
-    std::memcpy(p, kPairs.data() + 2 * k, 2);
-  };
-  static_assert(kDecimals == 5);
-  auto decimals = static_cast<std::uint32_t>(n % 100000);
-  n /= 100000;
-  put_pair(decimals % 100);
-  decimals /= 100;
-  put_pair(decimals % 100);
-  *--p = static_cast<char>('0' + decimals / 100);
-  *--p = '.';
-  auto whole = static_cast<std::uint32_t>(n);  // below 10^6
-  for (; whole >= 100; whole /= 100) put_pair(whole % 100);
-  if (whole >= 10) {
-    put_pair(whole);
-  } else if (whole != 0) {
-    *--p = static_cast<char>('0' + whole);
-  }
-  if (std::signbit(v) && nonzero) {
-    // -100000.00000 has 13 characters: stars.
-    if (p == out) {
-      std::memset(out, '*', kWidth);
-      return;
-    }
-    *--p = '-';
-  }
+  std::memset(out, ' ', 12);
+  if (!lp::fields::put_real4(out, v, 12, 5)) lp::put_fixed_into_blanks(out, v, 12, 5);
 }
 
 void put_block_head(ListingText& out, std::string_view section, int first, int last,

@@ -12,8 +12,7 @@
 namespace lp::lpread {
 
 // Writes exactly 12 characters at out: the characters of v written with
-// F12.5 (the same as lp::put_fixed_field gives), most values by integer
-// arithmetic alone: a 4-byte real times 10^5 is exact in 64 bits.
+// F12.5 by the formatter's writer of real4 fields.
 void put_value_cell(char* out, float v);
 
 // The head of a block's page as the block head and block names layouts lay

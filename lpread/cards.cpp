@@ -140,38 +140,6 @@ std::string listing_name_for(std::string_view mps_name) {
   return name;
 }
 
-bool model_name_ok(std::string_view name8) {
-  std::size_t last = name8.find_last_not_of(' ');
-  if (last == std::string_view::npos) return false;
-  std::string_view used = name8.substr(0, last + 1);
-  return used.find(' ') == std::string_view::npos && used.find('/') == std::string_view::npos &&
-         used.find('\\') == std::string_view::npos;
-}
-
-std::string model_file_for(std::string_view name8) {
-  std::string name;
-  for (char c : name8)
-    if (c != ' ') name.push_back(c);
-  return name + ".DAT";
-}
-
-bool model_name_reserved(std::string_view name8) {
-  static constexpr std::array<std::string_view, 5> kOwn = {"LPTEMP", "BASIS", "LPOUT", "RLPOUT",
-                                                           "PLPOUT"};
-  std::size_t last = name8.find_last_not_of(' ');
-  std::string_view used =
-      last == std::string_view::npos ? std::string_view() : name8.substr(0, last + 1);
-  for (auto own : kOwn)
-    if (used == own) return true;
-  return false;
-}
-
-bool model_name_dots(std::string_view name8) {
-  const std::size_t last = name8.find_last_not_of(' ');
-  return last != std::string_view::npos &&
-         name8.substr(0, last + 1).find_first_not_of('.') == std::string_view::npos;
-}
-
 int bound_type(std::string_view letters) {
   static constexpr std::array<std::string_view, 7> kTypes = {"LO", "UP", "FX", "FR",
                                                              "MI", "ZO", "PL"};

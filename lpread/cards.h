@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/model_name.h"
+
 namespace lp::lpread {
 
 // Columns col..col+width-1 (col counted from 1) of a card, filled with
@@ -71,16 +73,11 @@ bool read_plain_value(std::string_view field, double& value, bool& point);
 // characters gets ".LST" appended.
 std::string listing_name_for(std::string_view mps_name);
 
-// True when an 8-character model name can name a file: not blank, no
-// leading or embedded blank, no "/" and no backslash.
-bool model_name_ok(std::string_view name8);
-// The model file name: the non-blank characters of the name, then ".DAT".
-std::string model_file_for(std::string_view name8);
-// Model names whose file belongs to the package's own files.
-bool model_name_reserved(std::string_view name8);
-// True for a model name of dots only, whose model file would be hidden
-// (".." writes "...DAT").
-bool model_name_dots(std::string_view name8);
+// The rules of a model name are the package's (common/model_name.h).
+using lp::model_file_for;
+using lp::model_name_dots;
+using lp::model_name_ok;
+using lp::model_name_reserved;
 
 // Bound codes of a pair and the rules for one or two consecutive cards.
 enum BoundType : int { kLO = 1, kUP, kFX, kFR, kMI, kZO, kPL };

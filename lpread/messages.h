@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+#include "common/limit_text.h"
+#include "common/records.h"
+
 namespace lp::lpread::msg {
 
 // Dialogue on the console (and the name question also in "INP.LOG").
@@ -42,13 +45,23 @@ inline constexpr std::string_view kBadRowType =
     "('  *** ',A1, 'для строки',A8,'-- неправильный тип *** ')";
 inline constexpr std::string_view kDupRow =
     "('  *** ',A8,' -двойное имя строки. Игнорируется ***')";
-inline constexpr std::string_view kRow101 = "('0  *** ',A8,' 101-ая строка ***')";
+// The row, column and vector past the package's limits, named by number.
+inline constexpr auto kRow101Text =
+    limit_text::join(limit_text::literal("('0  *** ',A8,' "), limit_text::number<kMaxRows + 1>(),
+                     limit_text::literal("-ая строка ***')"));
+inline constexpr std::string_view kRow101 = kRow101Text.view();
 inline constexpr std::string_view kNoRow =
     "('  *** Определена не строка. редактирование закончено ***')";
-inline constexpr std::string_view kCol251 = "('0  ***  ',A8,' в',A8,'  251-ый столбец ***')";
+inline constexpr auto kCol251Text = limit_text::join(
+    limit_text::literal("('0  ***  ',A8,' в',A8,'  "), limit_text::number<kMaxStoreVectors + 1>(),
+    limit_text::literal("-ый столбец ***')"));
+inline constexpr std::string_view kCol251 = kCol251Text.view();
 inline constexpr std::string_view kDupVector =
     "('  ***',A8,1X,A8,' двойное имя, раскалывающее столбец ***')";
-inline constexpr std::string_view kVector5 = "('0  ***  ',A8,' - 5-ый вектор в ',A8,' ***')";
+inline constexpr auto kVector5Text =
+    limit_text::join(limit_text::literal("('0  ***  ',A8,' - "), limit_text::number<kMaxKind + 1>(),
+                     limit_text::literal("-ый вектор в ',A8,' ***')"));
+inline constexpr std::string_view kVector5 = kVector5Text.view();
 inline constexpr std::string_view kBlankVector = "('  *** Пустое имя вектора в секции ',A8,' ***')";
 inline constexpr std::string_view kUndefinedRow =
     "('  *** ',A8,' в ',A8,1X,A8,'  - неопределенная строка ***')";

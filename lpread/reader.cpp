@@ -86,7 +86,7 @@ class Reader {
   int prev_colno_ = 0;
   // The column names as keys, beside COLNAME, and the table that finds the
   // first column of a key (0: an empty slot).
-  std::array<std::uint64_t, kMaxVec> col_keys_{};
+  std::array<std::uint64_t, kMaxStoreVectors> col_keys_{};
   std::array<std::int16_t, 512> col_slots_{};
   // The lines of a bound card, kept for its room.
   ListingText bound_line_;
@@ -208,7 +208,7 @@ class Reader {
     const std::string vname = field.str();
     if (t_.SECT == kColumns) {
       // A column: at most 250, a repeated name splits a column.
-      if (t_.N == kMaxVec) fatal(msg::kCol251, {vname, sect_name()});
+      if (t_.N == kMaxStoreVectors) fatal(msg::kCol251, {vname, sect_name()});
       const std::uint64_t key = field.key();
       const bool repeated = find_column(key) != 0;
       if (repeated) error(msg::kDupVector, {sect_name(), vname});
@@ -233,7 +233,7 @@ class Reader {
       }
       names[static_cast<std::size_t>(count)] = vname;
       ++count;
-      if (t_.NVEC == kMaxVec) fatal(msg::kCol251, {vname, sect_name()});
+      if (t_.NVEC == kMaxStoreVectors) fatal(msg::kCol251, {vname, sect_name()});
       ++t_.NVEC;
       vecs[static_cast<std::size_t>(count - 1)] = static_cast<std::int16_t>(t_.NVEC);
       t_.COLST[static_cast<std::size_t>(t_.NVEC - 1)] = static_cast<std::int16_t>(t_.NZ + 1);
@@ -272,7 +272,7 @@ class Reader {
     b = v;
     if (v == 0.0f) ++t_.NZERO;
     if (v != 0.0f) ++t_.row_values[static_cast<std::size_t>(i - 1)];
-    if (t_.NZ == kMaxNz) fatal(msg::kStoreFull, {sect_name()});
+    if (t_.NZ == kMaxEntries) fatal(msg::kStoreFull, {sect_name()});
     t_.ROWNO[static_cast<std::size_t>(t_.NZ)] = static_cast<std::int16_t>(i);
     t_.ELEM[static_cast<std::size_t>(t_.NZ)] = v;
     ++t_.NZ;
@@ -342,7 +342,7 @@ class Reader {
       if (t_.NBNDV == kMaxKind) fatal(msg::kVector5, {set, sect_name()});
       t_.BNDNAME[static_cast<std::size_t>(t_.NBNDV)] = set;
       ++t_.NBNDV;
-      if (t_.NVEC == kMaxVec) fatal(msg::kCol251, {set, sect_name()});
+      if (t_.NVEC == kMaxStoreVectors) fatal(msg::kCol251, {set, sect_name()});
       ++t_.NVEC;
       t_.BNDVEC[static_cast<std::size_t>(t_.NBNDV - 1)] = static_cast<std::int16_t>(t_.NVEC);
       t_.COLST[static_cast<std::size_t>(t_.NVEC - 1)] = static_cast<std::int16_t>(t_.NZ + 1);
@@ -375,7 +375,7 @@ class Reader {
     if (fv.vanished && (type == kLO || type == kUP || type == kFX))
       lp::write(kListing, msg::kTooSmall, {card_field(card, 25, 12)});
     // Room for the two entries of a new column.
-    if (t_.NZ > kMaxNz - 2) fatal(msg::kStoreFull, {sect_name()});
+    if (t_.NZ > kMaxEntries - 2) fatal(msg::kStoreFull, {sect_name()});
     prev_col_ = col_key;
     prev_colno_ = colno;
     have_prev_ = true;

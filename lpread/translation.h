@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/records.h"
 #include "lpread/listing_text.h"
 
 // POSIX <limits.h> defines NZERO (the default nice value) as a macro; the
@@ -21,11 +22,8 @@
 
 namespace lp::lpread {
 
-inline constexpr int kMaxRows = 100;
-inline constexpr int kMaxVec = 250;  // columns, and vectors of every kind together
-inline constexpr int kMaxKind = 4;   // right-hand sides, ranges, bound sets each
-inline constexpr int kMaxNz = 1500;  // entries of the store
-inline constexpr int kMaxBlk = 10;   // vectors of one listing block
+// The limits of the store are the package's (common/records.h).
+inline constexpr int kMaxBlk = 10;  // vectors of one listing block
 
 // Section indexes, in their fixed order.
 enum Section : int { kRows = 1, kColumns = 2, kRhs = 3, kRanges = 4, kBounds = 5, kEndata = 6 };
@@ -50,16 +48,16 @@ struct Translation {
   // Tables (index 0 holds entry 1).
   std::array<std::string, kMaxRows> ROWNAME{};
   std::array<char, kMaxRows> ROWTYPE{};
-  std::array<std::string, kMaxVec> COLNAME{};
+  std::array<std::string, kMaxStoreVectors> COLNAME{};
   std::array<std::string, kMaxKind> RHSNAME{kBlank8, kBlank8, kBlank8, kBlank8};
   std::array<std::string, kMaxKind> RNGNAME{kBlank8, kBlank8, kBlank8, kBlank8};
   std::array<std::string, kMaxKind> BNDNAME{kBlank8, kBlank8, kBlank8, kBlank8};
   std::array<std::int16_t, kMaxKind> RHSVEC{};
   std::array<std::int16_t, kMaxKind> RNGVEC{};
   std::array<std::int16_t, kMaxKind> BNDVEC{};
-  std::array<std::int16_t, kMaxVec + 1> COLST{};
-  std::array<std::int16_t, kMaxNz> ROWNO{};
-  std::array<float, kMaxNz> ELEM{};
+  std::array<std::int16_t, kMaxStoreVectors + 1> COLST{};
+  std::array<std::int16_t, kMaxEntries> ROWNO{};
+  std::array<float, kMaxEntries> ELEM{};
   std::array<std::array<float, kMaxBlk>, kMaxRows> BLK{};
   // How many values other than 0.0 each row of BLK holds (the rows that
   // hold none are listed without looking at their cells).

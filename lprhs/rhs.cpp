@@ -48,16 +48,14 @@ constexpr std::string_view kDualInfeasible = "(' ДВОЙСТВЕННАЯ НЕД
 constexpr std::string_view kHeader1 = "(' Столбец параметризации: ',A8)";
 constexpr std::string_view kHeader2 = "(' Параметры:',F9.4,'(',F9.4,')',F9.4)";
 
-// The prompts of the parameter values.
-constexpr ParamPrompts kPrompts = {
+// The prompts of the parameter values and the messages of the shared
+// blocks.
+constexpr ParamTexts kTexts = {
     .start = "(' УКАЖИТЕ НАЧАЛЬНОЕ ЗНАЧЕНИЕ КОЭФ.ИЗМЕНЕНИЯ ЦФ (REAL)'/)",
     .end = "(' УКАЖИТЕ КОНЕЧНОЕ ЗНАЧЕНИЕ КОЭФ. ИЗМЕНЕНИЯ ЦФ (REAL)'/)",
     .step = "(' УКАЖИТЕ ШАГ  КОЭФ. ИЗМЕНЕНИЯ ЦФ(REAL)'/)",
     .field = "(F12.0)",
     .debug = "(' ОТЛАДКА ? ')",
-};
-// The messages of the shared blocks.
-constexpr ParamTexts kTexts = {
     .no_room = "(' *** Недостаточное пространство для инверсии'/)",
     .infeasible =
         "(' Двойственная недопустимость.'                            ,//' Провести повторную "
@@ -101,7 +99,7 @@ void Rhs::start_up() {
   write(kConsole, kAskVector);
   std::string name(8, ' ');
   read(kConsole, "(A8)", {name});
-  const int nrhsv = std::clamp<int>(s.hdr.NRHSV, 0, kMaxVectors);
+  const int nrhsv = std::clamp<int>(s.hdr.NRHSV, 0, kMaxKind);
   auto vecname = [&](int k) { return s.vecnames.substr(static_cast<std::size_t>(k - 1) * 8, 8); };
   int k = 0;
   for (int j = 1; j <= nrhsv && k == 0; ++j)
@@ -110,7 +108,7 @@ void Rhs::start_up() {
     write(kConsole, kNoSuchName);
     stop("399");
   }
-  if (CTL.IRHS >= 1 && CTL.IRHS <= kMaxVectors && vecname(CTL.IRHS) == name) {
+  if (CTL.IRHS >= 1 && CTL.IRHS <= kMaxKind && vecname(CTL.IRHS) == name) {
     write(kConsole, kOwnVector);
     stop("399");
   }
@@ -120,7 +118,7 @@ void Rhs::start_up() {
   take_param_column(s.hdr.RHSVEC[static_cast<std::size_t>(k - 1)]);
   PBLK.PROW = 0;
   // Start value, end value and step; a negative step asks for the dump window.
-  read_parameter_values(kPrompts);
+  read_parameter_values(kTexts);
   // GAMMA takes the first 4M words of the eta-file area; the new start of
   // the eta file must still be a word position of the directory.
   const int S = s.dir(kDirETAROW);
@@ -213,12 +211,7 @@ Block Rhs::block_C() {
 namespace lprhs {
 
 void run_rhs() {
-  // The pool size of this run, before anything is read or written.
-  configure_pool();
-  auto r = std::make_unique<Rhs>();
-  PBLK = Pblk{};
-  r->start_up();
-  r->run();
+  run_parametric<Rhs>();
 }
 
 }  // namespace lprhs

@@ -27,9 +27,9 @@ extern "C" void on_first_interrupt(int) {
 
 constexpr const char* kNotThisModel = "(' *** Базис не для этой модели ***')";
 
+// A name of the model file in UTF-8, without its padding.
 std::string trimmed_name(const std::string& name8) {
-  const std::size_t e = name8.find_last_not_of(' ');
-  return from_cp866(e == std::string::npos ? std::string() : name8.substr(0, e + 1));
+  return from_cp866(trim_name(name8));
 }
 
 std::string value_text(double v) {

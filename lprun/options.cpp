@@ -36,7 +36,7 @@ constexpr OptionKind kOptionKinds[] = {
     {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
     {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
     {"jobs", 'j', 1},    {"summary", 0, 1},    {"implied-decimals", 0, 0},
-    {"keep", 0, 0},
+    {"explain", 0, 0},   {"keep", 0, 0},
 };
 // clang-format on
 
@@ -185,10 +185,76 @@ bool batch_paths_ok(const Options& o, OptionError& e) {
   return true;
 }
 
-bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
-  const std::string n = s.name;
+// --param-rhs and --param-obj: the vector or row, and the three values.
+bool apply_parametric(const std::string& n, const std::vector<std::string>& v, Options& o,
+                      OptionError& e) {
+  ParamRun p;
+  if (n == "param-rhs") {
+    if (!take_name(n, v[0], p.what, e)) return false;
+  } else {
+    p.what = v[0];
+    if (!take_name(n, v[0], p.what, e)) return false;
+  }
+  if (!take_number(n, v[1], p.from, e) || !take_number(n, v[2], p.to, e) ||
+      !take_number(n, v[3], p.step, e))
+    return false;
+  double step = 0.0;
+  parse_number(p.step, step);
+  if (step < 0.0)
+    return fail(e, "--" + n + ": шаг " + quoted(p.step) + " не может быть отрицательным");
+  (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
+  return true;
+}
+
+// The options of an integer program's search.
+bool apply_search(const std::string& n, const std::vector<std::string>& v, Options& o,
+                  OptionError& e) {
+  if (n == "relax") {
+    o.relax = true;
+  } else if (n == "gap") {
+    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
+  } else if (n == "nodes") {
+    int k = 0;
+    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
+    o.nodes = k;
+  } else if (n == "time") {
+    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
+  } else if (n == "int-tol") {
+    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
+  }
+  return true;
+}
+
+// The options of a batch and of the directory it runs in.
+bool apply_batch(const std::string& n, const std::vector<std::string>& v, Options& o,
+                 OptionError& e) {
+  if (n == "dir") {
+    if (v[0].empty()) return fail(e, "--dir: пустое имя каталога");
+    o.dir = v[0];
+  } else if (n == "wait") {
+    int w = 0;
+    if (!take_int(n, v[0], 0, 1000000, w, e)) return false;
+    o.wait = w;
+  } else if (n == "jobs") {
+    int j = 0;
+    if (!take_int(n, v[0], 1, 1024, j, e)) return false;
+    o.jobs = j;
+  } else if (n == "summary") {
+    if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
+      return fail(
+          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
+    o.summary = v[0];
+  }
+  return true;
+}
+
+// The options of one solve and of what it writes.
+bool apply_solve(const std::string& n, const std::vector<std::string>& v, Options& o,
+                 OptionError& e) {
   if (n == "help")
     o.help = true;
+  else if (n == "explain")
+    o.explain = true;
   else if (n == "version")
     o.version = true;
   else if (n == "max")
@@ -224,22 +290,6 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
     int w = 0;
     if (!take_int(n, v[0], kPoolWords, kMaxPoolWords, w, e)) return false;
     o.pool = w;
-  } else if (n == "param-rhs" || n == "param-obj") {
-    ParamRun p;
-    if (n == "param-rhs") {
-      if (!take_name(n, v[0], p.what, e)) return false;
-    } else {
-      p.what = v[0];
-      if (!take_name(n, v[0], p.what, e)) return false;
-    }
-    if (!take_number(n, v[1], p.from, e) || !take_number(n, v[2], p.to, e) ||
-        !take_number(n, v[3], p.step, e))
-      return false;
-    double step = 0.0;
-    parse_number(p.step, step);
-    if (step < 0.0)
-      return fail(e, "--" + n + ": шаг " + quoted(p.step) + " не может быть отрицательным");
-    (n == "param-rhs" ? o.param_rhs : o.param_obj) = p;
   } else if (n == "plot")
     o.plot = true;
   else if (n == "force")
@@ -250,34 +300,6 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   } else if (n == "ranges") {
     if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
     o.ranges = v[0];
-  } else if (n == "relax") {
-    o.relax = true;
-  } else if (n == "gap") {
-    return take_real(n, v[0], 0.0, 1.0E30, false, o.gap, e);
-  } else if (n == "nodes") {
-    int k = 0;
-    if (!take_int(n, v[0], 1, 2000000000, k, e)) return false;
-    o.nodes = k;
-  } else if (n == "time") {
-    return take_real(n, v[0], 0.0, 1.0E9, false, o.seconds, e);
-  } else if (n == "int-tol") {
-    return take_real(n, v[0], 1.0E-12, 0.5, true, o.int_tol, e);
-  } else if (n == "dir") {
-    if (v[0].empty()) return fail(e, "--dir: пустое имя каталога");
-    o.dir = v[0];
-  } else if (n == "wait") {
-    int w = 0;
-    if (!take_int(n, v[0], 0, 1000000, w, e)) return false;
-    o.wait = w;
-  } else if (n == "jobs") {
-    int j = 0;
-    if (!take_int(n, v[0], 1, 1024, j, e)) return false;
-    o.jobs = j;
-  } else if (n == "summary") {
-    if (!lower_ext(v[0], "csv") && !lower_ext(v[0], "json"))
-      return fail(
-          e, "--summary: имя файла " + quoted(v[0]) + " должно оканчиваться на .csv или .json");
-    o.summary = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "implied-decimals")
@@ -289,6 +311,15 @@ bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, O
   else if (n == "verbose")
     o.verbose = true, o.quiet = false;
   return true;
+}
+
+bool apply(const OptionKind& s, const std::vector<std::string>& v, Options& o, OptionError& e) {
+  const std::string n = s.name;
+  if (n == "param-rhs" || n == "param-obj") return apply_parametric(n, v, o, e);
+  if (n == "relax" || n == "gap" || n == "nodes" || n == "time" || n == "int-tol")
+    return apply_search(n, v, o, e);
+  if (n == "dir" || n == "wait" || n == "jobs" || n == "summary") return apply_batch(n, v, o, e);
+  return apply_solve(n, v, o, e);
 }
 
 // A parametric run refused for the number of its report points (each one a
@@ -433,8 +464,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
                            " должно оканчиваться на .csv или .json");
   if (!o.ranges.empty() && !o.solution.empty() && o.ranges == o.solution)
     return fail(error, "--ranges и --solution: один и тот же файл " + quoted(o.ranges));
-  if (o.check &&
-      (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() || !o.ranges.empty()))
+  if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() ||
+                  !o.ranges.empty() || o.explain))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
   if (!o.force && !few_report_points(o, error)) return false;
   out = o;
@@ -467,8 +498,8 @@ std::string help_text() {
 
 Файлы пишутся в текущий каталог, как у диалоговых программ. По умолчанию
 остаются отчет о решении LPOUT.DAT, базис BASIS.DAT и файлы, которые
-называют параметры (RLPOUT.DAT, PLPOUT.DAT, рисунки .SVG, --solution,
---ranges); с --check - листинг и файл модели ИМЯ.DAT; листинг - и тогда,
+называют параметры (RLPOUT.DAT, PLPOUT.DAT, CONFLICT.DAT, рисунки .SVG,
+--solution, --ranges); с --check - листинг и файл модели ИМЯ.DAT; листинг - и тогда,
 когда в нем есть сообщения. Промежуточные файлы диалогов (листинг,
 INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) остаются в
 памяти; --keep оставляет их все, байт в байт такими, как их пишут
@@ -538,6 +569,11 @@ INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) �
                          диапазоны правых частей строк и цен столбцов, ЦФ
                          в их концах и ограничивающие переменные (только
                          при оптимуме; с --solution - и в файле решения)
+  --explain              задача недопустима: найти конфликт - неприводимую
+                         несовместную подсистему строк (с их пределами) и
+                         границ столбцов; он в сводке, в файле CONFLICT.DAT
+                         и с --solution в файле решения ("conflict");
+                         код выхода остается 10
 Каталог и пакет прогонов:
   --dir КАТАЛОГ          файлы пакета пишутся в КАТАЛОГ (создается, если
                          его нет); вход, --basis, --solution и --ranges

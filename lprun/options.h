@@ -52,6 +52,7 @@ struct Options {
 
   std::string solution;  // CSV or JSON by its extension
   std::string ranges;    // the sensitivity-ranging report
+  bool explain = false;  // an infeasible model: the conflicting rows and bounds
 
   // An integer program: the relaxation instead (integrality dropped), or
   // the search's limits and its integrality tolerance.

@@ -22,12 +22,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -35,6 +36,7 @@
 #include <sstream>
 
 #include "common/cp866.h"
+#include "common/model_name.h"
 #include "common/modelfile.h"
 #include "common/newfile.h"
 #include "common/outcome.h"
@@ -43,6 +45,8 @@
 #include "common/units.h"
 #include "faces/faces.h"
 #include "lpcore/storage.h"
+#include "lpexplain/files.h"
+#include "lpexplain/report.h"
 #include "lpparam/param.h"
 #include "lpplot/search_svg.h"
 #include "lppost/ranging.h"
@@ -62,40 +66,6 @@ namespace fs = std::filesystem;
 
 using faces::ProgramRun;
 using faces::run_in_process;
-
-// The bytes of a file, as far as they can be read, in one piece (storage
-// that is not cleared first: the read fills it).
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view view() const { return {data.get(), size}; }
-};
-
-// False when the file cannot be opened.
-bool read_file(const std::string& path, FileBytes& bytes) {
-  bytes = FileBytes{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::size_t room = 4096;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
-  bytes.data.reset(new char[room]);
-  for (;;) {
-    if (bytes.size == room) {
-      // The file grew: twice the room, the bytes so far copied over.
-      std::unique_ptr<char[]> more(new char[2 * room]);
-      std::memcpy(more.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(more);
-      room *= 2;
-    }
-    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return true;
-}
 
 // A file's state before the run, to tell which files the run wrote.
 struct Stamp {
@@ -149,27 +119,25 @@ FileIdentity identity_of(const std::string& name) {
   return id;
 }
 
-// An 8-character name: the given one padded with blanks.
-std::string pad8(const std::string& s) {
-  std::string r = s.substr(0, 8);
-  r.resize(8, ' ');
-  return r;
-}
-
-std::string trimmed(const std::string& s) {
-  std::size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 // A number with as many significant digits as are right: ten for a
 // figure computed from the file's own values in 8 bytes, six for one that
-// comes from the package's 4-byte reals (printf's %.10g, %.6g). The
-// integer search's figures keep ten.
+// comes from the package's 4-byte reals (printf's %.10g, %.6g), the
+// integer search's bound and gap among them. A number below 1e15 that
+// needs more integer digits than that is written out in full, rounded to
+// those digits (1201500, not 1.2015e+06), so that it reads as a number.
 constexpr int kFileDigits = 10, kPackageDigits = 6;
 std::string number_text(double v, int digits = kFileDigits) {
   char buf[64];
   // A zero is shown without a sign.
-  const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v == 0.0 ? 0.0 : v);
+  if (v == 0.0) v = 0.0;
+  int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  if (std::isfinite(v) && std::fabs(v) >= 1.0 && std::fabs(v) < 1.0E15 &&
+      std::string_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0).find('e') !=
+          std::string_view::npos) {
+    // The digits that are right, then zeros up to the point.
+    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) + 1 - digits);
+    n = std::snprintf(buf, sizeof buf, "%.0f", std::round(v / scale) * scale);
+  }
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -253,7 +221,7 @@ class Run {
   std::string packaged(mpsread::NameKind kind, const std::string& given) const {
     const std::string bytes = model_bytes(given);
     const std::string& p = conv_.aliases.packaged(kind, bytes);  // bytes or a table entry
-    return p.size() > 8 ? std::string() : pad8(p);
+    return p.size() > 8 ? std::string() : name8(p);
   }
   // A name of the package's files as lprun shows it: its original (UTF-8).
   std::string original(const std::string& bytes) const {
@@ -304,11 +272,13 @@ class Run {
   void outcome_figures();
   void original_names(ranging::Ranging& r) const;
   void original_names(Solution& s) const;
+  void original_names(explain::Problem& p) const;
   int write_alias_file();
   int ranges(int status);
   int write_solution(int status);
   int parametric_runs(int status);
   int parametric(bool rhs);
+  int explain(int status, int relaxation);
   void summary(int status);
   // An integer program: its integer columns, the options it refuses, the
   // search after the root's solve, its picture and its summary lines.
@@ -371,6 +341,13 @@ class Run {
   IntegerRun search_;
   bool searched_ = false;
   bool ranges_written_ = false;
+  // --explain: the problem as solved and its conflict, or the line that
+  // there is none.
+  explain::Problem explained_;
+  explain::Conflict conflict_;
+  bool conflict_found_ = false;
+  ConflictEntries conflict_entries_;  // its members for the solution file
+  std::string_view no_conflict_;      // the line that there is none, or empty
   // The pool: given (--pool or LP_POOL_WORDS, used exactly), or searched
   // for when the package's 7000 words leave no room; while searching, the
   // refusals of a probe are not told.
@@ -412,7 +389,7 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
 
 std::string_view Run::listing_bytes() {
   if (const std::string* held = memory_file(listing_)) return *held;
-  if (listing_file_.size == 0) read_file(from_cp866(listing_), listing_file_);
+  if (listing_file_.size == 0) read_file_whole(from_cp866(listing_), listing_file_);
   return listing_file_.view();
 }
 
@@ -446,14 +423,17 @@ int Run::listing_left() {
 // The first messages of the listing (its lines marked with ***), which
 // lpread writes there and not on the console.
 void Run::listing_messages() {
-  std::istringstream f{std::string(listing_bytes())};
+  const std::string_view text = listing_bytes();
   int shown_lines = 0;
-  for (std::string line; shown_lines < 5 && std::getline(f, line);) {
-    if (line.find("***") == std::string::npos) continue;
+  for (std::size_t at = 0; shown_lines < 5 && at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.find("***") == std::string_view::npos) continue;
     std::string t;
     for (char c : line)
       if (c != '\r' && c != '\f' && c != '\b') t += c;
-    t = trimmed(t.substr(t.find_first_not_of(' ')));
+    t = trim_name(t.substr(t.find_first_not_of(' ')));
     err_ << shown(from_cp866(listing_) + ": ") << (utf8_ ? from_cp866(t) : t) << '\n';
     ++shown_lines;
   }
@@ -511,7 +491,7 @@ int Run::prepare_input() {
   input_device_ = in.st_dev;
   input_inode_ = in.st_ino;
   FileBytes bytes;
-  if (!read_file(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
+  if (!read_file_whole(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   mpsread::ConvertError ce;
   if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
@@ -534,13 +514,13 @@ int Run::prepare_input() {
   std::string first = conv_.text.substr(0, conv_.text.find('\n'));
   if (!first.empty() && first.back() == '\r') first.pop_back();
   name8_ = lpread::card_field(first, 1, 8);
-  if (!lpread::model_name_ok(name8_))
-    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+  if (!model_name_ok(name8_))
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trim_name(name8_)) +
                  "\" не годится в имя файла (пусто, пробел или косая черта)");
-  if (lpread::model_name_reserved(name8_))
-    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trimmed(name8_)) +
+  if (model_name_reserved(name8_))
+    return error(arg(o_.input) + ":1: имя модели \"" + from_model(trim_name(name8_)) +
                  "\" совпадает с именем файла пакета");
-  model_file_ = lpread::model_file_for(name8_);
+  model_file_ = model_file_for(name8_);
   if (conv_.ordinary && !conv_.aliases.empty())
     alias_file_ = mpsread::alias_file_name(model_file_.substr(0, model_file_.size() - 4));
 
@@ -556,7 +536,7 @@ int Run::prepare_input() {
   if (!conv_.ordinary && plain && here) {
     lpread_in_ = base;
   } else {
-    lpread_in_ = trimmed(name8_) + ".LPM";
+    lpread_in_ = trim_name(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
     if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
       if (conv_.ordinary)
@@ -580,6 +560,7 @@ bool Run::safe_outputs() {
   if (o_.plot && o_.param_rhs) names.push_back("RLPOUT.SVG");
   if (o_.plot && o_.param_obj) names.push_back("PLPOUT.SVG");
   if (o_.plot && mip_) names.push_back(kSearchPicture);
+  if (o_.explain) names.push_back(explain::kConflictFile);
   if (lpm_written_) names.push_back(lpread_in_);
   if (!alias_file_.empty()) names.push_back(alias_file_);
   std::error_code ec;
@@ -667,11 +648,11 @@ int Run::validate_choices() {
     if (!free_row(iobj_))
       return error("--obj: строка \"" + arg(o_.obj) +
                    "\" не свободная (тип N): целевой быть не может");
-    obj_typed_ = typed(trimmed(packaged(mpsread::NameKind::row, o_.obj)));
+    obj_typed_ = typed(trim_name(packaged(mpsread::NameKind::row, o_.obj)));
   } else {
     // The converter's objective row, or the first free row.
     for (int i = 1; i <= M && conv_.ordinary && !conv_.objective_row.empty(); ++i)
-      if (model_.rownames[static_cast<std::size_t>(i - 1)] == pad8(conv_.objective_row) &&
+      if (model_.rownames[static_cast<std::size_t>(i - 1)] == name8(conv_.objective_row) &&
           free_row(i)) {
         iobj_ = i;
         obj_typed_ = typed(conv_.objective_row);
@@ -707,7 +688,7 @@ int Run::validate_choices() {
       if (model_.vecname(k.base + v) == want) *k.chosen = v;
     if (*k.chosen == 0)
       return error(std::string(k.option) + ": в модели нет вектора \"" + arg(k.given) + "\"");
-    *k.typed = typed(trimmed(want));
+    *k.typed = typed(trim_name(want));
   }
   if (o_.param_rhs) {
     const std::string want = packaged(mpsread::NameKind::rhs, o_.param_rhs->what);
@@ -720,7 +701,7 @@ int Run::validate_choices() {
     if (v == rhs_)
       return error("--param-rhs: \"" + arg(o_.param_rhs->what) +
                    "\" - это сам вектор правых частей задачи; нужен другой");
-    param_rhs_typed_ = typed(trimmed(want));
+    param_rhs_typed_ = typed(trim_name(want));
   }
   if (o_.param_obj) {
     const std::string& w = o_.param_obj->what;
@@ -785,7 +766,7 @@ int Run::solve() {
     } else {
       // A new scratch file of a name that can be typed (LPB?????.TMP).
       FileBytes bytes;
-      int err = read_file(o_.basis, bytes) ? 0 : EIO;
+      int err = read_file_whole(o_.basis, bytes) ? 0 : EIO;
       if (err == 0) err = create_scratch(".", "LPB", 5, ".TMP", basis_scratch_);
       if (err == 0) err = write_bytes(basis_scratch_, bytes.view());
       if (err == 0) err = close_file(basis_scratch_);
@@ -1028,11 +1009,73 @@ int Run::ranges(int status) {
   return kExitOptimal;
 }
 
+// The conflict of an infeasible model (--explain): the search by trial
+// solves in-process, its report file and its members in the solution file;
+// a feasible model gets the line that there is no conflict. The exit
+// status stays that of the solve.
+int Run::explain(int status, int relaxation) {
+  if (!o_.explain) return status;
+  const bool relaxation_feasible = relaxation == kExitOptimal || relaxation == kExitUnbounded;
+  // An integer program whose relaxation is feasible and that the search
+  // finds without an integer solution: no rows and bounds conflict, the
+  // integrality does.
+  if (mip_ && relaxation_feasible && status == kExitInfeasible) {
+    no_conflict_ = explain::kIntegralityOnly;
+    return status;
+  }
+  if (status == kExitOptimal || status == kExitUnbounded) {
+    no_conflict_ = explain::kNoConflict;
+    return status;
+  }
+  if (status != kExitInfeasible) {
+    note("--explain: поиск конфликта не проводится: задача не решена до конца");
+    return status;
+  }
+  // Progress on standard error once the search has taken a second, then
+  // every second.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point next = start + std::chrono::seconds(1);
+  auto progress = [&](const explain::Progress& p) {
+    if (o_.quiet || Clock::now() < next) return;
+    next = Clock::now() + std::chrono::seconds(1);
+    note("поиск конфликта: пробных решений " + std::to_string(p.trials) + ", членов в наборе " +
+         std::to_string(p.members) + ", не проверено " + std::to_string(p.untested));
+  };
+  ProgramRun r = run_in_process(
+      {},
+      [&] {
+        explain::explain_files(explained_, conflict_, progress);
+        original_names(explained_);
+        if (conflict_.found == explain::Found::conflict)
+          explain::write_conflict_report(explain::kConflictFile, explained_, conflict_);
+      },
+      "");
+  if (r.status != 0) {
+    show_console("lprun", r, true);
+    error("--explain: поиск конфликта не удался", 0);
+    return status;
+  }
+  switch (conflict_.found) {
+    case explain::Found::conflict:
+      conflict_found_ = true;
+      conflict_entries_ = explain::member_entries(explained_, conflict_.members);
+      break;
+    case explain::Found::feasible:
+      note("--explain: пробное решение нашло задачу допустимой; конфликт не найден");
+      break;
+    case explain::Found::failed:
+      note("--explain: пробное решение не удалось (попробуйте --pool); конфликт не найден");
+      break;
+  }
+  return status;
+}
+
 void Run::summary(int status) {
   if (o_.quiet) return;
   std::string s;
   s.reserve(256);
-  const std::string model = from_model(trimmed(name8_));
+  const std::string model = from_model(trim_name(name8_));
   if (o_.check) {
     s += model + ": модель переведена без ошибок\n";
   } else {
@@ -1052,8 +1095,9 @@ void Run::summary(int status) {
     if (mip_ && searched_) {
       const mip::Result& r = search_.result;
       if (r.nodes > 0 && r.status != mip::Status::infeasible)
-        s += "граница: " + number_text(r.bound) +
-             (r.has_solution ? ", разрыв " + number_text(100.0 * r.gap) + "%" : std::string()) +
+        s += "граница: " + number_text(r.bound, kPackageDigits) +
+             (r.has_solution ? ", разрыв " + number_text(100.0 * r.gap, kPackageDigits) + "%"
+                             : std::string()) +
              "\n";
       s += "узлов: " + std::to_string(r.nodes) + ", итераций: " + std::to_string(r.iterations) +
            "\n";
@@ -1070,6 +1114,8 @@ void Run::summary(int status) {
     } else {
       s += "итераций: " + std::to_string(iterations_) + "\n";
     }
+    if (conflict_found_) s += explain::summary_section(explained_, conflict_);
+    if (!no_conflict_.empty()) s += std::string(no_conflict_) + "\n";
     for (const std::string& l : param_lines_) s += l + "\n";
   }
   std::string files;
@@ -1229,7 +1275,7 @@ void Run::in_file_digits() {
       if (k == 0) return file_names.empty() ? -1 : -2;
       if (k > count || static_cast<std::size_t>(count) != file_names.size()) return -2;
       const std::string& name = file_names[static_cast<std::size_t>(k - 1)];
-      return pad8(conv_.aliases.packaged(kind, name)) == model_.vecname(base + k) ? k - 1 : -2;
+      return name8(conv_.aliases.packaged(kind, name)) == model_.vecname(base + k) ? k - 1 : -2;
     };
     auto names = [](const auto& list) {
       std::vector<std::string> n;
@@ -1309,6 +1355,14 @@ void Run::original_names(ranging::Ranging& r) const {
   put(r.objective_row);
 }
 
+// The names of the problem whose conflict is shown: the originals of
+// aliases.
+void Run::original_names(explain::Problem& p) const {
+  if (conv_.aliases.empty()) return;
+  for (explain::Row& r : p.rows) r.name = conv_.aliases.original(r.name);
+  for (explain::Column& c : p.columns) c.name = conv_.aliases.original(c.name);
+}
+
 // The alias file beside the model file: "alias original" a line, code
 // page 866 as the package's files, written whole under a temporary name,
 // then renamed.
@@ -1330,7 +1384,8 @@ int Run::write_solution(int status) {
                         : "--solution: решения нет (lpsolve не сохранил базис)",
           0);
     if (status == kExitOptimal) status = kExitOtherStop;
-  } else if (!write_solution_file(o_.solution, solution_, why)) {
+  } else if (!write_solution_file(o_.solution, solution_, why,
+                                  conflict_found_ ? &conflict_entries_ : nullptr)) {
     error("--solution: " + why, 0);
     if (status == kExitOptimal) status = kExitBadInput;
   }
@@ -1365,7 +1420,7 @@ void Run::integer_columns() {
       integer = integer || (it != set->cols.end() && it->second.integer);
     }
     if (integer)
-      integer_names_.push_back(pad8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
+      integer_names_.push_back(name8(conv_.aliases.packaged(mpsread::NameKind::column, m.cols[j].name)));
   }
   mip_ = !integer_names_.empty() && !o_.relax;
 }
@@ -1397,7 +1452,7 @@ int Run::search(int status) {
   objective_known_ = false;
   Solution& sol = solution_;
   sol = Solution{};
-  sol.model = from_model(trimmed(name8_));
+  sol.model = from_model(trim_name(name8_));
   sol.maximize = maximize_;
   sol.objective_row = original(model_.rownames[static_cast<std::size_t>(iobj_ - 1)]);
   sol.integer_program = true;
@@ -1471,11 +1526,11 @@ int Run::search_picture() {
     points.push_back({t.nodes, t.seconds, t.has_solution, t.solution, t.bound});
   if (points.empty()) return 0;
   plot::Captions c;
-  c.title = "Поиск ветвей и границ: " + from_model(trimmed(name8_));
+  c.title = "Поиск ветвей и границ: " + from_model(trim_name(name8_));
   c.subtitle = std::string(maximize_ ? "максимизация" : "минимизация") + "; узлов " +
                std::to_string(r.nodes) + ", итераций " + std::to_string(r.iterations) + "; " +
                integer_outcome_text(r) +
-               (r.has_solution ? " " + number_text(r.objective) : std::string());
+               (r.has_solution ? " " + number_text(r.objective, kPackageDigits) : std::string());
   std::string text;
   for (const std::string& l : plot::search_document(points, c)) text += l + "\n";
   if (const int err = replace_file(fs::path(kSearchPicture), text); err != 0)
@@ -1486,7 +1541,7 @@ int Run::search_picture() {
 // The first line of an integer program's summary: what the search found,
 // or what the relaxation said.
 void Run::integer_summary(std::string& s) {
-  const std::string model = from_model(trimmed(name8_));
+  const std::string model = from_model(trim_name(name8_));
   if (searched_) {
     s += model + ": " + integer_outcome_text(search_.result) + "\n";
   } else if (outcome_ == Outcome::infeasible) {
@@ -1516,10 +1571,12 @@ int Run::go() {
   if (int st = validate_choices(); st != 0) return st;
   int status = solve_in_room();
   if (start_failed_) return status;
+  const int relaxation = status;
   if (mip_)
     status = search(status);
   else
     rebuild_solution();
+  status = explain(status, relaxation);
   status = ranges(status);
   status = write_solution(status);
   status = parametric_runs(status);
@@ -1530,7 +1587,7 @@ int Run::go() {
 }  // namespace
 
 void Run::tell(RunFacts& f) const {
-  f.model = from_model(trimmed(name8_));
+  f.model = from_model(trim_name(name8_));
   f.outcome.clear();
   if (o_.check)
     f.outcome = "translated";

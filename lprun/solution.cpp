@@ -63,7 +63,7 @@ std::string json_number(const std::optional<double>& v) {
 
 }  // namespace
 
-std::string solution_csv(const Solution& s) {
+std::string solution_csv(const Solution& s, const ConflictEntries* conflict) {
   const bool mip = s.integer_program;
   std::string t = "model,outcome,sense,objective_row,objective,iterations";
   if (mip) t += ",nodes,bound,gap";
@@ -98,6 +98,13 @@ std::string solution_csv(const Solution& s) {
   };
   entries(s.rows, true);
   entries(s.columns, false);
+  if (conflict != nullptr) {
+    // The conflict: each member's row or column, its type and limit.
+    t += "\nconflict,number,name,type,limit,value\n";
+    for (const explain::MemberEntry& m : *conflict)
+      t += std::string(m.row ? "row" : "column") + "," + std::to_string(m.number) + "," +
+           csv_field(m.name) + "," + m.type + "," + m.limit + "," + number(m.value) + "\n";
+  }
   if (!s.aliases.empty()) {
     t += "\nkind,alias,original\n";
     for (const SolutionAlias& a : s.aliases)
@@ -106,7 +113,7 @@ std::string solution_csv(const Solution& s) {
   return t;
 }
 
-std::string solution_json(const Solution& s) {
+std::string solution_json(const Solution& s, const ConflictEntries* conflict) {
   std::string t = "{\n";
   t += "  \"model\": " + json_string(s.model) + ",\n";
   t += "  \"outcome\": " + json_string(s.outcome) + ",\n";
@@ -146,6 +153,18 @@ std::string solution_json(const Solution& s) {
   entries("rows", s.rows, true);
   t += ",\n";
   entries("columns", s.columns, false);
+  if (conflict != nullptr) {
+    t += ",\n  \"conflict\": [";
+    for (std::size_t n = 0; n < conflict->size(); ++n) {
+      const explain::MemberEntry& m = (*conflict)[n];
+      t += n == 0 ? "\n" : ",\n";
+      t += std::string("    {\"kind\": \"") + (m.row ? "row" : "column") +
+           "\", \"name\": " + json_string(m.name) + ", \"number\": " + std::to_string(m.number);
+      if (m.row) t += ", \"type\": \"" + m.type + "\"";
+      t += ", \"limit\": \"" + m.limit + "\", \"value\": " + number(m.value) + "}";
+    }
+    t += conflict->empty() ? "]" : "\n  ]";
+  }
   if (!s.aliases.empty()) {
     t += ",\n  \"aliases\": [";
     for (std::size_t n = 0; n < s.aliases.size(); ++n) {
@@ -160,12 +179,13 @@ std::string solution_json(const Solution& s) {
   return t;
 }
 
-bool write_solution_file(const std::string& path, const Solution& s, std::string& why) {
+bool write_solution_file(const std::string& path, const Solution& s, std::string& why,
+                         const ConflictEntries* conflict) {
   namespace fs = std::filesystem;
   std::string ext = fs::path(path).extension().string();
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return write_text_file(path, ext == ".json" ? solution_json(s) : solution_csv(s), why);
+  return write_text_file(path, ext == ".json" ? solution_json(s, conflict) : solution_csv(s, conflict), why);
 }
 
 bool write_text_file(const std::string& path, const std::string& text, std::string& why) {

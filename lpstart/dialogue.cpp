@@ -206,8 +206,8 @@ void write_choices(const ModelFile& m, const Choices& ch) {
   const std::string row = trim_name(m.rownames[static_cast<std::size_t>(ch.IOBJ - 1)]);
   write(kConsole, kChosenObjective, {row, to_cp866(ch.maximize ? kMaximise : kMinimise)});
   write(kConsole, kChosenVectors,
-        {vector_name(m, 0, ch.irhs), vector_name(m, kMaxVectors, ch.irng),
-         vector_name(m, 2 * kMaxVectors, ch.ibnd)});
+        {vector_name(m, 0, ch.irhs), vector_name(m, kMaxKind, ch.irng),
+         vector_name(m, 2 * kMaxKind, ch.ibnd)});
   write(kConsole, kChosenMethod, {to_cp866(ch.dual ? kDual : kPrimal)});
   const Choices d;
   const std::pair<const char*, real4> reals[] = {{"TOLP", ch.TOLP},
@@ -248,8 +248,8 @@ void lpstart_body() {
 
   // Right-hand side, ranges and bounds, each only if the model has them.
   ch.irhs = choose_vector(model, kAskRhs, model.hdr.NRHSV, 0);
-  ch.irng = choose_vector(model, kAskRange, model.hdr.NRNGV, kMaxVectors);
-  ch.ibnd = choose_vector(model, kAskBounds, model.hdr.NBNDV, 2 * kMaxVectors);
+  ch.irng = choose_vector(model, kAskRange, model.hdr.NRNGV, kMaxKind);
+  ch.ibnd = choose_vector(model, kAskBounds, model.hdr.NBNDV, 2 * kMaxKind);
 
   // Method and parameters.
   ch.dual = ask_yes_no_strict(kAskDual);

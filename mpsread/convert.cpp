@@ -22,6 +22,8 @@
 #include <optional>
 
 #include "common/cp866.h"
+#include "common/model_name.h"
+#include "common/records.h"
 #include "mpsread/aliases.h"
 #include "mpsread/mps_lines.h"
 #include "mpsread/mps_value.h"
@@ -36,12 +38,17 @@ constexpr double kInfBound = 1e30;
 constexpr const char* kTooSmall =
     " слишком мало: 4-байтовое число хранит его только как 0 или денормализованное число";
 
-// The package's limits.
-constexpr std::size_t kMaxRows = 100;
-constexpr std::size_t kMaxCols = 250;
-constexpr std::size_t kMaxVectors = 250;  // columns and the vectors of every kind
-constexpr std::size_t kMaxKind = 4;       // right-hand sides, ranges, bound sets
-constexpr long kMaxStore = 1500;          // stored entries
+// The package's limits (common/records.h) as the sizes they are compared
+// with, and in the words of the refusals.
+constexpr auto kRows = std::size_t{kMaxRows};
+constexpr auto kCols = std::size_t{kMaxCols};
+constexpr auto kStoreVectors = std::size_t{kMaxStoreVectors};
+constexpr auto kKind = std::size_t{kMaxKind};
+// The fifth vector or set of a kind is refused by that word.
+static_assert(kMaxKind == 4, "the refusals name the vector past the limit \"пятый\"");
+std::string limit_text(int limit) {
+  return std::to_string(limit);
+}
 constexpr std::size_t kNameWidth = kPackageNameWidth;
 // The longest name read: longer ones get an alias of kNameWidth characters.
 constexpr std::size_t kMaxNameWidth = 255;
@@ -121,7 +128,7 @@ class NameIndex {
 
  private:
   static constexpr std::size_t kSlots = 512;
-  static_assert(kSlots >= 2 * kMaxCols && kSlots >= 2 * kMaxRows);
+  static_assert(kSlots >= 2 * kCols && kSlots >= 2 * kRows);
   // 0 for a name that cannot be entered (empty or longer than 8 bytes).
   static std::uint64_t key(std::string_view name) {
     if (name.empty() || name.size() > kNameWidth) return 0;
@@ -162,7 +169,7 @@ class Reader {
   // Reads the whole file; throws Refusal.
   void run() {
     // Room for the entries of a model the package can hold, at most two a card.
-    m_.entries.reserve(std::min<std::size_t>(2 * lines_.size(), 2 * kMaxStore));
+    m_.entries.reserve(std::min<std::size_t>(2 * lines_.size(), 2 * std::size_t{kMaxEntries}));
     for (const MpsLine& l : lines_) {
       line_ = l.no;
       const std::string_view t = l.text;
@@ -479,7 +486,9 @@ class Reader {
     if (const int at = m_.row_index.find(row); at >= 0)
       refuse("строка " + quoted(row) + " уже определена в строке " +
              count_text(m_.rows[static_cast<std::size_t>(at)].line));
-    if (m_.rows.size() == kMaxRows) refuse("больше 100 строк: программа принимает не более 100");
+    if (m_.rows.size() == kRows)
+      refuse("больше " + limit_text(kMaxRows) + " строк: программа принимает не более " +
+             limit_text(kMaxRows));
     m_.row_index.insert(row, static_cast<int>(m_.rows.size()));
     m_.rows.push_back({std::move(row), t[0], line_});
   }
@@ -571,8 +580,9 @@ class Reader {
       if (const int at = m_.col_index.find(name); at >= 0)
         refuse("карты столбца " + quoted(name) + " разделены другими столбцами (начало в строке " +
                count_text(m_.cols[static_cast<std::size_t>(at)].line) + ")");
-      if (m_.cols.size() == kMaxCols)
-        refuse("больше 250 столбцов: программа принимает не более 250");
+      if (m_.cols.size() == kCols)
+        refuse("больше " + limit_text(kMaxCols) + " столбцов: программа принимает не более " +
+               limit_text(kMaxCols));
       j = m_.cols.size();
       m_.col_index.insert(name, static_cast<int>(j));
       Column c;
@@ -629,8 +639,9 @@ class Reader {
     for (Vector& v : vecs)
       if (v.name == name) vec = &v;
     if (vec == nullptr) {
-      if (vecs.size() == kMaxKind)
-        refuse(std::string("пятый вектор в секции ") + sect + ": программа принимает не более 4");
+      if (vecs.size() == kKind)
+        refuse(std::string("пятый вектор в секции ") + sect + ": программа принимает не более " +
+               limit_text(kMaxKind));
       vecs.push_back({name, line_, {}});
       vec = &vecs.back();
     }
@@ -639,44 +650,65 @@ class Reader {
                 name.empty() ? std::string("(без имени)") : name);
   }
 
-  void bound_card(const CardFields& f) {
+  // The fields of a bound card: its type, set, column and value.
+  struct BoundFields {
     std::string type;
     std::string_view set, col, value;
     bool has_value = false;
+  };
+
+  BoundFields bound_fields(const CardFields& f) const {
+    BoundFields b;
     if (fixed_) {
-      const std::size_t b = f[0].find_first_not_of(' ');
-      type = upper(b == std::string_view::npos ? std::string_view() : f[0].substr(b));
-      set = f[1];
-      col = f[2];
-      value = f[3];
-      has_value = !value.empty();
+      const std::size_t t = f[0].find_first_not_of(' ');
+      b.type = upper(t == std::string_view::npos ? std::string_view() : f[0].substr(t));
+      b.set = f[1];
+      b.col = f[2];
+      b.value = f[3];
+      b.has_value = !b.value.empty();
       if (!f[4].empty() || !f[5].empty()) refuse("лишние поля в карте секции BOUNDS");
+      return b;
+    }
+    if (f.size() < 2 || f.size() > 4)
+      refuse(
+          "карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
+          "имя столбца и значение");
+    b.type = upper(f[0]);
+    const bool needs_value = b.type == "UP" || b.type == "LO" || b.type == "FX" || b.type == "LI" ||
+                             b.type == "UI" || b.type == "SC";
+    if (f.size() == 4) {
+      b.set = f[1], b.col = f[2], b.value = f[3], b.has_value = true;
+    } else if (f.size() == 2) {
+      b.col = f[1];
+    } else if (needs_value) {
+      b.col = f[1], b.value = f[2], b.has_value = true;
     } else {
-      if (f.size() < 2 || f.size() > 4)
-        refuse(
-            "карта секции BOUNDS должна содержать тип, имя набора (можно опустить), "
-            "имя столбца и значение");
-      type = upper(f[0]);
-      const bool needs_value = type == "UP" || type == "LO" || type == "FX" || type == "LI" ||
-                               type == "UI" || type == "SC";
-      if (f.size() == 4) {
-        set = f[1], col = f[2], value = f[3], has_value = true;
-      } else if (f.size() == 2) {
-        col = f[1];
-      } else if (needs_value) {
-        col = f[1], value = f[2], has_value = true;
+      // FR, MI, PL, BV with three fields: set and column, or column and
+      // a value that these types do not use.
+      double dummy = 0.0;
+      if (m_.col_index.find(f[1]) >= 0 && m_.col_index.find(f[2]) < 0 &&
+          parse_mps_number(f[2], dummy)) {
+        b.col = f[1], b.value = f[2], b.has_value = true;
       } else {
-        // FR, MI, PL, BV with three fields: set and column, or column and
-        // a value that these types do not use.
-        double dummy = 0.0;
-        if (m_.col_index.find(f[1]) >= 0 && m_.col_index.find(f[2]) < 0 &&
-            parse_mps_number(f[2], dummy)) {
-          col = f[1], value = f[2], has_value = true;
-        } else {
-          set = f[1], col = f[2];
-        }
+        b.set = f[1], b.col = f[2];
       }
     }
+    return b;
+  }
+
+  // The bound set of that name, a new one after the last when there is none.
+  BoundSet& bound_set(const std::string& set_name) {
+    for (BoundSet& s : m_.sets)
+      if (s.name == set_name) return s;
+    if (m_.sets.size() == kKind)
+      refuse("пятый набор в секции BOUNDS: программа принимает не более " + limit_text(kMaxKind));
+    m_.sets.push_back({set_name, line_, {}});
+    return m_.sets.back();
+  }
+
+  void bound_card(const CardFields& f) {
+    const BoundFields b = bound_fields(f);
+    const std::string& type = b.type;
     static const char* const kTypes[] = {"UP", "LO", "FX", "FR", "MI", "PL",
                                          "BV", "LI", "UI", "SC", "ZO"};
     bool known = false;
@@ -686,32 +718,28 @@ class Reader {
     if (type == "SC")
       refuse("граница SC (полунепрерывный столбец) не может быть выражена в этой программе");
     std::string set_name;
-    if (!set.empty()) set_name = name_of(set, "набора границ");
-    const std::string col_name = name_of(col, "столбца");
+    if (!b.set.empty()) set_name = name_of(b.set, "набора границ");
+    const std::string col_name = name_of(b.col, "столбца");
     const int at = m_.col_index.find(col_name);
     if (at < 0) refuse("столбец " + quoted(col_name) + " не определён в секции COLUMNS");
     const auto j = static_cast<std::size_t>(at);
     double v = 0.0;
-    if (has_value) v = number_of(value, "границы");
+    if (b.has_value) v = number_of(b.value, "границы");
     if (std::fabs(v) >= kInfBound) v = v > 0 ? kInf : -kInf;
-    if (vanishes(v)) refuse("значение границы " + shown(value) + kTooSmall);
+    if (vanishes(v)) refuse("значение границы " + shown(b.value) + kTooSmall);
     const bool needs_value =
         type == "UP" || type == "LO" || type == "FX" || type == "LI" || type == "UI";
-    if (needs_value && !has_value) refuse("нет значения границы " + type);
-
-    BoundSet* bs = nullptr;
-    for (BoundSet& s : m_.sets)
-      if (s.name == set_name) bs = &s;
-    if (bs == nullptr) {
-      if (m_.sets.size() == kMaxKind)
-        refuse("пятый набор в секции BOUNDS: программа принимает не более 4");
-      m_.sets.push_back({set_name, line_, {}});
-      bs = &m_.sets.back();
-    }
+    if (needs_value && !b.has_value) refuse("нет значения границы " + type);
     // The first card of a column replaces its default limits, those of an
     // integer column included.
-    Limits& L = bs->cols[j];
+    Limits& L = bound_set(set_name).cols[j];
     L.line = line_;
+    apply_bound(L, type, v);
+  }
+
+  // A bound of a known type with its value v on the column's limits; LI,
+  // UI and BV mark the column integer.
+  void apply_bound(Limits& L, const std::string& type, double v) {
     if (type == "UI" || type == "LI" || type == "BV") L.integer = true;
     if (type == "UP" || type == "UI") {
       if (type == "UI")
@@ -957,7 +985,7 @@ class Writer {
   void bound(const char* type, const std::string& set, const std::string& col, long at,
              const double* v) {
     // lpread needs room for a whole pair at every bound card.
-    if (nz_ > kMaxStore - 2) throw Refusal{0, store_message()};
+    if (nz_ > kMaxEntries - 2) throw Refusal{0, store_message()};
     std::string s = std::string(" ") + type + " " + pad(set, 8) + "  " + pad(col, 8);
     if (v != nullptr) {
       s += "  ";
@@ -968,7 +996,8 @@ class Writer {
   }
 
   std::string store_message() const {
-    return "модель не помещается: больше 1500 элементов (коэффициенты, правые части, "
+    return "модель не помещается: больше " + limit_text(kMaxEntries) +
+           " элементов (коэффициенты, правые части, "
            "диапазоны и по два на каждую границу столбца)";
   }
 
@@ -1186,24 +1215,6 @@ std::string name_from_file(std::string_view file_name, bool& cut) {
   return name;
 }
 
-// A model name must make a file name of the current directory.
-bool fit_model_name(const std::string& name) {
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || u < 0x21 || u == 0x7F) return false;
-  }
-  return name != "." && name != "..";
-}
-
-// Model names whose model file (name + ".DAT") would be a file the
-// programs write themselves: the start file, the basis and the reports.
-bool reserved_model_name(const std::string& name) {
-  const std::string u = upper(name);
-  for (const char* r : {"LPTEMP", "BASIS", "LPOUT", "RLPOUT", "PLPOUT"})
-    if (u == r) return true;
-  return false;
-}
-
 struct Attempt {
   bool ok = false;
   Refusal refusal{0, ""};
@@ -1216,6 +1227,72 @@ struct Attempt {
   std::string text;
 };
 
+// The model name: the NAME card's, or one made from the file name.
+void name_the_model(Reader& r, Reading& m, std::string_view file_name) {
+  if (m.name.empty()) {
+    bool cut = false;
+    m.name = name_from_file(file_name, cut);
+    if (cut)
+      r.warn(Warn::model_name_cut, 0,
+             "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
+  } else if (!model_name_plain(m.name)) {
+    throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
+  }
+  if (model_name_reserved_in_any_case(m.name))
+    throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " + from_cp866(m.name) +
+                         ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
+}
+
+// The objective: the row of OBJNAME, else the first free row.
+std::optional<std::size_t> objective_row(const Reading& m) {
+  if (!m.objname.empty()) {
+    const int at = m.row_index.find(m.objname);
+    if (at < 0)
+      throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
+    if (m.rows[static_cast<std::size_t>(at)].type != 'N')
+      throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
+    return static_cast<std::size_t>(at);
+  }
+  for (std::size_t i = 0; i < m.rows.size(); ++i)
+    if (m.rows[i].type == 'N') return i;
+  return std::nullopt;
+}
+
+// The conventions of the whole model told: the objective's right-hand
+// side and the MARKER cards.
+void note_conventions(Reader& r, const Reading& m, std::optional<std::size_t> obj) {
+  if (obj)
+    for (const Vector& v : m.rhs)
+      for (const Entry& e : v.entries)
+        if (e.row == *obj)
+          r.warn(Warn::objective_rhs, e.line,
+                 "правая часть целевой строки взята как постоянная целевой функции с "
+                 "обратным знаком");
+  if (r.marker_line() != 0) {
+    long n = 0;
+    for (const Column& c : m.cols) n += c.integer ? 1 : 0;
+    r.warn(Warn::marker, r.marker_line(),
+           "карты MARKER отброшены: целочисленные столбцы (" + std::to_string(n) +
+               ") решаются как непрерывные");
+  }
+}
+
+// The vectors of the store: the columns, the right-hand sides, the ranges
+// and the bound sets, where integer columns in a file without bounds get a
+// set of their own.
+void check_vector_count(const Reading& m) {
+  bool any_integer = false;
+  for (const Column& c : m.cols) any_integer = any_integer || c.integer;
+  const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
+  const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
+  if (vectors > kStoreVectors)
+    throw Refusal{0, "больше " + limit_text(kMaxStoreVectors) +
+                         " векторов (столбцы, правые части, диапазоны и наборы границ): " +
+                         std::to_string(vectors)};
+}
+
+// One reading of the lines, in fixed columns or in free fields, and the
+// model written in the package's form; a refusal where either fails.
 Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
                 std::string_view file_name) {
   Attempt a;
@@ -1230,57 +1307,14 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     a.reached = lines.back().no + 1;
     Reading& m = r.model();
     if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
-    if (m.name.empty()) {
-      bool cut = false;
-      m.name = name_from_file(file_name, cut);
-      if (cut)
-        r.warn(Warn::model_name_cut, 0,
-               "имя модели \"" + m.name + "\" образовано из имени файла с сокращением");
-    } else if (!fit_model_name(m.name)) {
-      throw Refusal{0, "имя модели " + quoted(m.name) + " не годится для имени файла"};
-    }
-    if (reserved_model_name(m.name))
-      throw Refusal{0, "имя модели " + quoted(m.name) + " дало бы файл модели " +
-                           from_cp866(m.name) +
-                           ".DAT, который программы пишут сами: задайте другое имя в карте NAME"};
-    // The objective: the row of OBJNAME, else the first free row.
-    std::optional<std::size_t> obj;
-    if (!m.objname.empty()) {
-      const int at = m.row_index.find(m.objname);
-      if (at < 0)
-        throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не определена"};
-      if (m.rows[static_cast<std::size_t>(at)].type != 'N')
-        throw Refusal{m.objname_line, "целевая строка " + quoted(m.objname) + " не типа N"};
-      obj = static_cast<std::size_t>(at);
-    } else {
-      for (std::size_t i = 0; i < m.rows.size() && !obj; ++i)
-        if (m.rows[i].type == 'N') obj = i;
-    }
-    if (obj)
-      for (const Vector& v : m.rhs)
-        for (const Entry& e : v.entries)
-          if (e.row == *obj)
-            r.warn(Warn::objective_rhs, e.line,
-                   "правая часть целевой строки взята как постоянная целевой функции с "
-                   "обратным знаком");
-    if (r.marker_line() != 0) {
-      long n = 0;
-      for (const Column& c : m.cols) n += c.integer ? 1 : 0;
-      r.warn(Warn::marker, r.marker_line(),
-             "карты MARKER отброшены: целочисленные столбцы (" + std::to_string(n) +
-                 ") решаются как непрерывные");
-    }
-    bool any_integer = false;
-    for (const Column& c : m.cols) any_integer = any_integer || c.integer;
-    // Integer columns in a file without bounds get a set of their own.
-    const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
-    const std::size_t vectors = m.cols.size() + m.rhs.size() + m.ranges.size() + sets;
-    if (vectors > kMaxVectors)
-      throw Refusal{0, "больше 250 векторов (столбцы, правые части, диапазоны и наборы границ): " +
-                           std::to_string(vectors)};
+    name_the_model(r, m, file_name);
+    const std::optional<std::size_t> obj = objective_row(m);
+    note_conventions(r, m, obj);
+    check_vector_count(m);
     Writer w(m, r);
     a.text = w.text();
-    if (w.store() > kMaxStore) throw Refusal{0, "модель не помещается: больше 1500 элементов"};
+    if (w.store() > kMaxEntries)
+      throw Refusal{0, "модель не помещается: больше " + limit_text(kMaxEntries) + " элементов"};
     a.aliases = w.take_aliases();
     // The reader is done with its model: moved, not copied.
     std::string objective = obj ? m.rows[*obj].name : std::string();

@@ -471,7 +471,7 @@ void record_choices(Ctl& c, int irng, int ibnd) {
 }
 
 bool recorded_choices(const Ctl& c, int& irng, int& ibnd) {
-  if (c.spare4 < 1 || c.spare4 > kMaxVectors + 1 || c.spare6 < 1 || c.spare6 > kMaxVectors + 1)
+  if (c.spare4 < 1 || c.spare4 > kMaxKind + 1 || c.spare6 < 1 || c.spare6 > kMaxKind + 1)
     return false;
   irng = c.spare4 - 1;
   ibnd = c.spare6 - 1;

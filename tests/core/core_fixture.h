@@ -18,6 +18,7 @@
 #include "lpcore/report.h"
 #include "lpcore/storage.h"
 #include "tests/common/test_util.h"
+#include "tests/core/control.h"
 
 namespace lp::coretest {
 
@@ -44,17 +45,10 @@ struct Model {
   std::vector<int> map;  // M+N codes; empty: rows basic, columns at lower limit
 };
 
-// Resets the shared records to plain test values.
+// Resets the shared records to plain test values: the default control
+// block and no type letters.
 inline void reset_shared() {
-  CTL = Ctl{};
-  CTL.IOBJ = 1;
-  CTL.OBJSGN = 1.0f;
-  CTL.TOLP = 1e-5f;
-  CTL.TOLD = 1e-5f;
-  CTL.TOLPIV = 1e-6f;
-  CTL.TOLCHK = 1e-4f;
-  CTL.TOLZ = 1e-12f;
-  CTL.BIG = 1e30f;
+  default_control();
   TYP.assign("");
 }
 

@@ -18,6 +18,7 @@ int fuzz_convert(const std::uint8_t* data, std::size_t size);
 int fuzz_options(const std::uint8_t* data, std::size_t size);
 int fuzz_integer(const std::uint8_t* data, std::size_t size);
 int fuzz_batch(const std::uint8_t* data, std::size_t size);
+int fuzz_explain(const std::uint8_t* data, std::size_t size);
 
 // Reads "LPTEMP.DAT" of the working directory; a refusal is a fault.
 void fuzz_written_start_file();

@@ -40,6 +40,15 @@ constexpr const char* kModel =
     " UP BND       X2                  4.\n"
     "ENDATA\n";
 
+// The same model with a demand that the labour cannot meet, for --explain:
+// X1 + X2 >= 100 while 2 X1 + 3 X2 <= 5.
+std::string infeasible_model() {
+  std::string m = kModel;
+  const std::string demand = "DEMAND              1.\n    DELTA";
+  m.replace(m.find(demand), demand.size(), "DEMAND            100.\n    DELTA");
+  return m;
+}
+
 // A small integer program, an ordinary MPS file: a knapsack with a
 // general integer column; run when the arguments name KNAP.MPS.
 constexpr const char* kIntegerModel =
@@ -142,9 +151,14 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
     fault("a batch's solution or ranging file in another directory accepted");
   // The run itself, on the example model; files stay in the private directory.
   if (o.solution.find('/') != std::string::npos || o.basis.find('/') != std::string::npos) return 0;
+  // With long names, the long-named model; with --explain, a model whose
+  // conflict is to be found.
   const bool long_names = o.input == "LONG.MPS";
   const bool integer = o.input == "KNAP.MPS";
-  const char* const model = long_names ? kLongModel : integer ? kIntegerModel : kModel;
+  const std::string model = long_names ? std::string(kLongModel)
+                            : integer  ? std::string(kIntegerModel)
+                            : o.explain ? infeasible_model()
+                                        : std::string(kModel);
   o.input = long_names ? "LONG.MPS" : integer ? "KNAP.MPS" : "PLAN.MPS";
   put_file(o.input, model);
   // The search, unless the options limit it otherwise, for a few nodes.
@@ -155,6 +169,8 @@ int fuzz_options(const std::uint8_t* data, std::size_t size) {
   if (!(status == 0 || status == 1 || status == 2 || (status >= 10 && status <= 15)))
     fault("lprun ended with a status it does not document");
   if (get_file(o.input) != model) fault("lprun changed its input");
+  if (o.explain && status == 10 && get_file("CONFLICT.DAT").empty())
+    fault("--explain on an infeasible model wrote no conflict report");
   clear_dir();
   return 0;
 }

@@ -27,28 +27,17 @@
 #include "lpread/run.h"
 #include "lpsolve/solver.h"
 #include "lpstart/dialogue.h"
+#include "tests/common/mps_cards.h"
 #include "tests/fuzz/fuzz_harnesses.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace lp::fuzz {
 namespace {
 
-// One line of an MPS section in the fixed fields (columns 2, 5, 15, 25, 40, 50).
+// One line of an MPS section in the fixed fields, with its line end.
 std::string card(std::string_view f1, std::string_view f2, std::string_view f3 = "",
                  std::string_view v4 = "", std::string_view f5 = "", std::string_view v6 = "") {
-  std::string l(61, ' ');
-  auto put = [&l](std::size_t col, std::string_view s) { l.replace(col - 1, s.size(), s); };
-  auto right = [&l](std::size_t end, std::string_view s) {
-    l.replace(end - s.size(), s.size(), s);
-  };
-  put(2, f1);
-  put(5, f2);
-  put(15, f3);
-  if (!v4.empty()) right(36, v4);
-  put(40, f5);
-  if (!v6.empty()) right(61, v6);
-  while (!l.empty() && l.back() == ' ') l.pop_back();
-  return l + "\n";
+  return testing::fixed_card(f1, f2, f3, v4, f5, v6) + "\n";
 }
 
 struct Model {

@@ -31,6 +31,9 @@ const Harness kHarnesses[] = {
 #ifdef LP_FUZZ_INTEGER
     {"integer", lp::fuzz::fuzz_integer},
 #endif
+#ifdef LP_FUZZ_EXPLAIN
+    {"explain", lp::fuzz::fuzz_explain},
+#endif
 };
 
 // Test names and messages show the harness by its name.

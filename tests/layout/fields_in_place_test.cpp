@@ -1,5 +1,5 @@
-// Fields written straight into a line (put_fixed_field, put_int_field and
-// their forms for a field of blanks) hold the characters that the formatter
+// Fields written straight into a line (put_fixed_field, put_real4_field,
+// put_int_field and their forms for a field of blanks) hold the characters that the formatter
 // gives for the same descriptor, over values that reach every way of the
 // formatter: ties, zeros of both signs, real4 values, widths just met and
 // just missed, the slow way for many decimals, infinities and NaN.
@@ -128,6 +128,12 @@ TEST_P(FieldInPlace, HoldsTheCharactersOfTheFormatter) {
     std::string b = blanks;
     put_fixed_into_blanks(b.data() + 1, v, f.w, f.d);
     check(want, b, "put_fixed_into_blanks");
+    // A real4 value through its own scaling: the characters of the value
+    // as real8.
+    const auto r = static_cast<float>(v);
+    line.assign(w + 2, '|');
+    put_real4_field(line.data() + 1, r, f.w, f.d);
+    check(format_field(descriptor, Out(static_cast<double>(r))), line, "put_real4_field");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -154,15 +155,22 @@ TEST_P(FieldTest, FormatsValue) {
   EXPECT_EQ(lp::format_field(c.descriptor, c.value), c.expected) << c.descriptor;
 }
 
-INSTANTIATE_TEST_SUITE_P(Integers, FieldTest,
-                         ::testing::Values(FieldCase{"I4", 5, "   5"},
-                                           FieldCase{"I4", -123, "-123"},
-                                           FieldCase{"I4", 0, "   0"},
-                                           FieldCase{"I4", 12345, "****"},
-                                           FieldCase{"I4", -1234, "****"}, FieldCase{"I1", 7, "7"},
-                                           FieldCase{"I6", std::int16_t{-32768}, "-32768"},
-                                           FieldCase{"I4.3", 7, " 007"}),
-                         field_name);
+INSTANTIATE_TEST_SUITE_P(
+    Integers, FieldTest,
+    ::testing::Values(
+        FieldCase{"I4", 5, "   5"}, FieldCase{"I4", -123, "-123"}, FieldCase{"I4", 0, "   0"},
+        FieldCase{"I4", 12345, "****"}, FieldCase{"I4", -1234, "****"}, FieldCase{"I1", 7, "7"},
+        FieldCase{"I6", std::int16_t{-32768}, "-32768"}, FieldCase{"I4.3", 7, " 007"},
+        // The least digits of Iw.m: a zero of Iw.0 shows
+        // none, m zeros may make the field too narrow,
+        // and m above 20 still gives its zeros.
+        FieldCase{"I3.0", 0, "   "}, FieldCase{"I3.1", 0, "  0"}, FieldCase{"I4.3", -7, "-007"},
+        FieldCase{"I4.4", -7, "****"}, FieldCase{"I3.4", 1, "***"}, FieldCase{"I2", -9, "-9"},
+        FieldCase{"I1", -1, "*"}, FieldCase{"I25.22", -5, "  -0000000000000000000005"},
+        FieldCase{"I21", LONG_MIN, " -9223372036854775808"},
+        FieldCase{"I20", LONG_MIN, "-9223372036854775808"},
+        FieldCase{"I19", LONG_MIN, "*******************"}),
+    field_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Fixed, FieldTest,

@@ -412,39 +412,58 @@ TEST(LpplotSolve, MaximisationIsShownAsAMaximum) {
   EXPECT_NE(svg.find("stroke=\"none\">12</text>"), std::string::npos);
 }
 
-TEST(LpplotSolve, FeasibleFromTheStartHasOnePanel) {
+// A log of one kind of line only: its one panel and nothing of the other.
+struct OnePanelCase {
+  const char* what;
+  bool start_file;  // an LPTEMP.DAT beside the report (MINI, a minimum)
+  std::vector<Step> steps;
+  std::vector<std::pair<std::string, int>> counts;  // a text and how often it stands
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+const OnePanelCase kOnePanelCases[] = {
+    {"FeasibleFromTheStartHasOnePanel",
+     true,
+     {{0, 0, 0, 5.0, 0, 0, 0, 0}, {1, 3, 2, 4.0, 0, 1, 3, 0}, {1, 0, 2, 4.0, 0, 1, 3, 4}},
+     {{">функционал</text>", 1},
+      {">сумма недопустимостей</text>", 0},
+      {"class=\"phase1\"", 0},
+      {">фаза 2</text>", 1},
+      {"<line class=\"inversion\"", 0}},
+     {">итераций: 1; минимизация</text>"},
+     {}},
+    // The sum of infeasibilities is drawn from 0.
+    {"InfeasibleProblemHasOnlyTheInfeasibilityPanel",
+     false,
+     {{0, 0, 0, 6.0, 2, 0, 0, 0}, {1, 3, 2, 2.0, 1, 1, 3, 0}, {1, 0, 0, 2.0, 1, 1, 3, 2}},
+     {{">функционал</text>", 0},
+      {">сумма недопустимостей</text>", 1},
+      {"<rect class=\"phase1\"", 1},
+      {">недопустимое решение.</text>", 1}},
+     {"stroke=\"none\">0</text>"},
+     {"stroke=\"none\">-"}},
+};
+
+class LpplotOnePanel : public ::testing::TestWithParam<OnePanelCase> {};
+
+TEST_P(LpplotOnePanel, OnlyItsPanel) {
+  const OnePanelCase& c = GetParam();
   TempDir dir;
-  write_start("LPTEMP.DAT", "MINI", 3, 1.0F);
-  write_solve_report(
-      "LPOUT.DAT",
-      {{0, 0, 0, 5.0, 0, 0, 0, 0}, {1, 3, 2, 4.0, 0, 1, 3, 0}, {1, 0, 2, 4.0, 0, 1, 3, 4}});
+  if (c.start_file) write_start("LPTEMP.DAT", "MINI", 3, 1.0F);
+  write_solve_report("LPOUT.DAT", c.steps);
   ASSERT_EQ(run_plot("LPOUT.DAT\n").status, 0);
   const std::string svg = slurp("LPOUT.SVG");
   EXPECT_TRUE(well_formed("LPOUT.SVG"));
-  EXPECT_EQ(count(svg, ">функционал</text>"), 1);
-  EXPECT_EQ(count(svg, ">сумма недопустимостей</text>"), 0);
-  EXPECT_EQ(count(svg, "class=\"phase1\""), 0);
-  EXPECT_EQ(count(svg, ">фаза 2</text>"), 1);
-  EXPECT_EQ(count(svg, "<line class=\"inversion\""), 0);
-  EXPECT_NE(svg.find(">итераций: 1; минимизация</text>"), std::string::npos);
+  for (const auto& [text, n] : c.counts) EXPECT_EQ(count(svg, text), n) << text;
+  for (const std::string& text : c.present) EXPECT_NE(svg.find(text), std::string::npos) << text;
+  for (const std::string& text : c.absent) EXPECT_EQ(svg.find(text), std::string::npos) << text;
 }
 
-TEST(LpplotSolve, InfeasibleProblemHasOnlyTheInfeasibilityPanel) {
-  TempDir dir;
-  write_solve_report(
-      "LPOUT.DAT",
-      {{0, 0, 0, 6.0, 2, 0, 0, 0}, {1, 3, 2, 2.0, 1, 1, 3, 0}, {1, 0, 0, 2.0, 1, 1, 3, 2}});
-  ASSERT_EQ(run_plot("LPOUT.DAT\n").status, 0);
-  const std::string svg = slurp("LPOUT.SVG");
-  EXPECT_TRUE(well_formed("LPOUT.SVG"));
-  EXPECT_EQ(count(svg, ">функционал</text>"), 0);
-  EXPECT_EQ(count(svg, ">сумма недопустимостей</text>"), 1);
-  EXPECT_EQ(count(svg, "<rect class=\"phase1\""), 1);
-  EXPECT_EQ(count(svg, ">недопустимое решение.</text>"), 1);
-  // The sum of infeasibilities is drawn from 0.
-  EXPECT_NE(svg.find("stroke=\"none\">0</text>"), std::string::npos);
-  EXPECT_EQ(svg.find("stroke=\"none\">-"), std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(LpplotSolve, LpplotOnePanel, ::testing::ValuesIn(kOnePanelCases),
+                         [](const ::testing::TestParamInfo<OnePanelCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 TEST(LpplotSolve, ParametricLogIsPreferredAndLinesAreNotConfused) {
   // A line of either log is never read as a line of the other.

@@ -133,6 +133,7 @@ const Accepted kAccepted[] = {
               o.inputs == std::vector<std::string>{"A.MPS", "B.MPS", "-C.MPS"} && o.dir == "D" &&
               o.solution == "x.json";
      }},
+    {"explain", {"--explain", "M.MPS"}, [](const Options& o) { return o.explain && !o.check; }},
 };
 
 class OptionsAccepted : public ::testing::TestWithParam<Accepted> {};
@@ -202,6 +203,8 @@ const Refused kRefused[] = {
     {"summary_extension", {"--summary", "runs.txt", "A.MPS", "B.MPS"}, "runs.txt"},
     {"batch_solution_in_a_directory", {"--solution", "out/x.csv", "A.MPS", "B.MPS"}, "out/x.csv"},
     {"batch_ranges_in_a_directory", {"--ranges", "../r.txt", "A.MPS", "B.MPS"}, "../r.txt"},
+    {"check_with_explain", {"--explain", "--check", "M.MPS"}, "--check"},
+    {"explain_with_value", {"--explain=1", "M.MPS"}, "--explain"},
 };
 
 class OptionsRefused : public ::testing::TestWithParam<Refused> {};
@@ -220,7 +223,8 @@ TEST(Options, HelpTellsExitStatusesAndSigns) {
   const std::string h = lp::lprun::help_text();
   for (const char* want : {"--param-rhs", "--solution", "--rng", "--pool", "10 ", "11 ", "12 ",
                            "13 ", "14 ", "15 ", "--relax", "--gap", "--nodes", "--time",
-                           "--int-tol", "Ctrl-C", "d = c - A'y", "текущий каталог"})
+                           "--int-tol", "Ctrl-C", "d = c - A'y", "текущий каталог",
+                           "--explain", "CONFLICT.DAT"})
     EXPECT_NE(h.find(want), std::string::npos) << want;
 }
 

@@ -118,35 +118,40 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{1e-8, "      .00000"}),
     [](const auto& info) { return ::lp::testing::number_name(info.param.value); });
 
-TEST_F(LpoutTest, LaterRightHandSideEntryWinsAndParametricColumn) {
+// A later right-hand-side entry of a row wins (7 in row 2), and a
+// parametric column of 0.5 in row 2 at PVAL 2 moves the limit shown by 1 in
+// mode 2 only; the column itself is left as it was.
+struct ParametricCase {
+  const char* what;
+  int16 mode;
+  const char* line;  // the row's line with the limit shown
+};
+
+class ParametricColumnTest : public LpoutTest,
+                             public ::testing::WithParamInterface<ParametricCase> {};
+
+TEST_P(ParametricColumnTest, LaterRightHandSideEntryWins) {
   Tiny t = report_model();
   t.rhs.push_back({2, 7.0F});
   load(t);
   values();
-  // A parametric column of 0.5 in row 2 at PVAL 2: the limit shows 7 + 1.
   R4Array dval(s().kore, s().S, 1);
   I16Array drow(s().kore, s().S + 2, 1);
   dval.set(1, 0.5F);
   drow.set(1, 2);
-  run(2, dval, drow, 1, 2.0);
-  EXPECT_NE(report().find("   LIM1       2 BS      1.50000       (NONE)            8.00000"),
-            std::string::npos);
+  run(GetParam().mode, dval, drow, 1, 2.0);
+  EXPECT_NE(report().find(GetParam().line), std::string::npos);
   EXPECT_EQ(dval.get(1), 0.5F);
 }
 
-TEST_F(LpoutTest, ParametricColumnUnusedOutsideModeTwo) {
-  Tiny t = report_model();
-  t.rhs.push_back({2, 7.0F});
-  load(t);
-  values();
-  R4Array dval(s().kore, s().S, 1);
-  I16Array drow(s().kore, s().S + 2, 1);
-  dval.set(1, 0.5F);
-  drow.set(1, 2);
-  run(0, dval, drow, 1, 2.0);
-  EXPECT_NE(report().find("   LIM1       2 BS      1.50000       (NONE)            7.00000"),
-            std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ParametricColumnTest,
+    ::testing::Values(
+        ParametricCase{"UsedInModeTwo", 2,
+                       "   LIM1       2 BS      1.50000       (NONE)            8.00000"},
+        ParametricCase{"UnusedOutsideModeTwo", 0,
+                       "   LIM1       2 BS      1.50000       (NONE)            7.00000"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LpoutTest, ViolatedRowsAreMarked) {
   Tiny t = report_model();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "tests/common/mps_cards.h"
 #include "tests/lpstart/lpstart_fixture.h"
 
 namespace lpstart_test {
@@ -214,14 +215,6 @@ TEST_F(LpstartTest, SolvedReportShowsTheModelsOwnLimitsBack) {
 #endif
 
 #if defined(LPREAD_BIN) && defined(LPSOLVE_BIN)
-// One card of an MPS file in its fixed columns: type in 2-3, names in 5-12
-// and 15-22, the value right-justified in 25-36.
-std::string mps_card(const std::string& type, const std::string& a, const std::string& b,
-                     const std::string& value) {
-  auto pad = [](std::string s, std::size_t w) { return s + std::string(w - s.size(), ' '); };
-  return " " + pad(type, 2) + " " + pad(a, 8) + "  " + pad(b, 8) + "  " +
-         std::string(12 - value.size(), ' ') + value;
-}
 
 // One variable of a model whose optimum is known by hand: each variable has
 // its own cost and, where it needs one, its own row (the variable's
@@ -291,21 +284,22 @@ std::string opt_mps(int sign) {
     if (*c.row) l.push_back(" " + std::string(c.row) + "  R" + c.col);
   l.push_back("COLUMNS");
   for (const OptCase& c : kOptCases) {
-    l.push_back(mps_card("", c.col, "COST", std::to_string(sign * c.cost) + "."));
-    if (*c.row) l.push_back(mps_card("", c.col, std::string("R") + c.col, "1."));
+    l.push_back(lp::testing::fixed_card("", c.col, "COST", std::to_string(sign * c.cost) + "."));
+    if (*c.row) l.push_back(lp::testing::fixed_card("", c.col, std::string("R") + c.col, "1."));
   }
   l.push_back("RHS");
   for (const OptCase& c : kOptCases)
-    if (*c.row) l.push_back(mps_card("", "RHS", std::string("R") + c.col, c.rhs));
+    if (*c.row) l.push_back(lp::testing::fixed_card("", "RHS", std::string("R") + c.col, c.rhs));
   l.push_back("RANGES");
   for (const OptCase& c : kOptCases)
-    if (*c.range) l.push_back(mps_card("", "RNG", std::string("R") + c.col, c.range));
+    if (*c.range)
+      l.push_back(lp::testing::fixed_card("", "RNG", std::string("R") + c.col, c.range));
   l.push_back("BOUNDS");
   std::vector<std::string> late;
   for (const OptCase& c : kOptCases)
     for (std::size_t k = 0; k < c.bounds.size(); ++k)
       (k > 0 && c.apart ? late : l)
-          .push_back(mps_card(c.bounds[k].first, "BND", c.col, c.bounds[k].second));
+          .push_back(lp::testing::fixed_card(c.bounds[k].first, "BND", c.col, c.bounds[k].second));
   l.insert(l.end(), late.begin(), late.end());
   l.push_back("ENDATA");
   std::string s;

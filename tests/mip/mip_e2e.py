@@ -35,6 +35,9 @@ from gen_mip import card  # noqa: E402
 ARGS = None
 OPTIMA = {'p0033': 3089.0, 'flugpl': 1201500.0, 'egout': 568.1007}
 INTEGERS = {'p0033': 33, 'flugpl': 11, 'egout': 55}
+# The optima as the summary writes them: the six digits a figure of the
+# package's 4-byte values has, in full below 1e15 (not 1.2015e+06).
+SHOWN = {'p0033': '3089', 'flugpl': '1201500', 'egout': '568.101'}
 
 
 def fail(msg):
@@ -143,6 +146,10 @@ def case_optimum(model):
         m = re.search(r'целевая функция \S+ \(минимум\): (\S+)', out)
         if not m or abs(float(m.group(1)) - OPTIMA[model]) > 1e-6 * OPTIMA[model]:
             fail('summary objective: ' + out)
+        if m.group(1) != SHOWN[model]:
+            fail('summary objective written as %r, not %r' % (m.group(1), SHOWN[model]))
+        if not re.search(r'^граница: ' + re.escape(SHOWN[model]) + r', разрыв 0%$', out, re.M):
+            fail('summary bound: ' + out)
         if not re.search(r'^узлов: \d+, итераций: \d+$', out, re.M):
             fail('summary nodes: ' + out)
         sol = solution_json(d, 's.json')

@@ -18,6 +18,7 @@
 #include "lpparam/param.h"
 #include "tests/common/case_name.h"
 #include "tests/common/test_util.h"
+#include "tests/core/control.h"
 
 namespace lp {
 namespace {
@@ -44,16 +45,9 @@ class TinyPool {
   int next_ = 1;
 };
 
+// The default control block with the TOLZ of these tests, and PBLK cleared.
 void default_ctl() {
-  CTL = Ctl{};
-  CTL.IOBJ = 1;
-  CTL.OBJSGN = 1.0F;
-  CTL.TOLP = 1.0e-5F;
-  CTL.TOLD = 1.0e-5F;
-  CTL.TOLPIV = 1.0e-6F;
-  CTL.TOLCHK = 1.0e-4F;
-  CTL.TOLZ = 1.0e-8F;
-  CTL.BIG = kBig;
+  coretest::default_control(1.0e-8F);
   PBLK = Pblk{};
 }
 

@@ -24,6 +24,7 @@
 #include "common/startfile.h"
 #include "common/units.h"
 #include "tests/common/case_name.h"
+#include "tests/common/mps_cards.h"
 #include "tests/common/test_util.h"
 
 namespace lp {
@@ -33,6 +34,8 @@ namespace fs = std::filesystem;
 using testing::slurp;
 using testing::spit;
 using testing::TempDir;
+// The cards of the models (tests/common/mps_cards.h).
+using testing::card;
 
 std::string cp(std::string_view utf8) {
   return to_cp866(utf8);
@@ -51,28 +54,6 @@ std::string last_line(const std::string& console) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   const auto p = s.find_last_of('\n');
   return p == std::string::npos ? s : s.substr(p + 1);
-}
-
-// One card of the COLUMNS, RHS or RANGES section in its fixed columns.
-std::string card(const std::string& vec, const std::string& r1, double v1,
-                 const std::string& r2 = "", double v2 = 0.0) {
-  auto num = [](double v) {
-    std::ostringstream o;
-    o.precision(10);
-    o << std::showpoint << v;
-    std::string t = o.str();
-    return std::string(12 - std::min<std::size_t>(12, t.size()), ' ') + t.substr(0, 12);
-  };
-  std::string s(61, ' ');
-  s.replace(4, vec.size(), vec);
-  s.replace(14, r1.size(), r1);
-  s.replace(24, 12, num(v1));
-  if (!r2.empty()) {
-    s.replace(39, r2.size(), r2);
-    s.replace(49, 12, num(v2));
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s + "\n";
 }
 
 const char* kBounds = "BOUNDS\n UP BND       X2                 8.0\nENDATA\n";

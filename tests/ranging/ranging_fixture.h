@@ -13,6 +13,7 @@
 
 #include "common/modelfile.h"
 #include "lppost/ranging.h"
+#include "tests/common/mps_cards.h"
 #include "tests/common/test_util.h"
 
 namespace lp::ranging::testing {
@@ -34,43 +35,10 @@ inline Prog run(const std::string& exe, const std::string& typed) {
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp("console.txt")};
 }
 
-// A value in the 12 columns of a card, with a decimal point.
-inline std::string num12(double v) {
-  std::ostringstream o;
-  o.precision(10);
-  o << std::showpoint << v;
-  std::string t = o.str();
-  // Trailing zeros of the fraction are dropped so that the value fits.
-  if (t.find('e') == std::string::npos) {
-    while (t.size() > 1 && t.back() == '0') t.pop_back();
-  }
-  return std::string(12 - std::min<std::size_t>(12, t.size()), ' ') + t.substr(0, 12);
-}
-
-// One card of the COLUMNS, RHS or RANGES section in its fixed columns.
-inline std::string card(const std::string& vec, const std::string& r1, double v1,
-                        const std::string& r2 = "", double v2 = 0.0) {
-  std::string s(61, ' ');
-  s.replace(4, vec.size(), vec);
-  s.replace(14, r1.size(), r1);
-  s.replace(24, 12, num12(v1));
-  if (!r2.empty()) {
-    s.replace(39, r2.size(), r2);
-    s.replace(49, 12, num12(v2));
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s + "\n";
-}
-
-// A bound card: type, set name, column, value.
-inline std::string bound(const std::string& type, const std::string& col, double v) {
-  std::string s(36, ' ');
-  s.replace(1, type.size(), type);
-  s.replace(4, 3, "BND");
-  s.replace(14, col.size(), col);
-  s.replace(24, 12, num12(v));
-  return s + "\n";
-}
+// The cards of the models (tests/common/mps_cards.h).
+using lp::testing::bound;
+using lp::testing::card;
+using lp::testing::num12;
 
 // lpread, lpstart and lpsolve on MODEL.MPS (written from mps) in the current
 // directory: the objective row by name (blank: the first free row), the
