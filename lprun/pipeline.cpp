@@ -493,7 +493,8 @@ int Run::prepare_input() {
   FileBytes bytes;
   if (!read_file_whole(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
   mpsread::ConvertError ce;
-  if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce))
+  // Unless relaxed, an integer column gets a bound entry for the search.
+  if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce, !o_.relax))
     return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
                  ": " + ce.text);
   integer_columns();

@@ -873,7 +873,8 @@ class ValueFields {
 // warning tells how many.
 class Writer {
  public:
-  Writer(const Model& m, Reader& r) : m_(m), r_(r), aliases_(AliasTable::of(m)) {
+  Writer(const Model& m, Reader& r, bool integer_entries)
+      : m_(m), r_(r), aliases_(AliasTable::of(m)), integer_entries_(integer_entries) {
     rows_.reserve(m.rows.size());
     for (const Row& row : m.rows) rows_.push_back(&aliases_.packaged(NameKind::row, row.name));
     cols_.reserve(m.cols.size());
@@ -1040,7 +1041,9 @@ class Writer {
   }
 
   // The cards for one column's limits; false when the limits are the
-  // default 0 <= x and need no card.
+  // default 0 <= x and need no card (an integer column of a model solved
+  // by the search gets its LO 0. card all the same: the search writes the
+  // column's limits into its bound entry).
   bool column_bounds(const std::string& set, std::size_t j, const Limits& L) {
     const double lo = L.lo, hi = L.hi;
     if (lo == kInf || hi == -kInf || lo > hi)
@@ -1067,7 +1070,7 @@ class Writer {
       return true;
     }
     if (hi == kInf) {
-      if (lo == 0.0) return false;
+      if (lo == 0.0 && !(integer_entries_ && (m_.cols[j].integer || L.integer))) return false;
       bound("LO", set, col, L.line, &lo);
       return true;
     }
@@ -1084,6 +1087,7 @@ class Writer {
   const Model& m_;
   Reader& r_;
   AliasTable aliases_;
+  bool integer_entries_;
   std::vector<const std::string*> rows_, cols_;  // the names as written (into aliases_)
   std::string out_;
   long nz_ = 0;
@@ -1294,7 +1298,7 @@ void check_vector_count(const Reading& m) {
 // One reading of the lines, in fixed columns or in free fields, and the
 // model written in the package's form; a refusal where either fails.
 Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
-                std::string_view file_name) {
+                std::string_view file_name, bool integer_entries) {
   Attempt a;
   Reader r(lines, fixed, utf8);
   try {
@@ -1311,7 +1315,7 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     const std::optional<std::size_t> obj = objective_row(m);
     note_conventions(r, m, obj);
     check_vector_count(m);
-    Writer w(m, r);
+    Writer w(m, r, integer_entries);
     a.text = w.text();
     if (w.store() > kMaxEntries)
       throw Refusal{0, "модель не помещается: больше " + limit_text(kMaxEntries) + " элементов"};
@@ -1334,7 +1338,7 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
 }  // namespace
 
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
-                 ConvertError& error) {
+                 ConvertError& error, bool integer_entries) {
   out = Conversion{};
   error = ConvertError{};
   const std::vector<MpsLine> lines = split_lines(bytes);
@@ -1359,9 +1363,9 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
   }
   out.ordinary = true;
   const bool utf8 = valid_utf8(bytes);
-  Attempt a = attempt(lines, false, utf8, file_name);
+  Attempt a = attempt(lines, false, utf8, file_name, integer_entries);
   if (!a.ok) {
-    Attempt b = attempt(lines, true, utf8, file_name);
+    Attempt b = attempt(lines, true, utf8, file_name, integer_entries);
     if (b.ok) {
       a = std::move(b);
     } else if (b.reached > a.reached) {

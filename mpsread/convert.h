@@ -101,8 +101,10 @@ struct ConvertError {
 
 // Converts the bytes of an MPS file; `file_name` gives the model name when
 // the file has no NAME card. Returns false and fills `error` when the file
-// cannot be expressed in the package's form.
+// cannot be expressed in the package's form. With `integer_entries` (a model
+// solved by the integer search) every integer column has a bound entry, an
+// LO 0. card where its limits are the default 0 <= x.
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
-                 ConvertError& error);
+                 ConvertError& error, bool integer_entries = false);
 
 }  // namespace lp::mpsread

@@ -56,7 +56,9 @@ int fuzz_convert(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   mpsread::Conversion out;
   mpsread::ConvertError err;
-  const bool ok = mpsread::convert_mps(bytes, "fuzz.mps", out, err);
+  // Both forms of the text: relaxed, and with the bound entries of integer
+  // columns that the search needs (chosen by the input's length).
+  const bool ok = mpsread::convert_mps(bytes, "fuzz.mps", out, err, size % 2 == 1);
   if (!ok) {
     if (err.text.empty()) fault("the converter refused without a reason");
     if (err.line < 0 || err.line > static_cast<long>(size) + 1)

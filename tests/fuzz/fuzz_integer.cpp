@@ -69,7 +69,7 @@ int fuzz_integer(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   mpsread::Conversion out;
   mpsread::ConvertError err;
-  if (!mpsread::convert_mps(bytes, "fuzz.mps", out, err) || !out.ordinary) return 0;
+  if (!mpsread::convert_mps(bytes, "fuzz.mps", out, err, true) || !out.ordinary) return 0;
   put_file("FUZZ.LPM", out.text);
   if (run_quiet(lpread::run_translator, "FUZZ.LPM\n80\n", {"30"}) != 0) {
     clear_dir();

@@ -482,6 +482,16 @@ const Case kCases[] = {
      "COST"},
 };
 
+// lpread on a converted text written as MODEL.LPM in the current directory,
+// its normal end being stop "30".
+lp::testing::Run lpread_in_place(const std::string& text) {
+  lp::testing::spit("MODEL.LPM", text);
+  lp::set_normal_end({"30"});
+  lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
+  lp::set_normal_end({});
+  return r;
+}
+
 class ConvertCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConvertCase, WritesThePackageForm) {
@@ -518,10 +528,7 @@ TEST_P(ConvertCase, LpreadTranslatesIt) {
   ConvertError err;
   ASSERT_TRUE(convert_mps(c.input, c.file_name, out, err)) << err.text;
   lp::testing::TempDir dir;
-  lp::testing::spit("MODEL.LPM", out.text);
-  lp::set_normal_end({"30"});
-  lp::testing::Run r = lp::testing::run_with_input(lp::lpread::run_translator, "MODEL.LPM\n80\n");
-  lp::set_normal_end({});
+  const lp::testing::Run r = lpread_in_place(out.text);
   EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
   // File names are code page 866 inside the programs and UTF-8 on disk.
   EXPECT_TRUE(std::filesystem::exists(lp::from_cp866(out.model_name) + ".DAT"));
@@ -874,5 +881,44 @@ TEST(ConvertEcho, LongPiecesOfInputAreCut) {
     ASSERT_FALSE(convert_mps(c.input, "t.mps", out, err));
     EXPECT_EQ(err.text.substr(0, c.text.size()), c.text);
     EXPECT_LT(err.text.size(), 400U);
+  }
+}
+
+// An integer column whose limits are the default 0 <= x (PuLP writes LO 0
+// for every integer variable without an upper bound): solved by the
+// search, it gets an LO 0. card, for the bound entry the search writes its
+// limits into; relaxed, the text is as for a continuous column. A
+// continuous column with the same card gets none either way.
+TEST(ConvertIntegerEntries, DefaultLimitsOfAnIntegerColumnGetACardForTheSearch) {
+  const std::string input =
+      lines({"NAME T", "ROWS", " N COST", " L LIM", "COLUMNS", " M1 'MARKER' 'INTORG'",
+             " X1 COST -1 LIM 1", " X2 COST -1 LIM 1", " M2 'MARKER' 'INTEND'",
+             " X3 COST -1 LIM 1", "BOUNDS", " LO BND X1 0", " UP BND X2 4", " LO BND X3 0",
+             "ENDATA"});
+  const std::string head = lines({"T", "", "ROWS", " N  COST", " L  LIM", "COLUMNS",
+                                  "    X1        COST               -1.",
+                                  "    X1        LIM                 1.",
+                                  "    X2        COST               -1.",
+                                  "    X2        LIM                 1.",
+                                  "    X3        COST               -1.",
+                                  "    X3        LIM                 1.", "BOUNDS"});
+  const struct {
+    bool integer_entries;
+    std::string bounds;
+  } cases[] = {
+      {false, lines({" UP BND       X2                  4.", "ENDATA"})},
+      {true, lines({" LO BND       X1                  0.", " UP BND       X2                  4.",
+                    "ENDATA"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.integer_entries ? "searched" : "relaxed");
+    Conversion out;
+    ConvertError err;
+    ASSERT_TRUE(convert_mps(input, "t.mps", out, err, c.integer_entries)) << err.text;
+    EXPECT_EQ(out.text, head + c.bounds);
+    // lpread translates it without an error.
+    lp::testing::TempDir dir;
+    const lp::testing::Run r = lpread_in_place(out.text);
+    EXPECT_EQ(r.status, 0) << lp::from_cp866(r.console);
   }
 }

@@ -4,7 +4,13 @@ it gives, every output it quotes, and each of its statements about
 numbers, names and messages, run through the programs in a temporary
 directory.
 
-    first_model_test.py --page PAGE --examples DIR --bin NAME=PATH... CASE
+    first_model_test.py --page PAGE [--translation-of ORIGINAL] --examples DIR
+                        --bin NAME=PATH... CASE
+
+A translated page (--translation-of the English one) is run through the same
+cases: its examples and quoted outputs are run and compared as they stand,
+and each statement checked is looked for in the original, its names, codes
+and numbers in the translation.
 """
 import argparse
 import os
@@ -16,6 +22,7 @@ import tempfile
 
 BINS = {}
 PAGE = ''
+ORIGINAL = ''
 EXAMPLES = ''
 
 
@@ -75,9 +82,17 @@ class Check:
             self.failures.append(what)
 
     def on_page(self, fact):
-        """A statement the page makes, in its own words (lines wrapped anywhere)."""
-        self.true(' '.join(fact.split()) in ' '.join(PAGE.split()),
-                  'the page does not say: %s' % fact)
+        """A statement the page makes, in its own words (lines wrapped anywhere);
+        on a translation, the original says it and the translation holds
+        its code spans and numbers."""
+        flat = ' '.join(fact.split())
+        if not ORIGINAL:
+            self.true(flat in ' '.join(PAGE.split()), 'the page does not say: %s' % fact)
+            return
+        self.true(flat in ' '.join(ORIGINAL.split()), 'the original does not say: %s' % fact)
+        page = ' '.join(PAGE.split())
+        for token in re.findall(r'`[^`]+`|\d+(?:\.\d+)?', flat):
+            self.true(token in page, 'the translation lacks %s of: %s' % (token, fact))
 
     def shown(self, fact, where, what):
         self.true(fact in where, '%s does not show: %s' % (what, fact))
@@ -347,9 +362,10 @@ CASES = {name[len('case_'):]: f for name, f in list(globals().items()) if name.s
 
 
 def main():
-    global PAGE, EXAMPLES
+    global PAGE, ORIGINAL, EXAMPLES
     ap = argparse.ArgumentParser()
     ap.add_argument('--page', required=True)
+    ap.add_argument('--translation-of')
     ap.add_argument('--examples', required=True)
     ap.add_argument('--bin', action='append', default=[])
     ap.add_argument('case', choices=sorted(CASES))
@@ -359,6 +375,9 @@ def main():
         BINS[name] = os.path.abspath(path)
     with open(args.page, encoding='utf-8') as f:
         PAGE = f.read()
+    if args.translation_of:
+        with open(args.translation_of, encoding='utf-8') as f:
+            ORIGINAL = f.read()
     EXAMPLES = os.path.abspath(args.examples)
     ck = Check()
     d = tempfile.mkdtemp(prefix='lpfirst')

@@ -23,7 +23,7 @@ gtest() { mkdir -p "$work/prefix/lib/x86_64-linux-gnu/cmake/GTest"
   touch "$work/prefix/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake"; }
 everything() {
   stub g++; stub cmake "cmake version 3.25.1"; stub make; stub python3; stub iconv
-  stub glpsol; stub rsvg-convert; stub clp; stub cbc; gtest
+  stub glpsol; stub rsvg-convert; stub clp; stub cbc; stub mandoc; stub man; gtest
 }
 # apt-get notes every call in a file.
 apt() { printf '#!%s\necho "$*" >> "%s/apt.log"\n' "$(command -v bash)" "$work" > "$bin/apt-get"
@@ -37,14 +37,20 @@ args=()
 case "$case_name" in
   nothing_there)
     user 1000; args=(--check); expect_status=1
-    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, python3, glpsol, rsvg-convert, clp, cbc"
-                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin python3 glpk-utils librsvg2-bin coinor-clp coinor-cbc") ;;
+    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, python3, glpsol, rsvg-convert, clp, cbc, PuLP, mandoc, man"
+                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin python3 glpk-utils librsvg2-bin coinor-clp coinor-cbc python3-pulp mandoc man-db") ;;
   nothing_there_for_the_build)
     user 1000; args=(--check build); expect_status=1
     expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv"
                 "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin") ;;
   build_needs_no_test_tools)
-    everything; rm "$bin/python3" "$bin/glpsol" "$bin/rsvg-convert" "$bin/clp" "$bin/cbc"; user 1000; apt; args=(build) ;;
+    everything; rm "$bin/python3" "$bin/glpsol" "$bin/rsvg-convert" "$bin/clp" "$bin/cbc" \
+      "$bin/mandoc" "$bin/man"; user 1000; apt; args=(build) ;;
+  pulp_missing)
+    # A python3 that has no pulp to import.
+    everything; printf '#!%s\n[ "$1" = -c ] && exit 1\nexit 0\n' "$(command -v bash)" > "$bin/python3"
+    rm "$bin/mandoc"; user 1000; apt; args=(--check); expect_status=1
+    expect_out=("setup: missing: PuLP, mandoc" "setup: Debian packages: python3-pulp mandoc") ;;
   test_needs_the_test_tools)
     everything; rm "$bin/rsvg-convert"; user 1000; apt; args=(test); expect_status=1
     expect_out=("setup: missing: rsvg-convert" "  sudo apt-get update && sudo apt-get install -y librsvg2-bin") ;;
@@ -68,8 +74,8 @@ case "$case_name" in
                 "  sudo apt-get update && sudo apt-get install -y libgtest-dev libgmock-dev glpk-utils") ;;
   root_installs)
     everything; rm "$bin/glpsol" "$bin/python3"; user 0; apt
-    expect_out=("setup: installing python3 glpk-utils")
-    expect_apt=$'update -qq\ninstall -y -qq python3 glpk-utils' ;;
+    expect_out=("setup: installing python3 glpk-utils python3-pulp")
+    expect_apt=$'update -qq\ninstall -y -qq python3 glpk-utils python3-pulp' ;;
   check_as_root_installs_nothing)
     everything; rm "$bin/make"; user 0; apt; args=(--check); expect_status=1
     expect_out=("setup: missing: make") ;;
