@@ -17,6 +17,10 @@ std::string to_cp866(std::string_view utf8);
 // Code page 866 bytes to UTF-8 (every one of the 256 bytes has a meaning).
 std::string from_cp866(std::string_view cp866);
 
+// True when the bytes are valid UTF-8 (so that a file's non-ASCII names are
+// taken as UTF-8 rather than as code page 866).
+bool valid_utf8(std::string_view s);
+
 // A piece of input shown in a message (UTF-8), in quotation marks: whole up
 // to kEchoChars characters; a longer one cut there, with "…" and its whole
 // length in characters after the marks ("AB…" (1048576 знаков)), so that

@@ -36,7 +36,8 @@ constexpr OptionKind kOptionKinds[] = {
     {"relax", 0, 0},     {"gap", 0, 1},        {"nodes", 0, 1},     {"time", 0, 1},
     {"int-tol", 0, 1},   {"force", 0, 0},      {"dir", 0, 1},       {"wait", 0, 1},
     {"jobs", 'j', 1},    {"summary", 0, 1},    {"implied-decimals", 0, 0},
-    {"explain", 0, 0},   {"keep", 0, 0},
+    {"explain", 0, 0},   {"format", 0, 1},     {"write-lp", 0, 1},  {"write-mps", 0, 1},
+    {"keep", 0, 0},
 };
 // clang-format on
 
@@ -300,6 +301,16 @@ bool apply_solve(const std::string& n, const std::vector<std::string>& v, Option
   } else if (n == "ranges") {
     if (v[0].empty()) return fail(e, "--ranges: пустое имя файла");
     o.ranges = v[0];
+  } else if (n == "format") {
+    std::string f = v[0];
+    for (char& c : f)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (f != "lp" && f != "mps")
+      return fail(e, "--format: " + quoted(v[0]) + " - известны lp и mps");
+    o.format = f;
+  } else if (n == "write-lp" || n == "write-mps") {
+    if (v[0].empty()) return fail(e, "--" + n + ": пустое имя файла");
+    (n == "write-lp" ? o.write_lp : o.write_mps) = v[0];
   } else if (n == "check")
     o.check = true;
   else if (n == "implied-decimals")
@@ -346,6 +357,18 @@ bool few_report_points(const Options& o, OptionError& e) {
 }
 
 }  // namespace
+
+bool lp_input(const Options& o) {
+  if (!o.format.empty()) return o.format == "lp";
+  std::string name = o.input;
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  auto ends = [&](std::string_view tail) {
+    return name.size() > tail.size() &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return ends(".lp") || ends(".lp.gz");
+}
 
 bool console_utf8() {
   // A pipe or a file under a UTF-8 locale gets what the terminal would
@@ -442,7 +465,7 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
     out = o;
     return true;
   }
-  if (files.empty()) return fail(error, "не указан файл MPS");
+  if (files.empty()) return fail(error, "не указан файл модели (MPS или LP)");
   o.input = files[0];
   o.inputs = files;
   if (o.batch() && !batch_paths_ok(o, error)) return false;
@@ -467,6 +490,18 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
   if (o.check && (o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() ||
                   !o.ranges.empty() || o.explain))
     return fail(error, "--check только переводит модель: он не сочетается с решением");
+  const bool writes = !o.write_lp.empty() || !o.write_mps.empty();
+  if (writes && (o.check || o.param_rhs || o.param_obj || !o.solution.empty() || !o.basis.empty() ||
+                 !o.ranges.empty()))
+    return fail(error,
+                "--write-lp и --write-mps только записывают модель: они не сочетаются с "
+                "решением и с --check");
+  if (writes && o.batch())
+    return fail(error,
+                "--write-lp и --write-mps записывают одну модель: пакет прогонов их не "
+                "принимает");
+  if (!o.write_lp.empty() && o.write_lp == o.write_mps)
+    return fail(error, "--write-lp и --write-mps: один и тот же файл " + quoted(o.write_lp));
   if (!o.force && !few_report_points(o, error)) return false;
   out = o;
   return true;
@@ -480,21 +515,23 @@ double report_points(double from, double to, double step) {
 }
 
 std::string usage_line() {
-  return "Вызов: lprun [параметры] МОДЕЛЬ.MPS   (lprun --help: справка)";
+  return "Вызов: lprun [параметры] МОДЕЛЬ.MPS|МОДЕЛЬ.LP   (lprun --help: справка)";
 }
 
 std::string help_text() {
-  return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS
-       lprun [параметры] МОДЕЛЬ.MPS... (пакет прогонов)
+  return R"(Вызов: lprun [параметры] МОДЕЛЬ.MPS|МОДЕЛЬ.LP
+       lprun [параметры] МОДЕЛЬ... (пакет прогонов)
 
-Решает линейную задачу из файла MPS одной командой: переводит модель
+Решает линейную задачу из файла MPS или LP одной командой: переводит модель
 (lpread), готовит файл старта (lpstart), решает (lpsolve), по желанию
 проводит параметрический анализ (lprhs, lpobj) и рисует его (lpplot).
 Отвечает на вопросы диалогов этих программ по своим параметрам, так что
 каждый файл тот же, что дал бы диалог. Файл MPS бывает в собственной форме
 пакета (первая строка - имя модели, вторая - команда) или обычный
-(карта NAME, фиксированные или свободные поля); обычный сначала
-переводится в форму пакета (ИМЯ.LPM).
+(карта NAME, фиксированные или свободные поля); обычный файл MPS и файл
+формата LP (как у CPLEX, glpsol и cbc) сначала переводятся в форму пакета
+(ИМЯ.LPM). Файл, сжатый gzip, читается как есть (узнается по первым
+байтам).
 
 Файлы пишутся в текущий каталог, как у диалоговых программ. По умолчанию
 остаются отчет о решении LPOUT.DAT, базис BASIS.DAT и файлы, которые
@@ -574,6 +611,13 @@ INP.LOG, файл модели ИМЯ.DAT, LPTEMP.DAT, ИМЯ.LPM, ИМЯ.ALS) �
                          границ столбцов; он в сводке, в файле CONFLICT.DAT
                          и с --solution в файле решения ("conflict");
                          код выхода остается 10
+Формат:
+  --format lp|mps        формат входа (по умолчанию по имени: .lp и .lp.gz -
+                         формат LP, иначе MPS)
+  --write-lp ФАЙЛ        записать модель, как она прочитана, в формате LP
+  --write-mps ФАЙЛ       то же в свободном MPS (границы, диапазоны,
+                         постоянная целевой функции, целочисленность, имена
+                         файла); с ними lprun только записывает и не решает
 Каталог и пакет прогонов:
   --dir КАТАЛОГ          файлы пакета пишутся в КАТАЛОГ (создается, если
                          его нет); вход, --basis, --solution и --ranges
@@ -618,7 +662,7 @@ primal_infeasible, dual_infeasible; computed при другом исходе, n
 12 нет места для обратной матрицы (или модель не помещается) даже в 32767 словах
 или в памяти --pool; 13 остановлено на вопросе "50 ИТЕРАЦИЙ";
 1 другая остановка программы; 2 ошибка файла или ввода (неверный параметр,
-нечитаемый или ошибочный файл MPS).
+нечитаемый или ошибочный файл MPS или LP).
 Целочисленная задача: 0 оптимум доказан (или достигнут разрыв --gap);
 10 целочисленного решения нет (релаксация или каждый узел недопустимы);
 11 релаксация не ограничена; 12 и 13 как выше; 14 поиск остановлен

@@ -1,6 +1,7 @@
 // The command line of lprun: options in the usual Unix form (long names,
 // short ones where customary, "--name=value" or "--name value", "--" ends
-// the options) and one MPS file, or several for a batch.
+// the options) and one model file (MPS or LP, compressed by gzip or not), or
+// several for a batch.
 #pragma once
 
 #include <optional>
@@ -31,7 +32,7 @@ double report_points(double from, double to, double step);
 struct Options {
   bool help = false;
   bool version = false;
-  std::string input;  // the MPS file
+  std::string input;  // the model file
 
   // Answers of the dialogues. Empty names: the dialogue's default (the
   // first free row, the first vector of each kind).
@@ -67,6 +68,12 @@ struct Options {
   // read with five implied decimals, as lpread reads it; otherwise such a
   // value stops the run before it solves.
   bool implied_decimals = false;
+  // The input's format: "lp" or "mps" as given by --format, empty to
+  // choose by the name (.lp or .lp.gz: the LP format, else MPS).
+  std::string format;
+  // The model as read, written out as an LP file or free MPS; the run
+  // then ends without solving.
+  std::string write_lp, write_mps;
   // Leave every file of the dialogues (listing, INP.LOG, model file, start
   // file, converted model, alias file); without it they stay in memory.
   bool keep = false;
@@ -99,6 +106,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, OptionErr
 // The usage line and the whole help text (UTF-8).
 std::string usage_line();
 std::string help_text();
+
+// True when the input is read as an LP file: --format lp, or no --format
+// and a name ending in .lp or .lp.gz (in any case).
+bool lp_input(const Options& o);
 
 // True when lprun's own streams speak UTF-8: LP_CONSOLE_CHARSET when set,
 // else the locale (the first of LC_ALL, LC_CTYPE and LANG that is set names

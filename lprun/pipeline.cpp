@@ -33,6 +33,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "common/cp866.h"
@@ -47,13 +48,17 @@
 #include "lpcore/storage.h"
 #include "lpexplain/files.h"
 #include "lpexplain/report.h"
+#include "lpformat/lp_reader.h"
+#include "lpformat/lp_writer.h"
 #include "lpparam/param.h"
 #include "lpplot/search_svg.h"
 #include "lppost/ranging.h"
 #include "lpread/cards.h"
 #include "lprun/exact.h"
+#include "lprun/gzip_input.h"
 #include "lprun/integer.h"
 #include "lprun/listing.h"
+#include "lprun/lp_input.h"
 #include "lprun/own_form.h"
 #include "lprun/solution.h"
 #include "lprun/stops.h"
@@ -252,6 +257,9 @@ class Run {
   // (0: go on).
   int pool_size();
   int prepare_input();
+  bool writes_model() const { return !o_.write_lp.empty() || !o_.write_mps.empty(); }
+  int read_input(std::string_view text, const std::string& name_source);
+  int write_model();
   int own_form_checks();
   bool safe_outputs();
   int write_lpread_input();
@@ -304,8 +312,12 @@ class Run {
   }
 
   mpsread::Conversion conv_;
-  std::string name8_;      // the model name, 8 characters (code page 866)
-  std::string lpread_in_;  // the file lpread reads (a name in the current directory)
+  // The model as read, for --write-lp and --write-mps.
+  std::optional<lpformat::LpModel> written_;
+  std::string written_name_;  // the model's name in the file, when it has one
+  bool compressed_ = false;   // the input is a gzip stream
+  std::string name8_;         // the model name, 8 characters (code page 866)
+  std::string lpread_in_;     // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
   std::string listing_, model_file_;
   FileBytes listing_file_;  // the listing read from disk (when it is not held in memory)
@@ -492,11 +504,22 @@ int Run::prepare_input() {
   input_inode_ = in.st_ino;
   FileBytes bytes;
   if (!read_file_whole(o_.input, bytes)) return error("файл " + arg(o_.input) + " не читается");
-  mpsread::ConvertError ce;
-  // Unless relaxed, an integer column gets a bound entry for the search.
-  if (!mpsread::convert_mps(bytes.view(), o_.input, conv_, ce, !o_.relax))
-    return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
-                 ": " + ce.text);
+  // A gzip stream, whatever its name, is read inflated; the model is named
+  // after the file without its .gz.
+  std::string inflated, why;
+  std::string_view text = bytes.view();
+  std::string name_source = o_.input;
+  if (is_gzip(text)) {
+    if (!gunzip(text, kMaxInput, inflated, why)) return error(arg(o_.input) + ": " + why);
+    compressed_ = true;
+    text = inflated;
+    const std::size_t n = name_source.size();
+    if (n > 3 && name_source[n - 3] == '.' && (name_source[n - 2] | 0x20) == 'g' &&
+        (name_source[n - 1] | 0x20) == 'z')
+      name_source.resize(n - 3);
+  }
+  if (int st = read_input(text, name_source); st != 0) return st;
+  if (writes_model()) return 0;
   integer_columns();
   for (const mpsread::ConvertNote& w : conv_.warnings) {
     if (mip_ && w.integrality) continue;
@@ -534,13 +557,16 @@ int Run::prepare_input() {
     if (c <= ' ' || c > '~') plain = false;
   const fs::path dir = in_path.has_parent_path() ? in_path.parent_path() : fs::path(".");
   const bool here = fs::equivalent(dir, fs::path("."), ec) && !ec;
-  if (!conv_.ordinary && plain && here) {
+  // A compressed input is never read where it lies: its inflated bytes are
+  // written like a converted file's.
+  const bool as_it_lies = !conv_.ordinary && !compressed_;
+  if (as_it_lies && plain && here) {
     lpread_in_ = base;
   } else {
     lpread_in_ = trim_name(name8_) + ".LPM";
     const fs::path lpm(from_cp866(lpread_in_));
     if (struct stat st{}; ::stat(lpm.c_str(), &st) == 0 && is_input(st)) {
-      if (conv_.ordinary)
+      if (!as_it_lies)
         return error("преобразованный файл " + from_model(lpread_in_) +
                      " заменил бы сам входной файл " + arg(o_.input));
       // The input itself is what lpread reads.
@@ -550,6 +576,92 @@ int Run::prepare_input() {
   }
   listing_ = lpread::listing_name_for(lpread_in_);
   return 0;
+}
+
+// The input's bytes read by the reader of its format: into the package's
+// form, or, for --write-lp and --write-mps, into the model as read.
+int Run::read_input(std::string_view text, const std::string& name_source) {
+  const bool utf8 = valid_utf8(text);
+  mpsread::ConvertError ce;
+  if (lp_input(o_)) {
+    lpformat::LpModel m;
+    lpformat::LpError le;
+    if (!lpformat::read_lp(text, m, le))
+      return error(arg(o_.input) +
+                   (le.line > 0 ? ":" + std::to_string(le.line) + ":" + std::to_string(le.column)
+                                : std::string()) +
+                   ": " + le.text);
+    if (writes_model()) {
+      written_.emplace(std::move(m));
+      return 0;
+    }
+    // Unless relaxed, an integer column gets a bound entry for the search.
+    if (!convert_lp(m, utf8, name_source, conv_, ce, !o_.relax))
+      return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                   ": " + ce.text);
+    return 0;
+  }
+  if (!mpsread::convert_mps(text, name_source, conv_, ce, !o_.relax))
+    return error(arg(o_.input) + (ce.line > 0 ? ":" + std::to_string(ce.line) : std::string()) +
+                 ": " + ce.text);
+  if (!writes_model()) return 0;
+  if (!conv_.ordinary)
+    return error(arg(o_.input) +
+                 ": файл в форме пакета (первая строка - имя модели) lpread читает сам, без "
+                 "перевода: --write-lp и --write-mps записывают модели файлов MPS и LP");
+  const ModelChoice choice{model_bytes(o_.obj),    model_bytes(o_.rhs), model_bytes(o_.rng),
+                           model_bytes(o_.bounds), o_.maximize,         o_.minimize};
+  lpformat::LpModel m;
+  long dropped = 0;
+  std::string why;
+  if (!model_as_solved(conv_.model, utf8, choice, m, dropped, why))
+    return error(arg(o_.input) + ": " + why);
+  if (dropped > 0)
+    note(arg(o_.input) + ": свободные строки, кроме целевой, не записываются (" +
+         std::to_string(dropped) + ")");
+  written_name_ = utf8 ? from_cp866(conv_.model.name) : conv_.model.name;
+  written_.emplace(std::move(m));
+  return 0;
+}
+
+// --write-lp and --write-mps: the model as read, each file written whole
+// under a temporary name and renamed (replace_file); neither the input nor
+// a write-protected file is replaced.
+int Run::write_model() {
+  // The sense lprun would solve for: the file's, unless --max or --min says.
+  if (o_.maximize) written_->maximize = true;
+  if (o_.minimize) written_->maximize = false;
+  // The model's name: its NAME card, else the file's name up to its first
+  // point.
+  std::string model_name = written_name_;
+  if (model_name.empty()) {
+    model_name = o_.input;
+    if (std::size_t slash = model_name.find_last_of('/'); slash != std::string::npos)
+      model_name.erase(0, slash + 1);
+    model_name = model_name.substr(0, model_name.find('.'));
+  }
+  // Every file checked and made before the first is written, so that a
+  // refusal replaces none.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [file, lp] : {std::pair{o_.write_lp, true}, std::pair{o_.write_mps, false}}) {
+    if (file.empty()) continue;
+    if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && is_input(st))
+      return error("файл " + arg(file) + " - сам входной файл: он не перезаписывается");
+    if (replace_refusal(file) != 0)
+      return error("файл " + arg(file) + " защищён от записи и не заменяется");
+    std::string text, why;
+    const bool ok = lp ? lpformat::write_lp(*written_, model_name, text, why)
+                       : lpformat::write_mps(*written_, model_name, text, why);
+    if (!ok) return error(arg(file) + ": " + why);
+    files.emplace_back(file, std::move(text));
+  }
+  for (const auto& [file, text] : files) {
+    if (const int err = replace_file(fs::path(file), text); err != 0)
+      return error(with_cause_ru("файл " + arg(file) + " не пишется", err));
+    note("модель записана в " + arg(file) +
+         (file == o_.write_lp ? " (формат LP)" : " (свободный MPS)"));
+  }
+  return kExitOptimal;
 }
 
 // No file that the run writes may be the input.
@@ -1557,6 +1669,7 @@ void Run::integer_summary(std::string& s) {
 int Run::go() {
   if (int st = pool_size(); st != 0) return st;
   if (int st = prepare_input(); st != 0) return st;
+  if (writes_model()) return write_model();
   if (int st = integer_refusals(); st != 0) return st;
   hold_intermediates();
   if (!safe_outputs()) return kExitBadInput;

@@ -1044,6 +1044,10 @@ class Writer {
   // default 0 <= x and need no card (an integer column of a model solved
   // by the search gets its LO 0. card all the same: the search writes the
   // column's limits into its bound entry).
+  bool integer_column(std::size_t j, const Limits& L) const {
+    return m_.cols[j].integer || L.integer;
+  }
+
   bool column_bounds(const std::string& set, std::size_t j, const Limits& L) {
     const double lo = L.lo, hi = L.hi;
     if (lo == kInf || hi == -kInf || lo > hi)
@@ -1070,7 +1074,7 @@ class Writer {
       return true;
     }
     if (hi == kInf) {
-      if (lo == 0.0 && !(integer_entries_ && (m_.cols[j].integer || L.integer))) return false;
+      if (lo == 0.0 && !(integer_entries_ && integer_column(j, L))) return false;
       bound("LO", set, col, L.line, &lo);
       return true;
     }
@@ -1161,36 +1165,6 @@ void own_form_names(const std::vector<MpsLine>& lines, Conversion& out) {
   }
 }
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    // ASCII eight bytes at a time.
-    while (i + 8 <= s.size()) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, s.data() + i, sizeof w);
-      if ((w & 0x8080808080808080u) != 0) break;
-      i += 8;
-    }
-    if (i == s.size()) break;
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;  // continuation bytes
-    if (c >= 0xC2 && c <= 0xDF) {
-      n = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3;
-    } else if (c >= 0x80) {
-      return false;
-    }
-    if (s.size() - i <= n) return false;
-    for (std::size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 // The model name from the file name when there is no NAME card: the last
 // component without its extension, at most 8 characters of letters, digits
 // and '_' or '-'.
@@ -1231,8 +1205,10 @@ struct Attempt {
   std::string text;
 };
 
-// The model name: the NAME card's, or one made from the file name.
-void name_the_model(Reader& r, Reading& m, std::string_view file_name) {
+// A model with columns and a name that makes a model file of its own (from
+// the file's name when it has none).
+void check_model_name(Model& m, Reader& r, std::string_view file_name) {
+  if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
   if (m.name.empty()) {
     bool cut = false;
     m.name = name_from_file(file_name, cut);
@@ -1284,7 +1260,7 @@ void note_conventions(Reader& r, const Reading& m, std::optional<std::size_t> ob
 // The vectors of the store: the columns, the right-hand sides, the ranges
 // and the bound sets, where integer columns in a file without bounds get a
 // set of their own.
-void check_vector_count(const Reading& m) {
+void check_vector_count(const Model& m) {
   bool any_integer = false;
   for (const Column& c : m.cols) any_integer = any_integer || c.integer;
   const std::size_t sets = m.sets.empty() && any_integer ? 1 : m.sets.size();
@@ -1293,6 +1269,27 @@ void check_vector_count(const Reading& m) {
     throw Refusal{0, "больше " + limit_text(kMaxStoreVectors) +
                          " векторов (столбцы, правые части, диапазоны и наборы границ): " +
                          std::to_string(vectors)};
+}
+
+// The package's form of a model within the package's limits, with the
+// objective row `obj`; the model and the warnings go into the attempt.
+// With `integer_entries` an integer column gets a bound entry of its own.
+void write_package(Model&& m, std::optional<std::size_t> obj, Reader& r, Attempt& a,
+                   bool integer_entries) {
+  check_vector_count(m);
+  Writer w(m, r, integer_entries);
+  a.text = w.text();
+  if (w.store() > kMaxEntries)
+    throw Refusal{0, "модель не помещается: больше " + limit_text(kMaxEntries) + " элементов"};
+  a.aliases = w.take_aliases();
+  std::string objective = obj ? m.rows[*obj].name : std::string();
+  a.model = std::move(m);
+  if (obj) {
+    a.model.objname = std::move(objective);
+    a.model.objective = static_cast<int>(*obj);
+  }
+  a.warnings = r.warnings();
+  a.ok = true;
 }
 
 // One reading of the lines, in fixed columns or in free fields, and the
@@ -1310,29 +1307,41 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
     }
     a.reached = lines.back().no + 1;
     Reading& m = r.model();
-    if (m.cols.empty()) throw Refusal{0, "в модели нет ни одного столбца"};
-    name_the_model(r, m, file_name);
+    check_model_name(m, r, file_name);
     const std::optional<std::size_t> obj = objective_row(m);
     note_conventions(r, m, obj);
-    check_vector_count(m);
-    Writer w(m, r, integer_entries);
-    a.text = w.text();
-    if (w.store() > kMaxEntries)
-      throw Refusal{0, "модель не помещается: больше " + limit_text(kMaxEntries) + " элементов"};
-    a.aliases = w.take_aliases();
     // The reader is done with its model: moved, not copied.
-    std::string objective = obj ? m.rows[*obj].name : std::string();
-    a.model = std::move(static_cast<Model&>(m));
-    if (obj) {
-      a.model.objname = std::move(objective);
-      a.model.objective = static_cast<int>(*obj);
-    }
-    a.warnings = r.warnings();
-    a.ok = true;
+    write_package(std::move(static_cast<Model&>(m)), obj, r, a, integer_entries);
   } catch (const Refusal& e) {
     a.refusal = e;
   }
   return a;
+}
+
+// The results of an attempt or of a model filled elsewhere, in the
+// converter's answer.
+void fill_conversion(Attempt& a, Conversion& out) {
+  out.model_name = a.model.name;
+  out.text = std::move(a.text);
+  out.maximize = a.model.maximize;
+  out.objective_row = a.aliases.packaged(NameKind::row, a.model.objname);
+  out.model = std::move(a.model);
+  out.aliases = std::move(a.aliases);
+  for (std::size_t k = 0; k < a.warnings.size(); ++k) {
+    const WarnCount& w = a.warnings[k];
+    if (w.count == 0) continue;
+    std::string text = w.text;
+    if (w.count > 1 || w.counted) text += " (всего " + std::to_string(w.count) + ")";
+    // The warnings that integrality is dropped are true of the relaxation
+    // only.
+    const auto kind = static_cast<Warn>(k);
+    const bool integrality =
+        kind == Warn::marker || kind == Warn::binary || kind == Warn::integer_bound;
+    out.warnings.push_back({w.first_line, text, w.count, integrality});
+  }
+  // In the order of the file.
+  std::stable_sort(out.warnings.begin(), out.warnings.end(),
+                   [](const ConvertNote& x, const ConvertNote& y) { return x.line < y.line; });
 }
 
 }  // namespace
@@ -1376,27 +1385,44 @@ bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion&
     error = {a.refusal.line, a.refusal.text};
     return false;
   }
-  out.model_name = a.model.name;
-  out.text = std::move(a.text);
-  out.maximize = a.model.maximize;
-  out.objective_row = a.aliases.packaged(NameKind::row, a.model.objname);
-  out.model = std::move(a.model);
-  out.aliases = std::move(a.aliases);
-  for (std::size_t k = 0; k < a.warnings.size(); ++k) {
-    const WarnCount& w = a.warnings[k];
-    if (w.count == 0) continue;
-    std::string text = w.text;
-    if (w.count > 1 || w.counted) text += " (всего " + std::to_string(w.count) + ")";
-    // The warnings that integrality is dropped are true of the relaxation
-    // only.
-    const auto kind = static_cast<Warn>(k);
-    const bool integrality =
-        kind == Warn::marker || kind == Warn::binary || kind == Warn::integer_bound;
-    out.warnings.push_back({w.first_line, text, w.count, integrality});
+  fill_conversion(a, out);
+  return true;
+}
+
+bool convert_model(Model model, std::string_view file_name, Conversion& out, ConvertError& error,
+                   bool integer_entries) {
+  out = Conversion{};
+  error = ConvertError{};
+  out.ordinary = true;
+  // No lines to read: the reader only gathers the writer's warnings.
+  static const std::vector<MpsLine> kNoLines;
+  Reader r(kNoLines, false, false);
+  Attempt a;
+  try {
+    // The limits that the reading of a file checks card by card.
+    if (model.rows.size() > kRows)
+      throw Refusal{model.rows[kRows].line, "больше " + limit_text(kMaxRows) +
+                                                " строк: программа принимает не более " +
+                                                limit_text(kMaxRows)};
+    if (model.cols.size() > kCols)
+      throw Refusal{model.cols[kCols].line, "больше " + limit_text(kMaxCols) +
+                                                " столбцов: программа принимает не более " +
+                                                limit_text(kMaxCols)};
+    if (model.rhs.size() > kKind || model.ranges.size() > kKind || model.sets.size() > kKind)
+      throw Refusal{0, "больше " + limit_text(kMaxKind) +
+                           " векторов одного вида: программа принимает не более " +
+                           limit_text(kMaxKind)};
+    check_model_name(model, r, file_name);
+    std::optional<std::size_t> obj;
+    if (model.objective >= 0 && static_cast<std::size_t>(model.objective) < model.rows.size() &&
+        model.rows[static_cast<std::size_t>(model.objective)].type == 'N')
+      obj = static_cast<std::size_t>(model.objective);
+    write_package(std::move(model), obj, r, a, integer_entries);
+  } catch (const Refusal& e) {
+    error = {e.line, e.text};
+    return false;
   }
-  // In the order of the file.
-  std::stable_sort(out.warnings.begin(), out.warnings.end(),
-                   [](const ConvertNote& x, const ConvertNote& y) { return x.line < y.line; });
+  fill_conversion(a, out);
   return true;
 }
 

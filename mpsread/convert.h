@@ -107,4 +107,14 @@ struct ConvertError {
 bool convert_mps(std::string_view bytes, std::string_view file_name, Conversion& out,
                  ConvertError& error, bool integer_entries = false);
 
+// The package's form of a model filled by another reader (the LP format),
+// by the same writer and within the same limits as convert_mps: names of 1
+// to 8 bytes of code page 866, unique among the rows and among the columns;
+// entries column after column; `objective` the index of a free row. The
+// model name comes from `file_name` when the model has none. Returns false
+// and fills `error` when the package cannot hold the model (the lines are
+// those of the model's entries). `integer_entries` as for convert_mps.
+bool convert_model(Model model, std::string_view file_name, Conversion& out, ConvertError& error,
+                   bool integer_entries = false);
+
 }  // namespace lp::mpsread

@@ -79,6 +79,11 @@ int fuzz_convert(const std::uint8_t* data, std::size_t size) {
 #endif
     return 0;
   }
+  fuzz_converted(out);
+  return 0;
+}
+
+void fuzz_converted(const mpsread::Conversion& out) {
   for (const auto& w : out.warnings)
     if (w.text.empty() || w.count < 1) fault("a warning without text or count");
   if (out.model_name.empty() || out.model_name.size() > 8) fault("a model name of a bad length");
@@ -94,7 +99,6 @@ int fuzz_convert(const std::uint8_t* data, std::size_t size) {
   if (ls == 2) fault("lpstart refused the model file of the converted text");
   if (ls == 0) fuzz_written_start_file();
   clear_dir();
-  return 0;
 }
 
 }  // namespace lp::fuzz

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mpsread/convert.h"
+
 namespace lp::fuzz {
 
 int fuzz_start_file(const std::uint8_t* data, std::size_t size);
@@ -19,6 +21,12 @@ int fuzz_options(const std::uint8_t* data, std::size_t size);
 int fuzz_integer(const std::uint8_t* data, std::size_t size);
 int fuzz_batch(const std::uint8_t* data, std::size_t size);
 int fuzz_explain(const std::uint8_t* data, std::size_t size);
+int fuzz_lp(const std::uint8_t* data, std::size_t size);
+int fuzz_gzip(const std::uint8_t* data, std::size_t size);
+
+// The package's form made by the converter (of an MPS or an LP file):
+// lpread translates it without an error and lpstart takes its model file.
+void fuzz_converted(const mpsread::Conversion& out);
 
 // Reads "LPTEMP.DAT" of the working directory; a refusal is a fault.
 void fuzz_written_start_file();

@@ -34,6 +34,9 @@ const Harness kHarnesses[] = {
 #ifdef LP_FUZZ_EXPLAIN
     {"explain", lp::fuzz::fuzz_explain},
 #endif
+#ifdef LP_FUZZ_LP
+    {"lp", lp::fuzz::fuzz_lp},         {"gzip", lp::fuzz::fuzz_gzip},
+#endif
 };
 
 // Test names and messages show the harness by its name.

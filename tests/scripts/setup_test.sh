@@ -21,9 +21,10 @@ stub() {  # stub NAME [OUTPUT]: a program that prints OUTPUT
 }
 gtest() { mkdir -p "$work/prefix/lib/x86_64-linux-gnu/cmake/GTest"
   touch "$work/prefix/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake"; }
+zlib() { mkdir -p "$work/prefix/include"; touch "$work/prefix/include/zlib.h"; }
 everything() {
   stub g++; stub cmake "cmake version 3.25.1"; stub make; stub python3; stub iconv
-  stub glpsol; stub rsvg-convert; stub clp; stub cbc; stub mandoc; stub man; gtest
+  stub glpsol; stub rsvg-convert; stub clp; stub cbc; stub mandoc; stub man; gtest; zlib
 }
 # apt-get notes every call in a file.
 apt() { printf '#!%s\necho "$*" >> "%s/apt.log"\n' "$(command -v bash)" "$work" > "$bin/apt-get"
@@ -37,12 +38,12 @@ args=()
 case "$case_name" in
   nothing_there)
     user 1000; args=(--check); expect_status=1
-    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, python3, glpsol, rsvg-convert, clp, cbc, PuLP, mandoc, man"
-                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin python3 glpk-utils librsvg2-bin coinor-clp coinor-cbc python3-pulp mandoc man-db") ;;
+    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, zlib (lprun reads gzip-compressed models), python3, glpsol, rsvg-convert, clp, cbc, PuLP, mandoc, man"
+                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin zlib1g-dev python3 glpk-utils librsvg2-bin coinor-clp coinor-cbc python3-pulp mandoc man-db") ;;
   nothing_there_for_the_build)
     user 1000; args=(--check build); expect_status=1
-    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv"
-                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin") ;;
+    expect_out=("setup: missing: a C++20 compiler (g++), CMake 3.25 or later, make, GoogleTest, iconv, zlib (lprun reads gzip-compressed models)"
+                "setup: Debian packages: g++ cmake make libgtest-dev libgmock-dev libc-bin zlib1g-dev") ;;
   build_needs_no_test_tools)
     everything; rm "$bin/python3" "$bin/glpsol" "$bin/rsvg-convert" "$bin/clp" "$bin/cbc" \
       "$bin/mandoc" "$bin/man"; user 1000; apt; args=(build) ;;

@@ -31,7 +31,11 @@ def outside_blocks(text):
 
 
 def spans(text):
-    return set(re.findall(r'`[^`\n]+`', ' '.join(outside_blocks(text).split())))
+    # A span in double backticks may hold a backtick (``a`b``): taken first,
+    # so that it does not shift the single-backtick spans after it.
+    flat = ' '.join(outside_blocks(text).split())
+    doubles = re.findall(r'``.+?``', flat)
+    return set(doubles) | set(re.findall(r'`[^`\n]+`', re.sub(r'``.+?``', ' ', flat)))
 
 
 def main():
