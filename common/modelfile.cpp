@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "common/cp866.h"
@@ -152,22 +154,40 @@ ModelFile read_model_file(int unit, bool names_only) {
   return m;
 }
 
-bool is_model_file(std::string_view name) {
-  // Framed records of 52 and then 96 bytes: the first 164 bytes tell.
-  constexpr std::size_t kHead = 4 + 52 + 4 + 4 + 96 + 4;
+namespace {
+
+// The first `size` bytes of a file (fewer when it is shorter): from memory
+// for a file held there; false when the file cannot be opened.
+bool file_head(std::string_view name, std::uint8_t* head, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (held_in_memory(name)) {
+    const std::string* bytes = memory_file(name);
+    if (bytes == nullptr) return false;
+    got = std::min(bytes->size(), size);
+    std::memcpy(head, bytes->data(), got);
+    return true;
+  }
   const std::filesystem::path path(from_cp866(trim_name(name)));
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  std::uint8_t head[kHead];
-  std::size_t got = 0;
-  while (got < kHead) {
-    const ssize_t n = ::read(fd, head + got, kHead - got);
+  while (got < size) {
+    const ssize_t n = ::read(fd, head + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (got < kHead) return false;
+  return true;
+}
+
+}  // namespace
+
+bool is_model_file(std::string_view name) {
+  // Framed records of 52 and then 96 bytes: the first 164 bytes tell.
+  constexpr std::size_t kHead = 4 + 52 + 4 + 4 + 96 + 4;
+  std::uint8_t head[kHead];
+  std::size_t got = 0;
+  if (!file_head(name, head, kHead, got) || got < kHead) return false;
   const auto length_at = [&head](std::size_t at) {
     return head[at] | (head[at + 1] << 8) | (head[at + 2] << 16) |
            (static_cast<std::uint32_t>(head[at + 3]) << 24);

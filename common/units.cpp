@@ -72,6 +72,8 @@ bool read_all(int fd, std::size_t expected, std::unique_ptr<char[]>& buf, std::s
 struct Unit {
   std::string name;  // as the program gave it, code page 866, without trailing blanks
   fs::path path;     // the file's own path
+  bool memory = false;  // a file held in memory (hold_in_memory)
+  std::shared_ptr<const std::string> held;  // reading a file held in memory: its bytes
   NewFile out;       // writing: the file under its temporary name until it is kept
   FileKind kind = FileKind::text;
   bool writing = false;
@@ -93,6 +95,10 @@ struct Unit {
   // Writing: the bytes go into the buffer (its room taken once, when the
   // file is opened), which is written out before it would have to grow.
   void put(std::string_view bytes) {
+    if (memory) {
+      data.append(bytes);
+      return;
+    }
     if (data.size() + bytes.size() > kBufferSize) flush();
     if (bytes.size() > kBufferSize) {
       write_out(bytes);
@@ -102,7 +108,7 @@ struct Unit {
   }
   // Two pieces, one after the other (a line's control bytes and its text).
   void put(std::string_view a, std::string_view b) {
-    if (data.size() + a.size() + b.size() > kBufferSize) {
+    if (!memory && data.size() + a.size() + b.size() > kBufferSize) {
       put(a);
       put(b);
       return;
@@ -127,6 +133,7 @@ struct Unit {
   ~Unit() { discard(); }
 
   static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kMemoryRoom = 1 << 20;
 };
 
 // The screen and the keyboard: standard output and standard input through
@@ -193,6 +200,9 @@ struct Console {
 struct State {
   Console console;
   std::map<int, std::unique_ptr<Unit>> units;
+  // The files held in memory: each name with the bytes last kept under it
+  // (none yet: a missing file).
+  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> memory;
   std::set<std::string> normal_end;
   bool charset_read = false;
   // The value of LP_CONSOLE_CHARSET when it names no character set known here.
@@ -544,6 +554,16 @@ void open_old(int unit, std::string_view name, FileKind kind) {
   u->name = n;
   u->path = path_of(n);
   u->kind = kind;
+  State& s = state();
+  if (auto held = s.memory.find(n); held != s.memory.end()) {
+    if (held->second == nullptr) missing_file(n, u->path);
+    u->memory = true;
+    u->held = held->second;
+    u->in = *u->held;
+    forget_line_unit();
+    s.units[unit] = std::move(u);
+    return;
+  }
   std::error_code ec;
   if (!fs::is_regular_file(u->path, ec)) missing_file(n, u->path);
   // The whole file at once.
@@ -569,6 +589,15 @@ void open_new(int unit, std::string_view name, FileKind kind) {
   u->path = path_of(n);
   u->kind = kind;
   u->writing = true;
+  if (state().memory.count(n) != 0) {
+    u->memory = true;
+    // Room for a long listing at once (pages are taken only as it fills
+    // them), so that it is not copied over as it grows.
+    u->data.reserve(Unit::kMemoryRoom);
+    forget_line_unit();
+    state().units[unit] = std::move(u);
+    return;
+  }
   // A file the user could not open for writing is not replaced either.
   if (replace_refusal(u->path) != 0) file_error("file is write-protected and is not replaced", n);
   if (const int err = create_beside(u->path, u->out); err != 0) {
@@ -589,7 +618,9 @@ void close_unit(int unit, bool keep) {
   units.erase(it);
   if (!u->writing) {
     // Deleting a file that was opened for reading removes it.
-    if (!keep) {
+    if (!keep && u->memory) {
+      state().memory[u->name] = nullptr;
+    } else if (!keep) {
       std::error_code ec;
       fs::remove(u->path, ec);
     }
@@ -597,6 +628,11 @@ void close_unit(int unit, bool keep) {
   }
   if (!keep) {
     u->discard();
+    return;
+  }
+  if (u->memory) {
+    if (u->kind == FileKind::text) u->put("\r\n");
+    state().memory[u->name] = std::make_shared<const std::string>(std::move(u->data));
     return;
   }
   // A text file ends with a line end, which suits every tool.
@@ -962,12 +998,35 @@ bool read_file_whole(const std::string& path, FileBytes& bytes) {
   return read;
 }
 
+void hold_in_memory(std::string_view name) {
+  state().memory.emplace(trim_name(name), nullptr);
+}
+
+bool held_in_memory(std::string_view name) {
+  const auto& m = state().memory;
+  return !m.empty() && m.find(trim_name(name)) != m.end();
+}
+
+const std::string* memory_file(std::string_view name) {
+  const auto& m = state().memory;
+  if (m.empty()) return nullptr;
+  const auto it = m.find(trim_name(name));
+  return it == m.end() ? nullptr : it->second.get();
+}
+
+void put_memory_file(std::string_view name, std::string bytes) {
+  state().memory[trim_name(name)] = std::make_shared<const std::string>(std::move(bytes));
+}
+
 bool file_exists(std::string_view name) {
+  if (held_in_memory(name)) return memory_file(name) != nullptr;
   std::error_code ec;
   return fs::exists(path_of(trim_name(name)), ec);
 }
 
 bool same_file(std::string_view a, std::string_view b) {
+  // A file held in memory is the same file as its own name only.
+  if (held_in_memory(a) || held_in_memory(b)) return trim_name(a) == trim_name(b);
   std::error_code ec;
   bool eq = fs::equivalent(path_of(trim_name(a)), path_of(trim_name(b)), ec);
   return !ec && eq;
@@ -1015,6 +1074,10 @@ void reset_units() {
   forget_line_unit();
   units.clear();
   state().console.fresh = true;
+}
+
+void forget_memory_files() {
+  state().memory.clear();
 }
 
 }  // namespace lp

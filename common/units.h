@@ -119,6 +119,23 @@ void pause();
 // that the file seems to be in UTF-8 and how to convert it, or nothing.
 std::string utf8_hint(std::string_view text, std::string_view file);
 
+// Files held in memory: a name given here (code page 866, without trailing
+// blanks) stands, for every program of this process, for a file that lives
+// in memory only. Opened for reading it serves the bytes last kept under
+// that name (a missing file when none were); opened as new it collects its
+// bytes and keeps them at the close, where a file on disk would take its
+// name; a file on disk of the same name is neither read nor touched. lprun
+// holds the intermediate files of its programs there; they outlast
+// reset_units (between the programs of one run) until forget_memory_files.
+void hold_in_memory(std::string_view name);
+bool held_in_memory(std::string_view name);
+// The bytes kept under a name held in memory; nullptr when the name is not
+// held or nothing has been kept under it.
+const std::string* memory_file(std::string_view name);
+// Keeps bytes under a name held in memory (as a program's close would).
+void put_memory_file(std::string_view name, std::string bytes);
+void forget_memory_files();
+
 // True when a file of this name exists (name in code page 866).
 bool file_exists(std::string_view name);
 // True when both names lead to the same existing file (any path to it).

@@ -1,6 +1,7 @@
 // The start file and the model file beside a report, read only for the
 // facts a picture shows. The files are read here record by record with
-// every length checked against the file, not through the units: a file that
+// every length checked against the file, not through the units (but from
+// memory for a file held there, as lprun holds its start file): a file that
 // is missing, short or damaged only makes the facts unknown.
 #include "lpplot/context.h"
 
@@ -8,11 +9,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "common/cp866.h"
 #include "common/modelfile.h"
 #include "common/records.h"
 #include "common/startfile.h"
+#include "common/units.h"
 
 namespace lp::plot {
 namespace {
@@ -20,34 +25,48 @@ namespace {
 namespace fs = std::filesystem;
 using Record = std::vector<std::uint8_t>;
 
+// The bytes of a file: from memory for a file held there (a name in the
+// current directory), else from disk; nothing when it cannot be read.
+std::optional<std::string> file_bytes(const fs::path& path) {
+  if (!path.has_parent_path()) {
+    const std::string name = to_cp866(path.string());
+    if (held_in_memory(name)) {
+      const std::string* bytes = memory_file(name);
+      if (bytes == nullptr) return std::nullopt;
+      return *bytes;
+    }
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
 // The first `count` records of a record file, each at most max_size bytes;
 // nothing when the file cannot be read so far or a frame is damaged.
 std::optional<std::vector<Record>> read_records(const fs::path& path, std::size_t count,
                                                 std::size_t max_size) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  auto length = [&in](std::uint32_t& n) {
-    std::uint8_t b[4];
-    if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-    n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-    return true;
+  const std::optional<std::string> file = file_bytes(path);
+  if (!file) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->data());
+  const std::uintmax_t size = file->size();
+  auto length_at = [bytes](std::uintmax_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
   };
   std::vector<Record> out;
   std::uintmax_t pos = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    std::uint32_t n = 0, tail = 0;
-    if (!length(n) || n > max_size || pos + 8 + n > size) return std::nullopt;
-    Record r(n);
-    if (n > 0 && !in.read(reinterpret_cast<char*>(r.data()), static_cast<std::streamsize>(n)))
-      return std::nullopt;
-    if (!length(tail) || tail != n) return std::nullopt;
+    if (pos + 4 > size) return std::nullopt;
+    const std::uint32_t n = length_at(pos);
+    if (n > max_size || pos + 8 + n > size) return std::nullopt;
+    if (length_at(pos + 4 + n) != n) return std::nullopt;
+    out.emplace_back(bytes + pos + 4, bytes + pos + 4 + n);
     pos += 8 + n;
-    out.push_back(std::move(r));
   }
   return out;
 }

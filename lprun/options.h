@@ -74,6 +74,9 @@ struct Options {
   // The model as read, written out as an LP file or free MPS; the run
   // then ends without solving.
   std::string write_lp, write_mps;
+  // Leave every file of the dialogues (listing, INP.LOG, model file, start
+  // file, converted model, alias file); without it they stay in memory.
+  bool keep = false;
   bool quiet = false;
   bool verbose = false;
 

@@ -247,6 +247,13 @@ class Run {
   // What a program showed: everything with --verbose; its last lines when
   // it stopped unexpectedly.
   void show_console(const char* program, const ProgramRun& r, bool failed);
+  // The listing's bytes: from memory, or the file (nothing when it cannot
+  // be read).
+  std::string_view listing_bytes();
+  // Which intermediate files stay in memory, and the listing written out
+  // when it has messages to show.
+  void hold_intermediates();
+  int listing_left();
   // The stages of the run, in their order; each returns the exit status
   // (0: go on).
   int pool_size();
@@ -259,7 +266,7 @@ class Run {
   int write_lpread_input();
   int translate();
   void listing_messages();
-  void listing_warnings_shown();
+  bool listing_warnings_shown();  // true when there were warnings
   bool writable_outputs(const std::vector<std::string>& names);
   int read_model();
   int validate_choices();
@@ -314,6 +321,7 @@ class Run {
   std::string lpread_in_;     // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
   std::string listing_, model_file_;
+  FileBytes listing_file_;  // the listing read from disk (when it is not held in memory)
   ModelFile model_;
   bool maximize_ = false;
   int iobj_ = 0;           // the objective row
@@ -393,12 +401,43 @@ void Run::show_console(const char* program, const ProgramRun& r, bool failed) {
   err_ << shown(std::string(program) + ": " + end_in_words(program, r)) << '\n';
 }
 
+std::string_view Run::listing_bytes() {
+  if (const std::string* held = memory_file(listing_)) return *held;
+  if (listing_file_.size == 0) read_file_whole(from_cp866(listing_), listing_file_);
+  return listing_file_.view();
+}
+
+// Without --keep, the intermediate files of the dialogues stay in memory:
+// the listing, INP.LOG, the model file, the start file and the converted
+// model (with --check, the listing and the model file are what the run is
+// for, and stay files). A name that is the input itself is never held (the
+// run refuses it as an output anyway).
+void Run::hold_intermediates() {
+  if (o_.keep) return;
+  std::vector<std::string> names = {"INP.LOG", kStartFileName};
+  if (!o_.check) {
+    names.push_back(listing_);
+    names.push_back(model_file_);
+  }
+  if (lpm_written_) names.push_back(lpread_in_);
+  for (const std::string& n : names) hold_in_memory(n);
+}
+
+// A listing held in memory is left as a file when it has messages to show
+// (the errors of a model not translated, or warnings): the messages on the
+// console name its lines.
+int Run::listing_left() {
+  const std::string* held = memory_file(listing_);
+  if (held == nullptr) return 0;
+  if (const int err = replace_file(from_cp866(listing_), *held); err != 0)
+    return error(with_cause_ru("файл " + from_cp866(listing_) + " не пишется", err));
+  return 0;
+}
+
 // The first messages of the listing (its lines marked with ***), which
 // lpread writes there and not on the console.
 void Run::listing_messages() {
-  FileBytes bytes;
-  read_file_whole(from_cp866(listing_), bytes);
-  const std::string_view text = bytes.view();
+  const std::string_view text = listing_bytes();
   int shown_lines = 0;
   for (std::size_t at = 0; shown_lines < 5 && at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -419,11 +458,8 @@ void Run::listing_messages() {
 // reads with five implied decimals, or UP 0 read as x <= 0), which lpread
 // writes only into the listing; shown on standard error with the listing's
 // line, so that a value read as 1e-5 of itself is not silent.
-void Run::listing_warnings_shown() {
-  // The whole listing at once (nothing when it cannot be read).
-  FileBytes bytes;
-  read_file_whole(from_cp866(listing_), bytes);
-  const std::vector<ListingWarning> warnings = listing_warnings(bytes.view());
+bool Run::listing_warnings_shown() {
+  const std::vector<ListingWarning> warnings = listing_warnings(listing_bytes());
   const auto count = static_cast<long>(warnings.size());
   for (long k = 0; k < count && k < 5; ++k) {
     const ListingWarning& w = warnings[static_cast<std::size_t>(k)];
@@ -431,6 +467,7 @@ void Run::listing_warnings_shown() {
          ": предупреждение lpread: " + from_cp866(w.text));
   }
   if (count > 5) note(from_cp866(listing_) + ": ещё предупреждений: " + std::to_string(count - 5));
+  return count > 0;
 }
 
 // An input of the package's own form: section words that lpread would
@@ -695,7 +732,10 @@ bool Run::safe_outputs() {
 // before anything runs, as each program would refuse it.
 bool Run::writable_outputs(const std::vector<std::string>& names) {
   std::vector<std::string> shown_names;
-  for (const std::string& n : names) shown_names.push_back(from_cp866(n));
+  // A file held in memory is not written (the listing may be, when it has
+  // messages).
+  for (const std::string& n : names)
+    if (!held_in_memory(n) || n == listing_) shown_names.push_back(from_cp866(n));
   if (!o_.solution.empty()) shown_names.push_back(o_.solution);
   if (!o_.ranges.empty()) shown_names.push_back(from_cp866(model_bytes(o_.ranges)));
   for (const std::string& n : shown_names) {
@@ -862,10 +902,13 @@ int Run::solve() {
   // file has been written or replaced since (the same device, inode, size
   // and times as just before lpstart read the one and just after it wrote
   // the other), the check could only find the translation it repeats.
-  c.skip_model_check = model_before_start_.known && start_made_.known &&
-                       model_file_name(model_.hdr.NAME) == model_file_ &&
-                       identity_of(from_cp866(model_file_)) == model_before_start_ &&
-                       identity_of(kStartFileName) == start_made_;
+  // Both held in memory, they can have been written by nothing else.
+  const bool same_name = model_file_name(model_.hdr.NAME) == model_file_;
+  const bool held = held_in_memory(model_file_) && held_in_memory(kStartFileName);
+  c.skip_model_check = same_name && (held || (model_before_start_.known && start_made_.known &&
+                                              identity_of(from_cp866(model_file_)) ==
+                                                  model_before_start_ &&
+                                              identity_of(kStartFileName) == start_made_));
   const faces::SolveResult r = faces::solve(c);
   show_console("lpsolve", r, r.status != 0);
   discard_file(basis_scratch_);
@@ -1228,6 +1271,10 @@ int Run::pool_size() {
 // under a temporary name, then renamed.
 int Run::write_lpread_input() {
   if (!lpm_written_) return 0;
+  if (held_in_memory(lpread_in_)) {
+    put_memory_file(lpread_in_, conv_.text);
+    return 0;
+  }
   if (const int err = replace_file(from_cp866(lpread_in_), conv_.text); err != 0)
     return error(with_cause_ru("файл " + from_cp866(lpread_in_) + " не пишется", err));
   return 0;
@@ -1255,9 +1302,11 @@ int Run::translate() {
   if (r.status == 2) return error("модель не переведена");
   if (!r.translated) {
     listing_messages();
+    if (const int st = listing_left(); st != 0) return st;
     return error("модель не переведена: сообщения в листинге " + from_cp866(listing_));
   }
-  listing_warnings_shown();
+  if (listing_warnings_shown())
+    if (const int st = listing_left(); st != 0) return st;
   if (cmd == "LIST    " && !o_.check)
     return error("команда LIST во второй строке: lpread не пишет файл модели, решать нечего");
   return 0;
@@ -1444,7 +1493,7 @@ void Run::original_names(explain::Problem& p) const {
 // page 866 as the package's files, written whole under a temporary name,
 // then renamed.
 int Run::write_alias_file() {
-  if (alias_file_.empty()) return 0;
+  if (alias_file_.empty() || !(o_.keep || o_.check)) return 0;
   if (const int err = replace_file(fs::path(from_cp866(alias_file_)), conv_.aliases.text());
       err != 0)
     return error(with_cause_ru("файл " + from_cp866(alias_file_) + " не пишется", err));
@@ -1635,6 +1684,7 @@ int Run::go() {
   if (int st = prepare_input(); st != 0) return st;
   if (writes_model()) return write_model();
   if (int st = integer_refusals(); st != 0) return st;
+  hold_intermediates();
   if (!safe_outputs()) return kExitBadInput;
   if (int st = write_lpread_input(); st != 0) return st;
   maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
@@ -1679,6 +1729,7 @@ int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
   Run r(options, out, err, false);
   int status = r.go();
   reset_units();
+  forget_memory_files();
   return status;
 }
 
@@ -1688,6 +1739,7 @@ int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunF
   r.tell(facts);
   if (options.check && status != kExitOptimal) facts.outcome.clear();
   reset_units();
+  forget_memory_files();
   return status;
 }
 

@@ -8,7 +8,12 @@
 // Usage: bench-wall ROUNDS JOBFILE
 // JOBFILE: a job is a line "job NAME" followed by its commands, one a line,
 // fields separated by tabs: the input file, the program, its arguments. The
-// commands of a job run one after another and count as one run.
+// commands of a job run one after another and count as one run, in the
+// helper's own directory, so that each run finds what the last one left
+// (a re-run). A job of a line "fresh NAME" runs each time in a new empty
+// directory beside the job file (made before the clock starts, so that the
+// runs find no file of an earlier one); its input files and programs are
+// given by absolute paths.
 // Output, per job: NAME, the median, the first and the third quartile of
 // its runs, in microseconds.
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +42,8 @@ struct command {
 
 struct job {
   std::string name;
+  bool fresh = false;  // each run in a new empty directory
+  int runs = 0;        // runs so far, counted or not (the fresh directories' numbers)
   std::vector<command> commands;
   std::vector<double> micros;
 };
@@ -60,9 +68,10 @@ double now_micros() {
 
 // One run of a command; its exit status does not matter (lprun tells an
 // outcome by it), only that it could be started.
-bool run(const command& c) {
+bool run(const command& c, const std::string& dir = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, c.input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -79,6 +88,27 @@ bool run(const command& c) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  return true;
+}
+
+// A new empty directory for a fresh run of a job: DIR/NAME.K.
+std::string fresh_directory(const std::string& base, job& j) {
+  const std::string d = base + "/" + j.name + "." + std::to_string(j.runs++);
+  if (mkdir(d.c_str(), 0755) != 0) {
+    std::fprintf(stderr, "bench-wall: cannot make %s: %s\n", d.c_str(), std::strerror(errno));
+    std::exit(1);
+  }
+  return d;
+}
+
+// One timed run of a job: its commands one after another, in a fresh
+// directory when the job asks for one.
+bool timed_run(job& j, const std::string& base) {
+  const std::string dir = j.fresh ? fresh_directory(base, j) : std::string();
+  const double t0 = now_micros();
+  for (const command& c : j.commands)
+    if (!run(c, dir)) return false;
+  j.micros.push_back(now_micros() - t0);
   return true;
 }
 
@@ -106,8 +136,9 @@ int main(int argc, char** argv) {
   std::vector<job> jobs;
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
-    if (line.rfind("job ", 0) == 0) {
-      jobs.push_back(job{line.substr(4), {}, {}});
+    if (line.rfind("job ", 0) == 0 || line.rfind("fresh ", 0) == 0) {
+      const bool fresh = line[0] == 'f';
+      jobs.push_back(job{line.substr(fresh ? 6 : 4), fresh, 0, {}, {}});
       continue;
     }
     std::vector<std::string> f = split_tabs(line);
@@ -118,19 +149,19 @@ int main(int argc, char** argv) {
     jobs.back().commands.push_back(command{f[0], std::vector<std::string>(f.begin() + 1, f.end())});
   }
   const std::size_t n = jobs.size();
+  // Fresh directories beside the job file.
+  std::string base = argv[2];
+  const std::size_t slash = base.rfind('/');
+  base = slash == std::string::npos ? std::string(".") : base.substr(0, slash);
   // One round first that is not counted: files and programs in the page
   // cache for every job alike.
-  for (const job& j : jobs)
-    for (const command& c : j.commands)
-      if (!run(c)) return 1;
+  for (job& j : jobs) {
+    if (!timed_run(j, base)) return 1;
+    j.micros.clear();
+  }
   for (int r = 0; r < rounds; ++r) {
-    for (std::size_t k = 0; k < n; ++k) {
-      job& j = jobs[(k + static_cast<std::size_t>(r)) % n];
-      const double t0 = now_micros();
-      for (const command& c : j.commands)
-        if (!run(c)) return 1;
-      j.micros.push_back(now_micros() - t0);
-    }
+    for (std::size_t k = 0; k < n; ++k)
+      if (!timed_run(jobs[(k + static_cast<std::size_t>(r)) % n], base)) return 1;
   }
   for (const job& j : jobs)
     std::printf("%s %.0f %.0f %.0f\n", j.name.c_str(), quantile(j.micros, 0.5), quantile(j.micros, 0.25),

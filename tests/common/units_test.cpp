@@ -437,4 +437,78 @@ TEST(RunMain, EndsTheProcessAtTheStopWithTheUnitsClosed) {
 }
 
 }  // namespace
+// Files held in memory: written and read through the units as files, the
+// same bytes as on disk, while a file of the same name on disk is neither
+// read nor touched; a name held but never written is a missing file.
+TEST(MemoryFiles, WrittenAndReadAsFilesLeavingTheDiskAlone) {
+  TempDir dir;
+  spit("HELD.LST", "on disk");
+  hold_in_memory("HELD.LST");
+  hold_in_memory("REC.DAT  ");  // trailing blanks are not part of the name
+  hold_in_memory("NONE.DAT");
+  auto w = run_with_input(
+      [] {
+        open_new(2, "HELD.LST", FileKind::text);
+        write(2, "(' A'/'0B')");
+        close_unit(2);
+        open_new(3, "REC.DAT", FileKind::record);
+        const std::uint8_t rec[] = {1, 2, 3};
+        write_record(3, rec);
+        close_unit(3);
+      },
+      "");
+  ASSERT_EQ(w.status, 0);
+  ASSERT_NE(memory_file("HELD.LST"), nullptr);
+  EXPECT_EQ(*memory_file("HELD.LST"), std::string("\r\nA\r\n\nB\r\n"));
+  ASSERT_NE(memory_file("REC.DAT"), nullptr);
+  EXPECT_EQ(*memory_file("REC.DAT"), std::string("\3\0\0\0\1\2\3\3\0\0\0", 11));
+  EXPECT_EQ(slurp("HELD.LST"), "on disk");
+  EXPECT_FALSE(std::filesystem::exists("REC.DAT"));
+  EXPECT_TRUE(file_exists("REC.DAT"));
+  EXPECT_FALSE(file_exists("NONE.DAT"));
+  EXPECT_FALSE(same_file("REC.DAT", "HELD.LST"));
+  EXPECT_TRUE(same_file("REC.DAT", "REC.DAT  "));
+
+  std::string line;
+  std::vector<std::uint8_t> rec;
+  auto r = run_with_input(
+      [&] {
+        open_old(2, "HELD.LST", FileKind::text);
+        read_line(2, line);
+        read_line(2, line);
+        close_unit(2);
+        open_old(3, "REC.DAT", FileKind::record);
+        rec = read_record(3, 3);
+        close_unit(3);
+      },
+      "");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(line, "A");
+  EXPECT_EQ(rec, (std::vector<std::uint8_t>{1, 2, 3}));
+
+  // Never written: the file error report of a missing file, nothing on disk.
+  auto missing = run_with_input([] { open_old(4, "NONE.DAT", FileKind::record); }, "");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.console.find("file does not exist - NONE.DAT"), std::string::npos)
+      << missing.console;
+  // A run that ends with the file error report keeps nothing it was writing.
+  auto failed = run_with_input(
+      [] {
+        open_new(2, "HELD.LST", FileKind::text);
+        write(2, "(' NEW')");
+        file_error("stopped", "HELD.LST");
+      },
+      "");
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(*memory_file("HELD.LST"), std::string("\r\nA\r\n\nB\r\n"));
+  forget_memory_files();
+  EXPECT_FALSE(held_in_memory("HELD.LST"));
+  EXPECT_EQ(memory_file("REC.DAT"), nullptr);
+  EXPECT_EQ(slurp("HELD.LST"), "on disk");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"HELD.LST"});
+}
+
 }  // namespace lp

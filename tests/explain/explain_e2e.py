@@ -290,7 +290,8 @@ def exact_bytes(lprun):
     failures = []
     d = tempfile.mkdtemp(prefix='explain_')
     try:
-        rc, out, err = run_lprun(lprun, d, free_mps(lp), ['--explain', '--solution', 's.csv'])
+        rc, out, err = run_lprun(lprun, d, free_mps(lp), ['--keep', '--explain', '--solution',
+                                                            's.csv'])
         if rc != 10 or out != EXACT_SUMMARY:
             failures.append('summary: status %d, %r' % (rc, out))
         with open(os.path.join(d, 'CONFLICT.DAT'), 'rb') as f:

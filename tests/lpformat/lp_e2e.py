@@ -73,7 +73,9 @@ def fail(msg):
 def lprun(cwd, *args):
     env = dict(os.environ)
     env["LP_CONSOLE_CHARSET"] = "UTF-8"
-    r = subprocess.run([ARGS.lprun, *args], cwd=cwd, capture_output=True, env=env, timeout=300,
+    # --keep: the cases compare the converted model, the listing and the
+    # other files of the dialogues, and the summary that lists them.
+    r = subprocess.run([ARGS.lprun, "--keep", *args], cwd=cwd, capture_output=True, env=env, timeout=300,
                        stdin=subprocess.DEVNULL)
     return r.returncode, r.stdout.decode("utf-8"), r.stderr.decode("utf-8")
 

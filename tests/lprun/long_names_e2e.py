@@ -154,7 +154,7 @@ VECTORS_LONG = ["cost_of_production", "profit_of_the_plan", "machine_hours_avail
 # and standard error must hold (the whole text when it ends with a line
 # end, else a part), checks of the files).
 CASES = {
-    "pulp_csv": ("pulp.mps", PULP, ["--solution", "plan.csv"], 0,
+    "pulp_csv": ("pulp.mps", PULP, ["--keep", "--solution", "plan.csv"], 0,
                  "furnitur: оптимальное решение\n"
                  "целевая функция profit (максимум): 33\n"
                  "итераций: 4\n"
@@ -171,7 +171,7 @@ CASES = {
                               "ranges": ("plan.rng", PULP_LONG, ["worksh~1", "benche~1"])}),
     "pulp_min_option": ("pulp.mps", PULP, ["--min"], 0,
                         "целевая функция profit (минимум): 5", "(всего 7)", {}),
-    "glpsol_free_mps": ("glpk.mps", GLPSOL, ["--max", "--solution", "g.json"], 0,
+    "glpsol_free_mps": ("glpk.mps", GLPSOL, ["--keep", "--max", "--solution", "g.json"], 0,
                         "glpk: оптимальное решение\n"
                         "целевая функция R0000000 (максимум): 27\n"
                         "итераций: 3\n"
@@ -192,7 +192,8 @@ CASES = {
     # Long names in the options: the second of each kind, told apart from
     # the first after the 8th character; "right_ha" is a name of its own.
     "options_long_names": ("vectors.mps", VECTORS,
-                           ["--max", "--obj", "profit_of_the_plan", "--rhs", "right_hand_side_2",
+                           ["--keep", "--max", "--obj", "profit_of_the_plan", "--rhs",
+                            "right_hand_side_2",
                             "--bounds", "upper_limits_large", "--solution", "v.csv"], 0,
                            "целевая функция profit_of_the_plan (максимум): 18", "(всего 9)",
                            {"package": (["vectors.LPM", "vectors.DAT", "LPOUT.DAT", "LPTEMP.DAT"],
@@ -218,10 +219,25 @@ CASES = {
     "option_long_row_of_another_kind": ("vectors.mps", VECTORS, ["--obj", "product_alpha"], 2, "",
                                         "lprun: --obj: строки \"product_alpha\" нет в модели",
                                         {}),
-    "check_writes_the_table": ("pulp.mps", PULP, ["--check"], 0,
+    "check_writes_the_table": ("pulp.mps", PULP, ["--keep", "--check"], 0,
                                "furnitur: модель переведена без ошибок\n"
                                "файлы: furnitur.LSM INP.LOG furnitur.DAT furnitur.LPM "
                                "furnitur.ALS\n", "(всего 7)", {"furnitur.ALS": PULP_ALS}),
+    # Without --keep: the report, the basis and the named files only (with
+    # --check, the listing, the model file and its alias table).
+    "pulp_default_leaves_named": ("pulp.mps", PULP, ["--solution", "plan.csv"], 0,
+                                  "furnitur: оптимальное решение\n"
+                                  "целевая функция profit (максимум): 33\n"
+                                  "итераций: 4\n"
+                                  "файлы: LPOUT.DAT BASIS.DAT plan.csv\n",
+                                  PULP_WARNINGS,
+                                  {"plan.csv": PULP_CSV,
+                                   "only": ["BASIS.DAT", "LPOUT.DAT", "plan.csv", "pulp.mps"]}),
+    "check_default": ("pulp.mps", PULP, ["--check"], 0,
+                      "furnitur: модель переведена без ошибок\n"
+                      "файлы: furnitur.LSM furnitur.DAT furnitur.ALS\n", "(всего 7)",
+                      {"furnitur.ALS": PULP_ALS,
+                       "only": ["furnitur.ALS", "furnitur.DAT", "furnitur.LSM", "pulp.mps"]}),
     "name_card_cut_to_reserved": ("r.mps", PULP.replace("furniture_plan", "LPOUT/////"), [], 2,
                                   "", "lprun: r.mps: имя модели \"LPOUT\" дало бы файл модели "
                                   "LPOUT.DAT, который программы пишут сами: задайте другое имя "
@@ -252,7 +268,10 @@ def check_text(what, got, want):
 
 def check_files(d, checks):
     for key, want in checks.items():
-        if key == "package":
+        if key == "only":
+            if sorted(os.listdir(d)) != want:
+                fail("files left: %s, expected %s" % (sorted(os.listdir(d)), want))
+        elif key == "package":
             files, originals, aliases = want
             for f in files:
                 data = read(os.path.join(d, f))

@@ -171,7 +171,8 @@ def equiv(model, options):
         lp_opts, start = [], {}
     else:
         lp_opts, start = OPTION_SETS[options]
-    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b, \
+            tempfile.TemporaryDirectory() as c:
         basis = ""
         if options in ("basis", "basis_path"):
             # An earlier run's basis, then a run from it.
@@ -193,20 +194,35 @@ def equiv(model, options):
         # would solve again in a larger one).
         if model == "BLEND":
             lp_opts = [*lp_opts, "--pool", "7000"]
-        r = lprun(b, [*lp_opts, mps])
-        # Optimal, infeasible, unbounded or no room: the files are compared all the same.
-        if r.returncode not in (0, 10, 11, 12):
-            fail("lprun: status %d\n%s" % (r.returncode, r.stderr.decode()))
         if status != 0:
             fail("lpsolve: status %d" % status)
-        for f in ("LPOUT.DAT", "BASIS.DAT"):
-            pa, pb = os.path.join(a, f), os.path.join(b, f)
-            if os.path.exists(pa) != os.path.exists(pb):
-                fail("%s written by one run only" % f)
-            if os.path.exists(pa) and read(pa) != read(pb):
-                fail("%s differs" % f)
-        if options == "basis_path" and [n for n in os.listdir(b) if n.startswith("LPB")]:
-            fail("the scratch copy of the basis is left behind")
+        # By default (b) and with --keep (c), which leaves every file of the
+        # dialogues: the model file and the start file too are the
+        # interactive run's.
+        name = model_name(mps)
+        for d, keep in ((b, []), (c, ["--keep"])):
+            if basis and d != b:
+                shutil.copy(os.path.join(b, "OLD.BAS"), os.path.join(d, "OLD.BAS"))
+            before = set(os.listdir(d))
+            opts = [o.replace(b, d) for o in lp_opts]
+            r = lprun(d, [*keep, *opts, mps])
+            # Optimal, infeasible, unbounded or no room: the files are compared all the same.
+            if r.returncode not in (0, 10, 11, 12):
+                fail("lprun %s: status %d\n%s" % (keep, r.returncode, r.stderr.decode()))
+            compared = ["LPOUT.DAT", "BASIS.DAT"] + ([name + ".DAT", "LPTEMP.DAT"] if keep else [])
+            for f in compared:
+                pa, pb = os.path.join(a, f), os.path.join(d, f)
+                if os.path.exists(pa) != os.path.exists(pb):
+                    fail("%s written by one run only (lprun %s)" % (f, keep))
+                if os.path.exists(pa) and read(pa) != read(pb):
+                    fail("%s differs (lprun %s)" % (f, keep))
+            left = set(os.listdir(d)) - before
+            # The listing of the converted file MODEL.LPM is MODEL.LSM.
+            want = {"LPOUT.DAT", "BASIS.DAT"} & set(os.listdir(a))
+            if keep:
+                want |= {"INP.LOG", name + ".LPM", name + ".LSM", name + ".DAT", "LPTEMP.DAT"}
+            if left != want:
+                fail("lprun %s left %s, expected %s" % (keep, sorted(left), sorted(want)))
 
 
 def equiv_parametric(model):
@@ -521,6 +537,16 @@ def status(name):
                 r = lprun(d, ["--pool", str(pool), path])
                 if r.returncode != status_want:
                     fail("--pool %d: status %d, expected %d" % (pool, r.returncode, status_want))
+        if name in ("mps_errors", "no_decimal_point"):
+            # The listing has messages to show: it is left, the other
+            # files of the dialogues are not (no --keep).
+            left = sorted(set(os.listdir(d)) - {"in", "OTHER.BAS"})
+            want_left = ["PLAN.LSM"] if name == "mps_errors" else [
+                "BASIS.DAT", "LPOUT.DAT", "PLAN.LSM"]
+            if left != want_left:
+                fail("files left: %s, expected %s" % (left, want_left))
+            if b"***" not in read(os.path.join(d, "PLAN.LSM")) and name == "mps_errors":
+                fail("the listing left holds no message")
         if name == "no_decimal_point":
             want_line = ("lprun: PLAN.LSM:11: предупреждение lpread: Число без десятичной точки:"
                          "           5  =        .00005")
@@ -884,7 +910,7 @@ def files(name):
             # The package's own form in the current directory: lpread reads
             # it by its name, the listing is PLAN.LSS, no copy is made.
             shutil.copy(plan, os.path.join(d, "PLAN.MPS"))
-            r = lprun(d, ["PLAN.MPS"])
+            r = lprun(d, ["--keep", "PLAN.MPS"])
             names = set(os.listdir(d))
             if r.returncode != 0 or "PLAN.LSS" not in names or "PLAN.LPM" in names:
                 fail("status %d, files %s" % (r.returncode, sorted(names)))
@@ -898,7 +924,7 @@ def files(name):
             shutil.copy(plan, os.path.join(src, "PLAN.MPS"))
             run_dir = os.path.join(d, "run")
             os.mkdir(run_dir)
-            r = lprun(run_dir, ["../src/PLAN.MPS", "--solution", "plan.csv"])
+            r = lprun(run_dir, ["--keep", "../src/PLAN.MPS", "--solution", "plan.csv"])
             names = set(os.listdir(run_dir))
             if r.returncode != 0:
                 fail("status %d: %s" % (r.returncode, r.stderr.decode()))

@@ -289,10 +289,11 @@ def dir_single():
         ref = os.path.join(t, "ref")
         os.mkdir(ref)
         shutil.copy(plan, os.path.join(t, "PLAN.MPS"))
-        r0 = lprun(ref, ["../PLAN.MPS", "--ranges", "ranges.txt"])
+        # --keep: every file of the run, the converted PLAN.LPM among them.
+        r0 = lprun(ref, ["--keep", "../PLAN.MPS", "--ranges", "ranges.txt"])
         work = os.path.join(t, "work")
         os.mkdir(work)
-        r = lprun(work, ["--dir", "out/plan", "../PLAN.MPS", "--solution", "plan.csv",
+        r = lprun(work, ["--keep", "--dir", "out/plan", "../PLAN.MPS", "--solution", "plan.csv",
                          "--ranges", "ranges.txt"])
         if r.returncode != 0 or r.stderr:
             fail("status %d: %s" % (r.returncode, r.stderr.decode()))

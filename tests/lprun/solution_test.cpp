@@ -118,6 +118,7 @@ FinalBasis solve_here(const std::string& source, bool maximize) {
   o.maximize = maximize;
   o.quiet = true;
   o.solution = "s.csv";
+  o.keep = true;  // the start file and the model file are read below
   std::ostringstream out, err;
   f.status = lp::lprun::run_lprun(o, out, err);
   // The model file: the model's name (the stem, in capitals) and .DAT.

@@ -188,7 +188,8 @@ def case_relax(model):
         env = {k: v for k, v in os.environ.items()
                if k not in ('LP_CONSOLE_CHARSET', 'LP_POOL_WORDS', 'LC_ALL', 'LC_CTYPE')}
         env['LANG'] = 'C'
-        r = subprocess.run([ARGS.lprun, model + '.mps', '--relax', '--solution', 'sol.csv'],
+        r = subprocess.run([ARGS.lprun, model + '.mps', '--relax', '--keep', '--solution',
+                            'sol.csv'],
                            cwd=d, capture_output=True, env=env, timeout=300,
                            stdin=subprocess.DEVNULL)
         got = {'console.out': r.stdout, 'console.err': r.stderr,

@@ -584,7 +584,8 @@ def _compare_lprun(model, bins, work, res):
         with open(os.path.join(sub, path), 'w') as f:
             f.write(model.glpk_mps())
         if form == 'free-long':
-            opts += long_names_options(model, model.glpk_mps())
+            # --keep: the alias file is checked against the solution file.
+            opts += long_names_options(model, model.glpk_mps()) + ['--keep']
     p = subprocess.run([bins['lprun'], *opts, '--solution', 'sol.json', path], cwd=sub,
                        capture_output=True, timeout=180, stdin=subprocess.DEVNULL,
                        env=dict(ENV, LP_CONSOLE_CHARSET='UTF-8'))

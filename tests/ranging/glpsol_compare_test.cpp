@@ -356,8 +356,9 @@ TEST_P(AgainstGlpsol, ThroughLprun) {
   TempDir dir;
   const std::string fixed = slurp(std::string(MODELS_DIR) + "/" + GetParam().file);
   spit("MODEL.MPS", fixed);
-  std::string cmd =
-      "LP_CONSOLE_CHARSET=CP866 " + std::string(LPRUN_EXE) + " --tol ,1E-9 --ranges ranges.txt";
+  // --keep: the files the run leaves are ranged again below.
+  std::string cmd = "LP_CONSOLE_CHARSET=CP866 " + std::string(LPRUN_EXE) +
+                    " --keep --tol ,1E-9 --ranges ranges.txt";
   if (GetParam().pool != 0) cmd += " --pool " + std::to_string(GetParam().pool);
   PoolWords pool(GetParam().pool);
   if (!GetParam().fits) {

@@ -37,11 +37,11 @@ Prog lprun(const std::string& args) {
 TEST(LprunRanges, ReportAfterAnOptimalSolve) {
   TempDir dir;
   spit("TWO.MPS", two_products());
-  Prog p = lprun("--max --ranges ranges.txt --solution two.json TWO.MPS");
+  Prog p = lprun("--keep --max --ranges ranges.txt --solution two.json TWO.MPS");
   ASSERT_EQ(p.status, 0) << p.console;
   EXPECT_NE(p.console.find("ranges.txt"), std::string::npos) << p.console;
   const std::string written = slurp("ranges.txt");
-  // The library on the files the run left writes the same bytes.
+  // The library on the files the run left (--keep) writes the same bytes.
   Computed again = compute("again.txt");
   ASSERT_EQ(again.outcome, Outcome::ranged);
   EXPECT_EQ(written, slurp("again.txt"));

@@ -133,7 +133,7 @@ const PlantCase kPlantCases[] = {
      {"LPOUT.DAT", "BASIS.DAT"}},
     {"lprun",
      LPRUN_EXE,
-     {"afiro.mps", "-q", "--solution", "S.json", "--basis", "SAVED_BASIS_OF_AFIRO.DAT"},
+     {"afiro.mps", "-q", "--keep", "--solution", "S.json", "--basis", "SAVED_BASIS_OF_AFIRO.DAT"},
      {},
      0,
      {"AFIRO.LPM.tmp{pid}", "S.json.tmp{pid}", "LPB{pid}.TMP", "INP.LOG.tmp{pid}_4",
@@ -142,7 +142,7 @@ const PlantCase kPlantCases[] = {
      {"AFIRO.LPM", "AFIRO.DAT", "LPTEMP.DAT"}},
     {"lprun_solution",
      LPRUN_EXE,
-     {"afiro.mps", "-q", "--solution", "S.json"},
+     {"afiro.mps", "-q", "--keep", "--solution", "S.json"},
      {},
      0,
      {"AFIRO.LPM.tmp{pid}", "S.json.tmp{pid}", "LPOUT.DAT.tmp{pid}_3", "BASIS.DAT.tmp{pid}_4",
@@ -219,7 +219,7 @@ const ProtectedCase kProtectedCases[] = {
      "lprun: файл S.json защищён от записи и не заменяется"},
     {"lprunModel",
      LPRUN_EXE,
-     "afiro.mps",
+     "--keep afiro.mps",
      {},
      "AFIRO.LPM",
      "lprun: файл AFIRO.LPM защищён от записи и не заменяется"},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteProtected, ::testing::ValuesIn(kProtectedCa
 TEST_F(Dir, LprunFailedWriteGivesItsCause) {
   put("afiro.mps", slurp(fs::path(MODELS_DIR) / "original/afiro.mps"));
   const Files before = files();
-  Outcome o = run(LPRUN_EXE, {}, "trap '' XFSZ; ulimit -f 2;", "afiro.mps");
+  Outcome o = run(LPRUN_EXE, {}, "trap '' XFSZ; ulimit -f 2;", "--keep afiro.mps");
   EXPECT_EQ(o.status, 2) << o.console;
   EXPECT_NE(o.console.find("lprun: файл AFIRO.LPM не пишется: превышен предельный размер файла"),
             std::string::npos)
