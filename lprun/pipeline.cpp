@@ -915,9 +915,11 @@ int Run::solve() {
   outcome_ = r.outcome;
   iterations_ = r.iterations;
   entering_ = r.entering;
-  if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
   if (r.status != 0) {
+    // The run did not end as the solver's outcome says (a file error, say,
+    // at the report): the summary tells the stop, not that outcome.
     outcome_ = Outcome::none;
+    if (r.status == 2) return error("lpsolve остановлен ошибкой файла", kExitBadInput);
     // An old basis of another model is bad input.
     if (!o_.basis.empty() && r.other_basis)
       return error("--basis: базис " + arg(o_.basis) + " не для этой модели");

@@ -242,5 +242,18 @@ TEST_F(Dir, LprunFailedWriteGivesItsCause) {
   EXPECT_EQ(files(), before);
 }
 
+// The report cannot be written (beyond the file size limit) after an
+// optimal solve: the run ends with status 2 and its summary tells the stop,
+// not the optimum that no report holds.
+TEST_F(Dir, LprunReportNotWrittenIsNoOptimum) {
+  put("afiro.mps", slurp(fs::path(MODELS_DIR) / "original/afiro.mps"));
+  Outcome o = run(LPRUN_EXE, {}, "trap '' XFSZ; ulimit -f 2;", "afiro.mps");
+  EXPECT_EQ(o.status, 2) << o.console;
+  EXPECT_NE(o.console.find("lprun: lpsolve остановлен ошибкой файла"), std::string::npos)
+      << o.console;
+  EXPECT_NE(o.console.find("AFIRO: программа остановлена\n"), std::string::npos) << o.console;
+  EXPECT_EQ(o.console.find("оптимальное решение"), std::string::npos) << o.console;
+}
+
 }  // namespace
 }  // namespace lp::safety
