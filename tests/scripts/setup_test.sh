@@ -91,7 +91,7 @@ case "$case_name" in
 esac
 
 status=0
-out="$(PATH="$bin" LP_SETUP_PREFIXES="$work/prefix" "$bin/bash" "$setup" "${args[@]}" 2>&1)" || status=$?
+out="$(PATH="$bin" LP_SETUP_PREFIXES="$work/prefix" LP_SETUP_SYSTEM_PYTHON= "$bin/bash" "$setup" "${args[@]}" 2>&1)" || status=$?
 fail=0
 if [ "$status" != "$expect_status" ]; then
   echo "exit status $status, expected $expect_status"; fail=1
