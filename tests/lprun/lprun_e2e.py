@@ -537,6 +537,21 @@ def status(name):
                 r = lprun(d, ["--pool", str(pool), path])
                 if r.returncode != status_want:
                     fail("--pool %d: status %d, expected %d" % (pool, r.returncode, status_want))
+            # The search's tries leave no file: with --keep the search leaves
+            # every file of the dialogues byte for byte as the run in the pool
+            # found does, and the same summary.
+            left = {}
+            for run_opts in ([], ["--pool", str(words)]):
+                sub = os.path.join(d, "keep%d" % len(run_opts))
+                os.mkdir(sub)
+                r = lprun(sub, ["--keep", *run_opts, os.path.abspath(path)])
+                if r.returncode != 0:
+                    fail("--keep %s: status %d" % (run_opts, r.returncode))
+                left[len(run_opts)] = (r.stdout, {n: read(os.path.join(sub, n))
+                                                  for n in sorted(os.listdir(sub))})
+            if left[0] != left[2]:
+                fail("the search leaves %s, the run in %d words %s" % (
+                    sorted(left[0][1]), words, sorted(left[2][1])))
         if name in ("mps_errors", "no_decimal_point"):
             # The listing has messages to show: it is left, the other
             # files of the dialogues are not (no --keep).
