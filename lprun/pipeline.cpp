@@ -380,6 +380,7 @@ class Run {
   };
   std::vector<RoomFact> room_facts_;
   int eta_start_ = 0;
+  std::string start_bytes_;  // the start file a try made
   bool room_noted_ = false;  // the solves note their room
 
   // True when this run wrote BASIS.DAT.
@@ -988,7 +989,10 @@ bool Run::no_room_in(int words) {
 // lpstart and lpsolve with the files they write (the start file, the
 // report, the basis) held in memory and dropped afterwards, so that no
 // file of the current directory changes; an old basis under one of those
-// names is read from its bytes on disk.
+// names is read from its bytes on disk. The start file does not depend on
+// the pool's size (it holds the words before the eta file, and lpstart
+// refuses only a pool without room for an eta file, which no_room_in
+// tells): once one try has made it, the others take its bytes.
 int Run::solve_unseen() {
   std::vector<std::string> held;
   for (const char* name : {kStartFileName, "LPOUT.DAT", kBasisFileName}) {
@@ -1000,7 +1004,15 @@ int Run::solve_unseen() {
     FileBytes bytes;
     if (read_file_whole(o_.basis, bytes)) put_memory_file(o_.basis, std::string(bytes.view()));
   }
-  const int status = start_and_solve();
+  int status = 0;
+  if (!start_bytes_.empty()) {
+    put_memory_file(kStartFileName, start_bytes_);
+    status = solve();
+  } else {
+    status = start_and_solve();
+    if (const std::string* made = memory_file(kStartFileName); made != nullptr && !start_failed_)
+      start_bytes_ = *made;
+  }
   for (const std::string& name : held) forget_memory_file(name);
   return status;
 }
