@@ -381,6 +381,9 @@ class Run {
   std::vector<RoomFact> room_facts_;
   int eta_start_ = 0;
   std::string start_bytes_;  // the start file a try made
+  // --basis naming the basis file that the first solve replaced: its bytes
+  // before that solve.
+  std::optional<std::string> basis_kept_;
   bool room_noted_ = false;  // the solves note their room
 
   // True when this run wrote BASIS.DAT.
@@ -889,14 +892,18 @@ int Run::solve() {
     bool plain = o_.basis.size() <= 13;
     for (char c : o_.basis)
       if (c <= ' ' || c > '~') plain = false;
-    if (plain) {
+    // An old basis that is the basis file which an earlier solve of the
+    // pool search replaced is given as it was before that solve (held in
+    // memory under its name during a try, else through a scratch copy).
+    const std::string* kept = basis_kept_ ? &*basis_kept_ : nullptr;
+    if (plain && (kept == nullptr || held_in_memory(o_.basis))) {
       basis_typed_ = o_.basis;
     } else {
       // A new scratch file of a name that can be typed (LPB?????.TMP).
       FileBytes bytes;
-      int err = read_file_whole(o_.basis, bytes) ? 0 : EIO;
+      int err = kept != nullptr || read_file_whole(o_.basis, bytes) ? 0 : EIO;
       if (err == 0) err = create_scratch(".", "LPB", 5, ".TMP", basis_scratch_);
-      if (err == 0) err = write_bytes(basis_scratch_, bytes.view());
+      if (err == 0) err = write_bytes(basis_scratch_, kept != nullptr ? *kept : bytes.view());
       if (err == 0) err = close_file(basis_scratch_);
       if (err != 0) {
         discard_file(basis_scratch_);
@@ -1002,7 +1009,10 @@ int Run::solve_unseen() {
   }
   if (!o_.basis.empty() && std::find(held.begin(), held.end(), trim_name(o_.basis)) != held.end()) {
     FileBytes bytes;
-    if (read_file_whole(o_.basis, bytes)) put_memory_file(o_.basis, std::string(bytes.view()));
+    if (basis_kept_)
+      put_memory_file(o_.basis, *basis_kept_);
+    else if (read_file_whole(o_.basis, bytes))
+      put_memory_file(o_.basis, std::string(bytes.view()));
   }
   int status = 0;
   if (!start_bytes_.empty()) {
@@ -1027,18 +1037,23 @@ int Run::solve_unseen() {
 // answers (no_room_in) is not solved again.
 int Run::solve_in_room() {
   searching_ = !pool_given_;
-  // The first solve's room tells of other pools unless the old basis it
-  // starts from is the basis file that it replaces.
-  std::error_code ec;
-  room_noted_ = searching_ && (o_.basis.empty() || (trim_name(o_.basis) != kBasisFileName &&
-                                                     !fs::equivalent(o_.basis, kBasisFileName, ec)));
-  int status = start_and_solve();
   room_noted_ = searching_;
+  // An old basis that is the basis file the first solve replaces: its
+  // bytes before, for the solves after.
+  std::optional<std::string> basis_before;
+  std::error_code ec;
+  if (searching_ && !o_.basis.empty() &&
+      (trim_name(o_.basis) == kBasisFileName || fs::equivalent(o_.basis, kBasisFileName, ec))) {
+    FileBytes bytes;
+    if (read_file_whole(o_.basis, bytes)) basis_before.emplace(bytes.view());
+  }
+  int status = start_and_solve();
   if (status != kExitNoRoom || pool_given_) {
     searching_ = false;
     room_noted_ = false;
     return status;
   }
+  basis_kept_ = std::move(basis_before);
   int short_of = kPoolWords, enough = kMaxPoolWords, probes = 1;
   if (no_room_in(kMaxPoolWords)) {
     // The files of the run in the largest pool.
