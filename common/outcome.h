@@ -34,11 +34,11 @@ enum class Outcome {
 // room) - provided the eta file shares no word with another array (`alone`),
 // so that its own size moves nothing else.
 struct EtaRoom {
-  int S = 0;             // the first word of the eta file (the start file's)
-  int capacity = 0;      // MAXEL of this solve; 0 before the file was laid out
-  bool alone = false;    // the file shares no word with the arrays before it
-  int fitted = 0;        // the largest end-mark position of a vector appended
-  int wanted = 0;        // the smallest end-mark position that found no room
+  int S = 0;           // the first word of the eta file (the start file's)
+  int capacity = 0;    // MAXEL of this solve; 0 before the file was laid out
+  bool alone = false;  // the file shares no word with the arrays before it
+  int fitted = 0;      // the largest end-mark position of a vector appended
+  int wanted = 0;      // the smallest end-mark position that found no room
   // Notes a vector appended (its end mark at `end`) or one that found no
   // room (it needed its end mark at `end`).
   void appended(int end) { fitted = end > fitted ? end : fitted; }
@@ -46,7 +46,8 @@ struct EtaRoom {
   // True when a solve with capacity `maxel` takes every decision of this
   // one.
   bool same_run(int maxel) const {
-    return alone && capacity > 0 && maxel >= fitted && maxel >= 1 && (wanted == 0 || maxel < wanted);
+    return alone && capacity > 0 && maxel >= fitted && maxel >= 1 &&
+           (wanted == 0 || maxel < wanted);
   }
 };
 

@@ -996,7 +996,8 @@ bool Run::no_room_in(int words) {
 // lpstart and lpsolve with the files they write (the start file, the
 // report, the basis) held in memory and dropped afterwards, so that no
 // file of the current directory changes; an old basis under one of those
-// names is read from its bytes on disk. The start file does not depend on
+// names is read from the bytes it had before the first solve (or has on
+// disk). The start file does not depend on
 // the pool's size (it holds the words before the eta file, and lpstart
 // refuses only a pool without room for an eta file, which no_room_in
 // tells): once one try has made it, the others take its bytes.
