@@ -162,6 +162,9 @@ def case_optimum(model):
         better = [l for l in err.splitlines() if l.startswith('lprun: * ')]
         if not better or 'разрыв' not in better[-1]:
             fail('progress: ' + err)
+        # The last better solution is the optimum, written as the summary writes it.
+        if not re.search(r', решение ' + re.escape(SHOWN[model]) + r', граница ', better[-1]):
+            fail('progress line of the optimum: ' + better[-1])
         report = open(os.path.join(d, 'LPOUT.DAT'), 'rb').read().decode('cp866')
         if not report.lstrip().startswith('Поиск ветвей и границ, модель ' + model.upper() +
                                           ': целочисленный оптимум'):
