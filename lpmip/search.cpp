@@ -25,6 +25,7 @@ struct Change {
   int j = 0;
   Box box;
   std::shared_ptr<const Change> up;
+  bool branching = true;  // else a limit the reduced costs imply
 };
 using Changes = std::shared_ptr<const Change>;
 
@@ -153,6 +154,7 @@ struct Search::Impl {
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
   int choose(const std::vector<double>& x, const std::vector<int>& fractional) const;
+  Changes reduced_cost_limits(double z, const Changes& c) const;
   void tell(const std::optional<Node>& next, bool better);
   void trace(const std::optional<Node>& next);
   std::optional<Limit> limit_reached() const;
@@ -286,6 +288,43 @@ LpEnd Search::Impl::solve(Node& n) {
   return e;
 }
 
+// The node's limits that its reduced costs imply against the best integer
+// solution: a non-basic integer column that moves t steps off its limit
+// raises the objective by at least its reduced cost times t (the prices
+// PI of the objective row, which the node's last accuracy check left), so
+// no step that passes the cut-off can lead to a better solution. Returns
+// the node's changes with the new limits in front.
+Changes Search::Impl::reduced_cost_limits(double z, const Changes& c) const {
+  if (!have || !set.reduced_costs) return c;
+  const double room = cutoff() - z;
+  if (!(room >= 0.0)) return c;
+  Changes out = c;
+  for (int j = 1; j <= s.N; ++j) {
+    if (!boxes.integer(j)) continue;
+    const int16 map = s.MAP.get(s.M + j);
+    if (map == kMapBasic) continue;
+    const Box& b = boxes.current(j);
+    if (!(b.lo < b.hi)) continue;
+    double d = 0.0;
+    for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k) {
+      const int r = s.ROWNO.get(k);
+      if (r >= 1 && r <= s.M) d += static_cast<double>(s.ELEM.get(k)) * s.PI.get(r);
+    }
+    // The objective's rise per step off the limit the column is at.
+    const double rate = map == kMapLower ? d : -d;
+    if (!(rate > 1.0E-7)) continue;
+    // Up in the problem's terms from the lower limit, unless held negated.
+    const bool up = (map == kMapLower) == (TYP(j) != 'M');
+    const double v = up ? b.lo : b.hi;
+    if (!std::isfinite(v)) continue;
+    const double steps = std::floor(room / rate * (1.0 + 1.0E-7) + 1.0E-6);
+    if (steps >= b.hi - b.lo) continue;
+    const Box t = up ? Box{b.lo, b.lo + steps} : Box{b.hi - steps, b.hi};
+    out = std::make_shared<const Change>(Change{j, t, out, false});
+  }
+  return out;
+}
+
 // The column to branch on among the fractional ones.
 int Search::Impl::choose(const std::vector<double>& x, const std::vector<int>& fractional) const {
   int best = 0;
@@ -385,15 +424,16 @@ std::optional<Node> Search::Impl::process(Node& n) {
     if (!before || best_z < z0) tell(std::nullopt, true);
     return std::nullopt;
   }
-  // Two children from this node's final basis.
+  // Two children from this node's final basis, under its limits.
+  const Changes changes = reduced_cost_limits(z, n.changes);
   const int j = choose(x, fractional);
   const double v = x[static_cast<std::size_t>(j - 1)];
   const Box& b = boxes.current(j);
   auto basis = std::make_shared<const BasisCopy>(copy_basis(s));
   Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, v - std::floor(v)};
-  down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, n.changes});
+  down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, changes});
   Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, std::ceil(v) - v};
-  up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, n.changes});
+  up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, changes});
   const bool up_first = set.up_first || v - std::floor(v) >= 0.5;
   Node& first = up_first ? up : down;
   Node& second = up_first ? down : up;
@@ -462,7 +502,7 @@ Result Search::Impl::finish(const std::optional<Node>& next) {
       if (!boxes.integer(j)) continue;
       Box want = boxes.root(j);
       for (const Change* p = best_changes.get(); p != nullptr; p = p->up.get())
-        if (p->j == j) {
+        if (p->j == j && p->branching) {
           want = p->box;
           break;
         }

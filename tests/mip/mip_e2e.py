@@ -291,12 +291,14 @@ def case_unbounded():
 
 def case_node_limit():
     d = tempfile.mkdtemp(prefix='mipe2e')
-    r = lprun(d, [os.path.join(ARGS.models, 'p0033.mps'), '--nodes', '100', '--solution',
+    # (The search finds its first integer solution of p0033 within 60 nodes
+    # and needs more to prove the optimum.)
+    r = lprun(d, [os.path.join(ARGS.models, 'p0033.mps'), '--nodes', '60', '--solution',
                   's.json'])
     expect(r, 14, ['P0033: поиск остановлен (предел узлов --nodes): лучшее найденное решение\n',
-                   'узлов: 100,'])
+                   'узлов: 60,'])
     sol = solution_json(d, 's.json')
-    if sol['outcome'] != 'node_limit' or sol['nodes'] != 100:
+    if sol['outcome'] != 'node_limit' or sol['nodes'] != 60:
         fail('solution head: %r %r' % (sol['outcome'], sol['nodes']))
     if not (sol['bound'] <= OPTIMA['p0033'] + 1e-6 <= sol['objective'] + 2e-6):
         fail('bound %r, objective %r' % (sol['bound'], sol['objective']))

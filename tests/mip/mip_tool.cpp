@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     if (a == "max") maximize = true;
     if (a == "plain") set.tighten = false;
     if (a == "up") set.up_first = true;
+    if (a == "norc") set.reduced_costs = false;
   }
   std::ifstream in(mps, std::ios::binary);
   std::stringstream text;
