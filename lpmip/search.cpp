@@ -41,6 +41,11 @@ struct Node {
   int column = 0;
   bool up = false;
   double distance = 0.0;
+  // The estimate of its best integer solution, solver's sense: the
+  // parent's objective and the pseudocost changes that would make the
+  // parent's fractional columns whole, this one's branching direction its
+  // own.
+  double estimate = -kInf;
 };
 
 // The objective change per unit of a branching, up and down, averaged.
@@ -114,6 +119,7 @@ struct Search::Impl {
 
   std::map<long, Node> open;
   std::set<std::pair<double, long>> by_bound;  // (bound, -id)
+  std::set<std::pair<double, long>> by_estimate;  // (estimate, -id)
   long next_id = 1;
   long last_solved = -1;  // the node whose final state the session holds
 
@@ -145,6 +151,8 @@ struct Search::Impl {
   void find_whole_objective();
   void push(Node&& n);
   Node take();
+  void forget(const Node& n);
+  bool dive_on(const Node& child) const;
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
   bool implied_limits(bool& fresh);
@@ -154,6 +162,8 @@ struct Search::Impl {
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
   int choose(const std::vector<double>& x, const std::vector<int>& fractional) const;
+  double estimate_rest(const std::vector<double>& x, const std::vector<int>& fractional,
+                       int j) const;
   Changes reduced_cost_limits(double z, const Changes& c) const;
   void tell(const std::optional<Node>& next, bool better);
   void trace(const std::optional<Node>& next);
@@ -175,25 +185,49 @@ void Search::Impl::find_whole_objective() {
 }
 
 void Search::Impl::push(Node&& n) {
+  r.most_open = std::max(r.most_open, open.size() + 1);
   by_bound.insert({n.bound, -n.id});
+  by_estimate.insert({n.estimate, -n.id});
   const long id = n.id;
   open.emplace(id, std::move(n));
 }
 
-// The next open node: the newest when diving depth first, else the one of
-// the best bound (the newest among equal ones).
+void Search::Impl::forget(const Node& n) {
+  by_bound.erase({n.bound, -n.id});
+  by_estimate.erase({n.estimate, -n.id});
+}
+
+// The next open node: the newest when going depth first (always, before
+// the first integer solution of a dive by estimates, or at the cap), else
+// the one of the best estimate or bound (the newest among equal ones).
 Node Search::Impl::take() {
   long id = 0;
-  if (set.select == Select::depth_first) {
+  const bool estimates = set.select == Select::dive_estimate;
+  if (set.select == Select::depth_first || open.size() >= set.open_cap || (estimates && !have)) {
     id = open.rbegin()->first;
+  } else if (estimates) {
+    id = -by_estimate.begin()->second;
   } else {
     id = -by_bound.begin()->second;
   }
   auto it = open.find(id);
   Node n = std::move(it->second);
   open.erase(it);
-  by_bound.erase({n.bound, -n.id});
+  forget(n);
   return n;
+}
+
+// Whether the search dives into the child rather than take the best open
+// node: always with the dive by bounds, before the first integer solution
+// and at the cap; else while the child's estimate is within 0.9 of the gap
+// of the best open estimate (measured on the shared programs: 0.8 to 1.5
+// leave as many nodes on egout and p0033, below 0.8 many more on egout,
+// flugpl the fewest at 0.8 to 0.9).
+bool Search::Impl::dive_on(const Node& child) const {
+  if (set.select != Select::dive_estimate || !have || open.empty() || open.size() >= set.open_cap)
+    return true;
+  const double slack = 0.9 * (best_z - best_bound(std::nullopt));
+  return child.estimate <= by_estimate.begin()->first + slack;
 }
 
 double Search::Impl::best_bound(const std::optional<Node>& next) const {
@@ -346,6 +380,20 @@ int Search::Impl::choose(const std::vector<double>& x, const std::vector<int>& f
   return best;
 }
 
+// The pseudocost changes that would make the fractional columns but j
+// whole, each the smaller of up and down.
+double Search::Impl::estimate_rest(const std::vector<double>& x,
+                                   const std::vector<int>& fractional, int j) const {
+  double sum = 0.0;
+  for (int k : fractional) {
+    if (k == j) continue;
+    const double w = x[static_cast<std::size_t>(k - 1)];
+    const double f = w - std::floor(w);
+    sum += std::min(pc.of(k, false) * f, pc.of(k, true) * (1.0 - f));
+  }
+  return sum;
+}
+
 void Search::Impl::integer_solution(const Node& n, const std::vector<double>& whole) {
   // Every column's value: the continuous ones as the node has them.
   std::vector<double> xi;
@@ -375,9 +423,9 @@ void Search::Impl::integer_solution(const Node& n, const std::vector<double>& wh
   // Open nodes that the new solution cuts off.
   const double cut = cutoff();
   while (!by_bound.empty() && std::prev(by_bound.end())->first > cut) {
-    const long id = -std::prev(by_bound.end())->second;
-    by_bound.erase(std::prev(by_bound.end()));
-    open.erase(id);
+    auto it = open.find(-std::prev(by_bound.end())->second);
+    forget(it->second);
+    open.erase(it);
   }
 }
 
@@ -430,16 +478,26 @@ std::optional<Node> Search::Impl::process(Node& n) {
   const double v = x[static_cast<std::size_t>(j - 1)];
   const Box& b = boxes.current(j);
   auto basis = std::make_shared<const BasisCopy>(copy_basis(s));
-  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, v - std::floor(v)};
+  const double f = v - std::floor(v);
+  const double others = estimate_rest(x, fractional, j);
+  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, f};
   down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, changes});
-  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, std::ceil(v) - v};
+  down.estimate = z + others + pc.of(j, false) * f;
+  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, 1.0 - f};
   up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, changes});
-  const bool up_first = set.up_first || v - std::floor(v) >= 0.5;
+  up.estimate = z + others + pc.of(j, true) * (1.0 - f);
+  // A general integer column's dive goes up (measured: on flugpl, whose
+  // columns all are, about half the nodes of rounding), a 0-1 column's as
+  // its value rounds.
+  const Box& at_root = boxes.root(j);
+  const bool up_first = set.up_first || f >= 0.5 || at_root.hi - at_root.lo > 1.0;
   Node& first = up_first ? up : down;
   Node& second = up_first ? down : up;
-  if (set.select == Select::dive_best) {
+  if (set.select == Select::dive_best || set.select == Select::dive_estimate) {
     push(std::move(second));
-    return std::move(first);
+    if (dive_on(first)) return std::move(first);
+    push(std::move(first));
+    return std::nullopt;
   }
   push(std::move(second));
   push(std::move(first));
