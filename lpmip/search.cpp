@@ -382,8 +382,8 @@ int Search::Impl::choose(const std::vector<double>& x, const std::vector<int>& f
 
 // The pseudocost changes that would make the fractional columns but j
 // whole, each the smaller of up and down.
-double Search::Impl::estimate_rest(const std::vector<double>& x,
-                                   const std::vector<int>& fractional, int j) const {
+double Search::Impl::estimate_rest(const std::vector<double>& x, const std::vector<int>& fractional,
+                                   int j) const {
   double sum = 0.0;
   for (int k : fractional) {
     if (k == j) continue;

@@ -78,7 +78,7 @@ struct Settings {
   bool up_first = false;  // dive up always (else as above)
   bool tighten = true;  // stronger coefficients of 0-1 columns (tighten.h)
   std::size_t open_cap = kOpenCap;  // open nodes beyond which the search goes depth first
-  bool reduced_costs = true;  // limits from the reduced costs against the best solution
+  bool reduced_costs = true;        // limits from the reduced costs against the best solution
   // Set (to anything but 0) by an interrupt: the search ends as at a limit.
   const volatile std::sig_atomic_t* interrupted = nullptr;
   // Told at every better integer solution and about once a second.

@@ -37,11 +37,9 @@ Progress progress(long done, long open, bool has, double solution, double bound,
 }
 
 const Line kLines[] = {
-    {"better_large_whole",
-     progress(528, 40, true, 1201500.019, 1195657.5, 0.004862, 0.0034, true),
+    {"better_large_whole", progress(528, 40, true, 1201500.019, 1195657.5, 0.004862, 0.0034, true),
      "* 0.0 с: узлов 528, открыто 40, решение 1201500, граница 1195660, разрыв 0.4862%"},
-    {"below_the_digits",
-     progress(1201, 3, true, 1201499.99, 1167185.73, 0.02856, 1.25, false),
+    {"below_the_digits", progress(1201, 3, true, 1201499.99, 1167185.73, 0.02856, 1.25, false),
      "  1.2 с: узлов 1201, открыто 3, решение 1201500, граница 1167190, разрыв 2.856%"},
     {"fraction", progress(59, 12, true, 568.1006943, 550.8255215, 0.0304, 2.0, true),
      "* 2.0 с: узлов 59, открыто 12, решение 568.101, граница 550.826, разрыв 3.04%"},

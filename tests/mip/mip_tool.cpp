@@ -62,8 +62,11 @@ int main(int argc, char** argv) {
   });
   if (std::getenv("MIP_TOOL_LOG")) std::system("cat LPOUT.DAT | iconv -f cp866 -t utf-8 | head -30");
   const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("run %d status %d objective %.10g bound %.10g nodes %ld iterations %ld seconds %.4f most_open %zu\n",
-              status, static_cast<int>(r.status), r.objective, r.bound, r.nodes, r.iterations, sec, r.most_open);
+  std::printf(
+      "run %d status %d objective %.10g bound %.10g nodes %ld iterations %ld seconds %.4f "
+      "most_open %zu\n",
+      status, static_cast<int>(r.status), r.objective, r.bound, r.nodes, r.iterations, sec,
+      r.most_open);
   if (std::getenv("MIP_TOOL_TRACE"))
     for (const auto& t : r.trace) std::printf("  %ld %.4f %d %.8g %.8g\n", t.nodes, t.seconds, t.has_solution, t.solution, t.bound);
   std::filesystem::current_path("/");
