@@ -115,6 +115,24 @@ TEST_P(SharedOptimum, ReachesTheKnownOptimumWithWholeValues) {
 INSTANTIATE_TEST_SUITE_P(Models, SharedOptimum, ::testing::ValuesIn(kModels),
                          [](const auto& info) { return lp::testing::case_name(info.param.file); });
 
+// The search of a shared program with these settings, which must reach
+// its optimum.
+Result optimum_with(const SharedModel& m, const Settings& set) {
+  TempDir dir;
+  Session s;
+  const std::vector<char> integer = prepare_session(m, s);
+  Search search_of(s, integer, set);
+  std::string why;
+  if (!search_of.prepare(why)) {
+    ADD_FAILURE() << why;
+    return Result{};
+  }
+  const Result r = search(search_of);
+  EXPECT_EQ(r.status, Status::optimal);
+  EXPECT_LT(relative(r.objective, m.optimum), 1.0E-6) << r.objective;
+  return r;
+}
+
 // Every node selection and branching rule reaches the optimum too.
 struct Strategy {
   const char* name;
@@ -135,19 +153,11 @@ TEST(SearchStrategies, EveryOneReachesTheOptimumOfP0033AndFlugpl) {
   for (const Strategy& st : kStrategies) {
     for (const SharedModel& m : {kModels[0], kModels[1]}) {
       SCOPED_TRACE(std::string(st.name) + " " + m.file);
-      TempDir dir;
-      Session s;
-      const std::vector<char> integer = prepare_session(m, s);
       Settings set;
       set.select = st.select;
       set.branch = st.branch;
       set.tighten = st.tighten;
-      Search search_of(s, integer, set);
-      std::string why;
-      ASSERT_TRUE(search_of.prepare(why));
-      const Result r = search(search_of);
-      EXPECT_EQ(r.status, Status::optimal);
-      EXPECT_LT(relative(r.objective, m.optimum), 1.0E-6);
+      optimum_with(m, set);
     }
   }
 }
@@ -161,17 +171,9 @@ TEST(SearchOpenCap, DepthFirstAtTheCapReachesTheOptimum) {
     std::size_t uncapped = 0;
     for (std::size_t cap : {kOpenCap, std::size_t{1}, std::size_t{4}}) {
       SCOPED_TRACE(std::string(m.file) + " cap " + std::to_string(cap));
-      TempDir dir;
-      Session s;
-      const std::vector<char> integer = prepare_session(m, s);
       Settings set;
       set.open_cap = cap;
-      Search search_of(s, integer, set);
-      std::string why;
-      ASSERT_TRUE(search_of.prepare(why));
-      const Result r = search(search_of);
-      EXPECT_EQ(r.status, Status::optimal);
-      EXPECT_LT(relative(r.objective, m.optimum), 1.0E-6);
+      const Result r = optimum_with(m, set);
       if (cap == kOpenCap) {
         uncapped = r.most_open;
         continue;
