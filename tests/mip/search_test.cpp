@@ -139,10 +139,13 @@ struct Strategy {
   Select select;
   Branch branch;
   bool tighten;
+  bool reduced_costs = true;
 };
 const Strategy kStrategies[] = {
     {"dive_estimate_fractional", Select::dive_estimate, Branch::most_fractional, true},
     {"dive_estimate_plain_coefficients", Select::dive_estimate, Branch::pseudocost, false},
+    {"dive_estimate_no_reduced_costs", Select::dive_estimate, Branch::pseudocost, true, false},
+    {"dive_pseudocost_no_reduced_costs", Select::dive_best, Branch::pseudocost, true, false},
     {"dive_pseudocost", Select::dive_best, Branch::pseudocost, true},
     {"depth_first_fractional", Select::depth_first, Branch::most_fractional, true},
     {"best_first_pseudocost", Select::best_first, Branch::pseudocost, true},
@@ -157,6 +160,7 @@ TEST(SearchStrategies, EveryOneReachesTheOptimumOfP0033AndFlugpl) {
       set.select = st.select;
       set.branch = st.branch;
       set.tighten = st.tighten;
+      set.reduced_costs = st.reduced_costs;
       optimum_with(m, set);
     }
   }
