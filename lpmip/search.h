@@ -24,8 +24,10 @@
 // depth first (dives and takes the newest): the list then grows only by
 // the siblings of one dive and shrinks as the dives end. The
 // column to branch on is chosen by pseudocosts (the objective change per
-// unit of the children solved so far, up and down, their product), the
-// most fractional column while no column has any.
+// unit of the children solved so far, up and down, their product; a 0-1
+// column without its own takes the size of its objective coefficient, any
+// other the average of all columns), the most fractional column while no
+// column has any.
 //
 // Bounding: a node whose bound is not below the cut-off (the best integer
 // solution less 1 - 1e-6 when every objective coefficient is whole and
