@@ -264,6 +264,8 @@ class Run {
   int own_form_checks();
   bool safe_outputs();
   int write_lpread_input();
+  bool one_reading() const;
+  int converted_model_file();
   int translate();
   void listing_messages();
   bool listing_warnings_shown();  // true when there were warnings
@@ -320,6 +322,8 @@ class Run {
   std::string name8_;         // the model name, 8 characters (code page 866)
   std::string lpread_in_;     // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
+  // The model file comes from the converter, and lpread does not run.
+  bool one_reading_ = false;
   std::string listing_, model_file_;
   FileBytes listing_file_;  // the listing read from disk (when it is not held in memory)
   ModelFile model_;
@@ -1282,6 +1286,42 @@ int Run::write_lpread_input() {
   return 0;
 }
 
+// One reading: when nothing of lpread's run would be seen, the model file
+// it would write for the converted text is the converter's own, made while
+// the text was written, and lpread does not read the text again. Nothing
+// is seen when its listing, INP.LOG, the converted text and the model file
+// all stay in memory (neither --keep nor --check), its console is not
+// shown (no --verbose) and its listing would hold no message (else the
+// converter makes no model file). The converted text's lines do not
+// matter then: the model file held in memory is what the later programs
+// read.
+bool Run::one_reading() const {
+  return conv_.ordinary && conv_.model_file && !o_.keep && !o_.check && !o_.verbose &&
+         lpm_written_ && held_in_memory(lpread_in_) && held_in_memory(listing_) &&
+         held_in_memory(model_file_) && held_in_memory("INP.LOG");
+}
+
+// The converter's model file, kept in memory under its name as lpread
+// would keep it, and the run's model.
+int Run::converted_model_file() {
+  const ModelFile& model = *conv_.model_file;
+  ProgramRun m = run_in_process(
+      {},
+      [this, &model] {
+        open_new(1, model_file_, FileKind::record);
+        write_model_file(1, model);
+        close_unit(1, true);
+      },
+      "");
+  if (m.status != 0) {
+    show_console("lprun", m, true);
+    return error("модель не переведена");
+  }
+  model_ = std::move(*conv_.model_file);
+  conv_.model_file.reset();
+  return 0;
+}
+
 // lpread: the model file and the listing.
 int Run::translate() {
   // The file name and, unless the command is NOLIST, the width.
@@ -1688,15 +1728,18 @@ int Run::go() {
   if (int st = integer_refusals(); st != 0) return st;
   hold_intermediates();
   if (!safe_outputs()) return kExitBadInput;
-  if (int st = write_lpread_input(); st != 0) return st;
+  one_reading_ = one_reading();
+  if (!one_reading_)
+    if (int st = write_lpread_input(); st != 0) return st;
   maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
-  if (int st = translate(); st != 0) return st;
+  if (int st = one_reading_ ? converted_model_file() : translate(); st != 0) return st;
   if (int st = write_alias_file(); st != 0) return st;
   if (o_.check) {
     summary(kExitOptimal);
     return kExitOptimal;
   }
-  if (int st = read_model(); st != 0) return st;
+  if (!one_reading_)
+    if (int st = read_model(); st != 0) return st;
   if (int st = validate_choices(); st != 0) return st;
   int status = solve_in_room();
   if (start_failed_) return status;
