@@ -73,6 +73,20 @@ bool CardRecords::key_of(std::string_view name, std::uint64_t& key, bool blank_a
   return ok;
 }
 
+void CardRecords::reserve(std::size_t rows, std::size_t vectors, std::size_t entries) {
+  rows = std::min(rows, std::size_t{kMaxRows});
+  vectors = std::min(vectors, std::size_t{kMaxStoreVectors});
+  entries = std::min(entries, std::size_t{kMaxEntries});
+  rowtype_.reserve(rows);
+  rownames_.reserve(rows);
+  row_keys_.reserve(rows);
+  colnames_.reserve(vectors);
+  col_keys_.reserve(vectors);
+  colst_.reserve(vectors + 1);
+  rowno_.reserve(entries);
+  elem_.reserve(entries);
+}
+
 void CardRecords::section(Section s) {
   section_ = s;
   have_vec_ = false;
@@ -119,17 +133,20 @@ void CardRecords::begin_vector(std::string_view name, std::uint64_t key) {
 }
 
 void CardRecords::entry(std::string_view vector, std::size_t row, const FieldReal& value) {
-  std::uint64_t key = 0;
-  if (!clean_ || !key_of(vector, key, section_ != Section::columns)) return;
-  const bool vectors =
-      section_ == Section::columns || section_ == Section::rhs || section_ == Section::ranges;
-  if (!vectors || !value.clean || row >= rowtype_.size()) {
-    clean_ = false;
-    return;
+  if (!clean_) return;
+  // The name is looked at whole only where a vector begins: a card of the
+  // same 8 columns as the previous one continues its vector.
+  std::uint64_t key = kBlankKey;
+  std::memcpy(&key, vector.data(), std::min<std::size_t>(vector.size(), 8));
+  if (!have_vec_ || key != vec_key_) {
+    if (!key_of(vector, key, section_ != Section::columns)) return;
+    const bool vectors =
+        section_ == Section::columns || section_ == Section::rhs || section_ == Section::ranges;
+    if (!vectors) clean_ = false;
+    if (clean_) begin_vector(vector, key);
+    if (row_in_vector_.size() < rowtype_.size()) row_in_vector_.resize(rowtype_.size(), 0);
   }
-  if (!have_vec_ || key != vec_key_) begin_vector(vector, key);
-  if (row_in_vector_.size() < rowtype_.size()) row_in_vector_.resize(rowtype_.size(), 0);
-  if (!clean_ || row_in_vector_[row] == vector_number_ ||
+  if (!clean_ || !value.clean || row >= rowtype_.size() || row_in_vector_[row] == vector_number_ ||
       rowno_.size() == std::size_t{kMaxEntries}) {
     clean_ = false;
     return;

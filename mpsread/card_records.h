@@ -39,6 +39,8 @@ class CardRecords {
  public:
   enum class Section { rows, columns, rhs, ranges, bounds };
 
+  // Room for the records of a model of this size.
+  void reserve(std::size_t rows, std::size_t vectors, std::size_t entries);
   // A section header.
   void section(Section s);
   // A ROWS card: the type letter (N, L, G, E) and the row's name.
