@@ -64,6 +64,7 @@
 #include "lprun/solution.h"
 #include "lprun/stops.h"
 #include "mpsread/convert.h"
+#include "translate/translate.h"
 
 namespace lp::lprun {
 namespace {
@@ -273,6 +274,7 @@ class Run {
   int read_model();
   int validate_choices();
   int make_start();
+  bool start_of_model();
   int solve();
   int start_and_solve();
   int solve_in_room();
@@ -855,6 +857,11 @@ int Run::make_start() {
   // leaves it: lpsolve's check that the one was made from the other can
   // be left out when neither has changed since (see solve).
   model_before_start_ = identity_of(from_cp866(model_file_));
+  if (start_of_model()) {
+    start_made_ = identity_of(kStartFileName);
+    start_failed_ = false;
+    return 0;
+  }
   const faces::StartResult r = faces::make_start(c);
   start_made_ = identity_of(kStartFileName);
   start_failed_ = !r.made;
@@ -868,6 +875,56 @@ int Run::make_start() {
     return error(std::string("модель не помещается в рабочую память") + room_hint(), kExitNoRoom);
   }
   return error("файл старта не построен (lpstart)");
+}
+
+// One reading goes on to the start file: with lpstart's default
+// tolerances and log frequency, the start file of a run of one reading is
+// made from the run's model and choices by lpstart's own translation and
+// kept in memory where lpstart keeps it, without lpstart's dialogue reading
+// the model file back. The choices are lpstart's for the answers it would
+// be typed: the objective row (names are unique in such a model, so the
+// row of the objective's name is the one lpstart finds), the sense, the
+// chosen vector of each kind the model has (the first when none is named),
+// the method. A model the translation refuses (one too large for the pool,
+// bounds that do not combine) is left to lpstart, whose console and stop
+// tell why.
+bool Run::start_of_model() {
+  if (!one_reading_ || !held_in_memory(kStartFileName) || o_.log.has_value()) return false;
+  for (const auto& t : o_.tol)
+    if (t.has_value()) return false;
+  translate::Choices ch;
+  ch.IOBJ = iobj_;
+  ch.maximize = maximize_;
+  ch.irhs = model_.hdr.NRHSV > 0 ? rhs_ : 0;
+  ch.irng = model_.hdr.NRNGV > 0 ? std::max(rng_, 1) : 0;
+  ch.ibnd = model_.hdr.NBNDV > 0 ? std::max(bnd_, 1) : 0;
+  ch.dual = o_.dual;
+  if (iobj_ < 1 || iobj_ > model_.hdr.M || ch.irhs < 0 || ch.irhs > model_.hdr.NRHSV ||
+      ch.irng > model_.hdr.NRNGV || ch.ibnd > model_.hdr.NBNDV)
+    return false;
+  // lpstart takes the first set of a name: a name given to two sets is
+  // left to it.
+  if (ch.ibnd > 0)
+    for (int k = 1; k <= model_.hdr.NBNDV; ++k)
+      if (k != ch.ibnd && model_.vecname(8 + k) == model_.vecname(8 + ch.ibnd)) return false;
+  bool made = false;
+  const ProgramRun r = run_in_process(
+      {},
+      [&] {
+        configure_pool();
+        StartFile start;
+        try {
+          start = translate::translate_model(model_, ch);
+        } catch (const translate::Refusal&) {
+          return;
+        }
+        open_new(1, kStartFileName, FileKind::record);
+        write_start_file(1, start);
+        close_unit(1, true);
+        made = true;
+      },
+      "");
+  return r.status == 0 && made;
 }
 
 int Run::solve() {
