@@ -225,6 +225,50 @@ def equiv(model, options):
                 fail("lprun %s left %s, expected %s" % (keep, sorted(left), sorted(want)))
 
 
+# One reading: by default lprun takes the converter's own model file and
+# start file of an ordinary file; with --keep lpread and lpstart read them
+# from the files they leave. Every option set, both ways: the same status,
+# console and files.
+ONE_READING_OPTIONS = [
+    [],
+    ["--max", "--dual"],
+    ["--solution", "s.json", "--ranges", "r.txt"],
+    ["--tol", "TOLZ=1E-9", "--log", "3", "--solution", "s.csv"],
+    ["--iterations", "20", "--relax"],
+    ["--pool", "7000", "--relax", "--solution", "s.json"],
+]
+
+
+def one_reading(model):
+    mps = None
+    for sub in ("original", "mip"):
+        p = os.path.join(ARGS.models, sub, model + ".mps")
+        if os.path.exists(p):
+            mps = p
+    if mps is None:
+        fail("no ordinary MPS file " + model)
+    for opts in ONE_READING_OPTIONS:
+        runs = []
+        for keep in ([], ["--keep"]):
+            with tempfile.TemporaryDirectory() as d:
+                shutil.copy(mps, os.path.join(d, "in.mps"))
+                r = lprun(d, [*keep, *opts, "in.mps"])
+                # The summary's last line names the files left, which --keep
+                # makes more of.
+                out = [l for l in r.stdout.decode().splitlines() if not l.startswith("файлы:")]
+                left = {f: read(os.path.join(d, f)) for f in os.listdir(d)}
+                runs.append((r.returncode, out, r.stderr, left))
+        (sa, oa, ea, fa), (sb, ob, eb, fb) = runs
+        what = "%s %s" % (model, " ".join(opts))
+        if (sa, oa, ea) != (sb, ob, eb):
+            fail("%s: status, summary or messages differ from --keep:\n%s\n%s" % (what, ea, eb))
+        for f, data in fa.items():
+            if fb.get(f) != data:
+                fail("%s: %s differs from --keep's" % (what, f))
+        if sa == 0 and not opts and ("in.mps" not in fb or "LPTEMP.DAT" not in fb):
+            fail("%s: --keep did not leave the dialogues' files" % what)
+
+
 def equiv_parametric(model):
     """The parametric runs and their pictures: lprhs, lpobj and lpplot typed
     as a user does, against lprun's --param-rhs, --param-obj and --plot."""
@@ -1084,6 +1128,8 @@ def main():
             equiv_parametric(model)
         else:
             equiv(model, options)
+    elif kind == "one_reading":
+        one_reading(rest)
     elif kind == "status":
         status(rest)
     elif kind == "solution":
