@@ -216,8 +216,8 @@ std::optional<ModelFile> CardRecords::take(std::string_view model_name, std::siz
   // What lpread refuses of the model as a whole: no row, a column without
   // a card, a name given twice, a model name that makes no model file.
   if (!clean_ || rowtype_.empty() || colnames_.size() != columns || repeated(row_keys_) ||
-      repeated(col_keys_) || repeated(rhs_keys_) || repeated(rng_keys_) ||
-      !model_name_ok(name8) || model_name_reserved(name8) || model_name_dots(name8))
+      repeated(col_keys_) || repeated(rhs_keys_) || repeated(rng_keys_) || !model_name_ok(name8) ||
+      model_name_reserved(name8) || model_name_dots(name8))
     return std::nullopt;
   ModelFile m;
   m.hdr.NAME = name8;

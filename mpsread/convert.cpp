@@ -902,8 +902,8 @@ class Writer {
     for (const auto* vecs : {&m_.rhs, &m_.ranges})
       for (const Vector& v : *vecs) cards += v.entries.size();
     out_.reserve(cards * 37 + m_.name.size());
-    records_.reserve(m_.rows.size(), m_.cols.size() + m_.rhs.size() + m_.ranges.size() + m_.sets.size() + 1,
-                     cards);
+    records_.reserve(m_.rows.size(),
+                     m_.cols.size() + m_.rhs.size() + m_.ranges.size() + m_.sets.size() + 1, cards);
     out_ = m_.name + "\n\nROWS\n";
     for (std::size_t i = 0; i < m_.rows.size(); ++i) {
       line(std::string(" ") + m_.rows[i].type + "  " + *rows_[i]);

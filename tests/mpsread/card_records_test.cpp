@@ -116,23 +116,45 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 const Case kCases[] = {
     {"EveryBoundKindRangesTwoRhs",
-     lines({"NAME          BOUNDS1", "ROWS", " N  COST", " L  LIM1", " G  LIM2", " E  MYEQN",
-            " N  OTHER", "COLUMNS", "    X1        COST         1.0   LIM1         1.0",
-            "    X1        LIM2         1.0", "    X2        COST         2.0   LIM1         1.0",
-            "    X2        MYEQN       -1.0", "    X3        COST        -1.0   MYEQN        1.0",
+     lines({"NAME          BOUNDS1",
+            "ROWS",
+            " N  COST",
+            " L  LIM1",
+            " G  LIM2",
+            " E  MYEQN",
+            " N  OTHER",
+            "COLUMNS",
+            "    X1        COST         1.0   LIM1         1.0",
+            "    X1        LIM2         1.0",
+            "    X2        COST         2.0   LIM1         1.0",
+            "    X2        MYEQN       -1.0",
+            "    X3        COST        -1.0   MYEQN        1.0",
             "    X4        COST         1.5   LIM2         1.0",
             "    X5        COST        -3.0   LIM1         1.0",
             "    X6        COST         1.0   LIM2         2.0",
             "    X7        COST         1.0   LIM1         0.0",
-            "    X8        OTHER        1.0   LIM1         1.0", "RHS",
+            "    X8        OTHER        1.0   LIM1         1.0",
+            "RHS",
             "    RHS       COST        -4.5   LIM1         4.0",
-            "    RHS       LIM2         1.0   MYEQN        7.0", "    RHS2      LIM1        10.0",
-            "RANGES", "    RNG       LIM1         2.5   LIM2         3.0",
-            "    RNG       MYEQN       -2.0", "BOUNDS", " UP BND       X1           4.0",
-            " MI BND       X2", " UP BND       X2           0.0", " UP BND       X3          -1.0",
-            " FR BND       X4", " LO BND       X5          -2.0", " UP BND       X5           0.0",
-            " FX BND       X6           1.25", " BV BND       X7", " LO BND       X8           1.0",
-            " UP BND       X8           1e31", " UP BND2      X1           2.0", "ENDATA"}),
+            "    RHS       LIM2         1.0   MYEQN        7.0",
+            "    RHS2      LIM1        10.0",
+            "RANGES",
+            "    RNG       LIM1         2.5   LIM2         3.0",
+            "    RNG       MYEQN       -2.0",
+            "BOUNDS",
+            " UP BND       X1           4.0",
+            " MI BND       X2",
+            " UP BND       X2           0.0",
+            " UP BND       X3          -1.0",
+            " FR BND       X4",
+            " LO BND       X5          -2.0",
+            " UP BND       X5           0.0",
+            " FX BND       X6           1.25",
+            " BV BND       X7",
+            " LO BND       X8           1.0",
+            " UP BND       X8           1e31",
+            " UP BND2      X1           2.0",
+            "ENDATA"}),
      true},
     {"LongNamesGetAliases",
      lines({"NAME          LONGNAMEMODEL", "ROWS", " N  total_cost_row", " L  workshop_hours",
@@ -148,8 +170,8 @@ const Case kCases[] = {
             "    MARKER                 'MARKER'                 'INTORG'",
             "    X         OBJ            -5.0   C1             2.0", "    X         C2 1.0",
             "    MARKER                 'MARKER'                 'INTEND'",
-            "    Y         OBJ            -4.0   C1             1.0", "    Y         C2 3.0",
-            "RHS", "    RHS       C1             7.3   C2             9.1", "BOUNDS",
+            "    Y         OBJ            -4.0   C1             1.0", "    Y         C2 3.0", "RHS",
+            "    RHS       C1             7.3   C2             9.1", "BOUNDS",
             " UP BND       X              10.0", " LI BND       Y              1",
             " UI BND       Y              5", "ENDATA"}),
      true},
@@ -235,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CardRecordsDirectory,
 std::string random_model(unsigned seed) {
   std::mt19937 g(seed);
   auto pick = [&g](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
-  const char* values[] = {"1", "-1", "0", "2.5", "-0.125", "1e-3", "123456.789", "7", "1e6",
-                          "-3.3333333333", "0.1", "1e15", "-2e-9", "42.0", "1.5e-7", "100"};
+  const char* values[] = {
+      "1",   "-1",   "0",     "2.5",  "-0.125", "1e-3", "123456.789", "7", "1e6", "-3.3333333333",
+      "0.1", "1e15", "-2e-9", "42.0", "1.5e-7", "100"};
   auto value = [&] { return std::string(values[pick(16)]); };
   const char* limits[] = {"0", "1", "-1", "4.5", "1e30", "-1e30", "0.001", "250"};
   auto limit = [&] { return std::string(limits[pick(8)]); };
@@ -247,12 +270,14 @@ std::string random_model(unsigned seed) {
   };
   const int rows = 1 + pick(12), cols = 1 + pick(15);
   std::string s = "NAME RND" + std::to_string(seed % 1000) + "\nROWS\n N obj\n";
-  for (int i = 1; i < rows; ++i) s += std::string(" ") + "NLGE"[pick(4)] + " " + name('r', i) + "\n";
+  for (int i = 1; i < rows; ++i)
+    s += std::string(" ") + "NLGE"[pick(4)] + " " + name('r', i) + "\n";
   s += "COLUMNS\n";
   bool in_marker = false;
   for (int j = 0; j < cols; ++j) {
     if (pick(5) == 0) {
-      s += std::string(" M") + std::to_string(j) + " 'MARKER' " + (in_marker ? "'INTEND'" : "'INTORG'") + "\n";
+      s += std::string(" M") + std::to_string(j) + " 'MARKER' " +
+           (in_marker ? "'INTEND'" : "'INTORG'") + "\n";
       in_marker = !in_marker;
     }
     s += " " + name('x', j) + " obj " + value() + "\n";
