@@ -26,6 +26,7 @@ import io
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -256,8 +257,11 @@ def one_reading(model):
                 # The summary's last line names the files left, which --keep
                 # makes more of.
                 out = [l for l in r.stdout.decode().splitlines() if not l.startswith("файлы:")]
+                # The integer search's progress lines tell the seconds it took.
+                err = [l for l in r.stderr.decode().splitlines()
+                       if not re.match(r"lprun: [* ] [0-9.]+ с: узлов", l)]
                 left = {f: read(os.path.join(d, f)) for f in os.listdir(d)}
-                runs.append((r.returncode, out, r.stderr, left))
+                runs.append((r.returncode, out, err, left))
         (sa, oa, ea, fa), (sb, ob, eb, fb) = runs
         what = "%s %s" % (model, " ".join(opts))
         if (sa, oa, ea) != (sb, ob, eb):
