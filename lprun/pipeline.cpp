@@ -277,7 +277,7 @@ class Run {
   void set_pool(int words);
   void rebuild_solution();
   faces::ProgramRun rebuild_in_pool(int words);
-  void in_file_digits();
+  void in_file_digits(bool objective_only);
   void outcome_figures();
   void original_names(ranging::Ranging& r) const;
   void original_names(Solution& s) const;
@@ -1357,13 +1357,16 @@ void Run::rebuild_solution() {
     if (!o_.solution.empty()) show_console("lprun", b, true);
     return;
   }
+  // Without a solution file or ranges only the summary's objective is
+  // wanted from the file's digits.
+  const bool whole = !o_.solution.empty() || for_ranges;
   original_names(solution_);
   solution_.outcome = outcome_word(outcome_);
   solution_.iterations = iterations_;
-  in_file_digits();
+  in_file_digits(!whole);
   outcome_figures();
   objective_ = solution_.objective;
-  solution_known_ = true;
+  solution_known_ = whole;
 }
 
 // The rebuild in the run's pool (0) or in a pool of `words`, after which
@@ -1391,7 +1394,7 @@ ProgramRun Run::rebuild_in_pool(int words) {
 // The final basis's values, prices and objective from the file's own
 // values, and whether the basis is optimal for them (the start file's
 // tolerances, as the rebuild loaded them).
-void Run::in_file_digits() {
+void Run::in_file_digits(bool objective_only) {
   digits_ = FileDigits::not_computed;
   if (conv_.ordinary) {
     const mpsread::Model& m = conv_.model;
@@ -1419,6 +1422,7 @@ void Run::in_file_digits() {
     c.check_optimal = outcome_ == Outcome::optimal;
     c.tolp = static_cast<double>(CTL.TOLP);
     c.told = static_cast<double>(CTL.TOLD);
+    c.objective_only = objective_only;
     if (c.rhs != -2 && c.range != -2 && c.bounds != -2)
       digits_ = recompute_in_file_digits(c, solution_, &file_basis_);
   }
