@@ -214,6 +214,9 @@ struct State {
   // the units are being closed at the end.
   bool exit_at_end = false;
   bool ending = false;
+  // The exit status of a stop that returns (stop_returning), for
+  // run_program when the body has returned.
+  std::optional<int> returned_stop;
 };
 
 // The console's character set from the environment; a console routed
@@ -503,6 +506,7 @@ int run_program(const std::function<void()>& body) {
   // Installed before main already; again here for a host that has changed them.
   catch_interrupts();
   int status = 0;
+  state().returned_stop.reset();
   try {
     try {
       // An unknown console character set is a setting error, before any dialogue.
@@ -516,6 +520,7 @@ int run_program(const std::function<void()>& body) {
                       "LP_CONSOLE_CHARSET");
       }
       body();
+      if (const std::optional<int>& returned = state().returned_stop) status = *returned;
     } catch (const FieldError& e) {
       file_error(e.what(), "input");
     }
@@ -528,6 +533,7 @@ int run_program(const std::function<void()>& body) {
     c.fresh = false;
     status = 3;
   }
+  state().returned_stop.reset();
   // A close that fails ends the run with the file error report's status.
   state().ending = true;
   if (!close_all(status == 2)) status = 2;
@@ -940,6 +946,18 @@ void stop(std::string_view code) {
   console_put(code);
   c.fresh = false;
   end_program(state().normal_end.count(std::string(code)) ? 0 : 1);
+}
+
+void stop_returning(std::string_view code) {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put(code);
+  c.fresh = false;
+  const int status = state().normal_end.count(std::string(code)) ? 0 : 1;
+  State& st = state();
+  if (st.exit_at_end && !st.ending) end_program(status);
+  console_flush();
+  st.returned_stop = status;
 }
 
 void stop() {
