@@ -83,6 +83,7 @@ struct Unit {
   std::size_t pos = 0;           // reading: the next byte
   std::string data;              // writing: bytes not yet written
   bool failed = false;           // writing: a write failed
+  bool written = false;          // writing: some bytes went to the file already
   int error = 0;                 // writing: errno of the failed write
 
   // Reading: the next n bytes, or fewer at the end of the file.
@@ -122,6 +123,7 @@ struct Unit {
   }
   void write_out(std::string_view bytes) {
     if (failed) return;
+    written = true;
     errno = 0;
     if (!write_all(out.fd, bytes)) {
       failed = true;
@@ -643,6 +645,12 @@ void close_unit(int unit, bool keep) {
   }
   // A text file ends with a line end, which suits every tool.
   if (u->kind == FileKind::text) u->put("\r\n");
+  // A file that holds these bytes already stays (all of them are still in
+  // the buffer).
+  if (!u->written && !u->failed && target_holds(u->out, u->data)) {
+    u->discard();
+    return;
+  }
   u->flush();
   if (u->failed) {
     u->discard();

@@ -2,7 +2,9 @@
 // files, typed answers and the ways a program ends.
 #include "common/units.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +76,40 @@ TEST(Files, NewFileAppearsOnlyWhenClosedAndKept) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
   EXPECT_EQ(files, 1);
+}
+
+// A file closed with the bytes its older file holds leaves that file in
+// place (the same file, its time brought up to date); other bytes replace it.
+TEST(Files, SameBytesLeaveTheOlderFileInPlace) {
+  TempDir dir;
+  auto write_report = [](const char* layout) {
+    return run_with_input(
+        [layout] {
+          open_new(3, "LPOUT.DAT", FileKind::text);
+          write(3, layout);
+          close_unit(3, true);
+        },
+        "");
+  };
+  auto inode = [] {
+    struct stat st {};
+    return ::stat("LPOUT.DAT", &st) == 0 ? st.st_ino : 0;
+  };
+  ASSERT_EQ(write_report("(' first')").status, 0);
+  const timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "LPOUT.DAT", old_times, 0), 0);
+  const auto first = inode();
+  ASSERT_EQ(write_report("(' first')").status, 0);
+  EXPECT_EQ(inode(), first);
+  struct stat st {};
+  ASSERT_EQ(::stat("LPOUT.DAT", &st), 0);
+  EXPECT_GT(st.st_mtim.tv_sec, 1000000000);
+  ASSERT_EQ(write_report("(' other')").status, 0);
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(slurp("LPOUT.DAT"), "\r\nother\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(Files, RecordFileBeingWrittenAtAStopIsNotLeftBehind) {
