@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -210,8 +210,8 @@ bool target_holds(const NewFile& f, std::string_view bytes) {
   char buffer[1 << 14];
   std::size_t at = 0;
   while (same && at < bytes.size()) {
-    const ssize_t n = ::pread(fd, buffer, std::min(sizeof buffer, bytes.size() - at),
-                              static_cast<off_t>(at));
+    const ssize_t n =
+        ::pread(fd, buffer, std::min(sizeof buffer, bytes.size() - at), static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(n)) != 0)
       same = false;

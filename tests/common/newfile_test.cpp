@@ -103,9 +103,9 @@ TEST(NewFile, WriteProtectedFileIsRefusedAndStays) {
 struct HoldsCase {
   const char* name;
   std::string old_bytes, new_bytes;
-  mode_t mode;          // of the old file (the umask gives 0644)
-  bool second_link;     // the old file has another name as well
-  bool through_link;    // the target is a link to the old file
+  mode_t mode;        // of the old file (the umask gives 0644)
+  bool second_link;   // the old file has another name as well
+  bool through_link;  // the target is a link to the old file
   bool left_in_place;
 };
 
