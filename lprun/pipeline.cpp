@@ -276,7 +276,7 @@ class Run {
   int solve_in_room();
   void set_pool(int words);
   void rebuild_solution();
-  faces::ProgramRun rebuild_in_pool(int words);
+  faces::ProgramRun rebuild_in_pool(int words, post::Rebuilt what);
   void in_file_digits(bool objective_only);
   void outcome_figures();
   void original_names(ranging::Ranging& r) const;
@@ -1351,15 +1351,17 @@ void Run::rebuild_solution() {
     if (b.status == 0) objective_ = objective;
     return;
   }
-  ProgramRun b = rebuild_in_pool(0);
-  if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords);
+  // Without a solution file or ranges only the summary's objective is
+  // wanted, from the file's digits: the package's rebuild gives the
+  // states of the basis, the file's values the rest.
+  const bool whole = !o_.solution.empty() || for_ranges;
+  const post::Rebuilt what = whole ? post::Rebuilt::whole : post::Rebuilt::states;
+  ProgramRun b = rebuild_in_pool(0, what);
+  if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords, what);
   if (b.status != 0) {
     if (!o_.solution.empty()) show_console("lprun", b, true);
     return;
   }
-  // Without a solution file or ranges only the summary's objective is
-  // wanted from the file's digits.
-  const bool whole = !o_.solution.empty() || for_ranges;
   original_names(solution_);
   solution_.outcome = outcome_word(outcome_);
   solution_.iterations = iterations_;
@@ -1371,15 +1373,15 @@ void Run::rebuild_solution() {
 
 // The rebuild in the run's pool (0) or in a pool of `words`, after which
 // the run's own pool is set again for the programs that follow.
-ProgramRun Run::rebuild_in_pool(int words) {
+ProgramRun Run::rebuild_in_pool(int words, post::Rebuilt what) {
   const char* set = std::getenv(kPoolWordsVariable);
   const std::string before = set != nullptr ? set : "";
   if (words != 0) set_pool(words);
   ProgramRun b = run_in_process(
       {},
-      [this, words] {
+      [this, words, what] {
         if (words != 0) configure_pool();
-        post::rebuild_solution(solution_, &model_);
+        post::rebuild_solution(solution_, &model_, what);
       },
       "");
   if (words != 0) {
