@@ -198,6 +198,40 @@ TEST(Console, StopCodesAndExitStatus) {
   set_normal_end({});
 }
 
+// A stop that returns gives the same console and exit status as the stop
+// that unwinds, and the file its program was writing is kept as at a stop;
+// the run after it, which ends without a stop, ends with 0.
+TEST(Console, StopThatReturnsEndsAsTheStop) {
+  TempDir dir;
+  set_normal_end({"30"});
+  struct Case {
+    const char* code;
+    int status;
+  };
+  for (const Case& c : {Case{"30", 0}, Case{"0", 1}}) {
+    for (const bool returning : {false, true}) {
+      auto r = run_with_input(
+          [&c, returning] {
+            open_new(2, "LIST.LST", FileKind::text);
+            write(2, "(' listed')");
+            write(kConsole, "(' X')");
+            if (returning) {
+              stop_returning(c.code);
+              return;
+            }
+            stop(c.code);
+          },
+          "");
+      EXPECT_EQ(r.status, c.status) << c.code << " " << returning;
+      EXPECT_EQ(r.console, std::string("X\r\n") + c.code + "\r\n") << c.code << " " << returning;
+      EXPECT_EQ(slurp("LIST.LST"), "\r\nlisted\r\n") << c.code << " " << returning;
+      std::filesystem::remove("LIST.LST");
+      EXPECT_EQ(run_with_input([] { write(kConsole, "(' Y')"); }, "").status, 0);
+    }
+  }
+  set_normal_end({});
+}
+
 TEST(Console, PauseWaitsForReturn) {
   auto r = run_with_input([] { pause(); }, "\n");
   EXPECT_EQ(r.status, 0);
