@@ -229,7 +229,8 @@ void solution_of_session(Session& s, const ModelFile& model, Solution& out, Rebu
   }
   // Every column.
   const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
-  for (int j = 1; j <= s.N; ++j) out.columns.push_back(column_entry(s, model, lists, j, sign, values));
+  for (int j = 1; j <= s.N; ++j)
+    out.columns.push_back(column_entry(s, model, lists, j, sign, values));
 }
 
 }  // namespace lp::post
