@@ -159,6 +159,7 @@ LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
         continue;
       }
       const LpEnd end = CTL.NINF != 0 ? LpEnd::infeasible : LpEnd::optimal;
+      if (end == LpEnd::optimal && run.accepts && !run.accepts(s)) return end;
       if (accuracy_checks(s) == 0) return end;
       // Accuracy errors: once more from a fresh inverse.
       if (checked_again) return LpEnd::trouble;

@@ -7,6 +7,7 @@
 // log lines and no questions: the search counts the iterations itself.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "lpcore/session.h"
@@ -31,6 +32,13 @@ struct NodeLp {
   // may stop: no solution of the node can be better.
   double cutoff = 0.0;
   bool use_cutoff = false;
+  // Asked at an optimum whether the caller takes it as an answer (an
+  // integer solution, a bound that prunes); only such an optimum and an
+  // infeasible end get the accuracy checks (and a fresh inversion after
+  // errors). An optimum the caller only branches from passes unchecked:
+  // its children are solved again and checked where they are taken. Unset:
+  // every end is checked.
+  std::function<bool(const Session&)> accepts;
 };
 
 // Solves the node's program from the basis in the session (inverted

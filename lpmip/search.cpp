@@ -107,6 +107,7 @@ struct Search::Impl {
   std::vector<Box> implied;
   std::vector<double> values;  // a node's column values (integer columns only)
   std::vector<int> positions;  // a node's basis positions of the columns
+  std::vector<int> fractional_now;  // a node's fractional integer columns
   // The objective moves in whole steps between integer solutions when
   // only integer columns carry costs and those are whole.
   bool whole_objective = false;
@@ -150,6 +151,8 @@ struct Search::Impl {
   // The iterations a node's solve may take before it is taken for a cycle.
   long iteration_limit() const { return 100 + 4L * (s.M + s.N); }
   LpEnd solve(Node& n);
+  void fractional_columns(std::vector<int>& fractional);
+  bool accepts();
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
   int choose(const std::vector<double>& x, const std::vector<int>& fractional) const;
@@ -265,6 +268,7 @@ LpEnd Search::Impl::solve(Node& n) {
   lp.use_cutoff = have;
   lp.cutoff = cutoff();
   lp.iteration_limit = iteration_limit();
+  lp.accepts = [this](const Session&) { return accepts(); };
   LpEnd e = solve_lp(s, fresh, lp);
   if (e == LpEnd::trouble) {
     // A solve that does not end (a degenerate cycle) or ends with
@@ -284,6 +288,36 @@ LpEnd Search::Impl::solve(Node& n) {
   ++r.nodes;
   last_solved = n.id;
   return e;
+}
+
+// The integer columns of fractional value at the node's optimum (their
+// values in `values`).
+void Search::Impl::fractional_columns(std::vector<int>& fractional) {
+  std::vector<double>& x = values;
+  x.assign(static_cast<std::size_t>(s.N), 0.0);
+  positions.assign(static_cast<std::size_t>(s.N) + 1, 0);
+  for (int i = 1; i <= s.M; ++i) {
+    const int k = s.BASIS.get(i);
+    if (k > s.M && k <= s.MN) positions[static_cast<std::size_t>(k - s.M)] = i;
+  }
+  boxes.values(s, positions, x);
+  fractional.clear();
+  for (int j = 1; j <= s.N; ++j) {
+    if (!boxes.integer(j)) continue;
+    const Box& b = boxes.current(j);
+    if (b.lo == b.hi) continue;
+    const double v = x[static_cast<std::size_t>(j - 1)];
+    if (std::fabs(v - std::round(v)) > set.int_tol) fractional.push_back(j);
+  }
+}
+
+// Whether the node's optimum in the session is taken as an answer: its
+// bound prunes it, or its values are an integer solution. Only then are
+// they checked for accuracy (node_lp.h).
+bool Search::Impl::accepts() {
+  if (have && solver_objective(s) > cutoff()) return true;
+  fractional_columns(fractional_now);
+  return fractional_now.empty();
 }
 
 // The column to branch on among the fractional ones.
@@ -361,23 +395,9 @@ std::optional<Node> Search::Impl::process(Node& n) {
   if (n.column > 0 && n.distance > 0.0)
     pc.add(n.column, n.up, std::max(0.0, z - n.bound) / n.distance);
   if (have && z > cutoff()) return std::nullopt;
-  // The fractional integer columns.
   std::vector<double>& x = values;
-  x.assign(static_cast<std::size_t>(s.N), 0.0);
-  positions.assign(static_cast<std::size_t>(s.N) + 1, 0);
-  for (int i = 1; i <= s.M; ++i) {
-    const int k = s.BASIS.get(i);
-    if (k > s.M && k <= s.MN) positions[static_cast<std::size_t>(k - s.M)] = i;
-  }
-  boxes.values(s, positions, x);
-  std::vector<int> fractional;
-  for (int j = 1; j <= s.N; ++j) {
-    if (!boxes.integer(j)) continue;
-    const Box& b = boxes.current(j);
-    if (b.lo == b.hi) continue;
-    const double v = x[static_cast<std::size_t>(j - 1)];
-    if (std::fabs(v - std::round(v)) > set.int_tol) fractional.push_back(j);
-  }
+  std::vector<int>& fractional = fractional_now;
+  fractional_columns(fractional);
   if (fractional.empty()) {
     const bool before = have;
     const double z0 = best_z;
