@@ -44,12 +44,17 @@ struct Tightener::Model {
   }
   // The entries of row i: (element number, column), gathered once, and
   // the rows of column j.
+  // Only elements within ELEM are gathered, so that `coef` (ELEM read
+  // without a check of each number) stays inside it.
   std::vector<std::vector<std::pair<int, int>>> entries;
+  PoolSpan<real4> coef;
   std::vector<std::vector<int>> rows_of;
   // Rows to look at in the next pass: those of a column whose limits
   // became tighter in this one.
   std::vector<char> dirty, next_dirty;
   bool first = true;
+  // A column's limits crossed in this pass (the node has no solution).
+  bool crossed = false;
   void tightened(int j) {
     for (int i : rows_of[static_cast<std::size_t>(j)]) next_dirty[static_cast<std::size_t>(i)] = 1;
   }
@@ -57,13 +62,14 @@ struct Tightener::Model {
   Model(const Session& session, const ColumnBoxes& b);
   void limits_now();
   Activity activity(int i) const;
+  static bool implies_any(const RowLimits& r, const Activity& a);
   bool propagate_row(int i, const Activity& a);
   bool propagate(int passes);
   void stronger(Session& t);
 };
 
 Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
-    : s(session), boxes(columns) {
+    : s(session), boxes(columns), coef(session.ELEM) {
   const int M = s.M, N = s.N;
   const double big = CTL.BIG;
   rows.assign(static_cast<std::size_t>(M) + 1, RowLimits{});
@@ -110,7 +116,7 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
     for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k) {
       if (k >= 1 && k <= s.NZ) column_of[static_cast<std::size_t>(k)] = j;
       const int r = s.ROWNO.get(k);
-      if (r >= 1 && r <= M && s.ELEM.get(k) != 0.0f) {
+      if (r >= 1 && r <= M && k >= 1 && k <= s.ELEM.length() && s.ELEM.get(k) != 0.0f) {
         entries[static_cast<std::size_t>(r)].push_back({k, j});
         rows_of[static_cast<std::size_t>(j)].push_back(r);
       }
@@ -120,7 +126,7 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
 Activity Tightener::Model::activity(int i) const {
   Activity a;
   for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
-    const double e = s.ELEM.get(k);
+    const double e = coef.get(k);
     const double l = lb[static_cast<std::size_t>(j)], u = ub[static_cast<std::size_t>(j)];
     const double lo = e > 0 ? l : u, hi = e > 0 ? u : l;
     if (std::isinf(lo)) ++a.min_inf; else a.min += e * lo;
@@ -129,12 +135,23 @@ Activity Tightener::Model::activity(int i) const {
   return a;
 }
 
+// Whether a row with these limits and activities can imply a tighter
+// limit for any of its columns: a limit comes from a finite end of the row
+// with at most one term infinite at the other end of the activity, and
+// none from an end that the activity can never pass (the largest activity
+// at most the upper end, the least at least the lower one).
+bool Tightener::Model::implies_any(const RowLimits& r, const Activity& a) {
+  const bool from_up = std::isfinite(r.up) && a.min_inf <= 1 && !(a.max_inf == 0 && a.max <= r.up);
+  const bool from_lo = std::isfinite(r.lo) && a.max_inf <= 1 && !(a.min_inf == 0 && a.min >= r.lo);
+  return from_up || from_lo;
+}
+
 // The limits row i implies for its columns; true when one became tighter.
 bool Tightener::Model::propagate_row(int i, const Activity& a) {
   const RowLimits& r = rows[static_cast<std::size_t>(i)];
   bool changed = false;
   for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
-    const double e = s.ELEM.get(k);
+    const double e = coef.get(k);
     const auto uj = static_cast<std::size_t>(j);
     const double l = lb[uj], u = ub[uj];
     // The others' least and largest activity.
@@ -153,22 +170,27 @@ bool Tightener::Model::propagate_row(int i, const Activity& a) {
       const double v = (r.lo - max_o) / e;  // e x_j >= lo - max_o
       if (e > 0) new_l = std::max(new_l, v); else new_u = std::min(new_u, v);
     }
-    // Safe margins against rounding, whole values for integer columns.
-    if (new_u < u) new_u += 1.0E-7 * (1.0 + std::fabs(new_u));
-    if (new_l > l) new_l -= 1.0E-7 * (1.0 + std::fabs(new_l));
-    if (whole[uj]) {
-      if (std::isfinite(new_u)) new_u = std::floor(new_u + 1.0E-6);
-      if (std::isfinite(new_l)) new_l = std::ceil(new_l - 1.0E-6);
+    // Safe margins against rounding, whole values for integer columns
+    // (whose limits are whole already: a limit not derived stays as it is).
+    if (new_u < u) {
+      new_u += 1.0E-7 * (1.0 + std::fabs(new_u));
+      if (whole[uj]) new_u = std::floor(new_u + 1.0E-6);
+      if (new_u < u - 1.0E-6 * (1.0 + std::fabs(u)) || std::isinf(u)) {
+        ub[uj] = new_u;
+        changed = true;
+        crossed = crossed || lb[uj] > new_u + 1.0E-5 * (1.0 + std::fabs(new_u));
+        tightened(j);
+      }
     }
-    if (new_u < u - 1.0E-6 * (1.0 + std::fabs(u)) || (std::isinf(u) && std::isfinite(new_u))) {
-      ub[uj] = new_u;
-      changed = true;
-      tightened(j);
-    }
-    if (new_l > l + 1.0E-6 * (1.0 + std::fabs(l)) || (std::isinf(l) && std::isfinite(new_l))) {
-      lb[uj] = new_l;
-      changed = true;
-      tightened(j);
+    if (new_l > l) {
+      new_l -= 1.0E-7 * (1.0 + std::fabs(new_l));
+      if (whole[uj]) new_l = std::ceil(new_l - 1.0E-6);
+      if (new_l > l + 1.0E-6 * (1.0 + std::fabs(l)) || std::isinf(l)) {
+        lb[uj] = new_l;
+        changed = true;
+        crossed = crossed || new_l > ub[uj] + 1.0E-5 * (1.0 + std::fabs(ub[uj]));
+        tightened(j);
+      }
     }
   }
   return changed;
@@ -209,6 +231,13 @@ void Tightener::Model::limits_now() {
 // Passes over the rows while they find tighter limits. False when a
 // row's activity cannot meet its limits or a column's limits cross.
 bool Tightener::Model::propagate(int passes) {
+  // Limits crossed from the start; later ones are seen where a pass makes
+  // them (propagate_row).
+  for (int j = 1; j <= s.N; ++j) {
+    const auto uj = static_cast<std::size_t>(j);
+    if (lb[uj] > ub[uj] + 1.0E-5 * (1.0 + std::fabs(ub[uj]))) return false;
+  }
+  crossed = false;
   for (int pass = 0; pass < passes; ++pass) {
     bool tighter = false;
     for (int i = 1; i <= s.M; ++i) {
@@ -218,12 +247,10 @@ bool Tightener::Model::propagate(int passes) {
       const RowLimits& r = rows[static_cast<std::size_t>(i)];
       if (a.min_inf == 0 && a.min > r.up + 1.0E-5 * (1.0 + std::fabs(r.up))) return false;
       if (a.max_inf == 0 && a.max < r.lo - 1.0E-5 * (1.0 + std::fabs(r.lo))) return false;
+      if (!implies_any(r, a)) continue;
       tighter = propagate_row(i, a) || tighter;
     }
-    for (int j = 1; j <= s.N; ++j) {
-      const auto uj = static_cast<std::size_t>(j);
-      if (lb[uj] > ub[uj] + 1.0E-5 * (1.0 + std::fabs(ub[uj]))) return false;
-    }
+    if (crossed) return false;
     if (!tighter) break;
     dirty.swap(next_dirty);
     std::fill(next_dirty.begin(), next_dirty.end(), 0);
