@@ -18,6 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTracePoints = 4000;
+constexpr double kWarmUpdates = 0.3;
 
 // The boxes a node changes against the root, newest first; the first one
 // met of a column counts. Shared by a node's children.
@@ -28,6 +29,16 @@ struct Change {
 };
 using Changes = std::shared_ptr<const Change>;
 
+// What a node waiting in the open list needs to go on from its parent's
+// final state without an inversion: the parent's eta file, its stronger
+// coefficients (those of its basic columns are in the file), and which
+// columns were held negated (a basic column's sign is in the file too).
+struct WarmStart {
+  EtaCopy eta;
+  std::vector<std::pair<int, real4>> coefficients;
+  std::vector<char> negated;  // 1..N
+};
+
 struct Node {
   long id = 0;
   long parent = 0;  // 0 for the root
@@ -35,6 +46,7 @@ struct Node {
   double bound = -kInf;  // the parent's objective, solver's sense
   Changes changes;
   std::shared_ptr<const BasisCopy> basis;  // the parent's final basis
+  std::shared_ptr<const WarmStart> warm;   // and its eta file
   // The branching that made the node: the column, up or down, and how far
   // the value had to move (for the pseudocosts).
   int column = 0;
@@ -151,6 +163,8 @@ struct Search::Impl {
   // The iterations a node's solve may take before it is taken for a cycle.
   long iteration_limit() const { return 100 + 4L * (s.M + s.N); }
   LpEnd solve(Node& n);
+  std::shared_ptr<const WarmStart> warm_start() const;
+  bool warm_fits(const WarmStart& w) const;
   void fractional_columns(std::vector<int>& fractional);
   bool accepts();
   std::optional<Node> process(Node& n);
@@ -258,6 +272,13 @@ LpEnd Search::Impl::solve(Node& n) {
   const bool from_parent = n.parent != 0 && n.parent == last_solved;
   if (n.basis && !from_parent) restore_basis(s, *n.basis);
   bool fresh = !from_parent;
+  // A node from the open list goes on from its parent's eta file as well
+  // where the basic columns' signs are still those of the file.
+  if (fresh && n.basis && n.warm && warm_fits(*n.warm)) {
+    restore_eta(s, n.warm->eta);
+    if (tight) tight->restore(s, n.warm->coefficients);
+    fresh = false;
+  }
   fresh = apply(n.changes) || fresh;
   if (tight && !implied_limits(fresh)) {
     ++r.nodes;
@@ -318,6 +339,34 @@ bool Search::Impl::accepts() {
   if (have && solver_objective(s) > cutoff()) return true;
   fractional_columns(fractional_now);
   return fractional_now.empty();
+}
+
+// The node's final state for its children that wait in the open list;
+// none when its eta file holds more basis changes since its inversion than
+// kWarmUpdates rows' worth: FTRAN and BTRAN over a file that long cost
+// more than an inversion. (Measured, instructions of lprun -q on egout /
+// flugpl / p0033: no warm start 32.7M / 28.1M / 11.6M; at most 0.1 M
+// basis changes 28.2M / 27.7M / 11.5M, 0.2 M 28.0M / 27.4M / 11.4M, 0.3 M
+// 28.0M / 27.3M / 11.0M, 0.4 M 28.0M / 27.7M / 11.1M, 0.5 M 28.0M / 28.2M /
+// 11.1M, M 28.0M / 29.5M / 11.7M, any 28.0M / 29.6M / 11.8M.)
+std::shared_ptr<const WarmStart> Search::Impl::warm_start() const {
+  if (eta_updates(s) > kWarmUpdates * s.M) return nullptr;
+  auto w = std::make_shared<WarmStart>();
+  w->eta = copy_eta(s);
+  if (tight) w->coefficients = tight->changes(s);
+  w->negated.assign(static_cast<std::size_t>(s.N) + 1, 0);
+  for (int j = 1; j <= s.N; ++j) w->negated[static_cast<std::size_t>(j)] = TYP(j) == 'M' ? 1 : 0;
+  return w;
+}
+
+// Whether the eta file of `w` belongs to the basis in the session: every
+// basic column held negated as it was then.
+bool Search::Impl::warm_fits(const WarmStart& w) const {
+  for (int j = 1; j <= s.N; ++j) {
+    if (s.MAP.get(s.M + j) != kMapBasic) continue;
+    if ((TYP(j) == 'M' ? 1 : 0) != w.negated[static_cast<std::size_t>(j)]) return false;
+  }
+  return true;
 }
 
 // The column to branch on among the fractional ones.
@@ -410,9 +459,10 @@ std::optional<Node> Search::Impl::process(Node& n) {
   const double v = x[static_cast<std::size_t>(j - 1)];
   const Box& b = boxes.current(j);
   auto basis = std::make_shared<const BasisCopy>(copy_basis(s));
-  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, v - std::floor(v)};
+  const auto warm = warm_start();
+  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, warm, j, false, v - std::floor(v)};
   down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, n.changes});
-  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, std::ceil(v) - v};
+  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, warm, j, true, std::ceil(v) - v};
   up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, n.changes});
   const bool up_first = set.up_first || v - std::floor(v) >= 0.5;
   Node& first = up_first ? up : down;
@@ -511,7 +561,7 @@ bool Search::prepare(std::string& why) {
 Result Search::run() {
   Impl& m = *impl_;
   m.start = m.last_tick = Clock::now();
-  std::optional<Node> next = Node{m.next_id++, 0, 0, -kInf, nullptr, nullptr, 0, false, 0.0};
+  std::optional<Node> next = Node{m.next_id++, 0, 0, -kInf, nullptr, nullptr, nullptr, 0, false, 0.0};
   try {
     for (;;) {
       if (!next) {

@@ -300,6 +300,21 @@ void Tightener::put_back(Session& s) const {
   m_->changed.clear();
 }
 
+std::vector<std::pair<int, real4>> Tightener::changes(const Session& s) const {
+  std::vector<std::pair<int, real4>> c;
+  c.reserve(m_->changed.size());
+  for (int k : m_->changed) c.emplace_back(k, s.ELEM.get(k));
+  return c;
+}
+
+void Tightener::restore(Session& s, const std::vector<std::pair<int, real4>>& c) {
+  put_back(s);
+  for (const auto& [k, v] : c) {
+    s.ELEM.set(k, v);
+    m_->changed.push_back(k);
+  }
+}
+
 bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
   Model& m = *m_;
   if (keep_basic) {

@@ -42,6 +42,11 @@ class Tightener {
   bool apply(Session& s, std::vector<Box>& implied, bool keep_basic);
   // The coefficients as read.
   void put_back(Session& s) const;
+  // The coefficients changed now (element number and value), and putting
+  // them back in place of those changed then (a node that goes on from its
+  // parent's eta file needs the parent's coefficients of the basic columns).
+  std::vector<std::pair<int, real4>> changes(const Session& s) const;
+  void restore(Session& s, const std::vector<std::pair<int, real4>>& c);
 
 
  private:
