@@ -120,6 +120,9 @@ struct Search::Impl {
   std::vector<double> values;  // a node's column values (integer columns only)
   std::vector<int> positions;  // a node's basis positions of the columns
   std::vector<int> fractional_now;  // a node's fractional integer columns
+  bool fractional_known = false;    // found for the node's optimum (accepts)
+  std::vector<Box> wanted;          // a node's boxes by column (apply)
+  std::vector<char> wanted_seen;
   // The objective moves in whole steps between integer solutions when
   // only integer columns carry costs and those are whole.
   bool whole_objective = false;
@@ -222,8 +225,10 @@ double Search::Impl::best_bound(const std::optional<Node>& next) const {
 // True when the eta file must be built anew.
 bool Search::Impl::apply(const Changes& c) {
   const int n = boxes.columns();
-  std::vector<Box> want(static_cast<std::size_t>(n) + 1);
-  std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<Box>& want = wanted;
+  std::vector<char>& seen = wanted_seen;
+  want.assign(static_cast<std::size_t>(n) + 1, Box{});
+  seen.assign(static_cast<std::size_t>(n) + 1, 0);
   for (const Change* p = c.get(); p != nullptr; p = p->up.get()) {
     const auto uj = static_cast<std::size_t>(p->j);
     if (seen[uj]) continue;
@@ -263,6 +268,7 @@ bool Search::Impl::implied_limits(bool& fresh) {
 }
 
 LpEnd Search::Impl::solve(Node& n) {
+  fractional_known = false;
   // A dive child goes on from its parent's final basis and eta file, which
   // the session still holds: the bound change leaves the inverse as it is,
   // and FIXVEC puts the non-basic columns at their new limits. Any other
@@ -338,6 +344,7 @@ void Search::Impl::fractional_columns(std::vector<int>& fractional) {
 bool Search::Impl::accepts() {
   if (have && solver_objective(s) > cutoff()) return true;
   fractional_columns(fractional_now);
+  fractional_known = true;
   return fractional_now.empty();
 }
 
@@ -445,8 +452,9 @@ std::optional<Node> Search::Impl::process(Node& n) {
     pc.add(n.column, n.up, std::max(0.0, z - n.bound) / n.distance);
   if (have && z > cutoff()) return std::nullopt;
   std::vector<double>& x = values;
+  // Found already where the solve asked whether the node is an answer.
   std::vector<int>& fractional = fractional_now;
-  fractional_columns(fractional);
+  if (!fractional_known) fractional_columns(fractional);
   if (fractional.empty()) {
     const bool before = have;
     const double z0 = best_z;

@@ -149,6 +149,13 @@ bool Tightener::Model::implies_any(const RowLimits& r, const Activity& a) {
 // The limits row i implies for its columns; true when one became tighter.
 bool Tightener::Model::propagate_row(int i, const Activity& a) {
   const RowLimits& r = rows[static_cast<std::size_t>(i)];
+  // What the row's ends leave above the least activity and below the
+  // largest: a term whose own width |e| (u - l) fits in that room gets no
+  // tighter limit from the end (the limit found would lie at or beyond
+  // its own).
+  const bool up_end = std::isfinite(r.up), lo_end = std::isfinite(r.lo);
+  const double up_room = up_end && a.min_inf == 0 ? r.up - a.min : kInf;
+  const double lo_room = lo_end && a.max_inf == 0 ? a.max - r.lo : kInf;
   bool changed = false;
   for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
     const double e = coef.get(k);
@@ -157,6 +164,10 @@ bool Tightener::Model::propagate_row(int i, const Activity& a) {
     // The others' least and largest activity.
     const double lo_j = e > 0 ? l : u, hi_j = e > 0 ? u : l;
     const bool min_j_inf = std::isinf(lo_j), max_j_inf = std::isinf(hi_j);
+    const double width = std::fabs(e) * (u - l);
+    const bool from_up = up_end && (a.min_inf == 0 ? width > up_room : a.min_inf == 1 && min_j_inf);
+    const bool from_lo = lo_end && (a.max_inf == 0 ? width > lo_room : a.max_inf == 1 && max_j_inf);
+    if (!from_up && !from_lo) continue;
     const int min_inf = a.min_inf - (min_j_inf ? 1 : 0);
     const int max_inf = a.max_inf - (max_j_inf ? 1 : 0);
     const double min_o = a.min - (min_j_inf ? 0.0 : e * lo_j);
