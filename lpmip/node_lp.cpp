@@ -170,9 +170,21 @@ void column_values(const Session& s, std::vector<double>& x) {
     const int k = s.BASIS.get(i);
     if (k > M && k <= s.MN) pos[static_cast<std::size_t>(k - M)] = i;
   }
+  // The first bound pair of every column, from the end of the list so
+  // that the first one stays (the list lies within its arrays).
+  std::vector<int> pair(static_cast<std::size_t>(s.N) + 1, 0);
+  const int n = std::min<int>(s.NBND, s.BNDCOL.length());
+  for (int p = n % 2 != 0 ? n : n - 1; p >= 1; p -= 2) {
+    const int j = s.BNDCOL.get(p);
+    if (j >= 1 && j <= s.N) pair[static_cast<std::size_t>(j)] = p;
+  }
+  for (int j = 1; j <= s.N; ++j) {
+    const int p = pair[static_cast<std::size_t>(j)];
+    if (p != 0) core::need(p + 1 <= s.BNDCOL.length() && p + 1 <= s.BNDVAL.length(), "493");
+  }
   const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
   for (int j = 1; j <= s.N; ++j) {
-    const core::ColumnLimits c = core::column_limits(lists, CTL.BIG, j, "493");
+    const core::ColumnLimits c = core::pair_limits(lists, CTL.BIG, pair[static_cast<std::size_t>(j)]);
     const int16 code = s.MAP.get(M + j);
     double v = c.x0;
     if (code == kMapBasic) {
