@@ -30,13 +30,16 @@ struct Change {
 using Changes = std::shared_ptr<const Change>;
 
 // What a node waiting in the open list needs to go on from its parent's
-// final state without an inversion: the parent's eta file, its stronger
-// coefficients (those of its basic columns are in the file), and which
-// columns were held negated (a basic column's sign is in the file too).
+// final state: the limits the rows implied there, and, to go on without an
+// inversion, the parent's eta file, its stronger coefficients (those of its
+// basic columns are in the file) and which columns were held negated (a
+// basic column's sign is in the file too).
 struct WarmStart {
+  bool has_eta = false;  // the file, coefficients and signs below were kept
   EtaCopy eta;
   std::vector<std::pair<int, real4>> coefficients;
   std::vector<char> negated;  // 1..N
+  ImpliedLimits limits;       // the limits the rows imply at the parent
 };
 
 struct Node {
@@ -121,6 +124,7 @@ struct Search::Impl {
   std::vector<int> positions;  // a node's basis positions of the columns
   std::vector<int> fractional_now;  // a node's fractional integer columns
   bool fractional_known = false;    // found for the node's optimum (accepts)
+  ImpliedLimits node_limits;        // the limits the rows imply at the last node
   std::vector<Box> wanted;          // a node's boxes by column (apply)
   std::vector<char> wanted_seen;
   // The objective moves in whole steps between integer solutions when
@@ -162,7 +166,7 @@ struct Search::Impl {
   Node take();
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
-  bool implied_limits(bool& fresh);
+  bool implied_limits(bool& fresh, const ImpliedLimits* from);
   // The iterations a node's solve may take before it is taken for a cycle.
   long iteration_limit() const { return 100 + 4L * (s.M + s.N); }
   LpEnd solve(Node& n);
@@ -254,8 +258,9 @@ bool Search::Impl::apply(const Changes& c) {
 // node has no solution. While `fresh` is false the eta file belongs to the
 // basis and the basic columns' coefficients stay; it is set when a basic
 // column changes its sign.
-bool Search::Impl::implied_limits(bool& fresh) {
-  if (!tight->apply(s, implied, !fresh)) return false;
+bool Search::Impl::implied_limits(bool& fresh, const ImpliedLimits* from) {
+  if (!tight->apply(s, implied, !fresh, from)) return false;
+  tight->implied_now(node_limits);
   for (int j = 1; j <= s.N; ++j) {
     if (!boxes.integer(j)) continue;
     const Box& b = boxes.current(j);
@@ -280,13 +285,16 @@ LpEnd Search::Impl::solve(Node& n) {
   bool fresh = !from_parent;
   // A node from the open list goes on from its parent's eta file as well
   // where the basic columns' signs are still those of the file.
-  if (fresh && n.basis && n.warm && warm_fits(*n.warm)) {
+  if (fresh && n.basis && n.warm && n.warm->has_eta && warm_fits(*n.warm)) {
     restore_eta(s, n.warm->eta);
     if (tight) tight->restore(s, n.warm->coefficients);
     fresh = false;
   }
   fresh = apply(n.changes) || fresh;
-  if (tight && !implied_limits(fresh)) {
+  // The passes over the rows start from the limits they implied at the
+  // parent (the session's last node for a dive child).
+  const ImpliedLimits* from = from_parent ? &node_limits : n.warm ? &n.warm->limits : nullptr;
+  if (tight && !implied_limits(fresh, from)) {
     ++r.nodes;
     last_solved = n.id;
     return LpEnd::infeasible;
@@ -303,7 +311,7 @@ LpEnd Search::Impl::solve(Node& n) {
     restore_basis(s, s.start_basis);
     apply(n.changes);
     bool ignored = true;
-    if (!tight || implied_limits(ignored)) {
+    if (!tight || implied_limits(ignored, from)) {
       NodeLp again = lp;
       again.iterations = 0;
       again.iteration_limit = 1000 + 20L * (s.M + s.N);
@@ -357,8 +365,10 @@ bool Search::Impl::accepts() {
 // 28.0M / 27.3M / 11.0M, 0.4 M 28.0M / 27.7M / 11.1M, 0.5 M 28.0M / 28.2M /
 // 11.1M, M 28.0M / 29.5M / 11.7M, any 28.0M / 29.6M / 11.8M.)
 std::shared_ptr<const WarmStart> Search::Impl::warm_start() const {
-  if (eta_updates(s) > kWarmUpdates * s.M) return nullptr;
   auto w = std::make_shared<WarmStart>();
+  w->limits = node_limits;
+  if (eta_updates(s) > kWarmUpdates * s.M) return w;
+  w->has_eta = true;
   w->eta = copy_eta(s);
   if (tight) w->coefficients = tight->changes(s);
   w->negated.assign(static_cast<std::size_t>(s.N) + 1, 0);

@@ -34,6 +34,7 @@ struct Tightener::Model {
   std::vector<double> lb0, ub0;       // the same as read
   std::vector<double> lb_root, ub_root;  // the limits the rows imply at the root
   std::vector<char> negated_root;     // the column was held negated at the root
+  std::vector<char> negated_now;      // the same for lb and ub now
   std::vector<char> whole;            // integer columns
   std::vector<real4> elem;            // the coefficients as read, 1..NZ
   std::vector<int> changed;           // element numbers changed now
@@ -60,7 +61,7 @@ struct Tightener::Model {
   }
 
   Model(const Session& session, const ColumnBoxes& b);
-  void limits_now();
+  void limits_now(const ImpliedLimits* from);
   Activity activity(int i) const;
   static bool implies_any(const RowLimits& r, const Activity& a);
   bool propagate_row(int i, const Activity& a);
@@ -207,22 +208,31 @@ bool Tightener::Model::propagate_row(int i, const Activity& a) {
   return changed;
 }
 
-// The limits of the columns at a node: those the rows imply at the root
-// (they hold for every node), the integer columns' within the node's boxes
-// as the session holds them now, in the solver's form. The rows of the
-// columns whose limits the node's boxes make tighter are the ones to look
-// at first. At the root (the first call) the limits as read, every row.
-void Tightener::Model::limits_now() {
+// The limits of the columns at a node: those the rows imply at its parent
+// (`from`) or at the root (they hold for every node of the subtree), the
+// integer columns' within the node's boxes as the session holds them now,
+// in the solver's form. The rows of the columns whose limits the node's
+// boxes make tighter are the ones to look at first. At the root (the first
+// call) the limits as read, every row.
+void Tightener::Model::limits_now(const ImpliedLimits* from) {
   dirty.assign(static_cast<std::size_t>(s.M) + 1, first ? 1 : 0);
   next_dirty.assign(static_cast<std::size_t>(s.M) + 1, 0);
-  lb = first ? lb0 : lb_root;
-  ub = first ? ub0 : ub_root;
+  if (from != nullptr && !first) {
+    lb = from->lb;
+    ub = from->ub;
+  } else {
+    lb = first ? lb0 : lb_root;
+    ub = first ? ub0 : ub_root;
+  }
+  const std::vector<char>& negated = from != nullptr && !first ? from->negated : negated_root;
+  negated_now.assign(static_cast<std::size_t>(s.N) + 1, 0);
   for (int j = 1; j <= s.N; ++j) {
     const auto uj = static_cast<std::size_t>(j);
+    negated_now[uj] = TYP(j) == 'M' ? 1 : 0;
     if (!whole[uj]) continue;
-    // The root's limits in the problem's own terms, within the node's box.
+    // The base limits in the problem's own terms, within the node's box.
     Box r{lb[uj], ub[uj]};
-    if (!first && negated_root[uj]) r = {-ub[uj], -lb[uj]};
+    if (!first && negated[uj]) r = {-ub[uj], -lb[uj]};
     if (first) r = {-kInf, kInf};
     const Box& b = boxes.current(j);
     const Box t{std::max(r.lo, b.lo), std::min(r.hi, b.hi)};
@@ -326,7 +336,14 @@ void Tightener::restore(Session& s, const std::vector<std::pair<int, real4>>& c)
   }
 }
 
-bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
+void Tightener::implied_now(ImpliedLimits& out) const {
+  out.lb = m_->lb;
+  out.ub = m_->ub;
+  out.negated = m_->negated_now;
+}
+
+bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic,
+                      const ImpliedLimits* from) {
   Model& m = *m_;
   if (keep_basic) {
     // The basic columns' coefficients stay as the eta file has them: they
@@ -344,13 +361,18 @@ bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
     put_back(s);
   }
   m.keep_basic = keep_basic;
-  m.limits_now();
-  // Passes at the root (the first call) while they find tighter limits,
-  // at most 20; at a node, which starts from the root's implied limits, at
-  // most 4 (measured on the shared programs: 2 and 3 leave many more nodes
-  // on egout or flugpl, 5 to 8 cost more passes than they save nodes, but
-  // for flugpl at 5).
-  if (!m.propagate(m.first ? 20 : 4)) return false;
+  m.limits_now(from);
+  // Passes while they find tighter limits: at the root (the first call) at
+  // most 20; at a node, which starts from its parent's implied limits (only
+  // the rows of the columns its boxes cut are looked at first), at most 50.
+  // Measured on the shared programs (nodes and instructions of lprun, egout
+  // / flugpl / p0033): at most 4 passes 86 / 615 / 127 nodes, 25.9M / 21.0M
+  // / 9.6M; 3 passes 86 / 722 / 127, 25.3M / 23.3M / 9.6M; 8 passes 86 /
+  // 646 / 127, 26.3M / 21.9M / 9.6M; 20 passes 86 / 467 / 127, 26.6M /
+  // 16.7M / 9.6M; 50 passes and no limit 86 / 398 / 127, 26.6M / 14.4M /
+  // 9.6M (flugpl's general integer columns close their limits a step a
+  // pass).
+  if (!m.propagate(m.first ? 20 : 50)) return false;
   if (m.first) {
     m.lb_root = m.lb;
     m.ub_root = m.ub;
