@@ -184,7 +184,8 @@ void column_values(const Session& s, std::vector<double>& x) {
   }
   const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
   for (int j = 1; j <= s.N; ++j) {
-    const core::ColumnLimits c = core::pair_limits(lists, CTL.BIG, pair[static_cast<std::size_t>(j)]);
+    const core::ColumnLimits c =
+        core::pair_limits(lists, CTL.BIG, pair[static_cast<std::size_t>(j)]);
     const int16 code = s.MAP.get(M + j);
     double v = c.x0;
     if (code == kMapBasic) {

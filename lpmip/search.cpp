@@ -579,7 +579,8 @@ bool Search::prepare(std::string& why) {
 Result Search::run() {
   Impl& m = *impl_;
   m.start = m.last_tick = Clock::now();
-  std::optional<Node> next = Node{m.next_id++, 0, 0, -kInf, nullptr, nullptr, nullptr, 0, false, 0.0};
+  std::optional<Node> next =
+      Node{m.next_id++, 0, 0, -kInf, nullptr, nullptr, nullptr, 0, false, 0.0};
   try {
     for (;;) {
       if (!next) {

@@ -61,7 +61,6 @@ class Tightener {
   std::vector<std::pair<int, real4>> changes(const Session& s) const;
   void restore(Session& s, const std::vector<std::pair<int, real4>>& c);
 
-
  private:
   struct Model;
   std::unique_ptr<Model> m_;

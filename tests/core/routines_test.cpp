@@ -652,7 +652,7 @@ TEST_F(FixvecTest, PcheckTakesAColumnsFirstBoundPair) {
   const int16 whole = w.NBND;
   w.NBND = static_cast<int16>(whole + 2);
   EXPECT_EQ(stop_code([&] { w.pcheck(); }), "392");  // column 3 has no pair
-  w.NBND = static_cast<int16>(whole - 2);               // the pairs of columns 2 and 1 only
+  w.NBND = static_cast<int16>(whole - 2);            // the pairs of columns 2 and 1 only
   w.MAP(4) = -1;
   EXPECT_EQ(stop_code([&] { w.pcheck(); }), "");
   EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{0}));
