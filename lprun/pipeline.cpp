@@ -60,6 +60,7 @@
 #include "lprun/integer.h"
 #include "lprun/listing.h"
 #include "lprun/lp_input.h"
+#include "lprun/number_text.h"
 #include "lprun/own_form.h"
 #include "lprun/solution.h"
 #include "lprun/stops.h"
@@ -123,28 +124,6 @@ FileIdentity identity_of(const std::string& name) {
   id.change_s = st.st_ctim.tv_sec;
   id.change_ns = st.st_ctim.tv_nsec;
   return id;
-}
-
-// A number with as many significant digits as are right: ten for a
-// figure computed from the file's own values in 8 bytes, six for one that
-// comes from the package's 4-byte reals (printf's %.10g, %.6g), the
-// integer search's bound and gap among them. A number below 1e15 that
-// needs more integer digits than that is written out in full, rounded to
-// those digits (1201500, not 1.2015e+06), so that it reads as a number.
-constexpr int kFileDigits = 10, kPackageDigits = 6;
-std::string number_text(double v, int digits = kFileDigits) {
-  char buf[64];
-  // A zero is shown without a sign.
-  if (v == 0.0) v = 0.0;
-  int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-  if (std::isfinite(v) && std::fabs(v) >= 1.0 && std::fabs(v) < 1.0E15 &&
-      std::string_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0).find('e') !=
-          std::string_view::npos) {
-    // The digits that are right, then zeros up to the point.
-    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) + 1 - digits);
-    n = std::snprintf(buf, sizeof buf, "%.0f", std::round(v / scale) * scale);
-  }
-  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 const char* outcome_word(Outcome o) {
