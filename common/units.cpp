@@ -1106,4 +1106,8 @@ void forget_memory_files() {
   state().memory.clear();
 }
 
+void forget_memory_file(std::string_view name) {
+  state().memory.erase(trim_name(name));
+}
+
 }  // namespace lp

@@ -144,6 +144,9 @@ const std::string* memory_file(std::string_view name);
 // Keeps bytes under a name held in memory (as a program's close would).
 void put_memory_file(std::string_view name, std::string bytes);
 void forget_memory_files();
+// One name no longer held: the bytes kept under it are dropped, and the
+// name stands for the file on disk again.
+void forget_memory_file(std::string_view name);
 
 // True when a file of this name exists (name in code page 866).
 bool file_exists(std::string_view name);

@@ -243,6 +243,7 @@ SolveResult solve(const SolveChoices& c) {
   static_cast<ProgramRun&>(r) = run_in_process({"2"}, lpsolve::run_solver, answers);
   r.outcome = last_outcome().outcome;
   r.other_basis = last_outcome().other_basis;
+  r.eta = last_outcome().eta;
   // The three answers before the 50-iteration questions: go on, the old
   // basis, no new threshold. A count of -1 before any question marks a
   // basis that did not hold; after questions it is 65535 iterations, or

@@ -119,6 +119,8 @@ struct SolveResult : ProgramRun {
   // logicals, M+1.. the columns): after an unbounded end, the one along
   // which the objective is unbounded.
   int entering = 0;
+  // The eta file's room: which other pools would run this solve unchanged.
+  EtaRoom eta;
 };
 SolveResult solve(const SolveChoices& choices);
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/outcome.h"
 #include "lpcore/eta_walk.h"
 #include "lpcore/guard.h"
 #include "lpcore/storage.h"
@@ -285,6 +286,28 @@ void BTRAN(const int16& M, const R8Array& PI, const I16Array& ST, const R8Array&
   btran(M, PI, ST, ETAVAL, ETAROW, NETEL, MODE, ALPHA, &index);
 }
 
+namespace {
+
+// Notes a vector that found no room with the end mark it would have
+// needed: its header, every element it keeps (ALPHA holds the whole eta
+// vector by now), the end mark. When ALPHA shares words with the file the
+// stored elements may have overwritten it: then only that the file was one
+// entry short is sure.
+void note_short_of(const PoolSpan<real8>& ALPHA, int M, int p, real8 tolz, real8 keep, int header,
+                   bool intact, int maxel) {
+  EtaRoom& room = last_outcome().eta;
+  if (!intact) {
+    room.short_of(maxel + 1);
+    return;
+  }
+  int kept = 0;
+  for (int i = 1; i <= M; ++i)
+    if ((i == p ? tolz : keep) < std::abs(ALPHA.get(i))) ++kept;
+  room.short_of(header + kept + 1);
+}
+
+}  // namespace
+
 EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
                  const I16Array& ETAROW_, int16& NETEL, const int16& MAXEL, const int16& p,
                  bool negated) {
@@ -311,10 +334,17 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
     scaled = M;
   };
   if (!fused) scale_rest();
+  // An element off the pivot of TOLZ or less is still kept when the
+  // column's own element there (its magnitude times the pivot's) is above
+  // TOLZ (see below).
+  const real8 keep = tolz / std::max(1.0, pivot);
+  // The entry the vector's header takes (set below).
+  int header = 1;
   // Overflow: the incomplete vector is not counted; a file that held no
   // complete vector reports -1 so that the caller sees it.
   auto overflow = [&]() {
     scale_rest();
+    note_short_of(ALPHA, M, p, tolz, keep, header, fused, MAXEL);
     CTL.NETA = CTL.NETA > 0 ? static_cast<int16>(-CTL.NETA)
                             : (CTL.NETA == 0 ? static_cast<int16>(-1) : CTL.NETA);
     return EtaResult::overflow;
@@ -325,6 +355,7 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
     NETEL = 1;
     if (MAXEL < 1) return overflow();
   } else {
+    header = NETEL;
     if (!within(NETEL, 1, MAXEL) || ETAROW.get(NETEL) != 0 || ETAVAL.get(NETEL) != -big) {
       scale_rest();
       return EtaResult::no_end_mark;
@@ -339,7 +370,6 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   // change the column in that row by more than TOLZ, and after a large
   // pivot (a row of large scale, or growth behind a small earlier pivot)
   // such elements carry errors of 0.001 and more into the basic values.
-  const real8 keep = tolz / std::max(1.0, pivot);
   int count = 0;
   const bool room = fused ? store_elements<true>(ALPHA, ETAVAL, ETAROW, M, p, t, tolz, keep, NETEL,
                                                  MAXEL, scaled, count)
@@ -353,6 +383,7 @@ EtaResult ADDETA(const int16& M, const R8Array& ALPHA_, const R8Array& ETAVAL_,
   ETAROW.set(NETEL, 0);
   ETAVAL.set(NETEL, -big);
   ++CTL.NETA;
+  last_outcome().eta.appended(NETEL);
   return EtaResult::appended;
 }
 

@@ -114,6 +114,12 @@ void lay_out_eta(Session& s, int S) {
   s.WORK = I16Array(s.kore, std::max(1, s.S), words);
   s.eta_index.clear();
   s.eta_alone = eta_file_alone(s);
+  // The room of this solve's eta file, noted as ADDETA fills it.
+  EtaRoom& room = last_outcome().eta;
+  room = EtaRoom{};
+  room.S = s.S;
+  room.capacity = s.MAXEL;
+  room.alone = s.eta_alone;
 }
 
 void load_basis(Session& s, std::string_view file, std::string_view mismatch_layout) {

@@ -258,6 +258,8 @@ class Run {
   int start_and_solve();
   int solve_in_room();
   void set_pool(int words);
+  bool no_room_in(int words);
+  int solve_unseen();
   void rebuild_solution();
   faces::ProgramRun rebuild_in_pool(int words, post::Rebuilt what);
   void in_file_digits(bool objective_only);
@@ -354,6 +356,20 @@ class Run {
   bool searching_ = false;
   bool room_exhausted_ = false;  // not even the largest pool sufficed
   bool start_failed_ = false;    // lpstart made no start file (in the last try)
+  // What the search's solves tell of other pools: each solve's eta-file
+  // room and whether it ended without room; the eta file's first word
+  // (0 until a solve has laid it out).
+  struct RoomFact {
+    EtaRoom eta;
+    bool no_room = false;
+  };
+  std::vector<RoomFact> room_facts_;
+  int eta_start_ = 0;
+  std::string start_bytes_;  // the start file a try made
+  // --basis naming the basis file that the first solve replaced: its bytes
+  // before that solve.
+  std::optional<std::string> basis_kept_;
+  bool room_noted_ = false;  // the solves note their room
 
   // True when this run wrote BASIS.DAT.
   bool basis_saved() const {
@@ -916,14 +932,18 @@ int Run::solve() {
     bool plain = o_.basis.size() <= 13;
     for (char c : o_.basis)
       if (c <= ' ' || c > '~') plain = false;
-    if (plain) {
+    // An old basis that is the basis file which an earlier solve of the
+    // pool search replaced is given as it was before that solve (held in
+    // memory under its name during a try, else through a scratch copy).
+    const std::string* kept = basis_kept_ ? &*basis_kept_ : nullptr;
+    if (plain && (kept == nullptr || held_in_memory(o_.basis))) {
       basis_typed_ = o_.basis;
     } else {
       // A new scratch file of a name that can be typed (LPB?????.TMP).
       FileBytes bytes;
-      int err = read_file_whole(o_.basis, bytes) ? 0 : EIO;
+      int err = kept != nullptr || read_file_whole(o_.basis, bytes) ? 0 : EIO;
       if (err == 0) err = create_scratch(".", "LPB", 5, ".TMP", basis_scratch_);
-      if (err == 0) err = write_bytes(basis_scratch_, bytes.view());
+      if (err == 0) err = write_bytes(basis_scratch_, kept != nullptr ? *kept : bytes.view());
       if (err == 0) err = close_file(basis_scratch_);
       if (err != 0) {
         discard_file(basis_scratch_);
@@ -955,6 +975,10 @@ int Run::solve() {
   outcome_ = r.outcome;
   iterations_ = r.iterations;
   entering_ = r.entering;
+  if (room_noted_ && r.status == 0 && r.eta.capacity > 0) {
+    eta_start_ = r.eta.S;
+    room_facts_.push_back({r.eta, r.outcome == Outcome::no_room});
+  }
   if (r.status != 0) {
     // The run did not end as the solver's outcome says (a file error, say,
     // at the report): the summary tells the stop, not that outcome.
@@ -992,25 +1016,92 @@ void Run::set_pool(int words) {
   ::setenv(kPoolWordsVariable, std::to_string(words).c_str(), 1);
 }
 
+// Whether a pool of `words` words leaves no room. A solve of the search
+// that took every decision a solve in this pool would take (the capacity
+// of its eta file within that solve's room, see EtaRoom) tells it, and so
+// does a model that leaves no room for the eta file at all (lpstart
+// refuses it); otherwise lpstart and lpsolve run in this pool and leave no
+// file.
+bool Run::no_room_in(int words) {
+  if (eta_start_ > 0) {
+    const int maxel = eta_layout(eta_start_, words).MAXEL;
+    if (maxel < 1) return true;
+    for (const RoomFact& f : room_facts_)
+      if (f.eta.same_run(maxel)) return f.no_room;
+  }
+  set_pool(words);
+  return solve_unseen() == kExitNoRoom;
+}
+
+// lpstart and lpsolve with the files they write (the start file, the
+// report, the basis) held in memory and dropped afterwards, so that no
+// file of the current directory changes; an old basis under one of those
+// names is read from the bytes it had before the first solve (or has on
+// disk). The start file does not depend on
+// the pool's size (it holds the words before the eta file, and lpstart
+// refuses only a pool without room for an eta file, which no_room_in
+// tells): once one try has made it, the others take its bytes.
+int Run::solve_unseen() {
+  std::vector<std::string> held;
+  for (const char* name : {kStartFileName, "LPOUT.DAT", kBasisFileName}) {
+    if (held_in_memory(name)) continue;
+    hold_in_memory(name);
+    held.emplace_back(name);
+  }
+  if (!o_.basis.empty() && std::find(held.begin(), held.end(), trim_name(o_.basis)) != held.end()) {
+    FileBytes bytes;
+    if (basis_kept_)
+      put_memory_file(o_.basis, *basis_kept_);
+    else if (read_file_whole(o_.basis, bytes))
+      put_memory_file(o_.basis, std::string(bytes.view()));
+  }
+  int status = 0;
+  if (!start_bytes_.empty()) {
+    put_memory_file(kStartFileName, start_bytes_);
+    status = solve();
+  } else {
+    status = start_and_solve();
+    if (const std::string* made = memory_file(kStartFileName); made != nullptr && !start_failed_)
+      start_bytes_ = *made;
+  }
+  for (const std::string& name : held) forget_memory_file(name);
+  return status;
+}
+
 // lpstart and lpsolve with the package's pool; when that leaves no room
 // (for the model or for the inverse) and no pool was given, the smallest
 // pool that does, found by bisection: 32767 words are tried first (when
 // they do not suffice, nothing does), then the middle of the interval
 // between a pool known to fall short and one known to suffice, until the
-// two are neighbours. The files left are those of the run in the smallest
-// pool found.
+// two are neighbours. The files left are those of the run in the pool
+// found. The tries leave no file, and a try that an earlier solve already
+// answers (no_room_in) is not solved again.
 int Run::solve_in_room() {
   searching_ = !pool_given_;
+  room_noted_ = searching_;
+  // An old basis that is the basis file the first solve replaces: its
+  // bytes before, for the solves after.
+  std::optional<std::string> basis_before;
+  std::error_code ec;
+  if (searching_ && !o_.basis.empty() &&
+      (trim_name(o_.basis) == kBasisFileName || fs::equivalent(o_.basis, kBasisFileName, ec))) {
+    FileBytes bytes;
+    if (read_file_whole(o_.basis, bytes)) basis_before.emplace(bytes.view());
+  }
   int status = start_and_solve();
   if (status != kExitNoRoom || pool_given_) {
     searching_ = false;
+    room_noted_ = false;
     return status;
   }
-  int short_of = kPoolWords, enough = kMaxPoolWords, last = kMaxPoolWords, probes = 1;
-  set_pool(kMaxPoolWords);
-  status = start_and_solve();
-  if (status == kExitNoRoom) {
+  basis_kept_ = std::move(basis_before);
+  int short_of = kPoolWords, enough = kMaxPoolWords, probes = 1;
+  if (no_room_in(kMaxPoolWords)) {
+    // The files of the run in the largest pool.
+    set_pool(kMaxPoolWords);
+    status = start_and_solve();
     searching_ = false;
+    room_noted_ = false;
     room_exhausted_ = true;
     if (start_failed_)
       error(std::string("модель не помещается в рабочую память") + room_hint(), 0);
@@ -1019,17 +1110,14 @@ int Run::solve_in_room() {
     return status;
   }
   while (enough - short_of > 1) {
-    last = short_of + (enough - short_of) / 2;
-    set_pool(last);
+    const int middle = short_of + (enough - short_of) / 2;
     ++probes;
-    status = start_and_solve();
-    (status == kExitNoRoom ? short_of : enough) = last;
+    (no_room_in(middle) ? short_of : enough) = middle;
   }
   searching_ = false;
-  if (last != enough) {
-    set_pool(enough);
-    status = start_and_solve();
-  }
+  room_noted_ = false;
+  set_pool(enough);
+  status = start_and_solve();
   note("в " + std::to_string(kPoolWords) +
        " словах рабочей памяти не хватило места; решено заново в " + std::to_string(enough) +
        " словах, наименьшей достаточной памяти (найдена делением пополам между " +

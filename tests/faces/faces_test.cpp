@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/cp866.h"
 #include "common/startfile.h"
@@ -274,5 +278,121 @@ TEST(Faces, CountIterationsPastSixteenBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.counted) + " after " + std::to_string(c.questions));
     EXPECT_EQ(lp::faces::full_iterations(c.counted, c.questions), c.full);
+  }
+}
+
+namespace {
+
+// One solve of BLEND in a pool of `words` words (the model translated in
+// the current directory), with the files it wrote.
+struct PoolSolve {
+  lp::faces::SolveResult r;
+  std::string report, basis;
+};
+PoolSolve solve_blend_in(int words) {
+  ::setenv(lp::kPoolWordsVariable, std::to_string(words).c_str(), 1);
+  lp::faces::StartChoices c;
+  c.model_file = "BLEND.DAT";
+  c.rhs_vectors = 1;
+  const lp::faces::StartResult start = lp::faces::make_start(c);
+  EXPECT_TRUE(start.made) << words << " words: " << start.console;
+  PoolSolve s{lp::faces::solve({}), slurp("LPOUT.DAT"), slurp(lp::kBasisFileName)};
+  ::unsetenv(lp::kPoolWordsVariable);
+  return s;
+}
+
+// A solve's log as another capacity would show it: a log line of an
+// iteration whose vector found no room in the eta file (its count of
+// vectors negative) shows the entries stored before the file was full,
+// which depends on the capacity, and loses that length here. Text
+// otherwise as it is.
+std::string capacity_free(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(at, end - at);
+    at = end;
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() == 9 && f[7].size() > 1 && f[7][0] == '-' && std::isdigit(f[7][1]) != 0)
+      line = line.substr(0, line.rfind(f[8])) + "\r\n";
+    out += line;
+  }
+  return out;
+}
+
+// The first line where two texts differ, for the message of a failure.
+std::string first_difference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string l, m;
+  for (int n = 1;; ++n) {
+    const bool more_a = static_cast<bool>(std::getline(x, l));
+    const bool more_b = static_cast<bool>(std::getline(y, m));
+    if (!more_a && !more_b) return "none";
+    if (!more_a || !more_b || l != m) return "line " + std::to_string(n) + ": " + l + " | " + m;
+  }
+}
+
+}  // namespace
+
+// The eta file's room that a solve notes: every pool whose eta-file
+// capacity lies within it runs the same solve (the same console, log
+// lines and eta-file lengths included, the same outcome and files), and
+// a pool just outside it takes another decision. BLEND has no room for
+// its inverse in the package's 7000 words; in larger pools the file
+// fills at different iterations and is inverted anew, or the inversion
+// finds no room.
+TEST(Faces, EtaRoomTellsThePoolsThatRunTheSameSolve) {
+  TempDir dir;
+  spit("BLEND.MPS", slurp(std::string(LP_MODELS_DIR) + "/BLEND.MPS"));
+  ASSERT_TRUE(lp::faces::read_model({"BLEND.MPS", 80}).translated);
+  // Pools of the pool search's tries: no reinversion at all (32767), the
+  // file filled and inverted anew, and no room for an inversion (9817,
+  // 8610).
+  for (const int words : {32767, 19883, 10220, 9917, 9817, 8610}) {
+    SCOPED_TRACE(std::to_string(words) + " words");
+    const PoolSolve here = solve_blend_in(words);
+    const lp::EtaRoom& room = here.r.eta;
+    ASSERT_TRUE(room.alone);
+    ASSERT_EQ(room.capacity, lp::eta_layout(room.S, words).MAXEL);
+    ASSERT_TRUE(room.same_run(room.capacity));
+    EXPECT_EQ(here.r.outcome == Outcome::no_room, words < 9900);
+    // The pools whose capacity lies within the room: from `first` to `last`.
+    int first = 0, last = 0;
+    for (int w = lp::kPoolWords; w <= lp::kMaxPoolWords; ++w) {
+      if (!room.same_run(lp::eta_layout(room.S, w).MAXEL)) continue;
+      if (first == 0) first = w;
+      last = w;
+    }
+    ASSERT_LE(first, words);
+    ASSERT_GE(last, words);
+    for (const int w : {first, last}) {
+      SCOPED_TRACE("within the room: " + std::to_string(w) + " words");
+      const PoolSolve there = solve_blend_in(w);
+      const std::string shown = capacity_free(here.r.console);
+      EXPECT_TRUE(capacity_free(there.r.console) == shown)
+          << first_difference(capacity_free(there.r.console), shown);
+      EXPECT_EQ(there.r.outcome, here.r.outcome);
+      EXPECT_EQ(there.r.iterations, here.r.iterations);
+      EXPECT_EQ(there.r.objective, here.r.objective);
+      EXPECT_TRUE(capacity_free(there.report) == capacity_free(here.report))
+          << first_difference(capacity_free(there.report), capacity_free(here.report));
+      EXPECT_TRUE(there.basis == here.basis);
+      EXPECT_EQ(there.r.eta.fitted, room.fitted);
+      EXPECT_EQ(there.r.eta.wanted, room.wanted);
+    }
+    // One word outside the room (when there is a pool there) takes another
+    // decision: the log shows the eta file inverted elsewhere, or not. (Below
+    // a solve that ends without room, the inversion that finds none may only
+    // find none sooner: the room is on the safe side there.)
+    const bool ends_short = here.r.outcome == Outcome::no_room;
+    for (const int w : {ends_short ? 0 : first - 1, last + 1}) {
+      if (w < lp::kPoolWords || w > lp::kMaxPoolWords) continue;
+      SCOPED_TRACE("outside the room: " + std::to_string(w) + " words");
+      EXPECT_FALSE(capacity_free(solve_blend_in(w).r.console) == capacity_free(here.r.console));
+    }
   }
 }

@@ -585,6 +585,44 @@ def status(name):
                 r = lprun(d, ["--pool", str(pool), path])
                 if r.returncode != status_want:
                     fail("--pool %d: status %d, expected %d" % (pool, r.returncode, status_want))
+            # The search's tries leave no file: with --keep the search leaves
+            # every file of the dialogues byte for byte as the run in the pool
+            # found does, and the same summary.
+            left = {}
+            for run_opts in ([], ["--pool", str(words)]):
+                sub = os.path.join(d, "keep%d" % len(run_opts))
+                os.mkdir(sub)
+                r = lprun(sub, ["--keep", *run_opts, os.path.abspath(path)])
+                if r.returncode != 0:
+                    fail("--keep %s: status %d" % (run_opts, r.returncode))
+                left[len(run_opts)] = (r.stdout, {n: read(os.path.join(sub, n))
+                                                  for n in sorted(os.listdir(sub))})
+            if left[0] != left[2]:
+                fail("the search leaves %s, the run in %d words %s" % (
+                    sorted(left[0][1]), words, sorted(left[2][1])))
+        if name == "pool_search":
+            # An old basis named BASIS.DAT, which the first solve replaces:
+            # every solve of the search starts from it as it was, as from the
+            # same basis under another name (a basis of 40 iterations).
+            ends = {}
+            for basis in ("BASIS.DAT", "OLD.BAS"):
+                sub = os.path.join(d, "basis_" + basis)
+                os.mkdir(sub)
+                r = lprun(sub, ["--quiet", "--pool", "9347", "--iterations", "40",
+                                os.path.abspath(path)])
+                if r.returncode != 13:
+                    fail("the basis of 40 iterations: status %d" % r.returncode)
+                if basis != "BASIS.DAT":
+                    os.rename(os.path.join(sub, "BASIS.DAT"), os.path.join(sub, basis))
+                r = lprun(sub, ["--basis", basis, os.path.abspath(path)])
+                ends[basis] = (r.returncode, r.stdout, r.stderr,
+                               read(os.path.join(sub, "LPOUT.DAT")),
+                               read(os.path.join(sub, "BASIS.DAT")))
+            if ends["BASIS.DAT"] != ends["OLD.BAS"]:
+                fail("--basis BASIS.DAT: %r\n--basis OLD.BAS: %r" % (
+                    ends["BASIS.DAT"][:3], ends["OLD.BAS"][:3]))
+            if "итераций: 0\n" in ends["BASIS.DAT"][1].decode():
+                fail("the search started from a basis of its own: %r" % ends["BASIS.DAT"][1])
         if name in ("mps_errors", "no_decimal_point"):
             # The listing has messages to show: it is left, the other
             # files of the dialogues are not (no --keep).
