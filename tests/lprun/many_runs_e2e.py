@@ -114,12 +114,17 @@ def run_args(k, inputs):
 
 
 def holder(d):
-    """lpread started in d, waiting at its first question with the lock held."""
+    """lpread started in d, waiting at its first question with the lock held.
+
+    It is returned once it holds the lock and has made its INP.LOG (under a
+    temporary name until its end), so that the directory's files do not
+    change under a snapshot taken after this."""
     p = subprocess.Popen([exe("lpread")], cwd=d, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE)
     lock = os.path.join(d, LOCK)
     for _ in range(500):
-        if os.path.exists(lock) and read(lock) == b"%d\n" % p.pid:
+        if (os.path.exists(lock) and read(lock) == b"%d\n" % p.pid and
+                any(n.startswith("INP.LOG.tmp") for n in os.listdir(d))):
             return p
         time.sleep(0.01)
     p.kill()
