@@ -6,25 +6,40 @@
 // standard error goes into an anonymous file that the batch shows line by
 // line as it grows, each line marked with the run's directory; the child
 // tells what it came to (model, outcome, objective, iterations) in one
-// line written to the descriptor named by LPRUN_RESULT_FD. Signals: SIGINT, SIGTERM and
-// SIGHUP are taken by the batch in turn (sigtimedwait) and handed on to the
-// runs still going, which end as a run of their own ends at them; no run
-// is started after one.
+// line written to the descriptor named by LPRUN_RESULT_FD.
+//
+// The runs are started by --jobs starter processes, forked from the batch
+// once, each of which takes the next input not yet taken (a counter in
+// memory shared with the batch), forks and waits for its run, and goes on
+// to the next: the forks, most of what starting a run costs, are spread
+// over the starters instead of following one another in the batch. A
+// starter tells the batch each run it starts (handing over the run's two
+// anonymous files) and each run's end, in order, over a socket of its own.
+// Signals: SIGINT, SIGTERM and SIGHUP are taken by the batch (a signalfd)
+// and by each starter (sigwaitinfo) and handed on to the runs still going,
+// which end as a run of their own ends at them; no run is started after
+// one.
 #include "lprun/batch.h"
 
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +75,32 @@ struct BatchRun {
   bool signalled = false;  // ended by a signal, or by its own handler of one
   bool facts_known = false;
   RunFacts facts;
+};
+
+// What a starter tells the batch, a message each: a run started (its two
+// anonymous files attached), a run ended, a run that could not be started.
+struct StarterNote {
+  enum Kind : std::int32_t { started, ended, not_started };
+  Kind kind = started;
+  std::uint32_t index = 0;  // the run's place among the inputs
+  pid_t pid = -1;           // started
+  std::int32_t wait_status = 0;  // ended
+  std::int32_t error = 0;        // not_started: the errno
+  double seconds = 0.0;          // ended: from the fork to the run's end
+};
+
+// Shared by the batch and its starters: the next input to take, and
+// whether to start no more runs.
+struct StartQueue {
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<int> stop{0};
+};
+
+// A starter as the batch sees it.
+struct Starter {
+  pid_t pid = -1;
+  int socket = -1;  // the batch's end; -1 once the starter has closed its end
+  long going = -1;  // the run it has started and not yet told the end of
 };
 
 int processors() {
@@ -98,6 +139,63 @@ int high_fd(int fd) {
   const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
   ::close(fd);
   return high;
+}
+
+// A message to the batch, with the descriptors `fds` attached (none: n 0).
+bool send_note(int socket, const StarterNote& note, const int* fds, int n) {
+  iovec io{const_cast<StarterNote*>(&note), sizeof note};
+  msghdr m{};
+  m.msg_iov = &io;
+  m.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  if (n > 0) {
+    m.msg_control = control;
+    m.msg_controllen = CMSG_SPACE(static_cast<std::size_t>(n) * sizeof(int));
+    cmsghdr* c = CMSG_FIRSTHDR(&m);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(static_cast<std::size_t>(n) * sizeof(int));
+    std::memcpy(CMSG_DATA(c), fds, static_cast<std::size_t>(n) * sizeof(int));
+  }
+  for (;;) {
+    const ssize_t sent = ::sendmsg(socket, &m, MSG_NOSIGNAL);
+    if (sent == static_cast<ssize_t>(sizeof note)) return true;
+    if (sent < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+// The next message of a starter: 1 with the message (and up to two
+// descriptors, -1 where none came), 0 when the starter has closed its end,
+// -1 when nothing is there yet.
+int receive_note(int socket, StarterNote& note, int fds[2]) {
+  iovec io{&note, sizeof note};
+  msghdr m{};
+  m.msg_iov = &io;
+  m.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  fds[0] = fds[1] = -1;
+  ssize_t got;
+  do
+    got = ::recvmsg(socket, &m, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : 0;
+  if (got == 0) return 0;
+  int n = 0;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+      for (std::size_t at = 0; CMSG_LEN((at + 1) * sizeof(int)) <= c->cmsg_len; ++at) {
+        int fd;
+        std::memcpy(&fd, CMSG_DATA(c) + at * sizeof(int), sizeof fd);
+        if (n < 2)
+          fds[n++] = fd;
+        else
+          ::close(fd);
+      }
+  // A message cut short is none: the starter is treated as gone.
+  return got == static_cast<ssize_t>(sizeof note) ? 1 : 0;
 }
 
 // In the child: standard input and output on /dev/null, standard error and
@@ -173,11 +271,15 @@ class Batch {
     return kExitBadInput;
   }
   bool prepare();
-  bool start(BatchRun& r);
-  void finish(BatchRun& r, int wait_status);
-  void reap();
+  void start_starters(const sigset_t& taken);
+  [[noreturn]] void starter(int socket, const sigset_t& taken);
+  bool start(std::size_t k, int socket, const sigset_t& taken);
+  void take_notes(Starter& s);
+  void starter_gone(Starter& s);
+  void finish(BatchRun& r, int wait_status, double seconds);
   void show_messages(BatchRun& r, bool all);
   void interrupt(int sig);
+  void watch();
   void progress(bool last);
   std::vector<std::vector<std::string>> rows(bool table) const;
   void table();
@@ -195,7 +297,10 @@ class Batch {
   int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
   int interrupted_ = 0;  // the signal that ended the batch
   bool any_gap_ = false;
-  Clock::time_point start_ = Clock::now(), shown_at_;
+  std::vector<Starter> starters_;
+  StartQueue* queue_ = nullptr;  // shared with the starters
+  int signal_fd_ = -1;           // the batch's SIGINT, SIGTERM and SIGHUP
+  Clock::time_point start_ = Clock::now(), shown_at_, looked_at_;
   bool progress_shown_ = false;
 };
 
@@ -241,8 +346,71 @@ bool Batch::prepare() {
   return true;
 }
 
-// Starts the run of one input: lprun again, with its directory.
-bool Batch::start(BatchRun& r) {
+// The starters, --jobs of them (no more than the inputs), each with a
+// socket to the batch; the signals `taken` stay blocked in them, as here.
+void Batch::start_starters(const sigset_t& taken) {
+  void* shared = ::mmap(nullptr, sizeof(StartQueue), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared != MAP_FAILED) queue_ = new (shared) StartQueue;
+  const std::size_t n = std::min(runs_.size(), static_cast<std::size_t>(std::max(jobs_, 1)));
+  for (std::size_t w = 0; queue_ != nullptr && w < n; ++w) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) break;
+    ends[0] = high_fd(ends[0]);
+    ends[1] = high_fd(ends[1]);
+    err_.flush();
+    out_.flush();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ends[0]);
+      starter(ends[1], taken);
+    }
+    ::close(ends[1]);
+    if (pid < 0) {
+      ::close(ends[0]);
+      break;
+    }
+    starters_.push_back({pid, ends[0], -1});
+  }
+  if (!starters_.empty()) return;
+  // Not one starter: every run is one that could not be started.
+  const int why = errno != 0 ? errno : EAGAIN;
+  for (BatchRun& r : runs_) {
+    error(r.directory + ": прогон не запускается: " + std::strerror(why));
+    r.state = BatchRun::State::done;
+    r.status = kExitOtherStop;
+    ++done_;
+    ++failed_;
+  }
+}
+
+// A starter: takes the inputs not yet taken, one run at a time, until
+// there are none or the batch stops; ends with the batch (a starter left
+// behind by a killed batch starts nothing more).
+void Batch::starter(int socket, const sigset_t& taken) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() == 1) ::_exit(0);
+  for (const Starter& s : starters_) ::close(s.socket);
+  if (signal_fd_ >= 0) ::close(signal_fd_);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+  for (;;) {
+    // A signal that came between two runs stops the starter before the next.
+    timespec now{0, 0};
+    if (::sigtimedwait(&stops, nullptr, &now) > 0) queue_->stop = 1;
+    if (queue_->stop != 0) break;
+    const std::uint32_t k = queue_->next.fetch_add(1);
+    if (k >= runs_.size() || queue_->stop != 0) break;
+    if (!start(k, socket, taken)) break;
+  }
+  ::_exit(0);
+}
+
+// In a starter: the run of input k, lprun again with its directory, from
+// its start to its end; false when the batch is gone or stops.
+bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
+  const BatchRun& r = runs_[k];
   std::vector<std::string> args = {"lprun"};
   args.insert(args.end(), o_.run_args.begin(), o_.run_args.end());
   args.insert(args.end(), {"--dir", r.directory});
@@ -255,36 +423,107 @@ bool Batch::start(BatchRun& r) {
   argv.push_back(nullptr);
   for (std::string& e : env_) envp.push_back(e.data());
   envp.push_back(nullptr);
-  r.err_fd = high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC));
-  r.facts_fd = high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC));
-  int failed = errno;
-  if (r.err_fd >= 0 && r.facts_fd >= 0 && null_fd_ >= 0) {
-    // fork, not posix_spawn: a spawn waits for the run's exec, which would
-    // hold up the start of the next runs; the batch's own memory is small.
-    r.start = Clock::now();
-    r.pid = ::fork();
-    if (r.pid == 0) exec_run(argv, envp, null_fd_, r.err_fd, r.facts_fd);
-    failed = r.pid < 0 ? errno : 0;
+  StarterNote note;
+  note.index = static_cast<std::uint32_t>(k);
+  const int fds[2] = {high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC)),
+                      high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC))};
+  note.error = errno;
+  const auto start = Clock::now();
+  pid_t pid = -1;
+  if (fds[0] >= 0 && fds[1] >= 0 && null_fd_ >= 0) {
+    pid = ::fork();
+    if (pid == 0) exec_run(argv, envp, null_fd_, fds[0], fds[1]);
+    note.error = pid < 0 ? errno : 0;
   }
-  if (failed != 0 || r.pid <= 0) {
-    error(r.directory + ": прогон не запускается: " + std::strerror(failed));
-    for (int fd : {r.err_fd, r.facts_fd})
-      if (fd >= 0) ::close(fd);
-    r.err_fd = r.facts_fd = -1;
-    r.state = BatchRun::State::done;
-    r.status = kExitOtherStop;
-    ++done_;
-    ++failed_;
-    return false;
+  bool told = false;
+  if (pid > 0) {
+    note.kind = StarterNote::started;
+    note.pid = pid;
+    told = send_note(socket, note, fds, 2);
   }
-  r.state = BatchRun::State::running;
-  ++running_;
-  return true;
+  for (int fd : fds)
+    if (fd >= 0) ::close(fd);
+  if (pid <= 0) {
+    note.kind = StarterNote::not_started;
+    if (note.error == 0) note.error = EAGAIN;
+    return send_note(socket, note, nullptr, 0);
+  }
+  // Its end; a signal to the starter is handed on to it.
+  for (;;) {
+    siginfo_t info;
+    const int sig = ::sigwaitinfo(&taken, &info);
+    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+      queue_->stop = 1;
+      ::kill(pid, sig);
+    }
+    int ws = 0;
+    if (sig == SIGCHLD && ::waitpid(pid, &ws, WNOHANG) == pid) {
+      note.kind = StarterNote::ended;
+      note.wait_status = ws;
+      note.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      return send_note(socket, note, nullptr, 0) && told && queue_->stop == 0;
+    }
+  }
+}
+
+// What a starter has told since the last look; a starter that has closed
+// its end is gone.
+void Batch::take_notes(Starter& s) {
+  for (;;) {
+    StarterNote note;
+    int fds[2];
+    const int got = receive_note(s.socket, note, fds);
+    if (got < 0) return;
+    const bool known = got > 0 && note.index < runs_.size();
+    BatchRun* r = known ? &runs_[note.index] : nullptr;
+    if (got == 0 || !known || (note.kind == StarterNote::started && (fds[0] < 0 || fds[1] < 0)) ||
+        (note.kind != StarterNote::started && note.index != s.going && s.going >= 0)) {
+      for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+      starter_gone(s);
+      return;
+    }
+    if (note.kind == StarterNote::started) {
+      r->state = BatchRun::State::running;
+      r->pid = note.pid;
+      r->err_fd = fds[0];
+      r->facts_fd = fds[1];
+      r->start = Clock::now();
+      s.going = note.index;
+      going_.push_back(note.index);
+      ++running_;
+    } else if (note.kind == StarterNote::ended && s.going >= 0) {
+      s.going = -1;
+      finish(*r, note.wait_status, note.seconds);
+    } else if (note.kind == StarterNote::not_started && r->state == BatchRun::State::waiting) {
+      error(r->directory + ": прогон не запускается: " + std::strerror(note.error));
+      r->state = BatchRun::State::done;
+      r->status = kExitOtherStop;
+      ++done_;
+      ++failed_;
+    }
+  }
+}
+
+// A starter has ended: its run still going (the starter was killed) ends
+// with it, as a run ended by that signal.
+void Batch::starter_gone(Starter& s) {
+  ::close(s.socket);
+  s.socket = -1;
+  int ws = 0;
+  while (::waitpid(s.pid, &ws, 0) < 0 && errno == EINTR) {
+  }
+  if (s.going < 0) return;
+  BatchRun& r = runs_[static_cast<std::size_t>(s.going)];
+  s.going = -1;
+  // The wait status of a process ended by that signal is the signal.
+  const int sig = WIFSIGNALED(ws) ? WTERMSIG(ws) : SIGKILL;
+  finish(r, sig, std::chrono::duration<double>(Clock::now() - r.start).count());
 }
 
 // A run has ended: its status, its facts and its messages.
-void Batch::finish(BatchRun& r, int wait_status) {
-  r.seconds = std::chrono::duration<double>(Clock::now() - r.start).count();
+void Batch::finish(BatchRun& r, int wait_status, double seconds) {
+  r.seconds = seconds;
   if (WIFEXITED(wait_status)) {
     r.status = WEXITSTATUS(wait_status);
     r.signalled = r.status > 128 && r.status < 160;
@@ -301,6 +540,11 @@ void Batch::finish(BatchRun& r, int wait_status) {
   --running_;
   ++done_;
   if (r.status != 0) ++failed_;
+  for (std::size_t k = 0; k < going_.size(); ++k)
+    if (&runs_[going_[k]] == &r) {
+      going_.erase(going_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
 }
 
 // What a run has written on its standard error since the last look, whole
@@ -322,23 +566,38 @@ void Batch::show_messages(BatchRun& r, bool all) {
   err_ << block << std::flush;
 }
 
-void Batch::reap() {
-  for (;;) {
-    int ws = 0;
-    const pid_t pid = ::waitpid(-1, &ws, WNOHANG);
-    if (pid <= 0) return;
-    for (std::size_t k = 0; k < going_.size(); ++k) {
-      if (runs_[going_[k]].pid != pid) continue;
-      finish(runs_[going_[k]], ws);
-      going_.erase(going_.begin() + static_cast<std::ptrdiff_t>(k));
-      break;
-    }
-  }
-}
-
+// Handed on to every starter, which hands it on to its run; no run starts
+// after it.
 void Batch::interrupt(int sig) {
   if (interrupted_ == 0) interrupted_ = sig;
-  for (std::size_t k : going_) ::kill(runs_[k].pid, sig);
+  if (queue_ != nullptr) queue_->stop = 1;
+  for (const Starter& s : starters_)
+    if (s.socket >= 0) ::kill(s.pid, sig);
+}
+
+// The batch while its starters go: their messages as they come, the
+// signals, the runs' messages and the progress line (a look every tenth of
+// a second at most).
+void Batch::watch() {
+  for (;;) {
+    std::vector<pollfd> fds;
+    if (signal_fd_ >= 0) fds.push_back({signal_fd_, POLLIN, 0});
+    for (const Starter& s : starters_)
+      if (s.socket >= 0) fds.push_back({s.socket, POLLIN, 0});
+    if (fds.size() == (signal_fd_ >= 0 ? 1u : 0u)) return;
+    progress(false);
+    if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) return;
+    signalfd_siginfo info;
+    if (signal_fd_ >= 0 && (fds[0].revents & POLLIN) != 0 &&
+        ::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+      interrupt(static_cast<int>(info.ssi_signo));
+    for (Starter& s : starters_)
+      if (s.socket >= 0) take_notes(s);
+    const auto now = Clock::now();
+    if (now - looked_at_ < std::chrono::milliseconds(100)) continue;
+    looked_at_ = now;
+    for (std::size_t k : going_) show_messages(runs_[k], false);
+  }
 }
 
 // The progress line: rewritten in place on a terminal, else a line at most
@@ -464,23 +723,21 @@ bool Batch::write_summary() {
 
 int Batch::go() {
   if (!prepare()) return kExitBadInput;
-  sigset_t set, old;
+  // The starters wait for their runs: a SIGCHLD ignored where lprun was
+  // started would take the runs' ends away from them.
+  ::signal(SIGCHLD, SIG_DFL);
+  sigset_t set, old, stops;
   sigemptyset(&set);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, sig);
   ::sigprocmask(SIG_BLOCK, &set, &old);
-  std::size_t next = 0;
-  for (;;) {
-    for (; interrupted_ == 0 && running_ < jobs_ && next < runs_.size(); ++next)
-      if (start(runs_[next])) going_.push_back(next);
-    if (running_ == 0 && (interrupted_ != 0 || next >= runs_.size())) break;
-    progress(false);
-    timespec tick{0, 200000000L};
-    siginfo_t info;
-    const int sig = ::sigtimedwait(&set, &info, &tick);
-    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) interrupt(sig);
-    reap();
-    for (std::size_t k : going_) show_messages(runs_[k], false);
-  }
+  stops = set;
+  sigdelset(&stops, SIGCHLD);
+  signal_fd_ = high_fd(::signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK));
+  start_starters(set);
+  watch();
+  for (Starter& s : starters_)
+    if (s.socket >= 0) starter_gone(s);
+  if (signal_fd_ >= 0) ::close(signal_fd_);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
   if (null_fd_ >= 0) ::close(null_fd_);
   progress(true);
