@@ -1,8 +1,8 @@
 // Batches of lprun.
 //
-// Every input is solved by lprun itself run again (/proc/self/exe) as a
-// child process with --dir SUBDIRECTORY and the batch's other options, so
-// that each run keeps its own files and its own state. The child's
+// Every input is solved by a run of lprun of its own, a child process
+// with --dir SUBDIRECTORY and the batch's other options, so that each run
+// keeps its own files and its own state. The child's
 // standard error goes into an anonymous file that the batch shows line by
 // line as it grows, each line marked with the run's directory; the child
 // tells what it came to (model, outcome, objective, iterations) in one
@@ -10,8 +10,9 @@
 //
 // The runs are started by --jobs starter processes, forked from the batch
 // once, each of which takes the next input not yet taken (a counter in
-// memory shared with the batch), forks and waits for its run, and goes on
-// to the next: the forks, most of what starting a run costs, are spread
+// memory shared with the batch), forks its run (the child runs lprun's
+// command line itself, without an exec) and waits for it, and goes on to
+// the next: the forks, most of what starting a run costs, are spread
 // over the starters instead of following one another in the batch. A
 // starter tells the batch each run it starts (handing over the run's two
 // anonymous files) and each run's end, in order, over a socket of its own.
@@ -44,14 +45,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <ostream>
 #include <set>
 #include <system_error>
 
 #include "common/cp866.h"
 #include "lprun/solution.h"
-
-extern char** environ;
 
 namespace lp::lprun {
 namespace {
@@ -94,6 +94,15 @@ struct StarterNote {
 struct StartQueue {
   std::atomic<std::uint32_t> next{0};
   std::atomic<int> stop{0};
+};
+
+// What the child of a starter needs to become its run.
+struct RunChild {
+  RunCommand run = nullptr;
+  std::string charset;  // the runs' LP_CONSOLE_CHARSET: the batch's own
+  int null_fd = -1;     // /dev/null
+  int socket = -1;      // the starter's socket, not the run's
+  StartQueue* queue = nullptr;
 };
 
 // A starter as the batch sees it.
@@ -198,22 +207,28 @@ int receive_note(int socket, StarterNote& note, int fds[2]) {
   return got == static_cast<ssize_t>(sizeof note) ? 1 : 0;
 }
 
-// In the child: standard input and output on /dev/null, standard error and
-// descriptor 3 on the run's anonymous files (all of them 10 or above, so
-// that none is in another's place), no signal blocked, lprun again.
-[[noreturn]] void exec_run(std::vector<char*>& argv, std::vector<char*>& envp, int null_fd,
-                           int err_fd, int facts_fd) {
+// In the child of a starter, the run itself, as lprun would run it from
+// the same command line: standard input and output on /dev/null, standard
+// error and descriptor 3 on the run's anonymous files (all of them 10 or
+// above, so that none is in another's place), none of the batch's other
+// descriptors, no signal blocked. A fork of a batch that has solved
+// nothing starts as lprun starts: no unit is open, the pool is unused, no
+// handler is set; it saves the exec and the start of a new program (about
+// 0.25 ms of a run's 2 ms).
+[[noreturn]] void run_in_child(const RunChild& c, const std::vector<std::string>& args,
+                               int err_fd, int facts_fd) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::dup2(null_fd, 0);
-  ::dup2(null_fd, 1);
+  ::dup2(c.null_fd, 0);
+  ::dup2(c.null_fd, 1);
   ::dup2(err_fd, 2);
   ::dup2(facts_fd, 3);
-  ::execve("/proc/self/exe", argv.data(), envp.data());
-  const char msg[] = "lprun: /proc/self/exe: the run is not started\n";
-  if (::write(2, msg, sizeof msg - 1) < 0) ::_exit(127);
-  ::_exit(127);
+  for (int fd : {err_fd, facts_fd, c.null_fd, c.socket}) ::close(fd);
+  ::munmap(c.queue, sizeof(StartQueue));
+  ::setenv(kFactsVariable, "3", 1);
+  ::setenv("LP_CONSOLE_CHARSET", c.charset.c_str(), 1);
+  std::exit(c.run(args));
 }
 
 // The outcome word of a run for the summary file.
@@ -259,8 +274,10 @@ std::string padded(const std::string& s, std::size_t width, bool right) {
 
 class Batch {
  public:
-  Batch(const Options& o, std::ostream& out, std::ostream& err)
-      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+  Batch(const Options& o, std::ostream& out, std::ostream& err, RunCommand run)
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {
+    child_.run = run;
+  }
   int go();
 
  private:
@@ -292,8 +309,7 @@ class Batch {
   bool utf8_;
   std::vector<BatchRun> runs_;
   std::vector<std::size_t> going_;  // the runs going, by their places in runs_
-  std::vector<std::string> env_;    // the runs' environment: this one, the facts' descriptor
-  int null_fd_ = -1;                // /dev/null, the runs' standard input and output
+  RunChild child_;                  // the runs' start: /dev/null, the character set
   int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
   int interrupted_ = 0;  // the signal that ended the batch
   bool any_gap_ = false;
@@ -333,16 +349,11 @@ bool Batch::prepare() {
     }
     runs_.push_back(std::move(r));
   }
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, kFactsVariable, std::strlen(kFactsVariable)) != 0 &&
-        std::strncmp(*e, "LP_CONSOLE_CHARSET=", 19) != 0)
-      env_.emplace_back(*e);
-  env_.push_back(std::string(kFactsVariable) + "=3");
-  null_fd_ = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  child_.null_fd = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
   // The runs speak the batch's character set: their messages are shown here.
   const char* charset = std::getenv("LP_CONSOLE_CHARSET");
   if (charset == nullptr || *charset == '\0') charset = utf8_ ? "UTF-8" : "CP866";
-  env_.push_back(std::string("LP_CONSOLE_CHARSET=") + charset);
+  child_.charset = charset;
   return true;
 }
 
@@ -351,7 +362,7 @@ bool Batch::prepare() {
 void Batch::start_starters(const sigset_t& taken) {
   void* shared = ::mmap(nullptr, sizeof(StartQueue), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared != MAP_FAILED) queue_ = new (shared) StartQueue;
+  if (shared != MAP_FAILED) child_.queue = queue_ = new (shared) StartQueue;
   const std::size_t n = std::min(runs_.size(), static_cast<std::size_t>(std::max(jobs_, 1)));
   for (std::size_t w = 0; queue_ != nullptr && w < n; ++w) {
     int ends[2];
@@ -411,18 +422,12 @@ void Batch::starter(int socket, const sigset_t& taken) {
 // its start to its end; false when the batch is gone or stops.
 bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
   const BatchRun& r = runs_[k];
-  std::vector<std::string> args = {"lprun"};
-  args.insert(args.end(), o_.run_args.begin(), o_.run_args.end());
+  std::vector<std::string> args = o_.run_args;
   args.insert(args.end(), {"--dir", r.directory});
   if (!o_.solution.empty())
     args.insert(args.end(), {"--solution", r.directory + "/" + o_.solution});
   if (!o_.ranges.empty()) args.insert(args.end(), {"--ranges", r.directory + "/" + o_.ranges});
   args.insert(args.end(), {"--", r.input});
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env_) envp.push_back(e.data());
-  envp.push_back(nullptr);
   StarterNote note;
   note.index = static_cast<std::uint32_t>(k);
   const int fds[2] = {high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC)),
@@ -430,9 +435,12 @@ bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
   note.error = errno;
   const auto start = Clock::now();
   pid_t pid = -1;
-  if (fds[0] >= 0 && fds[1] >= 0 && null_fd_ >= 0) {
+  if (fds[0] >= 0 && fds[1] >= 0 && child_.null_fd >= 0) {
     pid = ::fork();
-    if (pid == 0) exec_run(argv, envp, null_fd_, fds[0], fds[1]);
+    if (pid == 0) {
+      child_.socket = socket;
+      run_in_child(child_, args, fds[0], fds[1]);
+    }
     note.error = pid < 0 ? errno : 0;
   }
   bool told = false;
@@ -739,7 +747,7 @@ int Batch::go() {
     if (s.socket >= 0) starter_gone(s);
   if (signal_fd_ >= 0) ::close(signal_fd_);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (null_fd_ >= 0) ::close(null_fd_);
+  if (child_.null_fd >= 0) ::close(child_.null_fd);
   progress(true);
   table();
   const bool summary_ok = o_.summary.empty() || write_summary();
@@ -837,8 +845,8 @@ void tell_batch(const RunFacts& facts) {
   if (::pwrite(3, line.data(), line.size(), 0) < 0) return;
 }
 
-int run_batch(const Options& options, std::ostream& out, std::ostream& err) {
-  Batch b(options, out, err);
+int run_batch(const Options& options, std::ostream& out, std::ostream& err, RunCommand run) {
+  Batch b(options, out, err, run);
   return b.go();
 }
 

@@ -66,6 +66,17 @@ int run_one(lp::lprun::Options o) {
   return status;
 }
 
+// A run of a batch, from its command line.
+int run_command(const std::vector<std::string>& args) {
+  lp::lprun::Options options;
+  lp::lprun::OptionError error;
+  if (!lp::lprun::parse_options(args, options, error)) {
+    std::cerr << shown("lprun: " + error.message + "\n" + lp::lprun::usage_line() + "\n");
+    return lp::lprun::kExitBadInput;
+  }
+  return run_one(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +95,6 @@ int main(int argc, char** argv) {
     std::cout << "lprun " LP_VERSION "\n";
     return 0;
   }
-  if (options.batch()) return lp::lprun::run_batch(options, std::cout, std::cerr);
+  if (options.batch()) return lp::lprun::run_batch(options, std::cout, std::cerr, run_command);
   return run_one(options);
 }
