@@ -127,6 +127,13 @@ std::string ten_digits(double v) {
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
+// A relative gap in percent, six digits.
+std::string gap_percent(double gap) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.6g%%", gap == 0.0 ? 0.0 : 100.0 * gap);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
 // The whole of an anonymous file from a place on.
 std::string read_all(int fd, off_t from = 0) {
   std::string text;
@@ -249,6 +256,11 @@ std::string outcome_shown(const std::string& word) {
       {"iteration_limit", "предел итераций"},
       {"accuracy_errors", "ошибки точности"},
       {"translated", "переведена"},
+      {"integer_optimal", "целочисленный оптимум"},
+      {"gap_reached", "в пределах разрыва"},
+      {"integer_infeasible", "нет целочисленного решения"},
+      {"node_limit", "предел узлов"},
+      {"time_limit", "предел времени"},
       {"error", "ошибка"},
       {"interrupted", "прервана"},
       {"not_run", "не начата"},
@@ -653,8 +665,11 @@ std::vector<std::vector<std::string>> Batch::rows(bool table) const {
         solved ? std::to_string(r.facts.iterations) : std::string(),
         ran ? std::string(secs) : std::string(),
         ran ? std::to_string(r.status) : std::string()};
+    // The table's gap in percent, as the run's own summary line shows it.
     if (any_gap_)
-      row.push_back(r.facts_known && r.facts.gap ? number(*r.facts.gap) : std::string());
+      row.push_back(!r.facts_known || !r.facts.gap ? std::string()
+                    : table                        ? gap_percent(*r.facts.gap)
+                                                   : number(*r.facts.gap));
     out.push_back(std::move(row));
   }
   return out;

@@ -1720,11 +1720,19 @@ void Run::tell(RunFacts& f) const {
   f.outcome.clear();
   if (o_.check)
     f.outcome = "translated";
+  else if (searched_)
+    f.outcome = integer_outcome_word(search_.result);
+  else if (mip_ && outcome_ == Outcome::infeasible)
+    f.outcome = "integer_infeasible";
   else if (outcome_ != Outcome::none)
     f.outcome = outcome_word(outcome_);
   f.objective.reset();
   if (objective_known_) f.objective = objective_;
   f.iterations = iterations_;
+  // The integer search's relative gap, as the solution file gives it.
+  f.gap.reset();
+  if (searched_ && search_.result.has_solution && std::isfinite(search_.result.gap))
+    f.gap = search_.result.gap;
 }
 
 int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
