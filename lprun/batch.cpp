@@ -103,7 +103,11 @@ struct RunChild {
   int null_fd = -1;     // /dev/null
   int socket = -1;      // the starter's socket, not the run's
   StartQueue* queue = nullptr;
+  bool objective_wanted = true;  // the batch shows the objectives
 };
+
+// In a run of a batch: what the batch told it.
+bool objective_wanted_here = true;
 
 // A starter as the batch sees it.
 struct Starter {
@@ -235,6 +239,7 @@ int receive_note(int socket, StarterNote& note, int fds[2]) {
   ::munmap(c.queue, sizeof(StartQueue));
   ::setenv(kFactsVariable, "3", 1);
   ::setenv("LP_CONSOLE_CHARSET", c.charset.c_str(), 1);
+  objective_wanted_here = c.objective_wanted;
   std::exit(c.run(args));
 }
 
@@ -366,6 +371,7 @@ bool Batch::prepare() {
   const char* charset = std::getenv("LP_CONSOLE_CHARSET");
   if (charset == nullptr || *charset == '\0') charset = utf8_ ? "UTF-8" : "CP866";
   child_.charset = charset;
+  child_.objective_wanted = !o_.quiet || !o_.summary.empty();
   return true;
 }
 
@@ -852,6 +858,10 @@ bool in_batch() {
   char target[64] = {};
   const ssize_t n = ::readlink("/proc/self/fd/3", target, sizeof target - 1);
   return n > 0 && std::strncmp(target, "/memfd:lprun-facts", 18) == 0;
+}
+
+bool batch_wants_objective() {
+  return objective_wanted_here;
 }
 
 void tell_batch(const RunFacts& facts) {

@@ -27,6 +27,11 @@ int run_batch(const Options& options, std::ostream& out, std::ostream& err, RunC
 // True in a run started by a batch.
 bool in_batch();
 
+// In a run started by a batch: whether the batch shows the runs'
+// objectives (its table, or its summary file); not with --quiet and no
+// --summary.
+bool batch_wants_objective();
+
 // In a run started by a batch: hands what the run came to to the batch
 // (nothing when the run is no part of one).
 void tell_batch(const RunFacts& facts);

@@ -61,7 +61,8 @@ int run_one(lp::lprun::Options o) {
   }
   if (!lp::lprun::in_batch()) return lp::lprun::run_lprun(o, std::cout, std::cerr);
   lp::lprun::RunFacts facts;
-  const int status = lp::lprun::run_lprun(o, std::cout, std::cerr, facts);
+  const int status =
+      lp::lprun::run_lprun(o, std::cout, std::cerr, facts, lp::lprun::batch_wants_objective());
   lp::lprun::tell_batch(facts);
   return status;
 }

@@ -302,7 +302,7 @@ class Run {
   std::ostream& err_;
   bool utf8_;           // lprun's own streams and arguments
   bool programs_utf8_;  // the console of the programs run in-process
-  bool facts_wanted_;   // the objective is told even when the summary is not shown
+  bool facts_wanted_;   // the objective is wanted even when the summary is not shown
 
   // The input's device and inode: a file under another name that has them
   // is the input itself.
@@ -1743,8 +1743,9 @@ int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
   return status;
 }
 
-int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts) {
-  Run r(options, out, err, true);
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts,
+              bool objective_wanted) {
+  Run r(options, out, err, objective_wanted);
   int status = r.go();
   r.tell(facts);
   if (options.check && status != kExitOptimal) facts.outcome.clear();
