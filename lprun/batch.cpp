@@ -436,8 +436,9 @@ void Batch::starter(int socket, const sigset_t& taken) {
   ::_exit(0);
 }
 
-// In a starter: the run of input k, lprun again with its directory, from
-// its start to its end; false when the batch is gone or stops.
+// In a starter: the run of input k, lprun's command line with its
+// directory, from its start to its end; false when the batch is gone or
+// stops.
 bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
   const BatchRun& r = runs_[k];
   std::vector<std::string> args = o_.run_args;
