@@ -612,7 +612,10 @@ void Batch::watch() {
     for (const Starter& s : starters_)
       if (s.socket >= 0) fds.push_back({s.socket, POLLIN, 0});
     if (fds.size() == (signal_fd_ >= 0 ? 1u : 0u)) return;
-    progress(false);
+    // Once every run has ended only the last progress line is shown.
+    const bool all_ended =
+        running_ == 0 && (interrupted_ != 0 || done_ == static_cast<int>(runs_.size()));
+    if (!all_ended) progress(false);
     if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) return;
     signalfd_siginfo info;
     if (signal_fd_ >= 0 && (fds[0].revents & POLLIN) != 0 &&

@@ -23,7 +23,7 @@ CASE is one of
   batch:failing      a failing input in the middle: the others solved, the
                      exit status of the first failure, its message marked
   batch:interrupt    SIGINT ends every run of a batch cleanly
-  batch:killed       a run killed (SIGKILL) or crashed (SIGSEGV) in a batch is
+  batch:killed       a run killed (SIGKILL) or crashed (SIGABRT) in a batch is
                      reported with its signal; the other runs go on
   batch:integer      integer programs in a batch: the search's outcome and
                      its gap, as each run's solution file has them
@@ -38,6 +38,7 @@ import io
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -516,10 +517,16 @@ def pid_in(d, other):
     fail("no process in %s" % d)
 
 
+def no_core():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
 def batch_killed():
     good = os.path.join(ARGS.models, "AFIRO.MPS")
     kb2 = os.path.join(ARGS.models, "KB2.MPS")
-    for sig in (signal.SIGKILL, signal.SIGSEGV):
+    # SIGABRT: what a failed check or an uncaught exception ends a run with
+    # (a sanitizer takes a SIGSEGV over and ends the run itself).
+    for sig in (signal.SIGKILL, signal.SIGABRT):
         with tempfile.TemporaryDirectory() as t:
             t = os.path.realpath(t)
             # KB2's run waits for the lock of its directory, held by lpread,
@@ -529,7 +536,8 @@ def batch_killed():
             p = subprocess.Popen(lprun_cmd(["-j", "2", "--dir", "b", "--summary", "runs.csv",
                                             good, kb2, good, good]),
                                  cwd=t, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                 env=env_utf8(), stdin=subprocess.DEVNULL)
+                                 env=env_utf8(), stdin=subprocess.DEVNULL,
+                                 preexec_fn=no_core)
             wait_for_message(p, r"^b/KB2: lprun: ждет конца")
             os.kill(pid_in(os.path.join(t, "b", "KB2"), h.pid), sig)
             out, err = p.communicate(timeout=60)
