@@ -475,13 +475,17 @@ bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
     if (note.error == 0) note.error = EAGAIN;
     return send_note(socket, note, nullptr, 0);
   }
-  // Its end; a signal to the starter is handed on to it.
-  for (;;) {
+  // Its end; the first signal to the starter is handed on to it (once: a
+  // Ctrl-C reaches the starter from the terminal and from the batch, and a
+  // second SIGINT would end an integer search that the first one asks to
+  // stop with its best solution).
+  for (bool handed_on = false;;) {
     siginfo_t info;
     const int sig = ::sigwaitinfo(&taken, &info);
-    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
+    if ((sig == SIGINT || sig == SIGTERM || sig == SIGHUP) && !handed_on) {
       queue_->stop = 1;
       ::kill(pid, sig);
+      handed_on = true;
     }
     int ws = 0;
     if (sig == SIGCHLD && ::waitpid(pid, &ws, WNOHANG) == pid) {
