@@ -25,6 +25,7 @@ struct Change {
   int j = 0;
   Box box;
   std::shared_ptr<const Change> up;
+  bool branching = true;  // else a limit the reduced costs imply
 };
 using Changes = std::shared_ptr<const Change>;
 
@@ -40,12 +41,23 @@ struct Node {
   int column = 0;
   bool up = false;
   double distance = 0.0;
+  // The estimate of its best integer solution, solver's sense: the
+  // parent's objective and the pseudocost changes that would make the
+  // parent's fractional columns whole, this one's branching direction its
+  // own.
+  double estimate = -kInf;
 };
 
 // The objective change per unit of a branching, up and down, averaged.
+// A column without changes of its own takes its stand-in: for a 0-1
+// column with an objective coefficient its size (what the objective moves
+// by when the column alone goes from 0 to 1), else the average of all
+// columns. (Measured: the stand-in takes egout from 75 to 57 nodes and
+// p0033 from 98 to 73; flugpl has no 0-1 columns.)
 struct Pseudocosts {
   std::vector<double> sum[2];
   std::vector<long> count[2];
+  std::vector<double> stand_in;  // 0: none
   double all_sum[2] = {0.0, 0.0};
   long all_count[2] = {0, 0};
   void resize(int n) {
@@ -53,6 +65,7 @@ struct Pseudocosts {
       sum[d].assign(static_cast<std::size_t>(n) + 1, 0.0);
       count[d].assign(static_cast<std::size_t>(n) + 1, 0);
     }
+    stand_in.assign(static_cast<std::size_t>(n) + 1, 0.0);
   }
   void add(int j, bool up, double per_unit) {
     const int d = up ? 1 : 0;
@@ -67,6 +80,7 @@ struct Pseudocosts {
     const int d = up ? 1 : 0;
     const long n = count[d][static_cast<std::size_t>(j)];
     if (n > 0) return sum[d][static_cast<std::size_t>(j)] / static_cast<double>(n);
+    if (stand_in[static_cast<std::size_t>(j)] > 0.0) return stand_in[static_cast<std::size_t>(j)];
     return all_count[d] > 0 ? all_sum[d] / static_cast<double>(all_count[d]) : 1.0;
   }
 };
@@ -113,6 +127,7 @@ struct Search::Impl {
 
   std::map<long, Node> open;
   std::set<std::pair<double, long>> by_bound;  // (bound, -id)
+  std::set<std::pair<double, long>> by_estimate;  // (estimate, -id)
   long next_id = 1;
   long last_solved = -1;  // the node whose final state the session holds
 
@@ -142,8 +157,11 @@ struct Search::Impl {
   }
 
   void find_whole_objective();
+  void find_stand_ins();
   void push(Node&& n);
   Node take();
+  void forget(const Node& n);
+  bool dive_on(const Node& child) const;
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
   bool implied_limits(bool& fresh);
@@ -153,6 +171,9 @@ struct Search::Impl {
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
   int choose(const std::vector<double>& x, const std::vector<int>& fractional) const;
+  double estimate_rest(const std::vector<double>& x, const std::vector<int>& fractional,
+                       int j) const;
+  Changes reduced_cost_limits(double z, const Changes& c) const;
   void tell(const std::optional<Node>& next, bool better);
   void trace(const std::optional<Node>& next);
   std::optional<Limit> limit_reached() const;
@@ -172,26 +193,58 @@ void Search::Impl::find_whole_objective() {
   }
 }
 
+void Search::Impl::find_stand_ins() {
+  for (int j = 1; j <= s.N; ++j) {
+    if (!boxes.integer(j) || boxes.root(j).hi - boxes.root(j).lo > 1.0) continue;
+    for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k)
+      if (s.ROWNO.get(k) == CTL.IOBJ) pc.stand_in[static_cast<std::size_t>(j)] = std::fabs(s.ELEM.get(k));
+  }
+}
+
 void Search::Impl::push(Node&& n) {
+  r.most_open = std::max(r.most_open, open.size() + 1);
   by_bound.insert({n.bound, -n.id});
+  by_estimate.insert({n.estimate, -n.id});
   const long id = n.id;
   open.emplace(id, std::move(n));
 }
 
-// The next open node: the newest when diving depth first, else the one of
-// the best bound (the newest among equal ones).
+void Search::Impl::forget(const Node& n) {
+  by_bound.erase({n.bound, -n.id});
+  by_estimate.erase({n.estimate, -n.id});
+}
+
+// The next open node: the newest when going depth first (always, before
+// the first integer solution of a dive by estimates, or at the cap), else
+// the one of the best estimate or bound (the newest among equal ones).
 Node Search::Impl::take() {
   long id = 0;
-  if (set.select == Select::depth_first) {
+  const bool estimates = set.select == Select::dive_estimate;
+  if (set.select == Select::depth_first || open.size() >= set.open_cap || (estimates && !have)) {
     id = open.rbegin()->first;
+  } else if (estimates) {
+    id = -by_estimate.begin()->second;
   } else {
     id = -by_bound.begin()->second;
   }
   auto it = open.find(id);
   Node n = std::move(it->second);
   open.erase(it);
-  by_bound.erase({n.bound, -n.id});
+  forget(n);
   return n;
+}
+
+// Whether the search dives into the child rather than take the best open
+// node: always with the dive by bounds, before the first integer solution
+// and at the cap; else while the child's estimate is within 0.9 of the gap
+// of the best open estimate (measured on the shared programs: 0.8 to 1.5
+// leave as many nodes on egout and p0033, below 0.8 many more on egout,
+// flugpl the fewest at 0.8 to 0.9).
+bool Search::Impl::dive_on(const Node& child) const {
+  if (set.select != Select::dive_estimate || !have || open.empty() || open.size() >= set.open_cap)
+    return true;
+  const double slack = 0.9 * (best_z - best_bound(std::nullopt));
+  return child.estimate <= by_estimate.begin()->first + slack;
 }
 
 double Search::Impl::best_bound(const std::optional<Node>& next) const {
@@ -286,6 +339,43 @@ LpEnd Search::Impl::solve(Node& n) {
   return e;
 }
 
+// The node's limits that its reduced costs imply against the best integer
+// solution: a non-basic integer column that moves t steps off its limit
+// raises the objective by at least its reduced cost times t (the prices
+// PI of the objective row, which the node's last accuracy check left), so
+// no step that passes the cut-off can lead to a better solution. Returns
+// the node's changes with the new limits in front.
+Changes Search::Impl::reduced_cost_limits(double z, const Changes& c) const {
+  if (!have || !set.reduced_costs) return c;
+  const double room = cutoff() - z;
+  if (!(room >= 0.0)) return c;
+  Changes out = c;
+  for (int j = 1; j <= s.N; ++j) {
+    if (!boxes.integer(j)) continue;
+    const int16 map = s.MAP.get(s.M + j);
+    if (map == kMapBasic) continue;
+    const Box& b = boxes.current(j);
+    if (!(b.lo < b.hi)) continue;
+    double d = 0.0;
+    for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k) {
+      const int r = s.ROWNO.get(k);
+      if (r >= 1 && r <= s.M) d += static_cast<double>(s.ELEM.get(k)) * s.PI.get(r);
+    }
+    // The objective's rise per step off the limit the column is at.
+    const double rate = map == kMapLower ? d : -d;
+    if (!(rate > 1.0E-7)) continue;
+    // Up in the problem's terms from the lower limit, unless held negated.
+    const bool up = (map == kMapLower) == (TYP(j) != 'M');
+    const double v = up ? b.lo : b.hi;
+    if (!std::isfinite(v)) continue;
+    const double steps = std::floor(room / rate * (1.0 + 1.0E-7) + 1.0E-6);
+    if (steps >= b.hi - b.lo) continue;
+    const Box t = up ? Box{b.lo, b.lo + steps} : Box{b.hi - steps, b.hi};
+    out = std::make_shared<const Change>(Change{j, t, out, false});
+  }
+  return out;
+}
+
 // The column to branch on among the fractional ones.
 int Search::Impl::choose(const std::vector<double>& x, const std::vector<int>& fractional) const {
   int best = 0;
@@ -305,6 +395,20 @@ int Search::Impl::choose(const std::vector<double>& x, const std::vector<int>& f
     }
   }
   return best;
+}
+
+// The pseudocost changes that would make the fractional columns but j
+// whole, each the smaller of up and down.
+double Search::Impl::estimate_rest(const std::vector<double>& x, const std::vector<int>& fractional,
+                                   int j) const {
+  double sum = 0.0;
+  for (int k : fractional) {
+    if (k == j) continue;
+    const double w = x[static_cast<std::size_t>(k - 1)];
+    const double f = w - std::floor(w);
+    sum += std::min(pc.of(k, false) * f, pc.of(k, true) * (1.0 - f));
+  }
+  return sum;
 }
 
 void Search::Impl::integer_solution(const Node& n, const std::vector<double>& whole) {
@@ -336,9 +440,9 @@ void Search::Impl::integer_solution(const Node& n, const std::vector<double>& wh
   // Open nodes that the new solution cuts off.
   const double cut = cutoff();
   while (!by_bound.empty() && std::prev(by_bound.end())->first > cut) {
-    const long id = -std::prev(by_bound.end())->second;
-    by_bound.erase(std::prev(by_bound.end()));
-    open.erase(id);
+    auto it = open.find(-std::prev(by_bound.end())->second);
+    forget(it->second);
+    open.erase(it);
   }
 }
 
@@ -385,21 +489,32 @@ std::optional<Node> Search::Impl::process(Node& n) {
     if (!before || best_z < z0) tell(std::nullopt, true);
     return std::nullopt;
   }
-  // Two children from this node's final basis.
+  // Two children from this node's final basis, under its limits.
+  const Changes changes = reduced_cost_limits(z, n.changes);
   const int j = choose(x, fractional);
   const double v = x[static_cast<std::size_t>(j - 1)];
   const Box& b = boxes.current(j);
   auto basis = std::make_shared<const BasisCopy>(copy_basis(s));
-  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, v - std::floor(v)};
-  down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, n.changes});
-  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, std::ceil(v) - v};
-  up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, n.changes});
-  const bool up_first = set.up_first || v - std::floor(v) >= 0.5;
+  const double f = v - std::floor(v);
+  const double others = estimate_rest(x, fractional, j);
+  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, f};
+  down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, changes});
+  down.estimate = z + others + pc.of(j, false) * f;
+  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, 1.0 - f};
+  up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, changes});
+  up.estimate = z + others + pc.of(j, true) * (1.0 - f);
+  // A general integer column's dive goes up (measured: on flugpl, whose
+  // columns all are, about half the nodes of rounding), a 0-1 column's as
+  // its value rounds.
+  const Box& at_root = boxes.root(j);
+  const bool up_first = set.up_first || f >= 0.5 || at_root.hi - at_root.lo > 1.0;
   Node& first = up_first ? up : down;
   Node& second = up_first ? down : up;
-  if (set.select == Select::dive_best) {
+  if (set.select == Select::dive_best || set.select == Select::dive_estimate) {
     push(std::move(second));
-    return std::move(first);
+    if (dive_on(first)) return std::move(first);
+    push(std::move(first));
+    return std::nullopt;
   }
   push(std::move(second));
   push(std::move(first));
@@ -462,7 +577,7 @@ Result Search::Impl::finish(const std::optional<Node>& next) {
       if (!boxes.integer(j)) continue;
       Box want = boxes.root(j);
       for (const Change* p = best_changes.get(); p != nullptr; p = p->up.get())
-        if (p->j == j) {
+        if (p->j == j && p->branching) {
           want = p->box;
           break;
         }
@@ -481,6 +596,7 @@ bool Search::prepare(std::string& why) {
   Impl& m = *impl_;
   if (!m.boxes.attach(m.s, m.integer, m.set.int_tol, why)) return false;
   m.pc.resize(m.s.N);
+  m.find_stand_ins();
   m.find_whole_objective();
   // The root's boxes (whole limits), then the stronger coefficients.
   m.apply(nullptr);

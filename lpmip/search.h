@@ -12,14 +12,33 @@
 //
 // Node selection (measured on the shared integer programs, see
 // scripts/bench-mip): after a branching the search dives into one child,
-// up or down as the value rounds, and when a dive ends it takes the open
-// node of the best bound. The column to branch on is chosen by
-// pseudocosts (the objective change per unit of the children solved so
-// far, up and down, their product), the most fractional column while no
+// up for a general integer column (a box wider than 0..1 at the root), up
+// or down as the value rounds for a 0-1 column. Until the first integer
+// solution a dive that ends goes on from the newest open node (depth
+// first). From then on every node carries an estimate of its best integer
+// solution (its parent's objective and, for each fractional column, the
+// smaller of its pseudocost changes up and down); a dive goes on while
+// its child's estimate is within 0.9 of the gap of the best open
+// estimate, and otherwise the open node of the best estimate is taken.
+// While the open list holds `open_cap` nodes (kOpenCap) the search goes
+// depth first (dives and takes the newest): the list then grows only by
+// the siblings of one dive and shrinks as the dives end. The
+// column to branch on is chosen by pseudocosts (the objective change per
+// unit of the children solved so far, up and down, their product; a 0-1
+// column without its own takes the size of its objective coefficient, any
+// other the average of all columns), the most fractional column while no
 // column has any.
+//
+// Bounding: a node whose bound is not below the cut-off (the best integer
+// solution less 1 - 1e-6 when every objective coefficient is whole and
+// lies on an integer column, as the objective then moves in whole steps)
+// is cut off, in the dual simplex as soon as its objective passes it; at
+// every node the reduced costs hold each non-basic integer column within
+// the steps off its limit that do not pass the cut-off.
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +50,10 @@
 
 namespace lp::mip {
 
-enum class Select { dive_best, depth_first, best_first };
+enum class Select { dive_estimate, dive_best, depth_first, best_first };
+
+// The open nodes beyond which the search goes depth first.
+inline constexpr std::size_t kOpenCap = 20000;
 enum class Branch { pseudocost, most_fractional };
 
 // One line of progress: nodes done and open, the best integer solution
@@ -53,10 +75,12 @@ struct Settings {
   long nodes = -1;          // at most this many nodes (-1: no limit)
   double seconds = -1.0;    // at most this long (-1: no limit)
   double int_tol = 1.0E-5;  // a value this close to a whole one is whole
-  Select select = Select::dive_best;
+  Select select = Select::dive_estimate;
   Branch branch = Branch::pseudocost;
-  bool up_first = false;  // dive up always (else as the value rounds)
+  bool up_first = false;  // dive up always (else as above)
   bool tighten = true;  // stronger coefficients of 0-1 columns (tighten.h)
+  std::size_t open_cap = kOpenCap;  // open nodes beyond which the search goes depth first
+  bool reduced_costs = true;        // limits from the reduced costs against the best solution
   // Set (to anything but 0) by an interrupt: the search ends as at a limit.
   const volatile std::sig_atomic_t* interrupted = nullptr;
   // Told at every better integer solution and about once a second.
@@ -97,6 +121,7 @@ struct Result {
   long nodes = 0;           // nodes solved, the root included
   long iterations = 0;      // simplex iterations of the search (the root's included)
   long answer_node = 0;     // the number of the node of the best solution (root 1)
+  std::size_t most_open = 0;  // the most open nodes at any time
   int answer_depth = 0;
   std::vector<std::pair<int, Box>> answer_bounds;  // its boxes that differ from the root's
   std::vector<TracePoint> trace;

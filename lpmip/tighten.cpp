@@ -36,9 +36,17 @@ struct Tightener::Model {
   std::vector<char> negated_root;     // the column was held negated at the root
   std::vector<char> whole;            // integer columns
   std::vector<real4> elem;            // the coefficients as read, 1..NZ
+  std::vector<char> negated_read;     // the column was held negated when they were read
   std::vector<int> changed;           // element numbers changed now
   std::vector<int> column_of;         // the column of element k, 1..NZ
   bool keep_basic = false;            // the basic columns' coefficients stay
+  // Coefficient k as read, with the sign its column is held with now (a
+  // column's box can take it between held negated and not).
+  real4 as_read(int k) const {
+    const int j = column_of[static_cast<std::size_t>(k)];
+    const real4 v = elem[static_cast<std::size_t>(k)];
+    return (TYP(j) == 'M') == (negated_read[static_cast<std::size_t>(j)] != 0) ? v : -v;
+  }
   bool basic(const Session& t, int k) const {
     return t.MAP.get(t.M + column_of[static_cast<std::size_t>(k)]) == kMapBasic;
   }
@@ -103,6 +111,8 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
   ub0 = ub;
   elem.assign(static_cast<std::size_t>(s.NZ) + 1, 0.0f);
   for (int k = 1; k <= s.NZ; ++k) elem[static_cast<std::size_t>(k)] = s.ELEM.get(k);
+  negated_read.assign(static_cast<std::size_t>(N) + 1, 0);
+  for (int j = 1; j <= N; ++j) negated_read[static_cast<std::size_t>(j)] = TYP(j) == 'M';
   entries.assign(static_cast<std::size_t>(M) + 1, {});
   rows_of.assign(static_cast<std::size_t>(N) + 1, {});
   column_of.assign(static_cast<std::size_t>(s.NZ) + 1, 0);
@@ -269,7 +279,7 @@ Tightener::Tightener(const Session& s, const ColumnBoxes& boxes)
 Tightener::~Tightener() = default;
 
 void Tightener::put_back(Session& s) const {
-  for (int k : m_->changed) s.ELEM.set(k, m_->elem[static_cast<std::size_t>(k)]);
+  for (int k : m_->changed) s.ELEM.set(k, m_->as_read(k));
   m_->changed.clear();
 }
 
@@ -283,7 +293,7 @@ bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
       if (m.basic(s, k)) {
         m.changed[kept++] = k;
       } else {
-        s.ELEM.set(k, m.elem[static_cast<std::size_t>(k)]);
+        s.ELEM.set(k, m.as_read(k));
       }
     }
     m.changed.resize(kept);

@@ -13,6 +13,7 @@
 #include "lpcore/session.h"
 #include "lpcore/storage.h"
 #include "lppost/solution.h"
+#include "lprun/number_text.h"
 
 namespace lp::lprun {
 namespace {
@@ -197,8 +198,12 @@ std::string progress_line(const mip::Progress& p) {
   std::snprintf(buf, sizeof buf, "%.1f с", p.seconds);
   t += buf;
   t += ": узлов " + std::to_string(p.done) + ", открыто " + std::to_string(p.open);
-  t += ", решение " + (p.has_solution ? value_text(p.solution) : std::string("не найдено"));
-  t += ", граница " + (std::isfinite(p.bound) ? value_text(p.bound) : std::string("-"));
+  // The solution and the bound as the summary writes them: six digits of
+  // the package's 4-byte figures.
+  t += ", решение " +
+       (p.has_solution ? number_text(p.solution, kPackageDigits) : std::string("не найдено"));
+  t += ", граница " +
+       (std::isfinite(p.bound) ? number_text(p.bound, kPackageDigits) : std::string("-"));
   t += ", разрыв " + (p.has_solution ? gap_text(p.gap) : std::string("-"));
   return t;
 }

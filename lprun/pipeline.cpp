@@ -60,10 +60,12 @@
 #include "lprun/integer.h"
 #include "lprun/listing.h"
 #include "lprun/lp_input.h"
+#include "lprun/number_text.h"
 #include "lprun/own_form.h"
 #include "lprun/solution.h"
 #include "lprun/stops.h"
 #include "mpsread/convert.h"
+#include "translate/translate.h"
 
 namespace lp::lprun {
 namespace {
@@ -123,28 +125,6 @@ FileIdentity identity_of(const std::string& name) {
   id.change_s = st.st_ctim.tv_sec;
   id.change_ns = st.st_ctim.tv_nsec;
   return id;
-}
-
-// A number with as many significant digits as are right: ten for a
-// figure computed from the file's own values in 8 bytes, six for one that
-// comes from the package's 4-byte reals (printf's %.10g, %.6g), the
-// integer search's bound and gap among them. A number below 1e15 that
-// needs more integer digits than that is written out in full, rounded to
-// those digits (1201500, not 1.2015e+06), so that it reads as a number.
-constexpr int kFileDigits = 10, kPackageDigits = 6;
-std::string number_text(double v, int digits = kFileDigits) {
-  char buf[64];
-  // A zero is shown without a sign.
-  if (v == 0.0) v = 0.0;
-  int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-  if (std::isfinite(v) && std::fabs(v) >= 1.0 && std::fabs(v) < 1.0E15 &&
-      std::string_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0).find('e') !=
-          std::string_view::npos) {
-    // The digits that are right, then zeros up to the point.
-    const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(v))) + 1 - digits);
-    n = std::snprintf(buf, sizeof buf, "%.0f", std::round(v / scale) * scale);
-  }
-  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 const char* outcome_word(Outcome o) {
@@ -264,6 +244,8 @@ class Run {
   int own_form_checks();
   bool safe_outputs();
   int write_lpread_input();
+  bool one_reading() const;
+  int converted_model_file();
   int translate();
   void listing_messages();
   bool listing_warnings_shown();  // true when there were warnings
@@ -271,6 +253,7 @@ class Run {
   int read_model();
   int validate_choices();
   int make_start();
+  bool start_of_model();
   int solve();
   int start_and_solve();
   int solve_in_room();
@@ -320,6 +303,8 @@ class Run {
   std::string name8_;         // the model name, 8 characters (code page 866)
   std::string lpread_in_;     // the file lpread reads (a name in the current directory)
   bool lpm_written_ = false;
+  // The model file comes from the converter, and lpread does not run.
+  bool one_reading_ = false;
   std::string listing_, model_file_;
   FileBytes listing_file_;  // the listing read from disk (when it is not held in memory)
   ModelFile model_;
@@ -851,6 +836,11 @@ int Run::make_start() {
   // leaves it: lpsolve's check that the one was made from the other can
   // be left out when neither has changed since (see solve).
   model_before_start_ = identity_of(from_cp866(model_file_));
+  if (start_of_model()) {
+    start_made_ = identity_of(kStartFileName);
+    start_failed_ = false;
+    return 0;
+  }
   const faces::StartResult r = faces::make_start(c);
   start_made_ = identity_of(kStartFileName);
   start_failed_ = !r.made;
@@ -864,6 +854,56 @@ int Run::make_start() {
     return error(std::string("модель не помещается в рабочую память") + room_hint(), kExitNoRoom);
   }
   return error("файл старта не построен (lpstart)");
+}
+
+// One reading goes on to the start file: with lpstart's default
+// tolerances and log frequency, the start file of a run of one reading is
+// made from the run's model and choices by lpstart's own translation and
+// kept in memory where lpstart keeps it, without lpstart's dialogue reading
+// the model file back. The choices are lpstart's for the answers it would
+// be typed: the objective row (names are unique in such a model, so the
+// row of the objective's name is the one lpstart finds), the sense, the
+// chosen vector of each kind the model has (the first when none is named),
+// the method. A model the translation refuses (one too large for the pool,
+// bounds that do not combine) is left to lpstart, whose console and stop
+// tell why.
+bool Run::start_of_model() {
+  if (!one_reading_ || !held_in_memory(kStartFileName) || o_.log.has_value()) return false;
+  for (const auto& t : o_.tol)
+    if (t.has_value()) return false;
+  translate::Choices ch;
+  ch.IOBJ = iobj_;
+  ch.maximize = maximize_;
+  ch.irhs = model_.hdr.NRHSV > 0 ? rhs_ : 0;
+  ch.irng = model_.hdr.NRNGV > 0 ? std::max(rng_, 1) : 0;
+  ch.ibnd = model_.hdr.NBNDV > 0 ? std::max(bnd_, 1) : 0;
+  ch.dual = o_.dual;
+  if (iobj_ < 1 || iobj_ > model_.hdr.M || ch.irhs < 0 || ch.irhs > model_.hdr.NRHSV ||
+      ch.irng > model_.hdr.NRNGV || ch.ibnd > model_.hdr.NBNDV)
+    return false;
+  // lpstart takes the first set of a name: a name given to two sets is
+  // left to it.
+  if (ch.ibnd > 0)
+    for (int k = 1; k <= model_.hdr.NBNDV; ++k)
+      if (k != ch.ibnd && model_.vecname(8 + k) == model_.vecname(8 + ch.ibnd)) return false;
+  bool made = false;
+  const ProgramRun r = run_in_process(
+      {},
+      [&] {
+        configure_pool();
+        StartFile start;
+        try {
+          start = translate::translate_model(model_, ch);
+        } catch (const translate::Refusal&) {
+          return;
+        }
+        open_new(1, kStartFileName, FileKind::record);
+        write_start_file(1, start);
+        close_unit(1, true);
+        made = true;
+      },
+      "");
+  return r.status == 0 && made;
 }
 
 int Run::solve() {
@@ -1282,6 +1322,42 @@ int Run::write_lpread_input() {
   return 0;
 }
 
+// One reading: when nothing of lpread's run would be seen, the model file
+// it would write for the converted text is the converter's own, made while
+// the text was written, and lpread does not read the text again. Nothing
+// is seen when its listing, INP.LOG, the converted text and the model file
+// all stay in memory (neither --keep nor --check), its console is not
+// shown (no --verbose) and its listing would hold no message (else the
+// converter makes no model file). The converted text's lines do not
+// matter then: the model file held in memory is what the later programs
+// read.
+bool Run::one_reading() const {
+  return conv_.ordinary && conv_.model_file && !o_.keep && !o_.check && !o_.verbose &&
+         lpm_written_ && held_in_memory(lpread_in_) && held_in_memory(listing_) &&
+         held_in_memory(model_file_) && held_in_memory("INP.LOG");
+}
+
+// The converter's model file, kept in memory under its name as lpread
+// would keep it, and the run's model.
+int Run::converted_model_file() {
+  const ModelFile& model = *conv_.model_file;
+  ProgramRun m = run_in_process(
+      {},
+      [this, &model] {
+        open_new(1, model_file_, FileKind::record);
+        write_model_file(1, model);
+        close_unit(1, true);
+      },
+      "");
+  if (m.status != 0) {
+    show_console("lprun", m, true);
+    return error("модель не переведена");
+  }
+  model_ = std::move(*conv_.model_file);
+  conv_.model_file.reset();
+  return 0;
+}
+
 // lpread: the model file and the listing.
 int Run::translate() {
   // The file name and, unless the command is NOLIST, the width.
@@ -1688,15 +1764,18 @@ int Run::go() {
   if (int st = integer_refusals(); st != 0) return st;
   hold_intermediates();
   if (!safe_outputs()) return kExitBadInput;
-  if (int st = write_lpread_input(); st != 0) return st;
+  one_reading_ = one_reading();
+  if (!one_reading_)
+    if (int st = write_lpread_input(); st != 0) return st;
   maximize_ = (o_.maximize || conv_.maximize) && !o_.minimize;
-  if (int st = translate(); st != 0) return st;
+  if (int st = one_reading_ ? converted_model_file() : translate(); st != 0) return st;
   if (int st = write_alias_file(); st != 0) return st;
   if (o_.check) {
     summary(kExitOptimal);
     return kExitOptimal;
   }
-  if (int st = read_model(); st != 0) return st;
+  if (!one_reading_)
+    if (int st = read_model(); st != 0) return st;
   if (int st = validate_choices(); st != 0) return st;
   int status = solve_in_room();
   if (start_failed_) return status;

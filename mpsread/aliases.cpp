@@ -6,21 +6,24 @@
 namespace lp::mpsread {
 
 AliasTable AliasTable::of(const Model& m) {
-  // The short names are taken as they stand; the long ones wait for an alias.
-  std::set<std::string, std::less<>> taken;
+  // The long names wait for an alias; a model without one has none.
   AliasTable t;
-  auto add = [&](NameKind kind, const std::string& name, long line) {
-    if (name.size() > kPackageNameWidth)
-      t.entries_.push_back({kind, std::string(), name, line});
-    else if (!name.empty())
-      taken.insert(name);
+  auto each_name = [&m](const auto& take) {
+    for (const Row& r : m.rows) take(NameKind::row, r.name, r.line);
+    for (const Column& c : m.cols) take(NameKind::column, c.name, c.line);
+    for (const Vector& v : m.rhs) take(NameKind::rhs, v.name, v.line);
+    for (const Vector& v : m.ranges) take(NameKind::range, v.name, v.line);
+    for (const BoundSet& s : m.sets) take(NameKind::bounds, s.name, s.line);
   };
-  for (const Row& r : m.rows) add(NameKind::row, r.name, r.line);
-  for (const Column& c : m.cols) add(NameKind::column, c.name, c.line);
-  for (const Vector& v : m.rhs) add(NameKind::rhs, v.name, v.line);
-  for (const Vector& v : m.ranges) add(NameKind::range, v.name, v.line);
-  for (const BoundSet& s : m.sets) add(NameKind::bounds, s.name, s.line);
+  each_name([&t](NameKind kind, const std::string& name, long line) {
+    if (name.size() > kPackageNameWidth) t.entries_.push_back({kind, std::string(), name, line});
+  });
   if (t.entries_.empty()) return t;
+  // The short names are taken as they stand.
+  std::set<std::string, std::less<>> taken;
+  each_name([&taken](NameKind, const std::string& name, long) {
+    if (name.size() <= kPackageNameWidth && !name.empty()) taken.insert(name);
+  });
 
   // The first 8 characters stand for a name when they begin no other long
   // name and are no short name.

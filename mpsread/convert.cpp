@@ -25,6 +25,7 @@
 #include "common/model_name.h"
 #include "common/records.h"
 #include "mpsread/aliases.h"
+#include "mpsread/card_records.h"
 #include "mpsread/mps_lines.h"
 #include "mpsread/mps_value.h"
 
@@ -818,6 +819,7 @@ struct Field {
   char text[12];
   std::uint8_t size = 0;  // 0: not made yet
   bool lost = false;
+  FieldReal real;  // what lpread reads from it
   std::string_view view() const { return {text, size}; }
 };
 
@@ -900,22 +902,31 @@ class Writer {
     for (const auto* vecs : {&m_.rhs, &m_.ranges})
       for (const Vector& v : *vecs) cards += v.entries.size();
     out_.reserve(cards * 37 + m_.name.size());
+    records_.reserve(m_.rows.size(),
+                     m_.cols.size() + m_.rhs.size() + m_.ranges.size() + m_.sets.size() + 1, cards);
     out_ = m_.name + "\n\nROWS\n";
-    for (std::size_t i = 0; i < m_.rows.size(); ++i)
+    for (std::size_t i = 0; i < m_.rows.size(); ++i) {
       line(std::string(" ") + m_.rows[i].type + "  " + *rows_[i]);
+      records_.row(m_.rows[i].type, *rows_[i]);
+    }
     out_ += "COLUMNS\n";
+    records_.section(CardRecords::Section::columns);
     for (std::size_t j = 0; j < m_.cols.size(); ++j) {
       const Column& c = m_.cols[j];
       for (std::size_t k = c.first; k < c.first + c.count; ++k) pair_card(*cols_[j], m_.entries[k]);
     }
-    vectors("RHS", NameKind::rhs, m_.rhs);
-    vectors("RANGES", NameKind::range, m_.ranges);
+    vectors("RHS", CardRecords::Section::rhs, NameKind::rhs, m_.rhs);
+    vectors("RANGES", CardRecords::Section::ranges, NameKind::range, m_.ranges);
     bounds();
     out_ += "ENDATA\n";
     return std::move(out_);
   }
 
   long store() const { return nz_; }
+
+  // The model file lpread writes for the text, once the text is written;
+  // none when only lpread can tell (card_records.h).
+  std::optional<ModelFile> model_file() { return records_.take(m_.name, m_.cols.size()); }
 
  private:
   void line(std::string s) {
@@ -925,7 +936,7 @@ class Writer {
 
   // Models repeat their values (1., -1.): each distinct one is turned into
   // its field once.
-  std::string_view value(double v, long at, const FieldDigits& digits = FieldDigits{}) {
+  const Field& value(double v, long at, const FieldDigits& digits = FieldDigits{}) {
     auto [f, fresh] = fields_.find_or_add(v);
     if (fresh) {
       // Right-justified in 12 columns (a value's text has at most 12).
@@ -934,18 +945,21 @@ class Writer {
       std::memset(f.text, ' ', 12 - n);
       std::memcpy(f.text + 12 - n, t.data(), n);
       f.size = 12;
+      f.real = field_real(f.view());
     }
     if (f.lost)
       r_.warn(Warn::digits, at,
               "значение не укладывается в 12 колонок без потери цифр сверх точности "
               "4-байтового числа");
-    return f.view();
+    return f;
   }
 
   // Written straight into the text, as line() would write it.
   void pair_card(const std::string& vec, const Entry& e) {
     const std::string& row = *rows_[e.row];
-    const std::string_view field = value(e.value, e.line, e.digits);
+    const Field& f = value(e.value, e.line, e.digits);
+    const std::string_view field = f.view();
+    records_.entry(vec, e.row, f.real);
     ++nz_;
     if (vec.size() <= 8 && row.size() <= 8 && field.size() <= 12) {
       // The usual card, laid out in a line of its own and then appended.
@@ -960,6 +974,8 @@ class Writer {
       out_.append(card, n);
       return;
     }
+    // A name longer than 8 moves the later fields: lpread must read it.
+    records_.give_up();
     const std::size_t start = out_.size();
     out_ += "    ";
     append_padded(vec, 8);
@@ -976,22 +992,29 @@ class Writer {
     if (s.size() < w) out_.append(w - s.size(), ' ');
   }
 
-  void vectors(const char* header, NameKind kind, const std::vector<Vector>& vecs) {
+  void vectors(const char* header, CardRecords::Section section, NameKind kind,
+               const std::vector<Vector>& vecs) {
     if (vecs.empty()) return;
     out_ += std::string(header) + "\n";
+    records_.section(section);
     for (const Vector& v : vecs)
       for (const Entry& e : v.entries) pair_card(aliases_.packaged(kind, v.name), e);
   }
 
-  void bound(const char* type, const std::string& set, const std::string& col, long at,
+  void bound(const char* type, const std::string& set, std::size_t column, long at,
              const double* v) {
+    const std::string& col = *cols_[column];
     // lpread needs room for a whole pair at every bound card.
     if (nz_ > kMaxEntries - 2) throw Refusal{0, store_message()};
     std::string s = std::string(" ") + type + " " + pad(set, 8) + "  " + pad(col, 8);
+    const FieldReal* real = nullptr;
     if (v != nullptr) {
       s += "  ";
-      s += value(*v, at);
+      const Field& f = value(*v, at);
+      s += f.view();
+      real = &f.real;
     }
+    records_.bound(type, set, column, real);
     line(s);
     if (first_card_) nz_ += 2;
   }
@@ -1011,6 +1034,7 @@ class Writer {
     if (sets.empty() && any_integer) sets.push_back({"BND", 0, {}});
     if (sets.empty()) return;
     out_ += "BOUNDS\n";
+    records_.section(CardRecords::Section::bounds);
     for (const BoundSet& s : sets) {
       const std::string& set = aliases_.packaged(NameKind::bounds, s.name);
       bool written = false;
@@ -1035,7 +1059,7 @@ class Writer {
         const std::size_t j = s.cols.empty() ? 0 : s.cols.begin()->first;
         const double zero = 0.0;
         first_card_ = true;
-        bound("LO", set, *cols_[j], s.line, &zero);
+        bound("LO", set, j, s.line, &zero);
       }
     }
   }
@@ -1053,38 +1077,37 @@ class Writer {
     if (lo == kInf || hi == -kInf || lo > hi)
       throw Refusal{L.line,
                     "нижняя граница столбца " + quoted(m_.cols[j].name) + " больше верхней"};
-    const std::string& col = *cols_[j];
     first_card_ = true;
     if (lo == -kInf) {
       if (hi == kInf) {
-        bound("FR", set, col, L.line, nullptr);
+        bound("FR", set, j, L.line, nullptr);
       } else if (hi == 0.0) {
-        bound("MI", set, col, L.line, nullptr);
+        bound("MI", set, j, L.line, nullptr);
       } else if (hi < 0.0) {
-        bound("UP", set, col, L.line, &hi);
+        bound("UP", set, j, L.line, &hi);
       } else {
-        bound("MI", set, col, L.line, nullptr);
+        bound("MI", set, j, L.line, nullptr);
         first_card_ = false;
-        bound("UP", set, col, L.line, &hi);
+        bound("UP", set, j, L.line, &hi);
       }
       return true;
     }
     if (lo == hi) {
-      bound("FX", set, col, L.line, &lo);
+      bound("FX", set, j, L.line, &lo);
       return true;
     }
     if (hi == kInf) {
       if (lo == 0.0 && !(integer_entries_ && integer_column(j, L))) return false;
-      bound("LO", set, col, L.line, &lo);
+      bound("LO", set, j, L.line, &lo);
       return true;
     }
     if (lo == 0.0) {
-      bound("UP", set, col, L.line, &hi);
+      bound("UP", set, j, L.line, &hi);
       return true;
     }
-    bound("LO", set, col, L.line, &lo);
+    bound("LO", set, j, L.line, &lo);
     first_card_ = false;
-    bound("UP", set, col, L.line, &hi);
+    bound("UP", set, j, L.line, &hi);
     return true;
   }
 
@@ -1097,6 +1120,7 @@ class Writer {
   long nz_ = 0;
   bool first_card_ = true;
   ValueFields fields_;
+  CardRecords records_;
 };
 
 // ---- the package's own form ----
@@ -1203,6 +1227,7 @@ struct Attempt {
   AliasTable aliases;
   std::vector<WarnCount> warnings;
   std::string text;
+  std::optional<ModelFile> model_file;
 };
 
 // A model with columns and a name that makes a model file of its own (from
@@ -1281,6 +1306,7 @@ void write_package(Model&& m, std::optional<std::size_t> obj, Reader& r, Attempt
   a.text = w.text();
   if (w.store() > kMaxEntries)
     throw Refusal{0, "модель не помещается: больше " + limit_text(kMaxEntries) + " элементов"};
+  a.model_file = w.model_file();
   a.aliases = w.take_aliases();
   std::string objective = obj ? m.rows[*obj].name : std::string();
   a.model = std::move(m);
@@ -1323,6 +1349,7 @@ Attempt attempt(const std::vector<MpsLine>& lines, bool fixed, bool utf8,
 void fill_conversion(Attempt& a, Conversion& out) {
   out.model_name = a.model.name;
   out.text = std::move(a.text);
+  out.model_file = std::move(a.model_file);
   out.maximize = a.model.maximize;
   out.objective_row = a.aliases.packaged(NameKind::row, a.model.objname);
   out.model = std::move(a.model);

@@ -39,10 +39,12 @@
 // point in their 12 columns.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/modelfile.h"
 #include "mpsread/aliases.h"
 #include "mpsread/model.h"
 
@@ -71,6 +73,13 @@ struct Conversion {
   std::string model_name;
   // The file lpread reads, bytes in code page 866.
   std::string text;
+  // The model file lpread writes when it translates `text` (an ordinary
+  // file), made while the text was written: none when lpread would write
+  // a message into its listing, or when only lpread can tell
+  // (mpsread/card_records.h). lpread also refuses to replace a file of the
+  // model file's name that is no model file; that is the caller's to rule
+  // out (a model file held in memory, say).
+  std::optional<ModelFile> model_file;
   // OBJSENSE MAX (or MAXIMIZE) was given, or else a comment *SENSE:Maximize:
   // the objective is to be maximised.
   bool maximize = false;

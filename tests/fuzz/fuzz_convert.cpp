@@ -6,9 +6,11 @@
 // for every long name, of 8 characters, each leading back to its own
 // original, none equal to another name of the model.
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "common/cp866.h"
 #include "common/modelfile.h"
 #include "common/units.h"
 #include "lpread/run.h"
@@ -94,6 +96,26 @@ void fuzz_converted(const mpsread::Conversion& out) {
   if (status != 0) fault("lpread did not translate the converted text without errors");
   const std::string model = model_file_name(out.model_name);
   if (!file_exists(model)) fault("lpread wrote no model file for the converted text");
+  // The converter's own model file of the text is lpread's, byte for
+  // byte, and lpread's listing then holds no warning.
+  if (out.model_file) {
+    int w = run_quiet(
+        [&out] {
+          open_new(1, "DIRECT.DAT", FileKind::record);
+          write_model_file(1, *out.model_file);
+          close_unit(1, true);
+        },
+        "");
+    if (w != 0) fault("the converter's model file could not be written");
+    if (get_file("DIRECT.DAT") != get_file(from_cp866(model)))
+      fault("the converter's model file is not the one lpread writes for its text");
+    std::istringstream listing(get_file("FUZZ.LSM"));
+    for (std::string line; std::getline(listing, line);) {
+      const std::size_t at = line.find_first_not_of(" \r\f\b");
+      if (at != std::string::npos && line.compare(at, 3, "** ") == 0)
+        fault("the converter made a model file of a text with warnings in lpread's listing");
+    }
+  }
   int ls = run_quiet(lpstart::lpstart_body, model + "\n\n\n\n\n\n\n\n\n", {"20"});
   expect_clean_status(ls);
   if (ls == 2) fault("lpstart refused the model file of the converted text");

@@ -26,6 +26,7 @@ import io
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -223,6 +224,53 @@ def equiv(model, options):
                 want |= {"INP.LOG", name + ".LPM", name + ".LSM", name + ".DAT", "LPTEMP.DAT"}
             if left != want:
                 fail("lprun %s left %s, expected %s" % (keep, sorted(left), sorted(want)))
+
+
+# One reading: by default lprun takes the converter's own model file and
+# start file of an ordinary file; with --keep lpread and lpstart read them
+# from the files they leave. Every option set, both ways: the same status,
+# console and files.
+ONE_READING_OPTIONS = [
+    [],
+    ["--max", "--dual"],
+    ["--solution", "s.json", "--ranges", "r.txt"],
+    ["--tol", "TOLZ=1E-9", "--log", "3", "--solution", "s.csv"],
+    ["--iterations", "20", "--relax"],
+    ["--pool", "7000", "--relax", "--solution", "s.json"],
+]
+
+
+def one_reading(model):
+    mps = None
+    for sub in ("original", "mip"):
+        p = os.path.join(ARGS.models, sub, model + ".mps")
+        if os.path.exists(p):
+            mps = p
+    if mps is None:
+        fail("no ordinary MPS file " + model)
+    for opts in ONE_READING_OPTIONS:
+        runs = []
+        for keep in ([], ["--keep"]):
+            with tempfile.TemporaryDirectory() as d:
+                shutil.copy(mps, os.path.join(d, "in.mps"))
+                r = lprun(d, [*keep, *opts, "in.mps"])
+                # The summary's last line names the files left, which --keep
+                # makes more of.
+                out = [l for l in r.stdout.decode().splitlines() if not l.startswith("файлы:")]
+                # The integer search's progress lines tell the seconds it took.
+                err = [l for l in r.stderr.decode().splitlines()
+                       if not re.match(r"lprun: [* ] [0-9.]+ с: узлов", l)]
+                left = {f: read(os.path.join(d, f)) for f in os.listdir(d)}
+                runs.append((r.returncode, out, err, left))
+        (sa, oa, ea, fa), (sb, ob, eb, fb) = runs
+        what = "%s %s" % (model, " ".join(opts))
+        if (sa, oa, ea) != (sb, ob, eb):
+            fail("%s: status, summary or messages differ from --keep:\n%s\n%s" % (what, ea, eb))
+        for f, data in fa.items():
+            if fb.get(f) != data:
+                fail("%s: %s differs from --keep's" % (what, f))
+        if sa == 0 and not opts and ("in.mps" not in fb or "LPTEMP.DAT" not in fb):
+            fail("%s: --keep did not leave the dialogues' files" % what)
 
 
 def equiv_parametric(model):
@@ -1084,6 +1132,8 @@ def main():
             equiv_parametric(model)
         else:
             equiv(model, options)
+    elif kind == "one_reading":
+        one_reading(rest)
     elif kind == "status":
         status(rest)
     elif kind == "solution":

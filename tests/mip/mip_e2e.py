@@ -162,6 +162,9 @@ def case_optimum(model):
         better = [l for l in err.splitlines() if l.startswith('lprun: * ')]
         if not better or 'разрыв' not in better[-1]:
             fail('progress: ' + err)
+        # The last better solution is the optimum, written as the summary writes it.
+        if not re.search(r', решение ' + re.escape(SHOWN[model]) + r', граница ', better[-1]):
+            fail('progress line of the optimum: ' + better[-1])
         report = open(os.path.join(d, 'LPOUT.DAT'), 'rb').read().decode('cp866')
         if not report.lstrip().startswith('Поиск ветвей и границ, модель ' + model.upper() +
                                           ': целочисленный оптимум'):
@@ -288,12 +291,14 @@ def case_unbounded():
 
 def case_node_limit():
     d = tempfile.mkdtemp(prefix='mipe2e')
-    r = lprun(d, [os.path.join(ARGS.models, 'p0033.mps'), '--nodes', '100', '--solution',
+    # (The search finds its first integer solution of p0033 within 60 nodes
+    # and needs more to prove the optimum.)
+    r = lprun(d, [os.path.join(ARGS.models, 'p0033.mps'), '--nodes', '60', '--solution',
                   's.json'])
     expect(r, 14, ['P0033: поиск остановлен (предел узлов --nodes): лучшее найденное решение\n',
-                   'узлов: 100,'])
+                   'узлов: 60,'])
     sol = solution_json(d, 's.json')
-    if sol['outcome'] != 'node_limit' or sol['nodes'] != 100:
+    if sol['outcome'] != 'node_limit' or sol['nodes'] != 60:
         fail('solution head: %r %r' % (sol['outcome'], sol['nodes']))
     if not (sol['bound'] <= OPTIMA['p0033'] + 1e-6 <= sol['objective'] + 2e-6):
         fail('bound %r, objective %r' % (sol['bound'], sol['objective']))

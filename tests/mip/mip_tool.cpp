@@ -4,7 +4,7 @@
 // in-process and prints one line: status, objective, nodes, iterations,
 // seconds.
 //
-//   mip_tool LPRUN MPS [dive|depth|best] [pseudo|fractional] [max]
+//   mip_tool LPRUN MPS [dive|bound|depth|best] [pseudo|fractional] [max] [plain] [up] [norc]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +26,12 @@ int main(int argc, char** argv) {
     const std::string a = argv[k];
     if (a == "depth") set.select = mip::Select::depth_first;
     if (a == "best") set.select = mip::Select::best_first;
+    if (a == "bound") set.select = mip::Select::dive_best;
     if (a == "fractional") set.branch = mip::Branch::most_fractional;
     if (a == "max") maximize = true;
     if (a == "plain") set.tighten = false;
     if (a == "up") set.up_first = true;
+    if (a == "norc") set.reduced_costs = false;
   }
   std::ifstream in(mps, std::ios::binary);
   std::stringstream text;
@@ -60,8 +62,11 @@ int main(int argc, char** argv) {
   });
   if (std::getenv("MIP_TOOL_LOG")) std::system("cat LPOUT.DAT | iconv -f cp866 -t utf-8 | head -30");
   const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("run %d status %d objective %.10g bound %.10g nodes %ld iterations %ld seconds %.4f\n",
-              status, static_cast<int>(r.status), r.objective, r.bound, r.nodes, r.iterations, sec);
+  std::printf(
+      "run %d status %d objective %.10g bound %.10g nodes %ld iterations %ld seconds %.4f "
+      "most_open %zu\n",
+      status, static_cast<int>(r.status), r.objective, r.bound, r.nodes, r.iterations, sec,
+      r.most_open);
   if (std::getenv("MIP_TOOL_TRACE"))
     for (const auto& t : r.trace) std::printf("  %ld %.4f %d %.8g %.8g\n", t.nodes, t.seconds, t.has_solution, t.solution, t.bound);
   std::filesystem::current_path("/");

@@ -115,14 +115,37 @@ TEST_P(SharedOptimum, ReachesTheKnownOptimumWithWholeValues) {
 INSTANTIATE_TEST_SUITE_P(Models, SharedOptimum, ::testing::ValuesIn(kModels),
                          [](const auto& info) { return lp::testing::case_name(info.param.file); });
 
+// The search of a shared program with these settings, which must reach
+// its optimum.
+Result optimum_with(const SharedModel& m, const Settings& set) {
+  TempDir dir;
+  Session s;
+  const std::vector<char> integer = prepare_session(m, s);
+  Search search_of(s, integer, set);
+  std::string why;
+  if (!search_of.prepare(why)) {
+    ADD_FAILURE() << why;
+    return Result{};
+  }
+  const Result r = search(search_of);
+  EXPECT_EQ(r.status, Status::optimal);
+  EXPECT_LT(relative(r.objective, m.optimum), 1.0E-6) << r.objective;
+  return r;
+}
+
 // Every node selection and branching rule reaches the optimum too.
 struct Strategy {
   const char* name;
   Select select;
   Branch branch;
   bool tighten;
+  bool reduced_costs = true;
 };
 const Strategy kStrategies[] = {
+    {"dive_estimate_fractional", Select::dive_estimate, Branch::most_fractional, true},
+    {"dive_estimate_plain_coefficients", Select::dive_estimate, Branch::pseudocost, false},
+    {"dive_estimate_no_reduced_costs", Select::dive_estimate, Branch::pseudocost, true, false},
+    {"dive_pseudocost_no_reduced_costs", Select::dive_best, Branch::pseudocost, true, false},
     {"dive_pseudocost", Select::dive_best, Branch::pseudocost, true},
     {"depth_first_fractional", Select::depth_first, Branch::most_fractional, true},
     {"best_first_pseudocost", Select::best_first, Branch::pseudocost, true},
@@ -133,19 +156,37 @@ TEST(SearchStrategies, EveryOneReachesTheOptimumOfP0033AndFlugpl) {
   for (const Strategy& st : kStrategies) {
     for (const SharedModel& m : {kModels[0], kModels[1]}) {
       SCOPED_TRACE(std::string(st.name) + " " + m.file);
-      TempDir dir;
-      Session s;
-      const std::vector<char> integer = prepare_session(m, s);
       Settings set;
       set.select = st.select;
       set.branch = st.branch;
       set.tighten = st.tighten;
-      Search search_of(s, integer, set);
-      std::string why;
-      ASSERT_TRUE(search_of.prepare(why));
-      const Result r = search(search_of);
-      EXPECT_EQ(r.status, Status::optimal);
-      EXPECT_LT(relative(r.objective, m.optimum), 1.0E-6);
+      set.reduced_costs = st.reduced_costs;
+      optimum_with(m, set);
+    }
+  }
+}
+
+// At the cap on open nodes the search goes depth first: the list grows
+// past the cap only by the siblings of one dive (at most one a level, and
+// a dive is no deeper than the columns' boxes allow), and the optimum is
+// the same.
+TEST(SearchOpenCap, DepthFirstAtTheCapReachesTheOptimum) {
+  for (const SharedModel& m : kModels) {
+    std::size_t uncapped = 0;
+    for (std::size_t cap : {kOpenCap, std::size_t{1}, std::size_t{4}}) {
+      SCOPED_TRACE(std::string(m.file) + " cap " + std::to_string(cap));
+      Settings set;
+      set.open_cap = cap;
+      const Result r = optimum_with(m, set);
+      if (cap == kOpenCap) {
+        uncapped = r.most_open;
+        continue;
+      }
+      // (Without a cap 23, 31 and 32 open nodes at most; at caps 1 and 4,
+      // 8 to 12.)
+      EXPECT_GE(r.most_open, cap);
+      EXPECT_LE(r.most_open, cap + 16) << r.most_open;
+      EXPECT_LT(r.most_open, uncapped);
     }
   }
 }
