@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -193,10 +195,44 @@ void discard_file(NewFile& f) {
   f.temp.clear();
 }
 
+bool target_holds(const NewFile& f, std::string_view bytes) {
+  if (f.fd < 0 || f.target.empty()) return false;
+  struct stat mine {};
+  if (::fstat(f.fd, &mine) != 0) return false;
+  // Not blocking on a FIFO under the target's name, nor following a link.
+  const int fd = ::open(f.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              st.st_uid == mine.st_uid && st.st_gid == mine.st_gid &&
+              (st.st_mode & 07777) == (mine.st_mode & 07777) &&
+              static_cast<std::uint64_t>(st.st_size) == bytes.size();
+  char buffer[1 << 14];
+  std::size_t at = 0;
+  while (same && at < bytes.size()) {
+    const ssize_t n =
+        ::pread(fd, buffer, std::min(sizeof buffer, bytes.size() - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(buffer, bytes.data() + at, static_cast<std::size_t>(n)) != 0)
+      same = false;
+    else
+      at += static_cast<std::size_t>(n);
+  }
+  // One byte more would mean that the file grew while it was read.
+  if (same && ::pread(fd, buffer, 1, static_cast<off_t>(at)) != 0) same = false;
+  if (same && ::futimens(fd, nullptr) != 0) same = false;
+  ::close(fd);
+  return same;
+}
+
 int replace_file(const fs::path& target, std::string_view bytes) {
   if (const int refused = replace_refusal(target); refused != 0) return refused;
   NewFile f;
   if (const int err = create_beside(target, f); err != 0) return err;
+  if (target_holds(f, bytes)) {
+    discard_file(f);
+    return 0;
+  }
   if (const int err = write_bytes(f, bytes); err != 0) {
     discard_file(f);
     return err;

@@ -47,6 +47,14 @@ int close_file(NewFile& f);
 int keep_file(NewFile& f);
 // Closes and removes the temporary (a scratch file too).
 void discard_file(NewFile& f);
+// True when the target already holds exactly `bytes` as the new file would
+// hold them: a regular file (not a link) of one name, with the owner, group
+// and mode the temporary file was given. Its times are then brought up to
+// date as a replacement's would be, and the caller discards the temporary
+// instead of writing it and renaming it over the target: the old file,
+// never changed, is the new one, and a re-run that writes the same file
+// costs no writing out of its data.
+bool target_holds(const NewFile& f, std::string_view bytes);
 // The whole of a new file written under a temporary name and renamed over
 // the target: 0, or errno with the target as it was and nothing left.
 int replace_file(const std::filesystem::path& target, std::string_view bytes);

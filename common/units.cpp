@@ -83,6 +83,7 @@ struct Unit {
   std::size_t pos = 0;           // reading: the next byte
   std::string data;              // writing: bytes not yet written
   bool failed = false;           // writing: a write failed
+  bool written = false;          // writing: some bytes went to the file already
   int error = 0;                 // writing: errno of the failed write
 
   // Reading: the next n bytes, or fewer at the end of the file.
@@ -122,6 +123,7 @@ struct Unit {
   }
   void write_out(std::string_view bytes) {
     if (failed) return;
+    written = true;
     errno = 0;
     if (!write_all(out.fd, bytes)) {
       failed = true;
@@ -214,6 +216,9 @@ struct State {
   // the units are being closed at the end.
   bool exit_at_end = false;
   bool ending = false;
+  // The exit status of a stop that returns (stop_returning), for
+  // run_program when the body has returned.
+  std::optional<int> returned_stop;
 };
 
 // The console's character set from the environment; a console routed
@@ -503,6 +508,7 @@ int run_program(const std::function<void()>& body) {
   // Installed before main already; again here for a host that has changed them.
   catch_interrupts();
   int status = 0;
+  state().returned_stop.reset();
   try {
     try {
       // An unknown console character set is a setting error, before any dialogue.
@@ -516,6 +522,7 @@ int run_program(const std::function<void()>& body) {
                       "LP_CONSOLE_CHARSET");
       }
       body();
+      if (const std::optional<int>& returned = state().returned_stop) status = *returned;
     } catch (const FieldError& e) {
       file_error(e.what(), "input");
     }
@@ -528,6 +535,7 @@ int run_program(const std::function<void()>& body) {
     c.fresh = false;
     status = 3;
   }
+  state().returned_stop.reset();
   // A close that fails ends the run with the file error report's status.
   state().ending = true;
   if (!close_all(status == 2)) status = 2;
@@ -637,6 +645,12 @@ void close_unit(int unit, bool keep) {
   }
   // A text file ends with a line end, which suits every tool.
   if (u->kind == FileKind::text) u->put("\r\n");
+  // A file that holds these bytes already stays (all of them are still in
+  // the buffer).
+  if (!u->written && !u->failed && target_holds(u->out, u->data)) {
+    u->discard();
+    return;
+  }
   u->flush();
   if (u->failed) {
     u->discard();
@@ -940,6 +954,18 @@ void stop(std::string_view code) {
   console_put(code);
   c.fresh = false;
   end_program(state().normal_end.count(std::string(code)) ? 0 : 1);
+}
+
+void stop_returning(std::string_view code) {
+  Console& c = state().console;
+  console_put(c.fresh ? "" : "\r\n");
+  console_put(code);
+  c.fresh = false;
+  const int status = state().normal_end.count(std::string(code)) ? 0 : 1;
+  State& st = state();
+  if (st.exit_at_end && !st.ending) end_program(status);
+  console_flush();
+  st.returned_stop = status;
 }
 
 void stop() {

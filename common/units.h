@@ -12,7 +12,8 @@
 // one is complete.
 //
 // Every way a program ends goes through an exception (Stop) that
-// run_program turns into the exit status, or, in a program's own process
+// run_program turns into the exit status (the normal end of a program run
+// inside another returns instead, see stop_returning), or, in a program's own process
 // (run_main), through the same close of every unit and the exit there:
 // 0 for the program's normal-end code, 1 for any other stop, 2 after a file
 // error report. A run
@@ -105,6 +106,14 @@ std::string ask_file_name(std::string_view question_layout);
 void pause();
 
 [[noreturn]] void stop(std::string_view code);
+// The same end as stop(code), for the last step of a program: it returns,
+// and its caller returns straight through the program's steps to
+// run_program, which gives the stop's exit status (no exception is
+// unwound through the run; the objects of the run are taken apart on the
+// way back as they would be by the unwinding). Nothing may be written
+// after it. In a program's own process (run_main) it ends the process
+// there, as stop(code) does.
+void stop_returning(std::string_view code);
 [[noreturn]] void stop();
 // The file error report: one line naming the error and the file, then the end.
 // Every file the run was writing is discarded: the older files stay as they

@@ -68,25 +68,26 @@ class TypedAnswers : public std::streambuf {
   std::size_t before_last_ = 0, after_last_ = 0, after_previous_ = 0;
 };
 
-// The lines of a piece of the screen that hold more than blanks, without
-// the carriage returns, form feeds and backspaces of the layout.
-std::vector<std::string> shown_lines(std::string_view screen) {
+// The last `count` lines (at most) of a piece of the screen that hold more
+// than blanks, without the carriage returns, form feeds and backspaces of
+// the layout, in their order; taken from the end, since a solve's log
+// before them can be long.
+std::vector<std::string> last_shown_lines(std::string_view screen, std::size_t count) {
   std::vector<std::string> lines;
   std::string line;
-  auto keep = [&] {
-    if (line.find_first_not_of(' ') != std::string::npos) {
-      const std::size_t from = line.find_first_not_of(' ');
-      lines.push_back(line.substr(from, line.find_last_not_of(' ') + 1 - from));
-    }
+  std::size_t end = screen.size();
+  while (lines.size() < count) {
+    const std::size_t nl = end == 0 ? std::string_view::npos : screen.rfind('\n', end - 1);
+    const std::size_t begin = nl == std::string_view::npos ? 0 : nl + 1;
     line.clear();
-  };
-  for (char c : screen) {
-    if (c == '\n')
-      keep();
-    else if (c != '\r' && c != '\f' && c != '\b')
-      line += c;
+    for (char c : screen.substr(begin, end - begin))
+      if (c != '\r' && c != '\f' && c != '\b') line += c;
+    if (const std::size_t from = line.find_first_not_of(' '); from != std::string::npos)
+      lines.push_back(line.substr(from, line.find_last_not_of(' ') + 1 - from));
+    if (nl == std::string_view::npos) break;
+    end = nl;
   }
-  keep();
+  std::reverse(lines.begin(), lines.end());
   return lines;
 }
 
@@ -96,7 +97,9 @@ std::vector<std::string> shown_lines(std::string_view screen) {
 void read_end(ProgramRun& r, const TypedAnswers& typed) {
   const std::string_view screen = r.console;
   const std::size_t after = std::min(typed.after_last(), screen.size());
-  std::vector<std::string> lines = shown_lines(screen.substr(after));
+  // The stop code and the three lines of the message at most.
+  constexpr std::size_t kWanted = 4;
+  std::vector<std::string> lines = last_shown_lines(screen.substr(after), kWanted);
   // A stop prints its code as the last line; a file, setting or internal
   // error ends with its report instead.
   if ((r.status == 0 || r.status == 1) && !lines.empty()) {
@@ -106,7 +109,7 @@ void read_end(ProgramRun& r, const TypedAnswers& typed) {
   if (lines.empty() && typed.taken() > 0) {
     const std::size_t from = std::min(typed.after_previous(), screen.size());
     const std::size_t to = std::min(std::max(typed.before_last(), from), screen.size());
-    lines = shown_lines(screen.substr(from, to - from));
+    lines = last_shown_lines(screen.substr(from, to - from), kWanted);
     if (!lines.empty()) lines.pop_back();  // the question itself
   }
   // At most the last three lines.

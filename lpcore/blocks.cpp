@@ -57,6 +57,8 @@ void SolverDriver::run(Block first) {
       case Block::H:
         next = block_H();
         break;
+      case Block::end:
+        return;
     }
   }
 }

@@ -16,7 +16,9 @@
 
 namespace lp {
 
-enum class Block { A, B, C, D, G, H };
+// The blocks of a solver; `end` returns from the run after the program's
+// last block has ended it (stop_returning).
+enum class Block { A, B, C, D, G, H, end };
 
 // Iterations between two questions whether to go on.
 inline constexpr int kAskEvery = 50;
@@ -55,8 +57,9 @@ struct DriverState {
 class SolverDriver {
  public:
   virtual ~SolverDriver() = default;
-  // Runs the blocks from `first` on until one of them ends the program.
-  [[noreturn]] void run(Block first);
+  // Runs the blocks from `first` on until one of them ends the program
+  // (by a stop, or by stop_returning and Block::end, after which it returns).
+  void run(Block first);
 
  protected:
   virtual Block block_A() = 0;

@@ -190,10 +190,10 @@ struct ColumnLimits {
   real8 x0 = 0.0;
   bool zero_one = false;
 };
-inline ColumnLimits column_limits(const Lists& lists, real8 big, int j, const char* code) {
+// The same from the column's first bound pair p (0: none), found by the
+// caller; p + 1 must lie within the lists.
+inline ColumnLimits pair_limits(const Lists& lists, real8 big, int p) {
   ColumnLimits c{0.0, big, 0.0, false};
-  if (lists.NBND == 0) return c;
-  const int p = lists.bound_pair(j, code);
   if (p == 0) return c;
   const real4 b1 = lists.BNDVAL.get(p);
   const real4 b2 = lists.BNDVAL.get(p + 1);
@@ -220,6 +220,10 @@ inline ColumnLimits column_limits(const Lists& lists, real8 big, int j, const ch
       break;
   }
   return c;
+}
+inline ColumnLimits column_limits(const Lists& lists, real8 big, int j, const char* code) {
+  if (lists.NBND == 0) return ColumnLimits{0.0, big, 0.0, false};
+  return pair_limits(lists, big, lists.bound_pair(j, code));
 }
 
 // The column store as the routines receive it.

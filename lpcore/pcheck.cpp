@@ -46,6 +46,11 @@ struct Checker {
   // PCHECK writes, shares no byte with BASIS (a write could otherwise
   // change what a later search finds); null: each look-up searches.
   const int16* first_position = nullptr;
+  // The first bound pair of every column, made in one pass when ALPHA
+  // shares no byte with BNDCOL either; null: each look-up searches the
+  // list (a linear search per column, the larger part of the check's cost
+  // on models with many bounded columns).
+  const int16* first_pair = nullptr;
 
   int row_ok(int r) const {
     need(r >= 1 && r <= M, kBad);
@@ -64,6 +69,18 @@ struct Checker {
     if (p == 0) {
       write(kReportUnit, kMismatch, {k});
       stop(code);
+    }
+    return p;
+  }
+  // Column j's first bound pair (0: none), with the search's own stops.
+  int bound_pair(int j) const {
+    if (first_pair == nullptr) return lists.bound_pair(j, kBad);
+    const int p = first_pair[j];
+    if (p != 0) {
+      need(p + 1 <= lists.BNDCOL.length() && p + 1 <= lists.BNDVAL.length(), kBad);
+    } else {
+      const int last = lists.NBND % 2 != 0 ? lists.NBND : lists.NBND - 1;
+      need(last <= lists.BNDCOL.length(), kBad);
     }
     return p;
   }
@@ -95,7 +112,7 @@ void Checker::column(int j) const {
     x = BETA.get(position(M + j, "400"));
     code = kMapLower;
   }
-  const int p = lists.NBND != 0 ? lists.bound_pair(j, kBad) : 0;
+  const int p = lists.NBND != 0 ? bound_pair(j) : 0;
   const R4Array& BNDVAL = lists.BNDVAL;
   if (code == kMapLower) {
     if (p != 0) x += BNDVAL.get(p);
@@ -149,6 +166,19 @@ void PCHECK(const int16& M, const int16& N, const int16& /*MN*/, const R8Array& 
       if (k >= 1 && k <= M + N) positions[static_cast<std::size_t>(k)] = static_cast<int16>(p);
     }
     c.first_position = positions.data();
+  }
+  // The first bound pair of every column, searched from the end so that
+  // the first pair stays; only the pairs the search would reach.
+  std::array<int16, kMaxCols + 1> pairs{};
+  if (N <= kMaxCols && disjoint(PoolSpan(ALPHA), PoolSpan(BNDCOL))) {
+    const PoolSpan<int16> B(BNDCOL);
+    const int n = std::min(static_cast<int>(NBND), B.length());
+    const int last = n % 2 != 0 ? n : n - 1;
+    for (int p = last; p >= 1; p -= 2) {
+      const int j = B.get(p);
+      if (j >= 1 && j <= N) pairs[static_cast<std::size_t>(j)] = static_cast<int16>(p);
+    }
+    c.first_pair = pairs.data();
   }
   // No error counted yet; residuals start at zero.
   CTL.NERRCK = 0;

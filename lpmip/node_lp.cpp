@@ -1,6 +1,9 @@
 // The linear program of one node, solved in the working storage.
 #include "lpmip/node_lp.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/codes.h"
 #include "lpcore/cycling.h"
 #include "lpcore/guard.h"
@@ -20,6 +23,17 @@ struct Positions {
   std::vector<real4> limit;
 };
 thread_local Positions positions;
+
+// The eta vectors of the last inversion (the rest of the file are the
+// basis changes since).
+thread_local int inverted_vectors = 0;
+
+// INVERT with the fallback, counting its vectors.
+bool invert_counted(Session& s) {
+  if (!invert(s)) return false;
+  inverted_vectors = CTL.NETA;
+  return true;
+}
 
 // FIXVEC with the basis positions of the eta file kept. FIXVEC puts every
 // basic logical in its own row's position, as an inversion leaves it;
@@ -78,7 +92,7 @@ Fix values_after_change(Session& s, bool keep_positions) {
   if (CTL.ITER == -1) return Fix::trouble;
   if (CTL.NETA < 0) {
     // A basic fixed column was handed to its row's logical.
-    if (!invert(s)) return Fix::no_room;
+    if (!invert_counted(s)) return Fix::no_room;
     call_FIXVEC(s);
     if (CTL.ITER == -1 || CTL.NETA < 0) return Fix::trouble;
   }
@@ -95,11 +109,49 @@ LpEnd end_of(Fix f) {
 
 // A fresh inverse and the values after it.
 Fix reinvert(Session& s) {
-  if (!invert(s)) return Fix::no_room;
+  if (!invert_counted(s)) return Fix::no_room;
   return values_after_change(s, false);
 }
 
 }  // namespace
+
+int eta_updates(const Session&) {
+  return std::max(0, CTL.NETA - inverted_vectors);
+}
+
+EtaCopy copy_eta(const Session& s) {
+  EtaCopy e;
+  e.netel = s.NETEL;
+  e.neta = CTL.NETA;
+  e.updates = eta_updates(s);
+  // The entries in use, byte for byte (both arrays hold MAXEL entries).
+  const PoolSpan<int16> rows(s.ETAROW);
+  const PoolSpan<real8> vals(s.ETAVAL);
+  const int n = std::clamp<int>(s.NETEL, 0, std::min(rows.length(), vals.length()));
+  e.rows.resize(static_cast<std::size_t>(n));
+  e.vals.resize(static_cast<std::size_t>(n));
+  if (n > 0) {
+    std::memcpy(e.rows.data(), s.ETAROW.first_word(), e.rows.size() * sizeof(int16));
+    std::memcpy(e.vals.data(), s.ETAVAL.first_word(), e.vals.size() * sizeof(real8));
+  }
+  return e;
+}
+
+void restore_eta(Session& s, const EtaCopy& e) {
+  const PoolSpan<int16> rows(s.ETAROW);
+  const PoolSpan<real8> vals(s.ETAVAL);
+  const auto n = static_cast<int>(e.rows.size());
+  core::need(n <= rows.length() && n <= vals.length(), "493");
+  if (n > 0) {
+    std::memcpy(s.ETAROW.first_word(), e.rows.data(), e.rows.size() * sizeof(int16));
+    std::memcpy(s.ETAVAL.first_word(), e.vals.data(), e.vals.size() * sizeof(real8));
+  }
+  s.NETEL = e.netel;
+  CTL.NETA = e.neta;
+  inverted_vectors = e.neta - e.updates;
+  s.eta_index.clear();
+  if (s.eta_alone && CTL.NETA > 0) s.eta_index.make(s.ETAVAL, s.ETAROW, s.NETEL);
+}
 
 double objective_value(const Session& s) {
   return -s.BETA.get(CTL.IOBJ);
@@ -118,9 +170,22 @@ void column_values(const Session& s, std::vector<double>& x) {
     const int k = s.BASIS.get(i);
     if (k > M && k <= s.MN) pos[static_cast<std::size_t>(k - M)] = i;
   }
+  // The first bound pair of every column, from the end of the list so
+  // that the first one stays (the list lies within its arrays).
+  std::vector<int> pair(static_cast<std::size_t>(s.N) + 1, 0);
+  const int n = std::min<int>(s.NBND, s.BNDCOL.length());
+  for (int p = n % 2 != 0 ? n : n - 1; p >= 1; p -= 2) {
+    const int j = s.BNDCOL.get(p);
+    if (j >= 1 && j <= s.N) pair[static_cast<std::size_t>(j)] = p;
+  }
+  for (int j = 1; j <= s.N; ++j) {
+    const int p = pair[static_cast<std::size_t>(j)];
+    if (p != 0) core::need(p + 1 <= s.BNDCOL.length() && p + 1 <= s.BNDVAL.length(), "493");
+  }
   const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
   for (int j = 1; j <= s.N; ++j) {
-    const core::ColumnLimits c = core::column_limits(lists, CTL.BIG, j, "493");
+    const core::ColumnLimits c =
+        core::pair_limits(lists, CTL.BIG, pair[static_cast<std::size_t>(j)]);
     const int16 code = s.MAP.get(M + j);
     double v = c.x0;
     if (code == kMapBasic) {
@@ -159,6 +224,7 @@ LpEnd solve_lp(Session& s, bool fresh_inverse, NodeLp& run) {
         continue;
       }
       const LpEnd end = CTL.NINF != 0 ? LpEnd::infeasible : LpEnd::optimal;
+      if (end == LpEnd::optimal && run.accepts && !run.accepts(s)) return end;
       if (accuracy_checks(s) == 0) return end;
       // Accuracy errors: once more from a fresh inverse.
       if (checked_again) return LpEnd::trouble;

@@ -18,6 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTracePoints = 4000;
+constexpr double kWarmUpdates = 0.3;
 
 // The boxes a node changes against the root, newest first; the first one
 // met of a column counts. Shared by a node's children.
@@ -29,6 +30,19 @@ struct Change {
 };
 using Changes = std::shared_ptr<const Change>;
 
+// What a node waiting in the open list needs to go on from its parent's
+// final state: the limits the rows implied there, and, to go on without an
+// inversion, the parent's eta file, its stronger coefficients (those of its
+// basic columns are in the file) and which columns were held negated (a
+// basic column's sign is in the file too).
+struct WarmStart {
+  bool has_eta = false;  // the file, coefficients and signs below were kept
+  EtaCopy eta;
+  std::vector<std::pair<int, real4>> coefficients;
+  std::vector<char> negated;  // 1..N
+  ImpliedLimits limits;       // the limits the rows imply at the parent
+};
+
 struct Node {
   long id = 0;
   long parent = 0;  // 0 for the root
@@ -36,6 +50,7 @@ struct Node {
   double bound = -kInf;  // the parent's objective, solver's sense
   Changes changes;
   std::shared_ptr<const BasisCopy> basis;  // the parent's final basis
+  std::shared_ptr<const WarmStart> warm;   // and its eta file
   // The branching that made the node: the column, up or down, and how far
   // the value had to move (for the pseudocosts).
   int column = 0;
@@ -121,6 +136,11 @@ struct Search::Impl {
   std::vector<Box> implied;
   std::vector<double> values;  // a node's column values (integer columns only)
   std::vector<int> positions;  // a node's basis positions of the columns
+  std::vector<int> fractional_now;  // a node's fractional integer columns
+  bool fractional_known = false;    // found for the node's optimum (accepts)
+  ImpliedLimits node_limits;        // the limits the rows imply at the last node
+  std::vector<Box> wanted;          // a node's boxes by column (apply)
+  std::vector<char> wanted_seen;
   // The objective moves in whole steps between integer solutions when
   // only integer columns carry costs and those are whole.
   bool whole_objective = false;
@@ -164,10 +184,14 @@ struct Search::Impl {
   bool dive_on(const Node& child) const;
   double best_bound(const std::optional<Node>& next) const;
   bool apply(const Changes& c);
-  bool implied_limits(bool& fresh);
+  bool implied_limits(bool& fresh, const ImpliedLimits* from);
   // The iterations a node's solve may take before it is taken for a cycle.
   long iteration_limit() const { return 100 + 4L * (s.M + s.N); }
   LpEnd solve(Node& n);
+  std::shared_ptr<const WarmStart> warm_start() const;
+  bool warm_fits(const WarmStart& w) const;
+  void fractional_columns(std::vector<int>& fractional);
+  bool accepts();
   std::optional<Node> process(Node& n);
   void integer_solution(const Node& n, const std::vector<double>& x);
   int choose(const std::vector<double>& x, const std::vector<int>& fractional) const;
@@ -258,8 +282,10 @@ double Search::Impl::best_bound(const std::optional<Node>& next) const {
 // True when the eta file must be built anew.
 bool Search::Impl::apply(const Changes& c) {
   const int n = boxes.columns();
-  std::vector<Box> want(static_cast<std::size_t>(n) + 1);
-  std::vector<char> seen(static_cast<std::size_t>(n) + 1, 0);
+  std::vector<Box>& want = wanted;
+  std::vector<char>& seen = wanted_seen;
+  want.assign(static_cast<std::size_t>(n) + 1, Box{});
+  seen.assign(static_cast<std::size_t>(n) + 1, 0);
   for (const Change* p = c.get(); p != nullptr; p = p->up.get()) {
     const auto uj = static_cast<std::size_t>(p->j);
     if (seen[uj]) continue;
@@ -285,8 +311,9 @@ bool Search::Impl::apply(const Changes& c) {
 // node has no solution. While `fresh` is false the eta file belongs to the
 // basis and the basic columns' coefficients stay; it is set when a basic
 // column changes its sign.
-bool Search::Impl::implied_limits(bool& fresh) {
-  if (!tight->apply(s, implied, !fresh)) return false;
+bool Search::Impl::implied_limits(bool& fresh, const ImpliedLimits* from) {
+  if (!tight->apply(s, implied, !fresh, from)) return false;
+  tight->implied_now(node_limits);
   for (int j = 1; j <= s.N; ++j) {
     if (!boxes.integer(j)) continue;
     const Box& b = boxes.current(j);
@@ -299,6 +326,7 @@ bool Search::Impl::implied_limits(bool& fresh) {
 }
 
 LpEnd Search::Impl::solve(Node& n) {
+  fractional_known = false;
   // A dive child goes on from its parent's final basis and eta file, which
   // the session still holds: the bound change leaves the inverse as it is,
   // and FIXVEC puts the non-basic columns at their new limits. Any other
@@ -308,8 +336,18 @@ LpEnd Search::Impl::solve(Node& n) {
   const bool from_parent = n.parent != 0 && n.parent == last_solved;
   if (n.basis && !from_parent) restore_basis(s, *n.basis);
   bool fresh = !from_parent;
+  // A node from the open list goes on from its parent's eta file as well
+  // where the basic columns' signs are still those of the file.
+  if (fresh && n.basis && n.warm && n.warm->has_eta && warm_fits(*n.warm)) {
+    restore_eta(s, n.warm->eta);
+    if (tight) tight->restore(s, n.warm->coefficients);
+    fresh = false;
+  }
   fresh = apply(n.changes) || fresh;
-  if (tight && !implied_limits(fresh)) {
+  // The passes over the rows start from the limits they implied at the
+  // parent (the session's last node for a dive child).
+  const ImpliedLimits* from = from_parent ? &node_limits : n.warm ? &n.warm->limits : nullptr;
+  if (tight && !implied_limits(fresh, from)) {
     ++r.nodes;
     last_solved = n.id;
     return LpEnd::infeasible;
@@ -318,6 +356,7 @@ LpEnd Search::Impl::solve(Node& n) {
   lp.use_cutoff = have;
   lp.cutoff = cutoff();
   lp.iteration_limit = iteration_limit();
+  lp.accepts = [this](const Session&) { return accepts(); };
   LpEnd e = solve_lp(s, fresh, lp);
   if (e == LpEnd::trouble) {
     // A solve that does not end (a degenerate cycle) or ends with
@@ -325,7 +364,7 @@ LpEnd Search::Impl::solve(Node& n) {
     restore_basis(s, s.start_basis);
     apply(n.changes);
     bool ignored = true;
-    if (!tight || implied_limits(ignored)) {
+    if (!tight || implied_limits(ignored, from)) {
       NodeLp again = lp;
       again.iterations = 0;
       again.iteration_limit = 1000 + 20L * (s.M + s.N);
@@ -339,10 +378,72 @@ LpEnd Search::Impl::solve(Node& n) {
   return e;
 }
 
+// The integer columns of fractional value at the node's optimum (their
+// values in `values`).
+void Search::Impl::fractional_columns(std::vector<int>& fractional) {
+  std::vector<double>& x = values;
+  x.assign(static_cast<std::size_t>(s.N), 0.0);
+  positions.assign(static_cast<std::size_t>(s.N) + 1, 0);
+  for (int i = 1; i <= s.M; ++i) {
+    const int k = s.BASIS.get(i);
+    if (k > s.M && k <= s.MN) positions[static_cast<std::size_t>(k - s.M)] = i;
+  }
+  boxes.values(s, positions, x);
+  fractional.clear();
+  for (int j = 1; j <= s.N; ++j) {
+    if (!boxes.integer(j)) continue;
+    const Box& b = boxes.current(j);
+    if (b.lo == b.hi) continue;
+    const double v = x[static_cast<std::size_t>(j - 1)];
+    if (std::fabs(v - std::round(v)) > set.int_tol) fractional.push_back(j);
+  }
+}
+
+// Whether the node's optimum in the session is taken as an answer: its
+// bound prunes it, or its values are an integer solution. Only then are
+// they checked for accuracy (node_lp.h).
+bool Search::Impl::accepts() {
+  if (have && solver_objective(s) > cutoff()) return true;
+  fractional_columns(fractional_now);
+  fractional_known = true;
+  return fractional_now.empty();
+}
+
+// The node's final state for its children that wait in the open list: the
+// limits the rows implied, and its eta file only while the file holds at
+// most kWarmUpdates rows' worth of basis changes since its inversion: FTRAN
+// and BTRAN over a longer file cost more than an inversion. (Measured, instructions of lprun -q on egout /
+// flugpl / p0033: no warm start 32.7M / 28.1M / 11.6M; at most 0.1 M
+// basis changes 28.2M / 27.7M / 11.5M, 0.2 M 28.0M / 27.4M / 11.4M, 0.3 M
+// 28.0M / 27.3M / 11.0M, 0.4 M 28.0M / 27.7M / 11.1M, 0.5 M 28.0M / 28.2M /
+// 11.1M, M 28.0M / 29.5M / 11.7M, any 28.0M / 29.6M / 11.8M.)
+std::shared_ptr<const WarmStart> Search::Impl::warm_start() const {
+  auto w = std::make_shared<WarmStart>();
+  w->limits = node_limits;
+  if (eta_updates(s) > kWarmUpdates * s.M) return w;
+  w->has_eta = true;
+  w->eta = copy_eta(s);
+  if (tight) w->coefficients = tight->changes(s);
+  w->negated.assign(static_cast<std::size_t>(s.N) + 1, 0);
+  for (int j = 1; j <= s.N; ++j) w->negated[static_cast<std::size_t>(j)] = TYP(j) == 'M' ? 1 : 0;
+  return w;
+}
+
+// Whether the eta file of `w` belongs to the basis in the session: every
+// basic column held negated as it was then.
+bool Search::Impl::warm_fits(const WarmStart& w) const {
+  for (int j = 1; j <= s.N; ++j) {
+    if (s.MAP.get(s.M + j) != kMapBasic) continue;
+    if ((TYP(j) == 'M' ? 1 : 0) != w.negated[static_cast<std::size_t>(j)]) return false;
+  }
+  return true;
+}
+
 // The node's limits that its reduced costs imply against the best integer
 // solution: a non-basic integer column that moves t steps off its limit
 // raises the objective by at least its reduced cost times t (the prices
-// PI of the objective row, which the node's last accuracy check left), so
+// PI of the objective row, which the solve's last BTRAN left: it ends in
+// the primal method at a feasible basis), so
 // no step that passes the cut-off can lead to a better solution. Returns
 // the node's changes with the new limits in front.
 Changes Search::Impl::reduced_cost_limits(double z, const Changes& c) const {
@@ -465,23 +566,10 @@ std::optional<Node> Search::Impl::process(Node& n) {
   if (n.column > 0 && n.distance > 0.0)
     pc.add(n.column, n.up, std::max(0.0, z - n.bound) / n.distance);
   if (have && z > cutoff()) return std::nullopt;
-  // The fractional integer columns.
   std::vector<double>& x = values;
-  x.assign(static_cast<std::size_t>(s.N), 0.0);
-  positions.assign(static_cast<std::size_t>(s.N) + 1, 0);
-  for (int i = 1; i <= s.M; ++i) {
-    const int k = s.BASIS.get(i);
-    if (k > s.M && k <= s.MN) positions[static_cast<std::size_t>(k - s.M)] = i;
-  }
-  boxes.values(s, positions, x);
-  std::vector<int> fractional;
-  for (int j = 1; j <= s.N; ++j) {
-    if (!boxes.integer(j)) continue;
-    const Box& b = boxes.current(j);
-    if (b.lo == b.hi) continue;
-    const double v = x[static_cast<std::size_t>(j - 1)];
-    if (std::fabs(v - std::round(v)) > set.int_tol) fractional.push_back(j);
-  }
+  // Found already where the solve asked whether the node is an answer.
+  std::vector<int>& fractional = fractional_now;
+  if (!fractional_known) fractional_columns(fractional);
   if (fractional.empty()) {
     const bool before = have;
     const double z0 = best_z;
@@ -497,10 +585,11 @@ std::optional<Node> Search::Impl::process(Node& n) {
   auto basis = std::make_shared<const BasisCopy>(copy_basis(s));
   const double f = v - std::floor(v);
   const double others = estimate_rest(x, fractional, j);
-  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, false, f};
+  const auto warm = warm_start();
+  Node down{next_id++, n.id, n.depth + 1, z, nullptr, basis, warm, j, false, f};
   down.changes = std::make_shared<const Change>(Change{j, Box{b.lo, std::floor(v)}, changes});
   down.estimate = z + others + pc.of(j, false) * f;
-  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, j, true, 1.0 - f};
+  Node up{next_id++, n.id, n.depth + 1, z, nullptr, basis, warm, j, true, 1.0 - f};
   up.changes = std::make_shared<const Change>(Change{j, Box{std::ceil(v), b.hi}, changes});
   up.estimate = z + others + pc.of(j, true) * (1.0 - f);
   // A general integer column's dive goes up (measured: on flugpl, whose
@@ -607,7 +696,8 @@ bool Search::prepare(std::string& why) {
 Result Search::run() {
   Impl& m = *impl_;
   m.start = m.last_tick = Clock::now();
-  std::optional<Node> next = Node{m.next_id++, 0, 0, -kInf, nullptr, nullptr, 0, false, 0.0};
+  std::optional<Node> next =
+      Node{m.next_id++, 0, 0, -kInf, nullptr, nullptr, nullptr, 0, false, 0.0};
   try {
     for (;;) {
       if (!next) {

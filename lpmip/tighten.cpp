@@ -34,6 +34,7 @@ struct Tightener::Model {
   std::vector<double> lb0, ub0;       // the same as read
   std::vector<double> lb_root, ub_root;  // the limits the rows imply at the root
   std::vector<char> negated_root;     // the column was held negated at the root
+  std::vector<char> negated_now;      // the same for lb and ub now
   std::vector<char> whole;            // integer columns
   std::vector<real4> elem;            // the coefficients as read, 1..NZ
   std::vector<char> negated_read;     // the column was held negated when they were read
@@ -52,26 +53,32 @@ struct Tightener::Model {
   }
   // The entries of row i: (element number, column), gathered once, and
   // the rows of column j.
+  // Only elements within ELEM are gathered, so that `coef` (ELEM read
+  // without a check of each number) stays inside it.
   std::vector<std::vector<std::pair<int, int>>> entries;
+  PoolSpan<real4> coef;
   std::vector<std::vector<int>> rows_of;
   // Rows to look at in the next pass: those of a column whose limits
   // became tighter in this one.
   std::vector<char> dirty, next_dirty;
   bool first = true;
+  // A column's limits crossed in this pass (the node has no solution).
+  bool crossed = false;
   void tightened(int j) {
     for (int i : rows_of[static_cast<std::size_t>(j)]) next_dirty[static_cast<std::size_t>(i)] = 1;
   }
 
   Model(const Session& session, const ColumnBoxes& b);
-  void limits_now();
+  void limits_now(const ImpliedLimits* from);
   Activity activity(int i) const;
+  static bool implies_any(const RowLimits& r, const Activity& a);
   bool propagate_row(int i, const Activity& a);
   bool propagate(int passes);
   void stronger(Session& t);
 };
 
 Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
-    : s(session), boxes(columns) {
+    : s(session), boxes(columns), coef(session.ELEM) {
   const int M = s.M, N = s.N;
   const double big = CTL.BIG;
   rows.assign(static_cast<std::size_t>(M) + 1, RowLimits{});
@@ -120,7 +127,7 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
     for (int k = s.COLST.get(j); k < s.COLST.get(j + 1); ++k) {
       if (k >= 1 && k <= s.NZ) column_of[static_cast<std::size_t>(k)] = j;
       const int r = s.ROWNO.get(k);
-      if (r >= 1 && r <= M && s.ELEM.get(k) != 0.0f) {
+      if (r >= 1 && r <= M && k >= 1 && k <= s.ELEM.length() && s.ELEM.get(k) != 0.0f) {
         entries[static_cast<std::size_t>(r)].push_back({k, j});
         rows_of[static_cast<std::size_t>(j)].push_back(r);
       }
@@ -130,7 +137,7 @@ Tightener::Model::Model(const Session& session, const ColumnBoxes& columns)
 Activity Tightener::Model::activity(int i) const {
   Activity a;
   for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
-    const double e = s.ELEM.get(k);
+    const double e = coef.get(k);
     const double l = lb[static_cast<std::size_t>(j)], u = ub[static_cast<std::size_t>(j)];
     const double lo = e > 0 ? l : u, hi = e > 0 ? u : l;
     if (std::isinf(lo)) ++a.min_inf; else a.min += e * lo;
@@ -139,17 +146,39 @@ Activity Tightener::Model::activity(int i) const {
   return a;
 }
 
+// Whether a row with these limits and activities can imply a tighter
+// limit for any of its columns: a limit comes from a finite end of the row
+// with at most one term infinite at the other end of the activity, and
+// none from an end that the activity can never pass (the largest activity
+// at most the upper end, the least at least the lower one).
+bool Tightener::Model::implies_any(const RowLimits& r, const Activity& a) {
+  const bool from_up = std::isfinite(r.up) && a.min_inf <= 1 && !(a.max_inf == 0 && a.max <= r.up);
+  const bool from_lo = std::isfinite(r.lo) && a.max_inf <= 1 && !(a.min_inf == 0 && a.min >= r.lo);
+  return from_up || from_lo;
+}
+
 // The limits row i implies for its columns; true when one became tighter.
 bool Tightener::Model::propagate_row(int i, const Activity& a) {
   const RowLimits& r = rows[static_cast<std::size_t>(i)];
+  // What the row's ends leave above the least activity and below the
+  // largest: a term whose own width |e| (u - l) fits in that room gets no
+  // tighter limit from the end (the limit found would lie at or beyond
+  // its own).
+  const bool up_end = std::isfinite(r.up), lo_end = std::isfinite(r.lo);
+  const double up_room = up_end && a.min_inf == 0 ? r.up - a.min : kInf;
+  const double lo_room = lo_end && a.max_inf == 0 ? a.max - r.lo : kInf;
   bool changed = false;
   for (const auto& [k, j] : entries[static_cast<std::size_t>(i)]) {
-    const double e = s.ELEM.get(k);
+    const double e = coef.get(k);
     const auto uj = static_cast<std::size_t>(j);
     const double l = lb[uj], u = ub[uj];
     // The others' least and largest activity.
     const double lo_j = e > 0 ? l : u, hi_j = e > 0 ? u : l;
     const bool min_j_inf = std::isinf(lo_j), max_j_inf = std::isinf(hi_j);
+    const double width = std::fabs(e) * (u - l);
+    const bool from_up = up_end && (a.min_inf == 0 ? width > up_room : a.min_inf == 1 && min_j_inf);
+    const bool from_lo = lo_end && (a.max_inf == 0 ? width > lo_room : a.max_inf == 1 && max_j_inf);
+    if (!from_up && !from_lo) continue;
     const int min_inf = a.min_inf - (min_j_inf ? 1 : 0);
     const int max_inf = a.max_inf - (max_j_inf ? 1 : 0);
     const double min_o = a.min - (min_j_inf ? 0.0 : e * lo_j);
@@ -163,43 +192,57 @@ bool Tightener::Model::propagate_row(int i, const Activity& a) {
       const double v = (r.lo - max_o) / e;  // e x_j >= lo - max_o
       if (e > 0) new_l = std::max(new_l, v); else new_u = std::min(new_u, v);
     }
-    // Safe margins against rounding, whole values for integer columns.
-    if (new_u < u) new_u += 1.0E-7 * (1.0 + std::fabs(new_u));
-    if (new_l > l) new_l -= 1.0E-7 * (1.0 + std::fabs(new_l));
-    if (whole[uj]) {
-      if (std::isfinite(new_u)) new_u = std::floor(new_u + 1.0E-6);
-      if (std::isfinite(new_l)) new_l = std::ceil(new_l - 1.0E-6);
+    // Safe margins against rounding, whole values for integer columns
+    // (whose limits are whole already: a limit not derived stays as it is).
+    if (new_u < u) {
+      new_u += 1.0E-7 * (1.0 + std::fabs(new_u));
+      if (whole[uj]) new_u = std::floor(new_u + 1.0E-6);
+      if (new_u < u - 1.0E-6 * (1.0 + std::fabs(u)) || std::isinf(u)) {
+        ub[uj] = new_u;
+        changed = true;
+        crossed = crossed || lb[uj] > new_u + 1.0E-5 * (1.0 + std::fabs(new_u));
+        tightened(j);
+      }
     }
-    if (new_u < u - 1.0E-6 * (1.0 + std::fabs(u)) || (std::isinf(u) && std::isfinite(new_u))) {
-      ub[uj] = new_u;
-      changed = true;
-      tightened(j);
-    }
-    if (new_l > l + 1.0E-6 * (1.0 + std::fabs(l)) || (std::isinf(l) && std::isfinite(new_l))) {
-      lb[uj] = new_l;
-      changed = true;
-      tightened(j);
+    if (new_l > l) {
+      new_l -= 1.0E-7 * (1.0 + std::fabs(new_l));
+      if (whole[uj]) new_l = std::ceil(new_l - 1.0E-6);
+      if (new_l > l + 1.0E-6 * (1.0 + std::fabs(l)) || std::isinf(l)) {
+        lb[uj] = new_l;
+        changed = true;
+        crossed = crossed || new_l > ub[uj] + 1.0E-5 * (1.0 + std::fabs(ub[uj]));
+        tightened(j);
+      }
     }
   }
   return changed;
 }
 
-// The limits of the columns at a node: those the rows imply at the root
-// (they hold for every node), the integer columns' within the node's boxes
-// as the session holds them now, in the solver's form. The rows of the
-// columns whose limits the node's boxes make tighter are the ones to look
-// at first. At the root (the first call) the limits as read, every row.
-void Tightener::Model::limits_now() {
+// The limits of the columns at a node: those the rows imply at its parent
+// (`from`) or at the root (they hold for every node of the subtree), the
+// integer columns' within the node's boxes as the session holds them now,
+// in the solver's form. The rows of the columns whose limits the node's
+// boxes make tighter are the ones to look at first. At the root (the first
+// call) the limits as read, every row.
+void Tightener::Model::limits_now(const ImpliedLimits* from) {
   dirty.assign(static_cast<std::size_t>(s.M) + 1, first ? 1 : 0);
   next_dirty.assign(static_cast<std::size_t>(s.M) + 1, 0);
-  lb = first ? lb0 : lb_root;
-  ub = first ? ub0 : ub_root;
+  if (from != nullptr && !first) {
+    lb = from->lb;
+    ub = from->ub;
+  } else {
+    lb = first ? lb0 : lb_root;
+    ub = first ? ub0 : ub_root;
+  }
+  const std::vector<char>& negated = from != nullptr && !first ? from->negated : negated_root;
+  negated_now.assign(static_cast<std::size_t>(s.N) + 1, 0);
   for (int j = 1; j <= s.N; ++j) {
     const auto uj = static_cast<std::size_t>(j);
+    negated_now[uj] = TYP(j) == 'M' ? 1 : 0;
     if (!whole[uj]) continue;
-    // The root's limits in the problem's own terms, within the node's box.
+    // The base limits in the problem's own terms, within the node's box.
     Box r{lb[uj], ub[uj]};
-    if (!first && negated_root[uj]) r = {-ub[uj], -lb[uj]};
+    if (!first && negated[uj]) r = {-ub[uj], -lb[uj]};
     if (first) r = {-kInf, kInf};
     const Box& b = boxes.current(j);
     const Box t{std::max(r.lo, b.lo), std::min(r.hi, b.hi)};
@@ -219,6 +262,13 @@ void Tightener::Model::limits_now() {
 // Passes over the rows while they find tighter limits. False when a
 // row's activity cannot meet its limits or a column's limits cross.
 bool Tightener::Model::propagate(int passes) {
+  // Limits crossed from the start; later ones are seen where a pass makes
+  // them (propagate_row).
+  for (int j = 1; j <= s.N; ++j) {
+    const auto uj = static_cast<std::size_t>(j);
+    if (lb[uj] > ub[uj] + 1.0E-5 * (1.0 + std::fabs(ub[uj]))) return false;
+  }
+  crossed = false;
   for (int pass = 0; pass < passes; ++pass) {
     bool tighter = false;
     for (int i = 1; i <= s.M; ++i) {
@@ -228,12 +278,10 @@ bool Tightener::Model::propagate(int passes) {
       const RowLimits& r = rows[static_cast<std::size_t>(i)];
       if (a.min_inf == 0 && a.min > r.up + 1.0E-5 * (1.0 + std::fabs(r.up))) return false;
       if (a.max_inf == 0 && a.max < r.lo - 1.0E-5 * (1.0 + std::fabs(r.lo))) return false;
+      if (!implies_any(r, a)) continue;
       tighter = propagate_row(i, a) || tighter;
     }
-    for (int j = 1; j <= s.N; ++j) {
-      const auto uj = static_cast<std::size_t>(j);
-      if (lb[uj] > ub[uj] + 1.0E-5 * (1.0 + std::fabs(ub[uj]))) return false;
-    }
+    if (crossed) return false;
     if (!tighter) break;
     dirty.swap(next_dirty);
     std::fill(next_dirty.begin(), next_dirty.end(), 0);
@@ -283,7 +331,29 @@ void Tightener::put_back(Session& s) const {
   m_->changed.clear();
 }
 
-bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
+std::vector<std::pair<int, real4>> Tightener::changes(const Session& s) const {
+  std::vector<std::pair<int, real4>> c;
+  c.reserve(m_->changed.size());
+  for (int k : m_->changed) c.emplace_back(k, s.ELEM.get(k));
+  return c;
+}
+
+void Tightener::restore(Session& s, const std::vector<std::pair<int, real4>>& c) {
+  put_back(s);
+  for (const auto& [k, v] : c) {
+    s.ELEM.set(k, v);
+    m_->changed.push_back(k);
+  }
+}
+
+void Tightener::implied_now(ImpliedLimits& out) const {
+  out.lb = m_->lb;
+  out.ub = m_->ub;
+  out.negated = m_->negated_now;
+}
+
+bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic,
+                      const ImpliedLimits* from) {
   Model& m = *m_;
   if (keep_basic) {
     // The basic columns' coefficients stay as the eta file has them: they
@@ -301,13 +371,18 @@ bool Tightener::apply(Session& s, std::vector<Box>& implied, bool keep_basic) {
     put_back(s);
   }
   m.keep_basic = keep_basic;
-  m.limits_now();
-  // Passes at the root (the first call) while they find tighter limits,
-  // at most 20; at a node, which starts from the root's implied limits, at
-  // most 4 (measured on the shared programs: 2 and 3 leave many more nodes
-  // on egout or flugpl, 5 to 8 cost more passes than they save nodes, but
-  // for flugpl at 5).
-  if (!m.propagate(m.first ? 20 : 4)) return false;
+  m.limits_now(from);
+  // Passes while they find tighter limits: at the root (the first call) at
+  // most 20; at a node, which starts from its parent's implied limits (only
+  // the rows of the columns its boxes cut are looked at first), at most 50.
+  // Measured on the shared programs (nodes and instructions of lprun, egout
+  // / flugpl / p0033): at most 4 passes 86 / 615 / 127 nodes, 25.9M / 21.0M
+  // / 9.6M; 3 passes 86 / 722 / 127, 25.3M / 23.3M / 9.6M; 8 passes 86 /
+  // 646 / 127, 26.3M / 21.9M / 9.6M; 20 passes 86 / 467 / 127, 26.6M /
+  // 16.7M / 9.6M; 50 passes and no limit 86 / 398 / 127, 26.6M / 14.4M /
+  // 9.6M (flugpl's general integer columns close their limits a step a
+  // pass).
+  if (!m.propagate(m.first ? 20 : 50)) return false;
   if (m.first) {
     m.lb_root = m.lb;
     m.ub_root = m.ub;

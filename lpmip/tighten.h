@@ -24,6 +24,14 @@
 
 namespace lp::mip {
 
+// The limits the rows imply at a node (1..N, the solver's form: a column
+// held negated, as `negated` says, has its limits negated), from which its
+// children's passes start: they hold in its whole subtree.
+struct ImpliedLimits {
+  std::vector<double> lb, ub;
+  std::vector<char> negated;
+};
+
 // The rows and columns as read, kept for the passes at every node.
 class Tightener {
  public:
@@ -39,10 +47,19 @@ class Tightener {
   // these limits: the node has no solution. With `keep_basic` the basic
   // columns' coefficients are left as they are (the node goes on from its
   // parent's inverse).
-  bool apply(Session& s, std::vector<Box>& implied, bool keep_basic);
+  // The passes start from `from` (a parent's implied limits), else from
+  // the root's.
+  bool apply(Session& s, std::vector<Box>& implied, bool keep_basic,
+             const ImpliedLimits* from = nullptr);
+  // The limits the rows imply at the node of the last apply.
+  void implied_now(ImpliedLimits& out) const;
   // The coefficients as read.
   void put_back(Session& s) const;
-
+  // The coefficients changed now (element number and value), and putting
+  // them back in place of those changed then (a node that goes on from its
+  // parent's eta file needs the parent's coefficients of the basic columns).
+  std::vector<std::pair<int, real4>> changes(const Session& s) const;
+  void restore(Session& s, const std::vector<std::pair<int, real4>>& c);
 
  private:
   struct Model;

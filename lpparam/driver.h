@@ -45,7 +45,7 @@ inline void netel_at_least_one(Session& s) {
 class ParamDriver : public SolverDriver {
  public:
   // A parametric run always begins with an inversion.
-  [[noreturn]] void run() { SolverDriver::run(Block::A); }
+  void run() { SolverDriver::run(Block::A); }
 
  protected:
   struct Options {
@@ -114,7 +114,7 @@ class ParamDriver : public SolverDriver {
 // anything is read or written, the program's driver, its start-up and the
 // blocks from the first inversion on.
 template <class Program>
-[[noreturn]] void run_parametric() {
+void run_parametric() {
   configure_pool();
   auto program = std::make_unique<Program>();
   PBLK = Pblk{};

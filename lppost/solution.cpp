@@ -108,12 +108,12 @@ std::optional<double> range_of(const Session& s, int i) {
 
 // Row i in the problem's own terms; sign is -1 for a maximum.
 SolutionEntry row_entry(const Session& s, const ModelFile& model, const std::vector<double>& rhs,
-                        int i, double sign) {
+                        int i, double sign, bool values) {
   const double big = CTL.BIG;
   const char typ = TYP(kTypRowBase + i);
   const bool flip = typ == 'M';
   const int16 code = s.MAP.get(i);
-  const double logical = row_logical(s, i);
+  const double logical = values ? row_logical(s, i) : 0.0;
   double upper = rhs[static_cast<std::size_t>(i)];
   double lower = typ == 'X' ? upper : -big;
   if (typ == 'F') {
@@ -121,8 +121,8 @@ SolutionEntry row_entry(const Session& s, const ModelFile& model, const std::vec
   } else if (auto r = range_of(s, i)) {
     lower = upper - *r;
   }
-  double activity = rhs[static_cast<std::size_t>(i)] - logical;
-  double pi = s.PI.get(i);
+  double activity = values ? rhs[static_cast<std::size_t>(i)] - logical : 0.0;
+  double pi = values ? s.PI.get(i) : 0.0;
   if (flip) {
     double t = lower;
     lower = -upper;
@@ -149,13 +149,13 @@ SolutionEntry row_entry(const Session& s, const ModelFile& model, const std::vec
 
 // Column j in the problem's own terms; sign is -1 for a maximum.
 SolutionEntry column_entry(const Session& s, const ModelFile& model, const core::Lists& lists,
-                           int j, double sign) {
+                           int j, double sign, bool values) {
   const double big = CTL.BIG;
   const char typ = TYP(j);
   const bool flip = typ == 'M';
   const int16 code = s.MAP.get(s.M + j);
   double d = 0.0;
-  for (int p = s.COLST.get(j); p < s.COLST.get(j + 1); ++p) {
+  for (int p = s.COLST.get(j); values && p < s.COLST.get(j + 1); ++p) {
     int r = s.ROWNO.get(p);
     if (r < 1 || r > s.M) stop("493");
     d += static_cast<double>(s.ELEM.get(p)) * s.PI.get(r);
@@ -166,7 +166,9 @@ SolutionEntry column_entry(const Session& s, const ModelFile& model, const core:
   double lower = limits.lower;
   double upper = limits.upper;
   double x = limits.x0;
-  if (code == 1) {
+  if (!values) {
+    x = 0.0;
+  } else if (code == 1) {
     x = upper;
   } else if (code != -1 && code != 2) {
     int k = position_of(s, s.M + j);
@@ -200,17 +202,18 @@ double rebuild_objective() {
   return objective_of(s);
 }
 
-void rebuild_solution(Solution& out, const ModelFile* names) {
+void rebuild_solution(Solution& out, const ModelFile* names, Rebuilt what) {
   Session s;
   invert_final_basis(s);
   ModelFile read;
   const ModelFile& model = model_names(s, names, read);
-  solution_of_session(s, model, out);
+  solution_of_session(s, model, out, what);
 }
 
-void solution_of_session(Session& s, const ModelFile& model, Solution& out) {
+void solution_of_session(Session& s, const ModelFile& model, Solution& out, Rebuilt what) {
+  const bool values = what == Rebuilt::whole;
   // The prices of the objective row alone.
-  call_BTRAN(s, 1);
+  if (values) call_BTRAN(s, 1);
   const double sign = CTL.OBJSGN < 0.0F ? -1.0 : 1.0;  // -1: maximised
   out.model = name_of(s.hdr.NAME);
   out.maximize = sign < 0.0;
@@ -220,13 +223,14 @@ void solution_of_session(Session& s, const ModelFile& model, Solution& out) {
   // Every row, the objective's value at its own.
   const std::vector<double> rhs = rhs_by_row(s);
   for (int i = 1; i <= s.M; ++i) {
-    SolutionEntry e = row_entry(s, model, rhs, i, sign);
+    SolutionEntry e = row_entry(s, model, rhs, i, sign, values);
     if (i == CTL.IOBJ) out.objective = objective_of(s);
     out.rows.push_back(std::move(e));
   }
   // Every column.
   const core::Lists lists{s.RNGROW, s.RNGVAL, s.NRNG, s.BNDCOL, s.BNDVAL, s.NBND};
-  for (int j = 1; j <= s.N; ++j) out.columns.push_back(column_entry(s, model, lists, j, sign));
+  for (int j = 1; j <= s.N; ++j)
+    out.columns.push_back(column_entry(s, model, lists, j, sign, values));
 }
 
 }  // namespace lp::post

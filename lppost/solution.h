@@ -84,11 +84,17 @@ struct Solution {
 // the caller has read that file already). Runs under run_program: a
 // damaged or missing file ends with the file error report; a basis that no
 // longer inverts to itself stops with "399".
-void rebuild_solution(Solution& out, const ModelFile* model = nullptr);
+// What a rebuild computes: everything, or the rows' and columns' names,
+// limits and states alone (their values and prices left at 0; the
+// objective as always), for a caller that computes the values itself.
+enum class Rebuilt { whole, states };
+void rebuild_solution(Solution& out, const ModelFile* model = nullptr,
+                      Rebuilt what = Rebuilt::whole);
 
 // The same from a session whose basis is inverted and whose values are
 // in BETA (after FIXVEC and FTRAN), with the names of `model`.
-void solution_of_session(Session& s, const ModelFile& model, Solution& out);
+void solution_of_session(Session& s, const ModelFile& model, Solution& out,
+                         Rebuilt what = Rebuilt::whole);
 
 // The objective alone, as rebuild_solution finds it (Solution::objective):
 // from the same inversion of the final basis, without the names, the

@@ -40,10 +40,11 @@ constexpr int kInput = 3;
 constexpr std::string_view kSectionNames[] = {"ROWS    ", "COLUMNS ", "RHS     ",
                                               "RANGES  ", "BOUNDS  ", "ENDATA  "};
 
-[[noreturn]] void finish(std::string_view code) {
+// The end of the translation: the caller returns at once.
+void finish(std::string_view code) {
   lp::close_unit(kListing, true);
   lp::close_unit(kInput, true);
-  lp::stop(code);
+  lp::stop_returning(code);
 }
 
 std::string names_of(const std::array<std::string, kMaxKind>& names) {
@@ -414,6 +415,7 @@ void end_of_reading(Translation& t) {
     lp::write(kListing, msg::kErrorCount, {t.NERR});
     note_stale_model(t);
     finish("0");
+    return;
   }
   // Totals, and the end marker of the store.
   text.clear();
@@ -427,6 +429,7 @@ void end_of_reading(Translation& t) {
     lp::write(kListing, msg::kBadTypeLetter, {bad, 5, std::string(1, letter == 0 ? ' ' : letter)});
     note_stale_model(t);
     finish("999");
+    return;
   }
   // The model file, unless only the listing is wanted.
   if (!t.list_only()) {

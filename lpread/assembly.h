@@ -55,8 +55,9 @@ int recode_row_types(Translation& t);
 lp::ModelFile assemble_model(const Translation& t);
 
 // The end of the reading: statistics, error count or totals, row-type
-// check, model file; ends the program with stop "0", "999" or "30".
-[[noreturn]] void end_of_reading(Translation& t);
+// check, model file; ends the program with stop "0", "999" or "30" (by
+// stop_returning: the translator returns after it).
+void end_of_reading(Translation& t);
 // On a translation that ends with errors: when a model file of the model's
 // name exists, the listing's last line says that it was left by an earlier
 // translation and does not hold this file's model (a solve would use it).

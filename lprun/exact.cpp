@@ -201,15 +201,16 @@ bool factor_basis(const ExactChoices& c, const post::Solution& sol, const std::v
   }
   if (fb.basic.size() != M) return false;
   fb.B.assign(M * M, 0.0);
-  std::vector<double> bt(M * M);
+  std::vector<double> bt(c.objective_only ? 0 : M * M);
   for (std::size_t q = 0; q < M; ++q) {
     const std::vector<double> a = fb.column(fb.basic[q]);
-    for (std::size_t i = 0; i < M; ++i) {
-      fb.B[i * M + q] = a[i];
-      bt[q * M + i] = a[i];
-    }
+    for (std::size_t i = 0; i < M; ++i) fb.B[i * M + q] = a[i];
+    if (!c.objective_only)
+      for (std::size_t i = 0; i < M; ++i) bt[q * M + i] = a[i];
   }
-  if (!fb.lu.factor(fb.B, M) || !fb.lut.factor(bt, M)) return false;
+  if (!fb.lu.factor(fb.B, M)) return false;
+  // The transpose is factorised only for the prices.
+  if (!c.objective_only && !fb.lut.factor(bt, M)) return false;
   // The basic values: B x_B = -(the non-basic variables' columns times their values).
   std::vector<double> b(M, 0.0);
   for (std::size_t k = 0; k < N + M; ++k) {
@@ -219,6 +220,10 @@ bool factor_basis(const ExactChoices& c, const post::Solution& sol, const std::v
   }
   fb.solve(b, false);
   for (std::size_t q = 0; q < M; ++q) fb.value[fb.basic[q]] = b[q];
+  if (c.objective_only) {
+    fb.valid = true;
+    return true;
+  }
   // The prices: B'pi = c_B, the objective row's activity costing 1, given
   // by basis position, returned by row; then d_k = -pi'a_k (+1 for the
   // objective row itself).
@@ -294,10 +299,13 @@ FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol, 
     fb.valid = false;
     return FileDigits::not_computed;
   }
-  const FileDigits found = check_basis(c, sol, fb);
   fb.rhs_objective = rhs[c.objective_row];
-
   auto clean = [](double v) { return v == 0.0 ? 0.0 : v; };
+  if (c.objective_only) {
+    sol.objective = clean(fb.value[N + c.objective_row] - fb.rhs_objective);
+    return FileDigits::computed;
+  }
+  const FileDigits found = check_basis(c, sol, fb);
   for (std::size_t j = 0; j < N; ++j) {
     post::SolutionEntry& e = sol.columns[j];
     e.value = clean(fb.value[j]);

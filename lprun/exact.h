@@ -38,6 +38,11 @@ struct ExactChoices {
   std::size_t objective_row = 0;  // an index into Model::rows
   bool check_optimal = false;     // the solve ended optimal
   double tolp = 1e-6, told = 1e-6;
+  // Only the objective is wanted (the summary of a run that writes neither
+  // a solution nor ranges): the basic values are solved for as always, but
+  // the prices, the check of optimality and the values of `sol` are left
+  // out, and so is the factorisation of the transpose.
+  bool objective_only = false;
 };
 
 // A square matrix factorised once by Gaussian elimination with partial
@@ -87,6 +92,8 @@ struct FileBasis {
 // is when the file's model does not match it (other rows, columns, names,
 // limits or not a basis).
 // When `keep` is given, the factorised basis is left there for the ranging.
+// With `objective_only`, only sol.objective is set (the same value as the
+// whole computation gives) and the result is `computed`.
 FileDigits recompute_in_file_digits(const ExactChoices& c, post::Solution& sol,
                                     FileBasis* keep = nullptr);
 

@@ -1,4 +1,5 @@
 // lprun: one command from an MPS file to the answer.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -81,6 +82,12 @@ int run_command(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The files held in memory take a megabyte of room each at once, which
+  // the allocator would otherwise map and unmap one by one (a system call
+  // and a flush of the address translations each); from the heap, they
+  // cost neither, and the heap is not given back piece by piece either.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   lp::lprun::Options options;
   lp::lprun::OptionError error;

@@ -259,8 +259,8 @@ class Run {
   int solve_in_room();
   void set_pool(int words);
   void rebuild_solution();
-  faces::ProgramRun rebuild_in_pool(int words);
-  void in_file_digits();
+  faces::ProgramRun rebuild_in_pool(int words, post::Rebuilt what);
+  void in_file_digits(bool objective_only);
   void outcome_figures();
   void original_names(ranging::Ranging& r) const;
   void original_names(Solution& s) const;
@@ -1427,8 +1427,13 @@ void Run::rebuild_solution() {
     if (b.status == 0) objective_ = objective;
     return;
   }
-  ProgramRun b = rebuild_in_pool(0);
-  if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords);
+  // Without a solution file or ranges only the summary's objective is
+  // wanted, from the file's digits: the package's rebuild gives the
+  // states of the basis, the file's values the rest.
+  const bool whole = !o_.solution.empty() || for_ranges;
+  const post::Rebuilt what = whole ? post::Rebuilt::whole : post::Rebuilt::states;
+  ProgramRun b = rebuild_in_pool(0, what);
+  if (b.status != 0 && pool_words() < kMaxPoolWords) b = rebuild_in_pool(kMaxPoolWords, what);
   if (b.status != 0) {
     if (!o_.solution.empty()) show_console("lprun", b, true);
     return;
@@ -1436,23 +1441,23 @@ void Run::rebuild_solution() {
   original_names(solution_);
   solution_.outcome = outcome_word(outcome_);
   solution_.iterations = iterations_;
-  in_file_digits();
+  in_file_digits(!whole);
   outcome_figures();
   objective_ = solution_.objective;
-  solution_known_ = true;
+  solution_known_ = whole;
 }
 
 // The rebuild in the run's pool (0) or in a pool of `words`, after which
 // the run's own pool is set again for the programs that follow.
-ProgramRun Run::rebuild_in_pool(int words) {
+ProgramRun Run::rebuild_in_pool(int words, post::Rebuilt what) {
   const char* set = std::getenv(kPoolWordsVariable);
   const std::string before = set != nullptr ? set : "";
   if (words != 0) set_pool(words);
   ProgramRun b = run_in_process(
       {},
-      [this, words] {
+      [this, words, what] {
         if (words != 0) configure_pool();
-        post::rebuild_solution(solution_, &model_);
+        post::rebuild_solution(solution_, &model_, what);
       },
       "");
   if (words != 0) {
@@ -1467,7 +1472,7 @@ ProgramRun Run::rebuild_in_pool(int words) {
 // The final basis's values, prices and objective from the file's own
 // values, and whether the basis is optimal for them (the start file's
 // tolerances, as the rebuild loaded them).
-void Run::in_file_digits() {
+void Run::in_file_digits(bool objective_only) {
   digits_ = FileDigits::not_computed;
   if (conv_.ordinary) {
     const mpsread::Model& m = conv_.model;
@@ -1495,6 +1500,7 @@ void Run::in_file_digits() {
     c.check_optimal = outcome_ == Outcome::optimal;
     c.tolp = static_cast<double>(CTL.TOLP);
     c.told = static_cast<double>(CTL.TOLD);
+    c.objective_only = objective_only;
     if (c.rhs != -2 && c.range != -2 && c.bounds != -2)
       digits_ = recompute_in_file_digits(c, solution_, &file_basis_);
   }

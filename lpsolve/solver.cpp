@@ -43,7 +43,7 @@ constexpr std::string_view kOnEntry = "(' На вход')";
 class Driver : public SolverDriver {
  public:
   void start_up() { lpsolve::start_up(s, d); }
-  [[noreturn]] void run() { SolverDriver::run(CTL.NETA < 0 ? Block::A : Block::B); }
+  void run() { SolverDriver::run(CTL.NETA < 0 ? Block::A : Block::B); }
 
  private:
   Block block_A() override;
@@ -191,9 +191,9 @@ Block Driver::block_G() {
 // H. The solution report and, once iterations began, the basis file.
 Block Driver::block_H() {
   write_solution_report(s);
-  if (d.FIRST == 1) stop("2");
-  save_basis_file(s);
-  stop("2");
+  if (d.FIRST != 1) save_basis_file(s);
+  stop_returning("2");
+  return Block::end;
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ void lpstart_body() {
   EtaLayout eta = eta_layout(start.dir(kDirETAROW));
   write_choices(model, ch);
   write(kConsole, kWritten, {start.hdr.M, start.hdr.N, eta.MAXEL});
-  stop(kStopDone);
+  stop_returning(kStopDone);
 }
 
 }  // namespace lp::lpstart

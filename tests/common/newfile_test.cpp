@@ -1,9 +1,11 @@
 // New files: unpredictable temporary names beside the target, the mode of
-// the umask, links never followed, write-protected files refused, every
+// the umask, links never followed, write-protected files refused, a file
+// that holds the new bytes already left in place, every
 // temporary file removed at an interrupting signal, and the causes of a
 // failed write.
 #include "common/newfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -93,6 +95,81 @@ TEST(NewFile, WriteProtectedFileIsRefusedAndStays) {
   EXPECT_EQ(slurp("R"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
+
+// A file that already holds the new bytes, as the new file would hold
+// them, is left in place with its times brought up to date; any other is
+// replaced. Either way the target then holds the new bytes and no
+// temporary file is left.
+struct HoldsCase {
+  const char* name;
+  std::string old_bytes, new_bytes;
+  mode_t mode;        // of the old file (the umask gives 0644)
+  bool second_link;   // the old file has another name as well
+  bool through_link;  // the target is a link to the old file
+  bool left_in_place;
+};
+
+class TargetHolds : public ::testing::TestWithParam<HoldsCase> {};
+
+TEST_P(TargetHolds, LeavesOnlyTheSameFileInPlace) {
+  const HoldsCase& c = GetParam();
+  testing::TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  const std::string old_path = c.through_link ? "VICTIM" : "OUT.DAT";
+  spit(old_path, c.old_bytes);
+  ::chmod(old_path.c_str(), c.mode);
+  if (c.through_link) fs::create_symlink("VICTIM", "OUT.DAT");
+  if (c.second_link) fs::create_hard_link("OUT.DAT", "OTHER.DAT");
+  // An old time, so that an update shows.
+  const timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old_path.c_str(), old_times, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(old_path.c_str(), &before), 0);
+
+  ASSERT_EQ(replace_file("OUT.DAT", c.new_bytes), 0);
+  ::umask(old_mask);
+
+  struct stat after {};
+  ASSERT_EQ(::lstat("OUT.DAT", &after), 0);
+  EXPECT_TRUE(S_ISREG(after.st_mode));
+  EXPECT_EQ(slurp("OUT.DAT"), c.new_bytes);
+  EXPECT_EQ(after.st_ino == before.st_ino, c.left_in_place);
+  EXPECT_GT(after.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(after.st_mode & 07777, c.left_in_place ? c.mode : 0644);
+  // What another name or a link leads to keeps the old bytes.
+  if (c.second_link) {
+    EXPECT_EQ(slurp("OTHER.DAT"), c.old_bytes);
+  }
+  if (c.through_link) {
+    EXPECT_EQ(slurp("VICTIM"), c.old_bytes);
+  }
+  const long files = 1 + (c.second_link ? 1 : 0) + (c.through_link ? 1 : 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), files);
+}
+
+std::string big_bytes(char last) {
+  std::string b(40000, 'x');
+  for (std::size_t k = 0; k < b.size(); ++k) b[k] = static_cast<char>('A' + k % 23);
+  b.back() = last;
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetHolds,
+    ::testing::Values(
+        HoldsCase{"same_bytes", "LPOUT\r\n", "LPOUT\r\n", 0644, false, false, true},
+        HoldsCase{"both_empty", "", "", 0644, false, false, true},
+        HoldsCase{"same_size_other_bytes", "LPOUT\r\n", "LPOUX\r\n", 0644, false, false, false},
+        HoldsCase{"old_is_a_prefix", "LPOUT", "LPOUT\r\n", 0644, false, false, false},
+        HoldsCase{"old_is_longer", "LPOUT\r\n\r\n", "LPOUT\r\n", 0644, false, false, false},
+        HoldsCase{"new_is_empty", "LPOUT", "", 0644, false, false, false},
+        HoldsCase{"other_mode", "LPOUT\r\n", "LPOUT\r\n", 0600, false, false, false},
+        HoldsCase{"second_name", "LPOUT\r\n", "LPOUT\r\n", 0644, true, false, false},
+        HoldsCase{"through_a_link", "LPOUT\r\n", "LPOUT\r\n", 0644, false, true, false},
+        HoldsCase{"large_same", big_bytes('z'), big_bytes('z'), 0644, false, false, true},
+        HoldsCase{"large_last_byte_other", big_bytes('z'), big_bytes('y'), 0644, false, false,
+                  false}),
+    [](const ::testing::TestParamInfo<HoldsCase>& info) { return std::string(info.param.name); });
 
 // A scratch file of a name that can be typed: prefix, random, suffix.
 TEST(NewFile, ScratchNamesHaveTheirPrefixAndSuffix) {

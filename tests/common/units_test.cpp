@@ -2,7 +2,9 @@
 // files, typed answers and the ways a program ends.
 #include "common/units.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +76,40 @@ TEST(Files, NewFileAppearsOnlyWhenClosedAndKept) {
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
   EXPECT_EQ(files, 1);
+}
+
+// A file closed with the bytes its older file holds leaves that file in
+// place (the same file, its time brought up to date); other bytes replace it.
+TEST(Files, SameBytesLeaveTheOlderFileInPlace) {
+  TempDir dir;
+  auto write_report = [](const char* layout) {
+    return run_with_input(
+        [layout] {
+          open_new(3, "LPOUT.DAT", FileKind::text);
+          write(3, layout);
+          close_unit(3, true);
+        },
+        "");
+  };
+  auto inode = [] {
+    struct stat st {};
+    return ::stat("LPOUT.DAT", &st) == 0 ? st.st_ino : 0;
+  };
+  ASSERT_EQ(write_report("(' first')").status, 0);
+  const timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "LPOUT.DAT", old_times, 0), 0);
+  const auto first = inode();
+  ASSERT_EQ(write_report("(' first')").status, 0);
+  EXPECT_EQ(inode(), first);
+  struct stat st {};
+  ASSERT_EQ(::stat("LPOUT.DAT", &st), 0);
+  EXPECT_GT(st.st_mtim.tv_sec, 1000000000);
+  ASSERT_EQ(write_report("(' other')").status, 0);
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(slurp("LPOUT.DAT"), "\r\nother\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(Files, RecordFileBeingWrittenAtAStopIsNotLeftBehind) {
@@ -159,6 +195,40 @@ TEST(Console, StopCodesAndExitStatus) {
       "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, "X\r\nStop - Program terminated.\r\n");
+  set_normal_end({});
+}
+
+// A stop that returns gives the same console and exit status as the stop
+// that unwinds, and the file its program was writing is kept as at a stop;
+// the run after it, which ends without a stop, ends with 0.
+TEST(Console, StopThatReturnsEndsAsTheStop) {
+  TempDir dir;
+  set_normal_end({"30"});
+  struct Case {
+    const char* code;
+    int status;
+  };
+  for (const Case& c : {Case{"30", 0}, Case{"0", 1}}) {
+    for (const bool returning : {false, true}) {
+      auto r = run_with_input(
+          [&c, returning] {
+            open_new(2, "LIST.LST", FileKind::text);
+            write(2, "(' listed')");
+            write(kConsole, "(' X')");
+            if (returning) {
+              stop_returning(c.code);
+              return;
+            }
+            stop(c.code);
+          },
+          "");
+      EXPECT_EQ(r.status, c.status) << c.code << " " << returning;
+      EXPECT_EQ(r.console, std::string("X\r\n") + c.code + "\r\n") << c.code << " " << returning;
+      EXPECT_EQ(slurp("LIST.LST"), "\r\nlisted\r\n") << c.code << " " << returning;
+      std::filesystem::remove("LIST.LST");
+      EXPECT_EQ(run_with_input([] { write(kConsole, "(' Y')"); }, "").status, 0);
+    }
+  }
   set_normal_end({});
 }
 

@@ -625,6 +625,39 @@ TEST_F(FixvecTest, ColumnTwiceInBasisIsFoundFirst) {
   EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{0, 0}));
 }
 
+// PCHECK takes each column's first bound pair, as a search of the list
+// from its start finds it: column 1 at its upper limit 4 from its first
+// pair and column 2 at 2 meet row 1's right-hand side 6 (the second pair's
+// 9 would leave a residual of 5). A list whose count runs past its array
+// stops with the search's own code for a column without a pair, and not
+// for one whose pair lies within it.
+TEST_F(FixvecTest, PcheckTakesAColumnsFirstBoundPair) {
+  Model m;
+  m.M = 1;
+  m.N = 3;
+  m.rowtyp = "P";
+  m.cols = {{{1, 1}}, {{1, 1}}, {{1, 1}}};
+  m.rhs = {{1, 6}};
+  m.bounds = {{2, 5, 0, 2}, {1, 5, 0, 4}, {1, 5, 0, 9}};
+  m.map = {-1, 1, 1, -1};
+  Work w(m);
+  w.pcheck();
+  EXPECT_EQ(CTL.NERRCK, 0);
+  EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{0}));
+  w.MAP(3) = -1;  // column 2 at its lower limit 0: a residual of -2
+  w.pcheck();
+  EXPECT_EQ(CTL.NERRCK, 1);
+  EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{-2}));
+  w.MAP(3) = 1;
+  const int16 whole = w.NBND;
+  w.NBND = static_cast<int16>(whole + 2);
+  EXPECT_EQ(stop_code([&] { w.pcheck(); }), "392");  // column 3 has no pair
+  w.NBND = static_cast<int16>(whole - 2);            // the pairs of columns 2 and 1 only
+  w.MAP(4) = -1;
+  EXPECT_EQ(stop_code([&] { w.pcheck(); }), "");
+  EXPECT_EQ(Work::get(w.ALPHA), (std::vector<double>{0}));
+}
+
 // PCHECK with a BASIS shorter than M: a variable in it is found; one that
 // is not stops with the search's own code, as does a basic logical
 // missing from a whole BASIS (with its message).

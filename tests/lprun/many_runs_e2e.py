@@ -28,6 +28,10 @@ CASE is one of
   batch:integer      integer programs in a batch: the search's outcome and
                      its gap, as each run's solution file has them
   batch:terminal     on a terminal the progress line is rewritten in place
+  rerun:same_files   a re-run that writes the same files leaves them in place
+                     (the same files, their times brought up to date); a run
+                     whose files differ replaces them; every file's bytes
+                     those of a run alone in a fresh directory
 
 Exit status 0 on success, 1 on a failure (the reason printed).
 """
@@ -634,6 +638,50 @@ def batch_terminal():
             fail("more lines than the message and the last progress line: %r" % text)
 
 
+def rerun_same_files():
+    model = os.path.join(ARGS.models, "ADLITTLE.MPS")
+    outputs = ("LPOUT.DAT", "BASIS.DAT")
+    with tempfile.TemporaryDirectory() as t:
+        alone = {}
+        for sense in ("--min", "--max"):
+            d = os.path.join(t, "alone" + sense)
+            os.mkdir(d)
+            lprun(d, [sense, model])
+            alone[sense] = snapshot(d)
+        work = os.path.join(t, "work")
+        os.mkdir(work)
+
+        def files():
+            return {n: os.stat(os.path.join(work, n)) for n in outputs}
+
+        before = None
+        # The minimum twice, then the maximum, then the minimum again.
+        for k, (sense, same) in enumerate((("--min", False), ("--min", True), ("--max", False),
+                                           ("--min", False))):
+            if before is not None:
+                # An old time on every file, so that an update shows.
+                for n in outputs:
+                    os.utime(os.path.join(work, n), (1000000000, 1000000000))
+                before = files()
+            r = lprun(work, [sense, model])
+            if r.returncode not in (0, 11) or r.stderr:
+                fail("run %d %s: status %d %s" % (k, sense, r.returncode, r.stderr.decode()))
+            got = snapshot(work)
+            if got != alone[sense]:
+                fail("run %d %s: the directory holds %s, not the files of a run alone"
+                     % (k, sense, sorted(got)))
+            after = files()
+            if before is not None:
+                for n in outputs:
+                    kept = after[n].st_ino == before[n].st_ino
+                    if kept != same:
+                        fail("run %d %s: %s %s" % (k, sense, n, "left in place" if kept else
+                                                     "replaced, though its bytes were the same"))
+                    if after[n].st_mtime <= 1000000000:
+                        fail("run %d %s: the time of %s was not brought up to date" % (k, sense, n))
+            before = after
+
+
 CASES = {
     "together:fifty": together_fifty,
     "together:killed": together_killed,
@@ -647,6 +695,7 @@ CASES = {
     "batch:killed": batch_killed,
     "batch:integer": batch_integer,
     "batch:terminal": batch_terminal,
+    "rerun:same_files": rerun_same_files,
 }
 
 

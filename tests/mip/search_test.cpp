@@ -285,5 +285,45 @@ TEST(SearchProgress, TellsEveryBetterSolution) {
   EXPECT_DOUBLE_EQ(last, r.objective);
 }
 
+// A node from the open list goes on from its parent's eta file: the file
+// copied after a solve and put back over another one (the start basis
+// inverted) gives the same counts and the same FTRAN, byte for byte.
+TEST(EtaCopy, PutBackOverAnotherFileSolvesAsBefore) {
+  TempDir dir;
+  Session s;
+  const std::vector<char> integer = prepare_session(kModels[0], s);
+  Search search_of(s, integer, Settings{});
+  std::string why;
+  ASSERT_TRUE(search_of.prepare(why));
+  search(search_of);
+  const auto ftran_of_ones = [&] {
+    for (int i = 1; i <= s.M; ++i) s.ALPHA.set(i, 1.0);
+    call_FTRAN(s, s.ALPHA);
+    std::vector<double> v;
+    for (int i = 1; i <= s.M; ++i) v.push_back(s.ALPHA.get(i));
+    return v;
+  };
+  std::vector<double> before, after;
+  EtaCopy kept;
+  int16 neta = 0, netel = 0;
+  EXPECT_EQ(run_program([&] {
+              const BasisCopy basis = copy_basis(s);
+              kept = copy_eta(s);
+              before = ftran_of_ones();
+              restore_basis(s, s.start_basis);
+              ASSERT_TRUE(invert(s));
+              restore_basis(s, basis);
+              restore_eta(s, kept);
+              neta = CTL.NETA;
+              netel = s.NETEL;
+              after = ftran_of_ones();
+            }),
+            0);
+  EXPECT_GT(kept.neta, 0);
+  EXPECT_EQ(neta, kept.neta);
+  EXPECT_EQ(netel, kept.netel);
+  EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace lp::mip
