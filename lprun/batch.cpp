@@ -1,42 +1,57 @@
 // Batches of lprun.
 //
-// Every input is solved by lprun itself run again (/proc/self/exe) as a
-// child process with --dir SUBDIRECTORY and the batch's other options, so
-// that each run keeps its own files and its own state. The child's
+// Every input is solved by a run of lprun of its own, a child process
+// with --dir SUBDIRECTORY and the batch's other options, so that each run
+// keeps its own files and its own state. The child's
 // standard error goes into an anonymous file that the batch shows line by
 // line as it grows, each line marked with the run's directory; the child
 // tells what it came to (model, outcome, objective, iterations) in one
-// line written to the descriptor named by LPRUN_RESULT_FD. Signals: SIGINT, SIGTERM and
-// SIGHUP are taken by the batch in turn (sigtimedwait) and handed on to the
-// runs still going, which end as a run of their own ends at them; no run
-// is started after one.
+// line written to the descriptor named by LPRUN_RESULT_FD.
+//
+// The runs are started by --jobs starter processes, forked from the batch
+// once, each of which takes the next input not yet taken (a counter in
+// memory shared with the batch), forks its run (the child runs lprun's
+// command line itself, without an exec) and waits for it, and goes on to
+// the next: the forks, most of what starting a run costs, are spread
+// over the starters instead of following one another in the batch. A
+// starter tells the batch each run it starts (handing over the run's two
+// anonymous files) and each run's end, in order, over a socket of its own.
+// Signals: SIGINT, SIGTERM and SIGHUP are taken by the batch (a signalfd)
+// and by each starter (sigwaitinfo) and handed on to the runs still going,
+// which end as a run of their own ends at them; no run is started after
+// one.
 #include "lprun/batch.h"
 
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <ostream>
 #include <set>
 #include <system_error>
 
 #include "common/cp866.h"
 #include "lprun/solution.h"
-
-extern char** environ;
 
 namespace lp::lprun {
 namespace {
@@ -62,6 +77,45 @@ struct BatchRun {
   RunFacts facts;
 };
 
+// What a starter tells the batch, a message each: a run started (its two
+// anonymous files attached), a run ended, a run that could not be started.
+struct StarterNote {
+  enum Kind : std::int32_t { started, ended, not_started };
+  Kind kind = started;
+  std::uint32_t index = 0;  // the run's place among the inputs
+  pid_t pid = -1;           // started
+  std::int32_t wait_status = 0;  // ended
+  std::int32_t error = 0;        // not_started: the errno
+  double seconds = 0.0;          // ended: from the fork to the run's end
+};
+
+// Shared by the batch and its starters: the next input to take, and
+// whether to start no more runs.
+struct StartQueue {
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<int> stop{0};
+};
+
+// What the child of a starter needs to become its run.
+struct RunChild {
+  RunCommand run = nullptr;
+  std::string charset;  // the runs' LP_CONSOLE_CHARSET: the batch's own
+  int null_fd = -1;     // /dev/null
+  int socket = -1;      // the starter's socket, not the run's
+  StartQueue* queue = nullptr;
+  bool objective_wanted = true;  // the batch shows the objectives
+};
+
+// In a run of a batch: what the batch told it.
+bool objective_wanted_here = true;
+
+// A starter as the batch sees it.
+struct Starter {
+  pid_t pid = -1;
+  int socket = -1;  // the batch's end; -1 once the starter has closed its end
+  long going = -1;  // the run it has started and not yet told the end of
+};
+
 int processors() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -74,6 +128,13 @@ int processors() {
 std::string ten_digits(double v) {
   char buf[64];
   const int n = std::snprintf(buf, sizeof buf, "%.10g", v);
+  return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// A relative gap in percent, six digits.
+std::string gap_percent(double gap) {
+  char buf[64];
+  const int n = std::snprintf(buf, sizeof buf, "%.6g%%", gap == 0.0 ? 0.0 : 100.0 * gap);
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -100,22 +161,86 @@ int high_fd(int fd) {
   return high;
 }
 
-// In the child: standard input and output on /dev/null, standard error and
-// descriptor 3 on the run's anonymous files (all of them 10 or above, so
-// that none is in another's place), no signal blocked, lprun again.
-[[noreturn]] void exec_run(std::vector<char*>& argv, std::vector<char*>& envp, int null_fd,
-                           int err_fd, int facts_fd) {
+// A message to the batch, with the descriptors `fds` attached (none: n 0).
+bool send_note(int socket, const StarterNote& note, const int* fds, int n) {
+  iovec io{const_cast<StarterNote*>(&note), sizeof note};
+  msghdr m{};
+  m.msg_iov = &io;
+  m.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  if (n > 0) {
+    m.msg_control = control;
+    m.msg_controllen = CMSG_SPACE(static_cast<std::size_t>(n) * sizeof(int));
+    cmsghdr* c = CMSG_FIRSTHDR(&m);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(static_cast<std::size_t>(n) * sizeof(int));
+    std::memcpy(CMSG_DATA(c), fds, static_cast<std::size_t>(n) * sizeof(int));
+  }
+  for (;;) {
+    const ssize_t sent = ::sendmsg(socket, &m, MSG_NOSIGNAL);
+    if (sent == static_cast<ssize_t>(sizeof note)) return true;
+    if (sent < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+// The next message of a starter: 1 with the message (and up to two
+// descriptors, -1 where none came), 0 when the starter has closed its end,
+// -1 when nothing is there yet.
+int receive_note(int socket, StarterNote& note, int fds[2]) {
+  iovec io{&note, sizeof note};
+  msghdr m{};
+  m.msg_iov = &io;
+  m.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  fds[0] = fds[1] = -1;
+  ssize_t got;
+  do
+    got = ::recvmsg(socket, &m, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : 0;
+  if (got == 0) return 0;
+  int n = 0;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&m); c != nullptr; c = CMSG_NXTHDR(&m, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+      for (std::size_t at = 0; CMSG_LEN((at + 1) * sizeof(int)) <= c->cmsg_len; ++at) {
+        int fd;
+        std::memcpy(&fd, CMSG_DATA(c) + at * sizeof(int), sizeof fd);
+        if (n < 2)
+          fds[n++] = fd;
+        else
+          ::close(fd);
+      }
+  // A message cut short is none: the starter is treated as gone.
+  return got == static_cast<ssize_t>(sizeof note) ? 1 : 0;
+}
+
+// In the child of a starter, the run itself, as lprun would run it from
+// the same command line: standard input and output on /dev/null, standard
+// error and descriptor 3 on the run's anonymous files (all of them 10 or
+// above, so that none is in another's place), none of the batch's other
+// descriptors, no signal blocked. A fork of a batch that has solved
+// nothing starts as lprun starts: no unit is open, the pool is unused, no
+// handler is set; it saves the exec and the start of a new program (about
+// 0.25 ms of a run's 2 ms).
+[[noreturn]] void run_in_child(const RunChild& c, const std::vector<std::string>& args,
+                               int err_fd, int facts_fd) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::dup2(null_fd, 0);
-  ::dup2(null_fd, 1);
+  ::dup2(c.null_fd, 0);
+  ::dup2(c.null_fd, 1);
   ::dup2(err_fd, 2);
   ::dup2(facts_fd, 3);
-  ::execve("/proc/self/exe", argv.data(), envp.data());
-  const char msg[] = "lprun: /proc/self/exe: the run is not started\n";
-  if (::write(2, msg, sizeof msg - 1) < 0) ::_exit(127);
-  ::_exit(127);
+  for (int fd : {err_fd, facts_fd, c.null_fd, c.socket}) ::close(fd);
+  ::munmap(c.queue, sizeof(StartQueue));
+  ::setenv(kFactsVariable, "3", 1);
+  ::setenv("LP_CONSOLE_CHARSET", c.charset.c_str(), 1);
+  objective_wanted_here = c.objective_wanted;
+  std::exit(c.run(args));
 }
 
 // The outcome word of a run for the summary file.
@@ -136,6 +261,11 @@ std::string outcome_shown(const std::string& word) {
       {"iteration_limit", "предел итераций"},
       {"accuracy_errors", "ошибки точности"},
       {"translated", "переведена"},
+      {"integer_optimal", "целочисленный оптимум"},
+      {"gap_reached", "в пределах разрыва"},
+      {"integer_infeasible", "нет целочисленного решения"},
+      {"node_limit", "предел узлов"},
+      {"time_limit", "предел времени"},
       {"error", "ошибка"},
       {"interrupted", "прервана"},
       {"not_run", "не начата"},
@@ -161,8 +291,10 @@ std::string padded(const std::string& s, std::size_t width, bool right) {
 
 class Batch {
  public:
-  Batch(const Options& o, std::ostream& out, std::ostream& err)
-      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {}
+  Batch(const Options& o, std::ostream& out, std::ostream& err, RunCommand run)
+      : o_(o), out_(out), err_(err), utf8_(console_utf8()) {
+    child_.run = run;
+  }
   int go();
 
  private:
@@ -173,11 +305,15 @@ class Batch {
     return kExitBadInput;
   }
   bool prepare();
-  bool start(BatchRun& r);
-  void finish(BatchRun& r, int wait_status);
-  void reap();
+  void start_starters(const sigset_t& taken);
+  [[noreturn]] void starter(int socket, const sigset_t& taken);
+  bool start(std::size_t k, int socket, const sigset_t& taken);
+  void take_notes(Starter& s);
+  void starter_gone(Starter& s);
+  void finish(BatchRun& r, int wait_status, double seconds);
   void show_messages(BatchRun& r, bool all);
   void interrupt(int sig);
+  void watch();
   void progress(bool last);
   std::vector<std::vector<std::string>> rows(bool table) const;
   void table();
@@ -190,12 +326,14 @@ class Batch {
   bool utf8_;
   std::vector<BatchRun> runs_;
   std::vector<std::size_t> going_;  // the runs going, by their places in runs_
-  std::vector<std::string> env_;    // the runs' environment: this one, the facts' descriptor
-  int null_fd_ = -1;                // /dev/null, the runs' standard input and output
+  RunChild child_;                  // the runs' start: /dev/null, the character set
   int jobs_ = 1, running_ = 0, done_ = 0, failed_ = 0;
   int interrupted_ = 0;  // the signal that ended the batch
   bool any_gap_ = false;
-  Clock::time_point start_ = Clock::now(), shown_at_;
+  std::vector<Starter> starters_;
+  StartQueue* queue_ = nullptr;  // shared with the starters
+  int signal_fd_ = -1;           // the batch's SIGINT, SIGTERM and SIGHUP
+  Clock::time_point start_ = Clock::now(), shown_at_, looked_at_;
   bool progress_shown_ = false;
 };
 
@@ -228,63 +366,195 @@ bool Batch::prepare() {
     }
     runs_.push_back(std::move(r));
   }
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, kFactsVariable, std::strlen(kFactsVariable)) != 0 &&
-        std::strncmp(*e, "LP_CONSOLE_CHARSET=", 19) != 0)
-      env_.emplace_back(*e);
-  env_.push_back(std::string(kFactsVariable) + "=3");
-  null_fd_ = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  child_.null_fd = high_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
   // The runs speak the batch's character set: their messages are shown here.
   const char* charset = std::getenv("LP_CONSOLE_CHARSET");
   if (charset == nullptr || *charset == '\0') charset = utf8_ ? "UTF-8" : "CP866";
-  env_.push_back(std::string("LP_CONSOLE_CHARSET=") + charset);
+  child_.charset = charset;
+  child_.objective_wanted = !o_.quiet || !o_.summary.empty();
   return true;
 }
 
-// Starts the run of one input: lprun again, with its directory.
-bool Batch::start(BatchRun& r) {
-  std::vector<std::string> args = {"lprun"};
-  args.insert(args.end(), o_.run_args.begin(), o_.run_args.end());
+// The starters, --jobs of them (no more than the inputs), each with a
+// socket to the batch; the signals `taken` stay blocked in them, as here.
+void Batch::start_starters(const sigset_t& taken) {
+  void* shared = ::mmap(nullptr, sizeof(StartQueue), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared != MAP_FAILED) child_.queue = queue_ = new (shared) StartQueue;
+  const std::size_t n = std::min(runs_.size(), static_cast<std::size_t>(std::max(jobs_, 1)));
+  for (std::size_t w = 0; queue_ != nullptr && w < n; ++w) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) break;
+    ends[0] = high_fd(ends[0]);
+    ends[1] = high_fd(ends[1]);
+    err_.flush();
+    out_.flush();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ends[0]);
+      starter(ends[1], taken);
+    }
+    ::close(ends[1]);
+    if (pid < 0) {
+      ::close(ends[0]);
+      break;
+    }
+    starters_.push_back({pid, ends[0], -1});
+  }
+  if (!starters_.empty()) return;
+  // Not one starter: every run is one that could not be started.
+  const int why = errno != 0 ? errno : EAGAIN;
+  for (BatchRun& r : runs_) {
+    error(r.directory + ": прогон не запускается: " + std::strerror(why));
+    r.state = BatchRun::State::done;
+    r.status = kExitOtherStop;
+    ++done_;
+    ++failed_;
+  }
+}
+
+// A starter: takes the inputs not yet taken, one run at a time, until
+// there are none or the batch stops; ends with the batch (a starter left
+// behind by a killed batch starts nothing more).
+void Batch::starter(int socket, const sigset_t& taken) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() == 1) ::_exit(0);
+  for (const Starter& s : starters_) ::close(s.socket);
+  if (signal_fd_ >= 0) ::close(signal_fd_);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+  for (;;) {
+    // A signal that came between two runs stops the starter before the next.
+    timespec now{0, 0};
+    if (::sigtimedwait(&stops, nullptr, &now) > 0) queue_->stop = 1;
+    if (queue_->stop != 0) break;
+    const std::uint32_t k = queue_->next.fetch_add(1);
+    if (k >= runs_.size() || queue_->stop != 0) break;
+    if (!start(k, socket, taken)) break;
+  }
+  ::_exit(0);
+}
+
+// In a starter: the run of input k, lprun's command line with its
+// directory, from its start to its end; false when the batch is gone or
+// stops.
+bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
+  const BatchRun& r = runs_[k];
+  std::vector<std::string> args = o_.run_args;
   args.insert(args.end(), {"--dir", r.directory});
   if (!o_.solution.empty())
     args.insert(args.end(), {"--solution", r.directory + "/" + o_.solution});
   if (!o_.ranges.empty()) args.insert(args.end(), {"--ranges", r.directory + "/" + o_.ranges});
   args.insert(args.end(), {"--", r.input});
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env_) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  r.err_fd = high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC));
-  r.facts_fd = high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC));
-  int failed = errno;
-  if (r.err_fd >= 0 && r.facts_fd >= 0 && null_fd_ >= 0) {
-    // fork, not posix_spawn: a spawn waits for the run's exec, which would
-    // hold up the start of the next runs; the batch's own memory is small.
-    r.start = Clock::now();
-    r.pid = ::fork();
-    if (r.pid == 0) exec_run(argv, envp, null_fd_, r.err_fd, r.facts_fd);
-    failed = r.pid < 0 ? errno : 0;
+  StarterNote note;
+  note.index = static_cast<std::uint32_t>(k);
+  const int fds[2] = {high_fd(::memfd_create("lprun-messages", MFD_CLOEXEC)),
+                      high_fd(::memfd_create("lprun-facts", MFD_CLOEXEC))};
+  note.error = errno;
+  const auto start = Clock::now();
+  pid_t pid = -1;
+  if (fds[0] >= 0 && fds[1] >= 0 && child_.null_fd >= 0) {
+    pid = ::fork();
+    if (pid == 0) {
+      child_.socket = socket;
+      run_in_child(child_, args, fds[0], fds[1]);
+    }
+    note.error = pid < 0 ? errno : 0;
   }
-  if (failed != 0 || r.pid <= 0) {
-    error(r.directory + ": прогон не запускается: " + std::strerror(failed));
-    for (int fd : {r.err_fd, r.facts_fd})
-      if (fd >= 0) ::close(fd);
-    r.err_fd = r.facts_fd = -1;
-    r.state = BatchRun::State::done;
-    r.status = kExitOtherStop;
-    ++done_;
-    ++failed_;
-    return false;
+  bool told = false;
+  if (pid > 0) {
+    note.kind = StarterNote::started;
+    note.pid = pid;
+    told = send_note(socket, note, fds, 2);
   }
-  r.state = BatchRun::State::running;
-  ++running_;
-  return true;
+  for (int fd : fds)
+    if (fd >= 0) ::close(fd);
+  if (pid <= 0) {
+    note.kind = StarterNote::not_started;
+    if (note.error == 0) note.error = EAGAIN;
+    return send_note(socket, note, nullptr, 0);
+  }
+  // Its end; the first signal to the starter is handed on to it (once: a
+  // Ctrl-C reaches the starter from the terminal and from the batch, and a
+  // second SIGINT would end an integer search that the first one asks to
+  // stop with its best solution).
+  for (bool handed_on = false;;) {
+    siginfo_t info;
+    const int sig = ::sigwaitinfo(&taken, &info);
+    if ((sig == SIGINT || sig == SIGTERM || sig == SIGHUP) && !handed_on) {
+      queue_->stop = 1;
+      ::kill(pid, sig);
+      handed_on = true;
+    }
+    int ws = 0;
+    if (sig == SIGCHLD && ::waitpid(pid, &ws, WNOHANG) == pid) {
+      note.kind = StarterNote::ended;
+      note.wait_status = ws;
+      note.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      return send_note(socket, note, nullptr, 0) && told && queue_->stop == 0;
+    }
+  }
+}
+
+// What a starter has told since the last look; a starter that has closed
+// its end is gone.
+void Batch::take_notes(Starter& s) {
+  for (;;) {
+    StarterNote note;
+    int fds[2];
+    const int got = receive_note(s.socket, note, fds);
+    if (got < 0) return;
+    const bool known = got > 0 && note.index < runs_.size();
+    BatchRun* r = known ? &runs_[note.index] : nullptr;
+    if (got == 0 || !known || (note.kind == StarterNote::started && (fds[0] < 0 || fds[1] < 0)) ||
+        (note.kind != StarterNote::started && note.index != s.going && s.going >= 0)) {
+      for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+      starter_gone(s);
+      return;
+    }
+    if (note.kind == StarterNote::started) {
+      r->state = BatchRun::State::running;
+      r->pid = note.pid;
+      r->err_fd = fds[0];
+      r->facts_fd = fds[1];
+      r->start = Clock::now();
+      s.going = note.index;
+      going_.push_back(note.index);
+      ++running_;
+    } else if (note.kind == StarterNote::ended && s.going >= 0) {
+      s.going = -1;
+      finish(*r, note.wait_status, note.seconds);
+    } else if (note.kind == StarterNote::not_started && r->state == BatchRun::State::waiting) {
+      error(r->directory + ": прогон не запускается: " + std::strerror(note.error));
+      r->state = BatchRun::State::done;
+      r->status = kExitOtherStop;
+      ++done_;
+      ++failed_;
+    }
+  }
+}
+
+// A starter has ended: its run still going (the starter was killed) ends
+// with it, as a run ended by that signal.
+void Batch::starter_gone(Starter& s) {
+  ::close(s.socket);
+  s.socket = -1;
+  int ws = 0;
+  while (::waitpid(s.pid, &ws, 0) < 0 && errno == EINTR) {
+  }
+  if (s.going < 0) return;
+  BatchRun& r = runs_[static_cast<std::size_t>(s.going)];
+  s.going = -1;
+  // The wait status of a process ended by that signal is the signal.
+  const int sig = WIFSIGNALED(ws) ? WTERMSIG(ws) : SIGKILL;
+  finish(r, sig, std::chrono::duration<double>(Clock::now() - r.start).count());
 }
 
 // A run has ended: its status, its facts and its messages.
-void Batch::finish(BatchRun& r, int wait_status) {
-  r.seconds = std::chrono::duration<double>(Clock::now() - r.start).count();
+void Batch::finish(BatchRun& r, int wait_status, double seconds) {
+  r.seconds = seconds;
   if (WIFEXITED(wait_status)) {
     r.status = WEXITSTATUS(wait_status);
     r.signalled = r.status > 128 && r.status < 160;
@@ -301,6 +571,11 @@ void Batch::finish(BatchRun& r, int wait_status) {
   --running_;
   ++done_;
   if (r.status != 0) ++failed_;
+  for (std::size_t k = 0; k < going_.size(); ++k)
+    if (&runs_[going_[k]] == &r) {
+      going_.erase(going_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
 }
 
 // What a run has written on its standard error since the last look, whole
@@ -322,23 +597,41 @@ void Batch::show_messages(BatchRun& r, bool all) {
   err_ << block << std::flush;
 }
 
-void Batch::reap() {
-  for (;;) {
-    int ws = 0;
-    const pid_t pid = ::waitpid(-1, &ws, WNOHANG);
-    if (pid <= 0) return;
-    for (std::size_t k = 0; k < going_.size(); ++k) {
-      if (runs_[going_[k]].pid != pid) continue;
-      finish(runs_[going_[k]], ws);
-      going_.erase(going_.begin() + static_cast<std::ptrdiff_t>(k));
-      break;
-    }
-  }
-}
-
+// Handed on to every starter, which hands it on to its run; no run starts
+// after it.
 void Batch::interrupt(int sig) {
   if (interrupted_ == 0) interrupted_ = sig;
-  for (std::size_t k : going_) ::kill(runs_[k].pid, sig);
+  if (queue_ != nullptr) queue_->stop = 1;
+  for (const Starter& s : starters_)
+    if (s.socket >= 0) ::kill(s.pid, sig);
+}
+
+// The batch while its starters go: their messages as they come, the
+// signals, the runs' messages and the progress line (a look every tenth of
+// a second at most).
+void Batch::watch() {
+  for (;;) {
+    std::vector<pollfd> fds;
+    if (signal_fd_ >= 0) fds.push_back({signal_fd_, POLLIN, 0});
+    for (const Starter& s : starters_)
+      if (s.socket >= 0) fds.push_back({s.socket, POLLIN, 0});
+    if (fds.size() == (signal_fd_ >= 0 ? 1u : 0u)) return;
+    // Once every run has ended only the last progress line is shown.
+    const bool all_ended =
+        running_ == 0 && (interrupted_ != 0 || done_ == static_cast<int>(runs_.size()));
+    if (!all_ended) progress(false);
+    if (::poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) return;
+    signalfd_siginfo info;
+    if (signal_fd_ >= 0 && (fds[0].revents & POLLIN) != 0 &&
+        ::read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+      interrupt(static_cast<int>(info.ssi_signo));
+    for (Starter& s : starters_)
+      if (s.socket >= 0) take_notes(s);
+    const auto now = Clock::now();
+    if (now - looked_at_ < std::chrono::milliseconds(100)) continue;
+    looked_at_ = now;
+    for (std::size_t k : going_) show_messages(runs_[k], false);
+  }
 }
 
 // The progress line: rewritten in place on a terminal, else a line at most
@@ -386,8 +679,11 @@ std::vector<std::vector<std::string>> Batch::rows(bool table) const {
         solved ? std::to_string(r.facts.iterations) : std::string(),
         ran ? std::string(secs) : std::string(),
         ran ? std::to_string(r.status) : std::string()};
+    // The table's gap in percent, as the run's own summary line shows it.
     if (any_gap_)
-      row.push_back(r.facts_known && r.facts.gap ? number(*r.facts.gap) : std::string());
+      row.push_back(!r.facts_known || !r.facts.gap ? std::string()
+                    : table                        ? gap_percent(*r.facts.gap)
+                                                   : number(*r.facts.gap));
     out.push_back(std::move(row));
   }
   return out;
@@ -464,25 +760,23 @@ bool Batch::write_summary() {
 
 int Batch::go() {
   if (!prepare()) return kExitBadInput;
-  sigset_t set, old;
+  // The starters wait for their runs: a SIGCHLD ignored where lprun was
+  // started would take the runs' ends away from them.
+  ::signal(SIGCHLD, SIG_DFL);
+  sigset_t set, old, stops;
   sigemptyset(&set);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&set, sig);
   ::sigprocmask(SIG_BLOCK, &set, &old);
-  std::size_t next = 0;
-  for (;;) {
-    for (; interrupted_ == 0 && running_ < jobs_ && next < runs_.size(); ++next)
-      if (start(runs_[next])) going_.push_back(next);
-    if (running_ == 0 && (interrupted_ != 0 || next >= runs_.size())) break;
-    progress(false);
-    timespec tick{0, 200000000L};
-    siginfo_t info;
-    const int sig = ::sigtimedwait(&set, &info, &tick);
-    if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) interrupt(sig);
-    reap();
-    for (std::size_t k : going_) show_messages(runs_[k], false);
-  }
+  stops = set;
+  sigdelset(&stops, SIGCHLD);
+  signal_fd_ = high_fd(::signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK));
+  start_starters(set);
+  watch();
+  for (Starter& s : starters_)
+    if (s.socket >= 0) starter_gone(s);
+  if (signal_fd_ >= 0) ::close(signal_fd_);
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (null_fd_ >= 0) ::close(null_fd_);
+  if (child_.null_fd >= 0) ::close(child_.null_fd);
   progress(true);
   table();
   const bool summary_ok = o_.summary.empty() || write_summary();
@@ -574,14 +868,18 @@ bool in_batch() {
   return n > 0 && std::strncmp(target, "/memfd:lprun-facts", 18) == 0;
 }
 
+bool batch_wants_objective() {
+  return objective_wanted_here;
+}
+
 void tell_batch(const RunFacts& facts) {
   if (!in_batch()) return;
   const std::string line = facts_line(facts);
   if (::pwrite(3, line.data(), line.size(), 0) < 0) return;
 }
 
-int run_batch(const Options& options, std::ostream& out, std::ostream& err) {
-  Batch b(options, out, err);
+int run_batch(const Options& options, std::ostream& out, std::ostream& err, RunCommand run) {
+  Batch b(options, out, err, run);
   return b.go();
 }
 

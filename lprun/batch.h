@@ -1,5 +1,5 @@
 // Batches of lprun: many inputs, each solved by a run of lprun of its own
-// (a child process running this program again with --dir) in its own
+// (a child process running lprun's command line with --dir) in its own
 // subdirectory, so that no two runs share a file; --jobs of them at a time.
 #pragma once
 
@@ -13,14 +13,24 @@
 
 namespace lp::lprun {
 
+// One run of lprun from its command line (the arguments after the
+// program's name), as main runs it; its exit status.
+using RunCommand = int (*)(const std::vector<std::string>& args);
+
 // The whole batch: a progress line on `err` while it runs, the table of
-// results on `out` at the end, the summary file when asked for. Returns 0
-// when every run ended with 0, else the status of the first input (in the
-// order given) whose run did not; 128 + the signal after an interrupt.
-int run_batch(const Options& options, std::ostream& out, std::ostream& err);
+// results on `out` at the end, the summary file when asked for. Each run
+// is `run` in a child process. Returns 0 when every run ended with 0, else
+// the status of the first input (in the order given) whose run did not;
+// 128 + the signal after an interrupt.
+int run_batch(const Options& options, std::ostream& out, std::ostream& err, RunCommand run);
 
 // True in a run started by a batch.
 bool in_batch();
+
+// In a run started by a batch: whether the batch shows the runs'
+// objectives (its table, or its summary file); not with --quiet and no
+// --summary.
+bool batch_wants_objective();
 
 // In a run started by a batch: hands what the run came to to the batch
 // (nothing when the run is no part of one).

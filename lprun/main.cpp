@@ -62,9 +62,21 @@ int run_one(lp::lprun::Options o) {
   }
   if (!lp::lprun::in_batch()) return lp::lprun::run_lprun(o, std::cout, std::cerr);
   lp::lprun::RunFacts facts;
-  const int status = lp::lprun::run_lprun(o, std::cout, std::cerr, facts);
+  const int status =
+      lp::lprun::run_lprun(o, std::cout, std::cerr, facts, lp::lprun::batch_wants_objective());
   lp::lprun::tell_batch(facts);
   return status;
+}
+
+// A run of a batch, from its command line.
+int run_command(const std::vector<std::string>& args) {
+  lp::lprun::Options options;
+  lp::lprun::OptionError error;
+  if (!lp::lprun::parse_options(args, options, error)) {
+    std::cerr << shown("lprun: " + error.message + "\n" + lp::lprun::usage_line() + "\n");
+    return lp::lprun::kExitBadInput;
+  }
+  return run_one(options);
 }
 
 }  // namespace
@@ -91,6 +103,6 @@ int main(int argc, char** argv) {
     std::cout << "lprun " LP_VERSION "\n";
     return 0;
   }
-  if (options.batch()) return lp::lprun::run_batch(options, std::cout, std::cerr);
+  if (options.batch()) return lp::lprun::run_batch(options, std::cout, std::cerr, run_command);
   return run_one(options);
 }

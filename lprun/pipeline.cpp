@@ -287,7 +287,7 @@ class Run {
   std::ostream& err_;
   bool utf8_;           // lprun's own streams and arguments
   bool programs_utf8_;  // the console of the programs run in-process
-  bool facts_wanted_;   // the objective is told even when the summary is not shown
+  bool facts_wanted_;   // the objective is wanted even when the summary is not shown
 
   // The input's device and inode: a file under another name that has them
   // is the input itself.
@@ -1893,11 +1893,19 @@ void Run::tell(RunFacts& f) const {
   f.outcome.clear();
   if (o_.check)
     f.outcome = "translated";
+  else if (searched_)
+    f.outcome = integer_outcome_word(search_.result);
+  else if (mip_ && outcome_ == Outcome::infeasible)
+    f.outcome = "integer_infeasible";
   else if (outcome_ != Outcome::none)
     f.outcome = outcome_word(outcome_);
   f.objective.reset();
   if (objective_known_) f.objective = objective_;
   f.iterations = iterations_;
+  // The integer search's relative gap, as the solution file gives it.
+  f.gap.reset();
+  if (searched_ && search_.result.has_solution && std::isfinite(search_.result.gap))
+    f.gap = search_.result.gap;
 }
 
 int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
@@ -1908,8 +1916,9 @@ int run_lprun(const Options& options, std::ostream& out, std::ostream& err) {
   return status;
 }
 
-int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts) {
-  Run r(options, out, err, true);
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts,
+              bool objective_wanted) {
+  Run r(options, out, err, objective_wanted);
   int status = r.go();
   r.tell(facts);
   if (options.check && status != kExitOptimal) facts.outcome.clear();

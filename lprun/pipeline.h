@@ -39,7 +39,10 @@ struct RunFacts {
   std::optional<double> gap;  // the relative integer gap, for an integer program
 };
 
-// The same run, telling what it came to in `facts`.
-int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts);
+// The same run, telling what it came to in `facts`; the objective from the
+// final basis only when `objective_wanted` (else as the solve found it, or
+// not at all with --quiet, as in a run alone).
+int run_lprun(const Options& options, std::ostream& out, std::ostream& err, RunFacts& facts,
+              bool objective_wanted);
 
 }  // namespace lp::lprun

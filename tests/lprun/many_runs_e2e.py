@@ -23,6 +23,10 @@ CASE is one of
   batch:failing      a failing input in the middle: the others solved, the
                      exit status of the first failure, its message marked
   batch:interrupt    SIGINT ends every run of a batch cleanly
+  batch:killed       a run killed (SIGKILL) or crashed (SIGABRT) in a batch is
+                     reported with its signal; the other runs go on
+  batch:integer      integer programs in a batch: the search's outcome and
+                     its gap, as each run's solution file has them
   batch:terminal     on a terminal the progress line is rewritten in place
   rerun:same_files   a re-run that writes the same files leaves them in place
                      (the same files, their times brought up to date); a run
@@ -38,6 +42,7 @@ import io
 import json
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -506,6 +511,105 @@ def batch_interrupt():
             fail("the table:\n%s" % out.decode())
 
 
+def pid_in(d, other):
+    """The process other than `other` whose current directory is d (a batch's run there)."""
+    for _ in range(3000):
+        for n in os.listdir("/proc"):
+            if not n.isdigit() or int(n) == other:
+                continue
+            try:
+                if os.readlink("/proc/%s/cwd" % n) == d:
+                    return int(n)
+            except OSError:
+                pass
+        time.sleep(0.01)
+    fail("no process in %s" % d)
+
+
+def no_core():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def batch_killed():
+    good = os.path.join(ARGS.models, "AFIRO.MPS")
+    kb2 = os.path.join(ARGS.models, "KB2.MPS")
+    # SIGABRT: what a failed check or an uncaught exception ends a run with
+    # (a sanitizer takes a SIGSEGV over and ends the run itself).
+    for sig in (signal.SIGKILL, signal.SIGABRT):
+        with tempfile.TemporaryDirectory() as t:
+            t = os.path.realpath(t)
+            # KB2's run waits for the lock of its directory, held by lpread,
+            # while the other runs go on beside it.
+            os.makedirs(os.path.join(t, "b", "KB2"))
+            h = holder(os.path.join(t, "b", "KB2"))
+            p = subprocess.Popen(lprun_cmd(["-j", "2", "--dir", "b", "--summary", "runs.csv",
+                                            good, kb2, good, good]),
+                                 cwd=t, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 env=env_utf8(), stdin=subprocess.DEVNULL,
+                                 preexec_fn=no_core)
+            wait_for_message(p, r"^b/KB2: lprun: ждет конца")
+            os.kill(pid_in(os.path.join(t, "b", "KB2"), h.pid), sig)
+            out, err = p.communicate(timeout=60)
+            h.send_signal(signal.SIGINT)
+            h.wait()
+            name = signal.Signals(sig).name
+            if p.returncode != 128 + sig:
+                fail("%s: status %d: %s" % (name, p.returncode, err.decode()))
+            got = [(x["directory"], x["outcome"], x["exit_status"])
+                   for x in summary_rows(os.path.join(t, "runs.csv"))]
+            want = [("b/AFIRO", "optimal", "0"), ("b/KB2", "interrupted", str(128 + sig)),
+                    ("b/AFIRO-2", "optimal", "0"), ("b/AFIRO-3", "optimal", "0")]
+            if got != want:
+                fail("%s: the summary %s" % (name, got))
+            if not re.search(r"^lprun: готово 4 из 4, идет 0, с ошибкой 1, прошло [\d.]+ с$",
+                             err.decode(), re.M):
+                fail("%s: the progress lines %r" % (name, err.decode()))
+
+
+def batch_integer():
+    mip = os.path.join(ARGS.models, "mip")
+    inputs = [os.path.join(mip, "p0033.mps"), os.path.join(ARGS.models, "AFIRO.MPS"),
+              os.path.join(mip, "flugpl.mps")]
+    names = ["p0033", "AFIRO", "flugpl"]
+    # With 60 nodes p0033 stops with a solution (14), flugpl without one
+    # (15); without a bound both searches end at their optimum.
+    cases = [(["--nodes", "60"], [("node_limit", "14", True), ("optimal", "0", False),
+                                  ("node_limit", "15", False)],
+              ["предел узлов", "оптимум", "предел узлов"]),
+             ([], [("integer_optimal", "0", True), ("optimal", "0", False),
+                   ("integer_optimal", "0", True)],
+              ["целочисленный оптимум", "оптимум", "целочисленный оптимум"])]
+    for options, want, words in cases:
+        with tempfile.TemporaryDirectory() as t:
+            options = [*options, "--solution", "s.json"]
+            r = lprun(t, ["--summary", "runs.csv", *options, *inputs])
+            # The status of the first run that did not end with 0.
+            if r.returncode != next((int(w[1]) for w in want if w[1] != "0"), 0):
+                fail("%s: status %d: %s" % (options, r.returncode, r.stderr.decode()))
+            rows = summary_rows(os.path.join(t, "runs.csv"))
+            for row, (outcome, status, has_gap), name in zip(rows, want, names):
+                with open(os.path.join(t, name, "s.json"), encoding="utf-8") as f:
+                    sol = json.load(f)
+                gap = sol.get("gap")
+                if (row["outcome"], row["exit_status"]) != (outcome, status) or \
+                        sol["outcome"] != outcome or (gap is not None) != has_gap or \
+                        (row["gap"] != "" and float(row["gap"]) != gap) or \
+                        (row["gap"] == "") == has_gap:
+                    fail("%s %s: the row %s, the solution file %s %s" % (
+                        options, name, row, sol["outcome"], gap))
+            table = r.stdout.decode().splitlines()
+            if "разрыв" not in table[0].split():
+                fail("%s: the table's head %r" % (options, table[0]))
+            for line, word, row in zip(table[1:], words, rows):
+                gap = "%.6g%%" % (100 * float(row["gap"])) if row["gap"] else ""
+                if word not in line or (gap and not line.endswith("  " + gap)) or \
+                        (not gap and line.endswith("%")):
+                    fail("%s: the table's line %r" % (options, line))
+            for x in rows:
+                x["directory"] = os.path.join(t, x["directory"])
+            check_against_alone(t, t, names, inputs, options, rows)
+
+
 def batch_terminal():
     import pty
     with tempfile.TemporaryDirectory() as t:
@@ -593,6 +697,8 @@ CASES = {
     "batch:one_name": batch_one_name,
     "batch:failing": batch_failing,
     "batch:interrupt": batch_interrupt,
+    "batch:killed": batch_killed,
+    "batch:integer": batch_integer,
     "batch:terminal": batch_terminal,
     "rerun:same_files": rerun_same_files,
 }
