@@ -457,9 +457,16 @@ bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
   if (fds[0] >= 0 && fds[1] >= 0 && child_.null_fd >= 0) {
     pid = ::fork();
     if (pid == 0) {
+      // The run in a process group of its own, so that a Ctrl-C at the
+      // terminal reaches it once, through its starter, and not also
+      // directly: a second SIGINT would end an integer search that the
+      // first one asks to stop with its best solution. (Both sides set
+      // it, so that it holds whichever runs first.)
+      ::setpgid(0, 0);
       child_.socket = socket;
       run_in_child(child_, args, fds[0], fds[1]);
     }
+    if (pid > 0) ::setpgid(pid, pid);
     note.error = pid < 0 ? errno : 0;
   }
   bool told = false;
@@ -478,7 +485,8 @@ bool Batch::start(std::size_t k, int socket, const sigset_t& taken) {
   // Its end; the first signal to the starter is handed on to it (once: a
   // Ctrl-C reaches the starter from the terminal and from the batch, and a
   // second SIGINT would end an integer search that the first one asks to
-  // stop with its best solution).
+  // stop with its best solution; the run itself, in its own process group,
+  // hears the terminal only through this).
   for (bool handed_on = false;;) {
     siginfo_t info;
     const int sig = ::sigwaitinfo(&taken, &info);

@@ -377,6 +377,41 @@ def case_interrupt():
     # interrupt_test.cpp; two signals sent here would arrive as one.)
 
 
+def case_batch_interrupt():
+    """A Ctrl-C at the terminal (SIGINT to the batch's whole process group)
+    reaches an integer run of a batch once: its search stops with its best
+    solution, as a run alone does, and is not ended by a second SIGINT."""
+    d = tempfile.mkdtemp(prefix='mipe2e')
+    with open(os.path.join(d, 'M.mps'), 'w') as f:
+        f.write(market_split())
+    env = dict(os.environ)
+    env['LP_CONSOLE_CHARSET'] = 'UTF-8'
+    p = subprocess.Popen([ARGS.lprun, '--jobs', '1', '--summary', 'b.csv', '--solution', 's.json',
+                          'M.mps'], cwd=d, env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                         start_new_session=True)
+    line = b''
+    deadline = time.time() + 60
+    while b'1.0 \xd1\x81:' not in line and time.time() < deadline:
+        line = p.stderr.readline()
+        if not line:
+            break
+    os.killpg(p.pid, signal.SIGINT)
+    out, err = p.communicate(timeout=60)
+    if p.returncode != 130:
+        fail('batch exit status %d\n%s%s' % (p.returncode, out.decode(), err.decode()))
+    with open(os.path.join(d, 'b.csv'), encoding='utf-8') as f:
+        rows = f.read().splitlines()
+    head = rows[0].split(',')
+    row = dict(zip(head, rows[1].split(',')))
+    if row.get('outcome') != 'interrupted' or row.get('exit_status') not in ('14', '15'):
+        fail('the run in the batch: %r' % row)
+    sol = solution_json(os.path.join(d, row['directory']), 's.json')
+    if sol['outcome'] != 'interrupted':
+        fail('solution outcome %r' % sol['outcome'])
+    shutil.rmtree(d, ignore_errors=True)
+
+
 def case_gap():
     d = tempfile.mkdtemp(prefix='mipe2e')
     r = lprun(d, [os.path.join(ARGS.models, 'egout.mps'), '--gap', '0.05', '--solution', 's.json'])
@@ -485,6 +520,7 @@ CASES = {
     'node_limit': case_node_limit,
     'time_limit': case_time_limit,
     'interrupt': case_interrupt,
+    'batch_interrupt': case_batch_interrupt,
     'gap': case_gap,
     'refusals': case_refusals,
     'quiet': case_quiet,
