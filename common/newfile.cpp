@@ -292,6 +292,10 @@ namespace {
 // start-up, so that no signal finds a program without them.
 extern "C" void lp_catch_interrupts_first(int, char**, char**) {
   catch_interrupts();
+  // A write beyond the file size limit fails (EFBIG) and is reported as the
+  // file error it is, instead of the signal ending the program between a
+  // temporary file and its rename.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 [[gnu::used,
   gnu::section(".preinit_array")]] void (*const lp_preinit)(int, char**,

@@ -255,5 +255,21 @@ TEST_F(Dir, LprunReportNotWrittenIsNoOptimum) {
   EXPECT_EQ(o.console.find("оптимальное решение"), std::string::npos) << o.console;
 }
 
+// The same limit where SIGXFSZ is not ignored (as in a plain shell): the
+// programs ignore it themselves, so the write fails and is reported as
+// above instead of the signal ending the run between a temporary file and
+// its rename (which left the temporary and the lock file behind).
+TEST_F(Dir, LprunBeyondFileSizeLimitIsAFileError) {
+  put("afiro.mps", slurp(fs::path(MODELS_DIR) / "original/afiro.mps"));
+  Outcome o = run(LPRUN_EXE, {}, "ulimit -f 2; env --default-signal=XFSZ", "afiro.mps");
+  EXPECT_EQ(o.status, 2) << o.console;
+  EXPECT_NE(o.console.find("lprun: lpsolve остановлен ошибкой файла"), std::string::npos)
+      << o.console;
+  for (const auto& [name, bytes] : files()) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    EXPECT_NE(name, "LPPACK.LCK");
+  }
+}
+
 }  // namespace
 }  // namespace lp::safety
