@@ -277,6 +277,8 @@ class Run {
   // An integer program: its integer columns, the options it refuses, the
   // search after the root's solve, its picture and its summary lines.
   void integer_columns();
+  void hold_root_files();
+  int release_root_files(int status);
   int integer_refusals();
   int search(int status);
   int search_picture();
@@ -338,6 +340,7 @@ class Run {
   // The names (code page 866, 8 characters) of the integer columns, and
   // whether the model is solved as an integer program (not --relax).
   std::vector<std::string> integer_names_;
+  std::vector<std::string> root_held_;  // hold_root_files
   bool mip_ = false;
   IntegerRun search_;
   bool searched_ = false;
@@ -1743,6 +1746,41 @@ int Run::integer_refusals() {
                "): добавьте --relax, чтобы решить непрерывную релаксацию");
 }
 
+// An integer program's root solve writes LPOUT.DAT and BASIS.DAT, and
+// the search's answer replaces both. Without --keep (and without --basis,
+// whose file may be BASIS.DAT itself) they are held in memory from the
+// root's solve to the search's end and written then, once: each file is
+// replaced once a run (and not at all on a re-run with the same answer)
+// instead of twice. What is written is what the run's last writer left,
+// as on disk: the answer's files, the root's basis beside the heading
+// alone, or the root's files when no search ran.
+void Run::hold_root_files() {
+  if (!mip_ || o_.keep || !o_.basis.empty()) return;
+  for (const char* name : {"LPOUT.DAT", kBasisFileName}) {
+    if (held_in_memory(name)) continue;
+    hold_in_memory(name);
+    root_held_.emplace_back(name);
+  }
+}
+
+// The files held by hold_root_files written out, each replacing its old
+// file safely; a file that cannot be written is a file error (exit
+// status 2), and the files after it are not written.
+int Run::release_root_files(int status) {
+  bool failed = false;
+  for (const std::string& name : root_held_) {
+    const std::string* bytes = memory_file(name);
+    if (bytes != nullptr && !failed)
+      if (const int err = replace_file(fs::path(name), *bytes); err != 0) {
+        status = error(with_cause_ru("файл " + name + " не пишется", err), kExitBadInput);
+        failed = true;
+      }
+    forget_memory_file(name);
+  }
+  root_held_.clear();
+  return status;
+}
+
 // The search from the root's solve. When the root is not optimal the
 // relaxation decides (10 infeasible, 11 unbounded, 12, 13 as for a linear
 // program) and the solution file holds no solution.
@@ -1871,11 +1909,12 @@ int Run::go() {
   if (!one_reading_)
     if (int st = read_model(); st != 0) return st;
   if (int st = validate_choices(); st != 0) return st;
+  hold_root_files();
   int status = solve_in_room();
-  if (start_failed_) return status;
+  if (start_failed_) return release_root_files(status);
   const int relaxation = status;
   if (mip_)
-    status = search(status);
+    status = release_root_files(search(status));
   else
     rebuild_solution();
   status = explain(status, relaxation);

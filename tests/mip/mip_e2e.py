@@ -412,6 +412,41 @@ def case_batch_interrupt():
     shutil.rmtree(d, ignore_errors=True)
 
 
+def case_rerun_in_place():
+    """An integer run writes LPOUT.DAT and BASIS.DAT once, at its end (the
+    root's files stay in memory), with the bytes a run with --keep writes;
+    a re-run with the same answer leaves both files in place."""
+    keep = tempfile.mkdtemp(prefix='mipe2e')
+    shutil.copy(os.path.join(ARGS.models, 'egout.mps'), keep)
+    r = lprun(keep, ['egout.mps', '--keep'])
+    expect(r, 0, ['EGOUT: целочисленный оптимум\n'])
+    d = tempfile.mkdtemp(prefix='mipe2e')
+    shutil.copy(os.path.join(ARGS.models, 'egout.mps'), d)
+    inodes = None
+    held = []
+    for run in range(2):
+        # The old files are kept open across the re-run, so that a
+        # replacement could not take their inode numbers again.
+        held = [open(os.path.join(d, n), 'rb') for n in ('LPOUT.DAT', 'BASIS.DAT')] if run else []
+        r = lprun(d, ['egout.mps'])
+        expect(r, 0, ['EGOUT: целочисленный оптимум\n'])
+        now = {}
+        for name in ('LPOUT.DAT', 'BASIS.DAT'):
+            with open(os.path.join(d, name), 'rb') as f, open(os.path.join(keep, name), 'rb') as g:
+                if f.read() != g.read():
+                    fail('%s differs from the run with --keep (run %d)' % (name, run + 1))
+            now[name] = os.stat(os.path.join(d, name)).st_ino
+        if inodes is not None and now != inodes:
+            fail('the re-run replaced its files: %r -> %r' % (inodes, now))
+        inodes = now
+    for f in held:
+        f.close()
+    if sorted(os.listdir(d)) != ['BASIS.DAT', 'LPOUT.DAT', 'egout.mps']:
+        fail('files left: %r' % sorted(os.listdir(d)))
+    shutil.rmtree(d, ignore_errors=True)
+    shutil.rmtree(keep, ignore_errors=True)
+
+
 def case_gap():
     d = tempfile.mkdtemp(prefix='mipe2e')
     r = lprun(d, [os.path.join(ARGS.models, 'egout.mps'), '--gap', '0.05', '--solution', 's.json'])
@@ -521,6 +556,7 @@ CASES = {
     'time_limit': case_time_limit,
     'interrupt': case_interrupt,
     'batch_interrupt': case_batch_interrupt,
+    'rerun_in_place': case_rerun_in_place,
     'gap': case_gap,
     'refusals': case_refusals,
     'quiet': case_quiet,
