@@ -55,10 +55,15 @@ void report_line(const std::string& text) {
 void write_heading(const mip::Result& r, const ModelFile& model) {
   report_line("Поиск ветвей и границ, модель " + trimmed_name(model.hdr.NAME) + ": " +
               integer_outcome_text(r));
-  if (r.has_solution) report_line("целевая функция: " + value_text(r.objective));
+  // The objective and the bound as the summary writes them: six digits of
+  // the package's 4-byte figures (ten would show their rounding, 1201500.033
+  // for an optimum of 1201500).
+  if (r.has_solution)
+    report_line("целевая функция: " + number_text(r.objective, kPackageDigits));
   std::string line = "узлов " + std::to_string(r.nodes) + ", итераций " +
                      std::to_string(r.iterations);
-  if (r.nodes > 0 && r.status != mip::Status::infeasible) line += ", граница " + value_text(r.bound);
+  if (r.nodes > 0 && r.status != mip::Status::infeasible)
+    line += ", граница " + number_text(r.bound, kPackageDigits);
   if (r.has_solution) line += ", разрыв " + gap_text(r.gap);
   report_line(line);
   if (!r.has_solution) return;

@@ -169,6 +169,11 @@ def case_optimum(model):
         if not report.lstrip().startswith('Поиск ветвей и границ, модель ' + model.upper() +
                                           ': целочисленный оптимум'):
             fail('LPOUT.DAT heading: ' + report[:200])
+        # Its objective and bound written as the summary writes them.
+        if '\r\nцелевая функция: ' + SHOWN[model] + '\r\n' not in report:
+            fail('LPOUT.DAT objective: ' + report[:200])
+        if not re.search(r', граница ' + re.escape(SHOWN[model]) + r', разрыв 0%', report):
+            fail('LPOUT.DAT bound: ' + report[:200])
         if 'закрепленными на значениях решения' not in report or 'секция строк' not in report:
             fail('LPOUT.DAT report: ' + report[:600])
         if not os.path.exists(os.path.join(d, 'BASIS.DAT')):
