@@ -343,6 +343,18 @@ def case_time_limit():
     shutil.rmtree(d, ignore_errors=True)
 
 
+def search_running(p):
+    """Reads the standard error of a running lprun until the search's first
+    progress line of a second (the search is running then); that line."""
+    line = b''
+    deadline = time.time() + 60
+    while b'1.0 \xd1\x81:' not in line and time.time() < deadline:
+        line = p.stderr.readline()
+        if not line:
+            break
+    return line
+
+
 def interrupted(signals):
     """The long search interrupted by `signals` SIGINTs once it is running."""
     d = tempfile.mkdtemp(prefix='mipe2e')
@@ -352,13 +364,7 @@ def interrupted(signals):
     env['LP_CONSOLE_CHARSET'] = 'UTF-8'
     p = subprocess.Popen([ARGS.lprun, 'M.mps', '--solution', 's.json'], cwd=d, env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-    # The search is running once its first line of progress is there.
-    line = b''
-    deadline = time.time() + 60
-    while b'1.0 \xd1\x81:' not in line and time.time() < deadline:
-        line = p.stderr.readline()
-        if not line:
-            break
+    line = search_running(p)
     for k in range(signals):
         p.send_signal(signal.SIGINT)
     out, err = p.communicate(timeout=60)
@@ -395,12 +401,7 @@ def case_batch_interrupt():
                           'M.mps'], cwd=d, env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
                          start_new_session=True)
-    line = b''
-    deadline = time.time() + 60
-    while b'1.0 \xd1\x81:' not in line and time.time() < deadline:
-        line = p.stderr.readline()
-        if not line:
-            break
+    search_running(p)
     os.killpg(p.pid, signal.SIGINT)
     out, err = p.communicate(timeout=60)
     if p.returncode != 130:
